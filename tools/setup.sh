@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes a fresh Debian 12 machine ready to build Quillmark: system packages, then libnode (V8)
+# unpacked into the build tree, because installing libnode-dev would fight the machine's Node.js.
+# Idempotent: a second run with everything present does no network work.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QMK_BUILD_DIR:-$root/build}
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+packages=(
+  cmake ninja-build g++ pkg-config ccache
+  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
+  libpcre2-dev libboost-regex-dev libboost-dev libicu-dev libtinyxml2-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-noto-cjk xvfb xauth
+  libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72 libssl3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+libnode="$build/libnode"
+if [ ! -f "$libnode/.ready" ]; then
+  echo "setup: unpacking libnode into $libnode"
+  rm -rf "$libnode" && mkdir -p "$libnode/debs"
+  (cd "$libnode/debs" && { apt-get download -qq libnode108 libnode-dev 2>/dev/null \
+      || { $sudo apt-get update -qq && apt-get download -qq libnode108 libnode-dev; }; })
+  for deb in "$libnode"/debs/*.deb; do dpkg-deb -x "$deb" "$libnode/root"; done
+  touch "$libnode/.ready"
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test. Fast when nothing changed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QMK_BUILD_DIR:-$root/build}
+export QMK_BUILD_DIR=$build
+
+bash "$root/tools/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja -Wno-dev > /dev/null
+cmake --build "$build"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
