@@ -1,0 +1,110 @@
+#include "app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString environmentFolder(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty() || !QDir::isAbsolutePath(value))
+        return {};
+    return QDir::cleanPath(value);
+}
+
+QString homeFolder()
+{
+    return QDir::cleanPath(QDir::homePath());
+}
+
+// A folder only this user may enter: created 0700, or checked when it exists already.
+bool ensurePrivateFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    if (info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+}  // namespace
+
+namespace AppPaths {
+
+QString programFolder()
+{
+    if (QString overridden = environmentFolder("QMK_PROGRAM_DIR"); !overridden.isEmpty())
+        return overridden;
+    if (QCoreApplication::instance())
+        return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+}
+
+QString configHome()
+{
+    if (QString overridden = environmentFolder("QMK_CONFIG_DIR"); !overridden.isEmpty())
+        return overridden;
+    if (QString xdg = environmentFolder("XDG_CONFIG_HOME"); !xdg.isEmpty())
+        return xdg;
+    return homeFolder() + QStringLiteral("/.config");
+}
+
+QString dataFolder()
+{
+    if (QString overridden = environmentFolder("QMK_DATA_DIR"); !overridden.isEmpty())
+        return overridden;
+    QString base = environmentFolder("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = homeFolder() + QStringLiteral("/.local/share");
+    return base + QStringLiteral("/Quillmark");
+}
+
+QString documentsFolder()
+{
+    if (QString overridden = environmentFolder("QMK_DOCUMENTS_DIR"); !overridden.isEmpty())
+        return overridden;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir::isAbsolutePath(documents))
+        return QDir::cleanPath(documents);
+    return homeFolder();
+}
+
+QString runtimeFolder()
+{
+    QString folder = environmentFolder("QMK_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        const QString xdg = environmentFolder("XDG_RUNTIME_DIR");
+        folder = xdg.isEmpty() ? QStringLiteral("/tmp/quillmark-%1").arg(::getuid())
+                               : xdg + QStringLiteral("/quillmark");
+    }
+    return ensurePrivateFolder(folder) ? folder : QString();
+}
+
+QString userProfilePath()
+{
+    return configHome() + QStringLiteral("/Korvath Software/Quillmark.conf");
+}
+
+QString preferencesIniPath()
+{
+    const QString beside = programFolder() + QStringLiteral("/Quillmark.ini");
+    const QFileInfo besideInfo(beside);
+    if (besideInfo.isFile() && besideInfo.isWritable() && QFileInfo(programFolder()).isWritable())
+        return beside;
+    return configHome() + QStringLiteral("/Quillmark/Quillmark.ini");
+}
+
+}  // namespace AppPaths

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The folders the program works with. Each honours its XDG variable and can be replaced by a
+// QMK_* variable so that tests never touch the real home folder:
+//   QMK_PROGRAM_DIR, QMK_DATA_DIR, QMK_CONFIG_DIR, QMK_DOCUMENTS_DIR, QMK_RUNTIME_DIR.
+// Folder results carry no trailing "/".
+namespace AppPaths {
+
+// Folder of the running executable.
+QString programFolder();
+
+// Base of per-user configuration: $XDG_CONFIG_HOME, else ~/.config.
+QString configHome();
+
+// Per-user data folder of the program: $XDG_DATA_HOME/Quillmark, else ~/.local/share/Quillmark.
+QString dataFolder();
+
+// The user's documents folder (xdg-user-dirs), the home folder when none is known.
+QString documentsFolder();
+
+// Private folder for locks, sockets and shared areas: $XDG_RUNTIME_DIR/quillmark, else a folder
+// /tmp/quillmark-<uid>. Created with mode 0700; an existing one must belong to the user and be
+// closed to others, otherwise the result is empty.
+QString runtimeFolder();
+
+// The per-user profile file that stands in for the registry profile of the program.
+QString userProfilePath();
+
+// Preferences file: a writable Quillmark.ini beside the program (portable use), else
+// <config home>/Quillmark/Quillmark.ini.
+QString preferencesIniPath();
+
+}  // namespace AppPaths

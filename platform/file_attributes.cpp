@@ -1,0 +1,113 @@
+#include "file_attributes.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+constexpr const char* kDosAttributeName = "user.DOSATTRIB";
+constexpr std::uint32_t kStoredBits = FileAttribute::Hidden | FileAttribute::System | FileAttribute::Archive;
+
+bool hasDotName(const QByteArray& path)
+{
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    const QByteArray name = trimmed.mid(trimmed.lastIndexOf('/') + 1);
+    return name.startsWith('.') && name != "." && name != "..";
+}
+
+// The value starts with the bits as hexadecimal text ("0x22"); file servers may follow it
+// with a zero and a binary record, which is left alone.
+std::uint32_t parseDosAttribute(const QByteArray& value)
+{
+    QByteArray text = value.left(value.indexOf('\0') >= 0 ? value.indexOf('\0') : value.size()).trimmed();
+    if (!text.startsWith("0x") && !text.startsWith("0X"))
+        return 0;
+    bool ok = false;
+    const uint bits = text.mid(2).toUInt(&ok, 16);
+    return ok ? bits : 0;
+}
+
+// No attribute, or a file system without them, is success with no bits.
+int readStoredBits(const QByteArray& path, std::uint32_t& bits)
+{
+    bits = 0;
+    const ssize_t needed = ::getxattr(path.constData(), kDosAttributeName, nullptr, 0);
+    if (needed < 0)
+        return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
+    QByteArray value(static_cast<int>(std::min<ssize_t>(needed, 65536)), '\0');
+    const ssize_t size = ::getxattr(path.constData(), kDosAttributeName, value.data(), value.size());
+    if (size < 0)
+        return errno == ENODATA ? 0 : errno;
+    value.truncate(static_cast<int>(size));
+    bits = parseDosAttribute(value) & kStoredBits;
+    return 0;
+}
+
+int writeStoredBits(const QByteArray& path, std::uint32_t bits)
+{
+    std::uint32_t current = 0;
+    if (int error = readStoredBits(path, current); error != 0)
+        return error;
+    if (current == bits)
+        return 0;
+    if (bits == 0) {
+        if (::removexattr(path.constData(), kDosAttributeName) == 0 || errno == ENODATA)
+            return 0;
+        return errno;
+    }
+    QByteArray value = "0x" + QByteArray::number(bits, 16);
+    value.append('\0');
+    if (::setxattr(path.constData(), kDosAttributeName, value.constData(), value.size(), 0) != 0)
+        return errno;
+    return 0;
+}
+
+}  // namespace
+
+PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return PlatformStatus::fromErrno(errno);
+    std::uint32_t bits = 0;
+    if (int error = readStoredBits(path, bits); error != 0)
+        return PlatformStatus::fromErrno(error);
+    if ((info.st_mode & S_IWUSR) == 0)
+        bits |= FileAttribute::ReadOnly;
+    if (S_ISDIR(info.st_mode))
+        bits |= FileAttribute::Directory;
+    if (hasDotName(path))
+        bits |= FileAttribute::Hidden;
+    attributes = bits == 0 ? FileAttribute::Normal : bits;
+    return PlatformStatus::success();
+}
+
+PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attributes)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return PlatformStatus::fromErrno(errno);
+
+    // The extended attribute first: a read-only file may refuse it afterwards.
+    if (int error = writeStoredBits(path, attributes & kStoredBits); error != 0) {
+        if (error == ENOTSUP)
+            return PlatformStatus::failure(error, QStringLiteral("This file system cannot keep the hidden, "
+                                                                 "system and archive attributes."));
+        return PlatformStatus::fromErrno(error);
+    }
+
+    mode_t mode = info.st_mode & 07777;
+    if (attributes & FileAttribute::ReadOnly)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if ((mode & S_IWUSR) == 0)
+        mode |= S_IWUSR;
+    if (mode != (info.st_mode & 07777) && ::chmod(path.constData(), mode) != 0)
+        return PlatformStatus::fromErrno(errno);
+    return PlatformStatus::success();
+}

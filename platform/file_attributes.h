@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform_status.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+
+// Attribute bits of a file in their Windows values, which stored data and the criteria use.
+// Read-only lives in the write bits of the mode; hidden, system and archive live in the extended
+// attribute "user.DOSATTRIB" as Linux file servers keep them; a name starting with "." counts
+// as hidden too.
+namespace FileAttribute {
+constexpr std::uint32_t ReadOnly = 0x01;
+constexpr std::uint32_t Hidden = 0x02;
+constexpr std::uint32_t System = 0x04;
+constexpr std::uint32_t Directory = 0x10;
+constexpr std::uint32_t Archive = 0x20;
+constexpr std::uint32_t Normal = 0x80;
+// The bits that writeFileAttributes can change.
+constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
+}  // namespace FileAttribute
+
+// Paths are native byte strings, as found on disk.
+// Reads the attributes; Normal alone when no other bit applies.
+PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes);
+
+// Sets the settable bits to those of `attributes`; other bits of the argument are ignored.
+// Hidden, system or archive on a file system without user extended attributes give ENOTSUP.
+// A dot name stays hidden whatever is written.
+PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attributes);

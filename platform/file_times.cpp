@@ -1,0 +1,58 @@
+#include "file_times.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+FileTime fromStatx(const struct statx_timestamp& stamp)
+{
+    return {stamp.tv_sec, stamp.tv_nsec};
+}
+
+struct timespec toTimespec(const std::optional<FileTime>& time)
+{
+    if (!time)
+        return {0, UTIME_OMIT};
+    return {static_cast<time_t>(time->seconds), static_cast<long>(time->nanoseconds)};
+}
+
+}  // namespace
+
+PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times)
+{
+    struct statx info {};
+    const unsigned mask = STATX_ATIME | STATX_MTIME | STATX_BTIME;
+    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, mask, &info) != 0)
+        return PlatformStatus::fromErrno(errno);
+    times.accessed = fromStatx(info.stx_atime);
+    times.modified = fromStatx(info.stx_mtime);
+    times.created.reset();
+    if (info.stx_mask & STATX_BTIME)
+        times.created = fromStatx(info.stx_btime);
+    return PlatformStatus::success();
+}
+
+PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
+                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified)
+{
+    if (created)
+        return PlatformStatus::failure(ENOTSUP, QStringLiteral("The creation time of a file cannot be "
+                                                               "changed on this system."));
+    if (!accessed && !modified)
+        return PlatformStatus::success();
+    const struct timespec stamps[2] = {toTimespec(accessed), toTimespec(modified)};
+    if (::utimensat(AT_FDCWD, path.constData(), stamps, 0) != 0)
+        return PlatformStatus::fromErrno(errno);
+    return PlatformStatus::success();
+}
+
+PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size)
+{
+    struct statx info {};
+    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_SIZE, &info) != 0)
+        return PlatformStatus::fromErrno(errno);
+    size = info.stx_size;
+    return PlatformStatus::success();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform_status.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+// A point in time as seconds and nanoseconds since 1970-01-01 UTC.
+struct FileTime
+{
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+
+    friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+
+struct FileTimes
+{
+    // Empty where the file system keeps no birth time.
+    std::optional<FileTime> created;
+    FileTime accessed;
+    FileTime modified;
+};
+
+// Paths are native byte strings; symbolic links are followed.
+PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times);
+
+// Sets the given times and leaves the others. Linux cannot set a birth time: asking for one
+// fails with ENOTSUP before anything is changed.
+PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
+                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified);
+
+// The size in bytes of a regular file or folder entry; symbolic links are followed.
+PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size);

@@ -1,0 +1,87 @@
+#include "app_paths.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class AppPathsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"QMK_PROGRAM_DIR", "QMK_DATA_DIR", "QMK_CONFIG_DIR", "QMK_DOCUMENTS_DIR",
+                                 "QMK_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+            saved.emplace_back(name, qgetenv(name));
+            qunsetenv(name);
+        }
+    }
+    void TearDown() override
+    {
+        for (const auto& [name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    QTemporaryDir dir;
+    std::vector<std::pair<const char*, QByteArray>> saved;
+};
+
+TEST_F(AppPathsTest, XdgVariablesAndOverrides)
+{
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/xdgconf"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/xdgdata"));
+    EXPECT_EQ(AppPaths::configHome(), dir.path() + "/xdgconf");
+    EXPECT_EQ(AppPaths::userProfilePath(), dir.path() + "/xdgconf/Korvath Software/Quillmark.conf");
+    EXPECT_EQ(AppPaths::dataFolder(), dir.path() + "/xdgdata/Quillmark");
+
+    qputenv("QMK_CONFIG_DIR", QFile::encodeName(dir.path() + "/conf"));
+    qputenv("QMK_DOCUMENTS_DIR", QFile::encodeName(dir.path() + "/docs/"));
+    EXPECT_EQ(AppPaths::configHome(), dir.path() + "/conf");
+    EXPECT_EQ(AppPaths::documentsFolder(), dir.path() + "/docs");
+
+    // A relative value would make every path depend on the current folder.
+    qputenv("XDG_CONFIG_HOME", "relative/conf");
+    qunsetenv("QMK_CONFIG_DIR");
+    EXPECT_TRUE(AppPaths::configHome().startsWith(u'/'));
+}
+
+TEST_F(AppPathsTest, PreferencesBesideProgramOnlyWhenWritable)
+{
+    qputenv("QMK_PROGRAM_DIR", QFile::encodeName(dir.path()));
+    qputenv("QMK_CONFIG_DIR", QFile::encodeName(dir.path() + "/conf"));
+    EXPECT_EQ(AppPaths::preferencesIniPath(), dir.path() + "/conf/Quillmark/Quillmark.ini");
+    QFile beside(dir.filePath("Quillmark.ini"));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    EXPECT_EQ(AppPaths::preferencesIniPath(), dir.path() + "/Quillmark.ini");
+    if (::geteuid() != 0) {
+        beside.setPermissions(QFile::ReadOwner);
+        EXPECT_EQ(AppPaths::preferencesIniPath(), dir.path() + "/conf/Quillmark/Quillmark.ini");
+    }
+}
+
+TEST_F(AppPathsTest, RuntimeFolderIsPrivate)
+{
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+    const QString folder = AppPaths::runtimeFolder();
+    ASSERT_EQ(folder, dir.path() + "/quillmark");
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Opened up by someone else: closed again before use.
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    EXPECT_EQ(AppPaths::runtimeFolder(), folder);
+    ::stat(QFile::encodeName(folder).constData(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A file or a link in its place is refused.
+    qputenv("QMK_RUNTIME_DIR", QFile::encodeName(dir.path() + "/link"));
+    ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(dir.path() + "/link").constData()), 0);
+    EXPECT_TRUE(AppPaths::runtimeFolder().isEmpty());
+}

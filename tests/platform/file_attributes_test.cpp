@@ -1,0 +1,88 @@
+#include "file_attributes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+namespace {
+
+QByteArray makeFile(const QTemporaryDir& dir, const QByteArray& name)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    QFile file(QFile::decodeName(path));
+    file.open(QIODevice::WriteOnly);
+    return path;
+}
+
+bool userXattrsWork(const QByteArray& path)
+{
+    if (::setxattr(path.constData(), "user.qmk_probe", "1", 1, 0) != 0)
+        return false;
+    ::removexattr(path.constData(), "user.qmk_probe");
+    return true;
+}
+
+}  // namespace
+
+TEST(FileAttributes, PlainFileAndFolder)
+{
+    QTemporaryDir dir;
+    std::uint32_t attributes = 0;
+    ASSERT_TRUE(readFileAttributes(makeFile(dir, "plain.txt"), attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Normal);
+    ASSERT_TRUE(readFileAttributes(QFile::encodeName(dir.path()), attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Directory);
+    ASSERT_TRUE(readFileAttributes(makeFile(dir, ".profile"), attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Hidden);
+    EXPECT_EQ(readFileAttributes(QFile::encodeName(dir.path()) + "/missing", attributes).code, ENOENT);
+}
+
+TEST(FileAttributes, ReadOnlyIsTheWriteBits)
+{
+    QTemporaryDir dir;
+    const QByteArray path = makeFile(dir, "a.txt");
+    ASSERT_TRUE(writeFileAttributes(path, FileAttribute::ReadOnly).ok());
+    std::uint32_t attributes = 0;
+    readFileAttributes(path, attributes);
+    EXPECT_EQ(attributes, FileAttribute::ReadOnly);
+    EXPECT_FALSE(QFile::permissions(QFile::decodeName(path)) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    ASSERT_TRUE(writeFileAttributes(path, FileAttribute::Normal).ok());
+    readFileAttributes(path, attributes);
+    EXPECT_EQ(attributes, FileAttribute::Normal);
+}
+
+TEST(FileAttributes, StoredBitsRoundTrip)
+{
+    QTemporaryDir dir;
+    const QByteArray path = makeFile(dir, "b.txt");
+    if (!userXattrsWork(path)) {
+        const PlatformStatus status = writeFileAttributes(path, FileAttribute::Hidden);
+        EXPECT_EQ(status.code, ENOTSUP);
+        EXPECT_FALSE(status.text.isEmpty());
+        GTEST_SKIP() << "no user extended attributes here";
+    }
+    const std::uint32_t cases[] = {
+        FileAttribute::Hidden,
+        FileAttribute::System | FileAttribute::Archive,
+        FileAttribute::ReadOnly | FileAttribute::Hidden | FileAttribute::System | FileAttribute::Archive,
+        FileAttribute::Normal,
+    };
+    for (std::uint32_t wanted : cases) {
+        ASSERT_TRUE(writeFileAttributes(path, wanted).ok()) << wanted;
+        std::uint32_t attributes = 0;
+        ASSERT_TRUE(readFileAttributes(path, attributes).ok());
+        EXPECT_EQ(attributes, wanted);
+    }
+    char buffer[16];
+    EXPECT_LT(::getxattr(path.constData(), "user.DOSATTRIB", buffer, sizeof buffer), 0)
+        << "clearing every stored bit removes the attribute";
+
+    // The form a file server leaves: hex text, a zero, then its own binary record.
+    const char serverForm[] = "0x26\0\3\0\3\0\0\0";
+    ::setxattr(path.constData(), "user.DOSATTRIB", serverForm, sizeof serverForm - 1, 0);
+    std::uint32_t attributes = 0;
+    readFileAttributes(path, attributes);
+    EXPECT_EQ(attributes, FileAttribute::Hidden | FileAttribute::System | FileAttribute::Archive);
+}
