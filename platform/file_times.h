@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform_status.h"
+#include "platform/platform_status.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "platform_status.h"
+#include "platform/platform_status.h"
 
 #include <cstring>
 

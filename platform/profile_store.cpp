@@ -1,6 +1,6 @@
-#include "profile_store.h"
+#include "platform/profile_store.h"
 
-#include "app_paths.h"
+#include "platform/app_paths.h"
 
 #include <QDir>
 #include <QSettings>
