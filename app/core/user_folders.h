@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The per-user data folder with a trailing "/", created when missing: "Quillmark/" in the
+// documents folder, else the program's data folder. Never a relative path.
+QString GetUserDataFolder();
+
+// Creates every missing folder of the folder part of `path` (the text up to its last "/"; a
+// folder path must end in "/" to be created itself). True when that folder exists afterwards.
+bool CreateFolderTree(const QString& path);
