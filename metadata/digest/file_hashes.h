@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// Digest texts of one file, keyed by tag ("hash:md5", ...).
+using FileDigestMap = QHash<QString, QString>;
+
+enum FileHashStatus : int {
+    kHashOk = 0,
+    kHashCannotOpen = 2,
+    kHashReadFailed = 3,
+    kHashIsFolder = 4,
+    kHashNotFound = 5,
+    kHashUnknownTag = 6,
+};
+
+// The read buffer of one computation.
+inline constexpr size_t kHashReadBufferSize = 0xFC000;
+
+// Computes the digest the tag names ("hash:crc32", "hash:md5", "hash:sha1", "hash:sha256" or "hash:sha2",
+// "hash:keccak", "hash:sha3"; exact case), or all six for an empty tag, in one read of the file.
+// Returns a FileHashStatus; on kHashUnknownTag neither output is touched.
+int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error);

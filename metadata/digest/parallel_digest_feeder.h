@@ -1,0 +1,33 @@
+#pragma once
+
+#include "metadata/digest/digest.h"
+
+#include <barrier>
+#include <thread>
+#include <vector>
+
+// Runs each digest on a thread of its own over the same chunks, so several algorithms cost about as much
+// as the slowest one. Every digest sees the chunks in order, so the results equal a sequential run.
+// Start hands a chunk to all threads and returns at once; the caller may read the next chunk into another
+// buffer, then calls Wait before touching this chunk's buffer again or starting the next one.
+class ParallelDigestFeeder
+{
+public:
+    explicit ParallelDigestFeeder(const std::vector<Digest*>& digests);
+    ~ParallelDigestFeeder();
+    ParallelDigestFeeder(const ParallelDigestFeeder&) = delete;
+    ParallelDigestFeeder& operator=(const ParallelDigestFeeder&) = delete;
+
+    void Start(const uint8_t* data, size_t length);
+    void Wait();
+
+private:
+    void Work(Digest* digest);
+
+    std::barrier<> m_barrier;
+    std::vector<std::thread> m_threads;
+    const uint8_t* m_data = nullptr;
+    size_t m_length = 0;
+    bool m_stopping = false;
+    bool m_running = false;
+};

@@ -1,0 +1,143 @@
+#include "metadata/digest/file_hashes.h"
+
+#include "test_files.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+namespace {
+
+const QStringList kAllKeys = {"hash:crc32", "hash:md5", "hash:sha1", "hash:sha256", "hash:keccak", "hash:sha3"};
+
+QByteArray PseudoRandomBytes(qsizetype size)
+{
+    std::mt19937 random(42);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+TEST(ComputeFileHashes, EmptyFileGivesEveryDigestOfTheEmptyMessage)
+{
+    TestFolder folder;
+    const QString path = folder.Write("empty.bin", QByteArray());
+    FileDigestMap digests;
+    QString error = "old";
+    ASSERT_EQ(ComputeFileHashes(path, QString(), digests, error), kHashOk);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(digests.size(), 6);
+    EXPECT_EQ(digests.value("hash:crc32"), "00000000");
+    EXPECT_EQ(digests.value("hash:md5"), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(digests.value("hash:keccak"), "c5d2460186f7233c927e7db2dcc703c0e500b653ca82273b7bfad8045d85a470");
+    EXPECT_EQ(digests.value("hash:sha3"), "a7ffc6f8bf1ed76651c14756a061d662f580ff4de43b49fa82d80a4b80f8434a");
+}
+
+TEST(ComputeFileHashes, TagSelectsOneAlgorithm)
+{
+    TestFolder folder;
+    const QString path = folder.Write("check.txt", "123456789");
+    struct Case
+    {
+        QString tag;
+        QString key;
+    };
+    for (const Case& c : {Case{"hash:crc32", "hash:crc32"}, Case{"hash:sha2", "hash:sha256"},
+                          Case{"hash:sha256", "hash:sha256"}, Case{"hash:keccak", "hash:keccak"}}) {
+        SCOPED_TRACE(c.tag.toStdString());
+        FileDigestMap digests;
+        QString error;
+        ASSERT_EQ(ComputeFileHashes(path, c.tag, digests, error), kHashOk);
+        EXPECT_EQ(digests.keys(), QStringList{c.key});
+    }
+    FileDigestMap digests;
+    QString error;
+    ComputeFileHashes(path, "hash:crc32", digests, error);
+    EXPECT_EQ(digests.value("hash:crc32"), "cbf43926");
+}
+
+TEST(ComputeFileHashes, StatusesAndTexts)
+{
+    TestFolder folder;
+    const QString fifo = folder.MakeFifo("pipe.mp3");
+    struct Case
+    {
+        QString path;
+        QString tag;
+        int status;
+        QString error;
+    };
+    const Case cases[] = {
+        {folder.Path(""), "hash:md5", kHashIsFolder, "文件夹"},
+        {folder.Path("missing.bin"), "hash:md5", kHashNotFound, "未找到"},
+        {fifo, "hash:md5", kHashCannotOpen, "无法打开文件"},
+        {fifo, QString(), kHashCannotOpen, "无法打开文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        FileDigestMap digests{{"stale", "x"}};
+        QString error;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(ComputeFileHashes(c.path, c.tag, digests, error), c.status);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(digests.isEmpty());
+    }
+}
+
+TEST(ComputeFileHashes, UnknownTagTouchesNothing)
+{
+    TestFolder folder;
+    const QString path = folder.Write("a.txt", "abc");
+    for (const QString tag : {"HASH:MD5", "hash:crc", "md5"}) {
+        FileDigestMap digests{{"kept", "1"}};
+        QString error = "kept";
+        EXPECT_EQ(ComputeFileHashes(path, tag, digests, error), kHashUnknownTag);
+        EXPECT_EQ(digests.value("kept"), "1");
+        EXPECT_EQ(error, "kept");
+    }
+}
+
+// A file of several read buffers with a ragged tail, checked against an independent implementation.
+TEST(ComputeFileHashes, LargeFileMatchesPythonHashlib)
+{
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    TestFolder folder;
+    const QString path = folder.Write("large.bin", PseudoRandomBytes(kHashReadBufferSize * 2 + 12345));
+
+    QProcess process;
+    process.start(python, {"-c", "import hashlib, zlib, sys\n"
+                                 "d = open(sys.argv[1], 'rb').read()\n"
+                                 "print('%08x' % zlib.crc32(d))\n"
+                                 "for name in ('md5', 'sha1', 'sha256', 'sha3_256'):\n"
+                                 "    print(hashlib.new(name, d).hexdigest())\n",
+                           path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QStringList expected = QString::fromLatin1(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(expected.size(), 5);
+
+    FileDigestMap digests;
+    QString error;
+    ASSERT_EQ(ComputeFileHashes(path, QString(), digests, error), kHashOk);
+    EXPECT_EQ(digests.value("hash:crc32"), expected[0]);
+    EXPECT_EQ(digests.value("hash:md5"), expected[1]);
+    EXPECT_EQ(digests.value("hash:sha1"), expected[2]);
+    EXPECT_EQ(digests.value("hash:sha256"), expected[3]);
+    EXPECT_EQ(digests.value("hash:sha3"), expected[4]);
+
+    // One algorithm alone reads sequentially, all six in parallel: both must agree.
+    for (const QString& key : kAllKeys) {
+        FileDigestMap single;
+        ASSERT_EQ(ComputeFileHashes(path, key, single, error), kHashOk);
+        EXPECT_EQ(single.value(key), digests.value(key)) << key.toStdString();
+    }
+}
+
+} // namespace
