@@ -1,0 +1,50 @@
+#include "engine/text/attributes.h"
+
+namespace {
+
+quint32 ApplyChange(quint32 attributes, quint32 changes, quint32 setBit, quint32 clearBit, quint32 attribute)
+{
+    if (changes & setBit)
+        attributes |= attribute;
+    if (changes & clearBit)
+        attributes &= ~attribute;
+    return attributes;
+}
+
+} // namespace
+
+QString FormatAttributeLetters(quint32 attributes)
+{
+    if (attributes == 0xFFFFFFFFu)
+        return QString();
+    QString letters;
+    if (attributes & kAttributeReadOnly)
+        letters += u'R';
+    if (attributes & kAttributeArchive)
+        letters += u'A';
+    if (attributes & kAttributeSystem)
+        letters += u'S';
+    if (attributes & kAttributeHidden)
+        letters += u'H';
+    return letters;
+}
+
+quint32 CombineAttributeChanges(quint32 attributes, quint32 changes)
+{
+    attributes = ApplyChange(attributes, changes, kChangeSetReadOnly, kChangeClearReadOnly, kAttributeReadOnly);
+    attributes = ApplyChange(attributes, changes, kChangeSetArchive, kChangeClearArchive, kAttributeArchive);
+    attributes = ApplyChange(attributes, changes, kChangeSetSystem, kChangeClearSystem, kAttributeSystem);
+    return ApplyChange(attributes, changes, kChangeSetHidden, kChangeClearHidden, kAttributeHidden);
+}
+
+QString FormatAttributeSetLetters(quint32 changes)
+{
+    QString letters;
+    if (changes & kChangeSetReadOnly)
+        letters += u'R';
+    if (changes & kChangeSetArchive)
+        letters += u'A';
+    if (changes & kChangeSetHidden)
+        letters += u'H';
+    return letters;
+}

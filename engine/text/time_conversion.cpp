@@ -1,0 +1,99 @@
+#include "engine/text/time_conversion.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qint64 kMaxUnixTimeInFileTime =
+    qint64(std::numeric_limits<FileTime>::max() / kFileTimeTicksPerSecond) - kSecondsFrom1601To1970;
+
+// The same wall-clock fields read as local time.
+qint64 WallClockAsLocal(qint64 wallClockSeconds)
+{
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(wallClockSeconds, Qt::UTC);
+    return QDateTime(wall.date(), wall.time(), Qt::LocalTime).toSecsSinceEpoch();
+}
+
+} // namespace
+
+qint64 GetNowUnixTime()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+qint64 FileTimeToUnixTime(FileTime fileTime)
+{
+    const quint64 epoch = quint64(kSecondsFrom1601To1970) * kFileTimeTicksPerSecond;
+    return fileTime < epoch ? 0 : qint64((fileTime - epoch) / kFileTimeTicksPerSecond);
+}
+
+FileTime UnixTimeToFileTime(qint64 unixTime)
+{
+    if (unixTime <= -kSecondsFrom1601To1970)
+        return 0;
+    if (unixTime >= kMaxUnixTimeInFileTime)
+        return FileTime(kMaxUnixTimeInFileTime + kSecondsFrom1601To1970) * kFileTimeTicksPerSecond;
+    return FileTime(unixTime + kSecondsFrom1601To1970) * kFileTimeTicksPerSecond;
+}
+
+FileTime LocalUnixTimeToFileTime(qint64 localUnixTime)
+{
+    return UnixTimeToFileTime(WallClockAsLocal(localUnixTime));
+}
+
+qint64 LocalFileTimeToUnixTime(qint64 localUnixTime)
+{
+    return FileTimeToUnixTime(LocalUnixTimeToFileTime(localUnixTime));
+}
+
+qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time)
+{
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    return std::max<qint64>(0, QDateTime(date, time, Qt::UTC).toSecsSinceEpoch());
+}
+
+QDateTime FileTimeToLocalSystemTime(qint64 unixTime)
+{
+    if (unixTime <= -kSecondsFrom1601To1970 || unixTime >= kMaxUnixTimeInFileTime)
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(unixTime, Qt::LocalTime);
+}
+
+QDateTime FileTimeToLocalCTime(qint64 unixTime)
+{
+    const QDateTime local = FileTimeToLocalSystemTime(unixTime);
+    if (local.isValid() && local.date().year() >= 1970 && local.date().year() <= 3000)
+        return local;
+    return QDateTime(QDate(2999, 12, 1), QTime(23, 59, 59), Qt::LocalTime);
+}
+
+QString FormatFileTimeForDisplay(qint64 unixTime)
+{
+    const QDateTime local = FileTimeToLocalSystemTime(unixTime);
+    if (!local.isValid())
+        return QString();
+    const QLocale locale = QLocale::system();
+    // The long time format is the one with seconds; its time-zone name has no place in a list column.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u't');
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' '
+        + locale.toString(local.time(), timeFormat.trimmed());
+}
+
+FileTime ShiftFileTime(qint64 deltaSeconds, FileTime fileTime, bool negative)
+{
+    const quint64 wholeSeconds = fileTime / kFileTimeTicksPerSecond;
+    const quint64 maxSeconds = std::numeric_limits<FileTime>::max() / kFileTimeTicksPerSecond;
+    const quint64 magnitude = deltaSeconds < 0 ? quint64(0) - quint64(deltaSeconds) : quint64(deltaSeconds);
+    const bool subtract = negative != (deltaSeconds < 0);
+    quint64 seconds;
+    if (subtract)
+        seconds = magnitude > wholeSeconds ? 0 : wholeSeconds - magnitude;
+    else
+        seconds = magnitude > maxSeconds - wholeSeconds ? maxSeconds : wholeSeconds + magnitude;
+    return seconds * kFileTimeTicksPerSecond;
+}
