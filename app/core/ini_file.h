@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/core/ini_document.h"
+
+#include <QString>
+
+#include <optional>
+#include <sys/types.h>
+
+// Reads and writes single values of one INI file. Integers are decimal text, strings are stored
+// in one pair of double quotes. Without a path, getters give their defaults and writers fail.
+// Every write is saved at once as one atomic replace of the file and reports whether it was;
+// between BeginUpdate and EndUpdate writes collect in memory and EndUpdate saves them all.
+class CINIFile
+{
+public:
+    CINIFile();
+    virtual ~CINIFile();
+
+    void SetPath(const QString& path);
+    QString GetPath() const { return m_path; }
+
+    // Leading blanks, an optional sign and digits up to the first other character; 0 when the
+    // value starts with no digit.
+    int GetInt(const QString& section, const QString& key, int defaultValue);
+    QString GetString(const QString& section, const QString& key, const QString& defaultValue);
+    QString GetStringOrEmpty(const QString& section, const QString& key);
+    quint64 GetUInt64(const QString& section, const QString& key, quint64 defaultValue);
+
+    bool WriteInt(const QString& section, const QString& key, int value);
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteUInt64(const QString& section, const QString& key, quint64 value);
+    // Deleting a key that does not exist succeeds and changes nothing.
+    bool DeleteKey(const QString& section, const QString& key);
+
+    void BeginUpdate();
+    bool EndUpdate();
+
+private:
+    struct FileStamp
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    std::optional<QString> ReadValue(const QString& section, const QString& key);
+    bool WriteValue(const QString& section, const QString& key, const std::optional<QString>& value);
+    // The parsed file, read again only when it changed on disk; false when it is too large to load.
+    bool Load();
+    bool Save();
+    std::optional<FileStamp> StampOfFile() const;
+
+    QString m_path;
+    IniDocument m_document;
+    std::optional<FileStamp> m_stamp;
+    bool m_loaded = false;
+    int m_updateDepth = 0;
+    bool m_pendingSave = false;
+    bool m_pendingFailed = false;
+};

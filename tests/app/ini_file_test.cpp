@@ -1,0 +1,223 @@
+#include "app/core/ini_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ini.SetPath(path); }
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Quillmark.ini"));
+    CINIFile ini;
+};
+
+}  // namespace
+
+TEST_F(IniFileTest, IntegersReadAsTheRuntimeConvertsThem)
+{
+    const struct { const char* stored; int expected; } cases[] = {
+        {"42", 42}, {"  -17", -17}, {"+8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"\"5\"", 5},
+        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+        {"- 3", 0}, {"0x10", 0},
+    };
+    QByteArray file = "[S]\n";
+    for (size_t i = 0; i < std::size(cases); ++i)
+        file += "k" + QByteArray::number(int(i)) + "=" + cases[i].stored + "\n";
+    writeAll(path, file);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ini.GetInt("S", "k" + QString::number(i), 777), cases[i].expected) << cases[i].stored;
+    EXPECT_EQ(ini.GetInt("S", "missing", 777), 777);
+    EXPECT_EQ(ini.GetInt("Missing", "k0", -1), -1);
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBack)
+{
+    const QString long1200(1200, u'x');
+    const QString quoted = QStringLiteral("a \"quoted\" word");
+    const QString regex = QStringLiteral("^(\\d+)\\s*=\\s*\"(.*)\"$");
+    ASSERT_TRUE(ini.WriteInt("General", "Count", -5));
+    ASSERT_TRUE(ini.WriteUInt64("General", "Big", 5'000'000'000ULL));
+    ASSERT_TRUE(ini.WriteUInt64("General", "Max", 18446744073709551615ULL));
+    ASSERT_TRUE(ini.WriteString("Text", "Long", long1200));
+    ASSERT_TRUE(ini.WriteString("Text", "Quoted", quoted));
+    ASSERT_TRUE(ini.WriteString("Text", "Blanks", QStringLiteral("  padded  ")));
+    ASSERT_TRUE(ini.WriteString("Text", "Regex", regex));
+    ASSERT_TRUE(ini.WriteString("Text", "Chinese", QStringLiteral("重命名 文件")));
+    ASSERT_TRUE(ini.WriteString("Text", "Empty", QString()));
+
+    CINIFile again;
+    again.SetPath(path);
+    EXPECT_EQ(again.GetInt("general", "COUNT", 0), -5);
+    EXPECT_EQ(again.GetUInt64("General", "Big", 0), 5'000'000'000ULL);
+    EXPECT_EQ(again.GetUInt64("General", "Max", 0), 18446744073709551615ULL);
+    EXPECT_EQ(again.GetString("Text", "Long", {}), long1200);
+    EXPECT_EQ(again.GetString("Text", "Quoted", {}), quoted);
+    EXPECT_EQ(again.GetString("Text", "Blanks", {}), QStringLiteral("  padded  "));
+    EXPECT_EQ(again.GetString("Text", "Regex", {}), regex);
+    EXPECT_EQ(again.GetString("TEXT", "chinese", {}), QStringLiteral("重命名 文件"));
+    EXPECT_EQ(again.GetString("Text", "Empty", QStringLiteral("default")), QString());
+    EXPECT_EQ(again.GetStringOrEmpty("Text", "Missing"), QString());
+    EXPECT_TRUE(readAll(path).startsWith("[General]\nCount=-5\nBig=5000000000\nMax=1"));
+}
+
+TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
+{
+    writeAll(path, "; written by hand\r\n"
+                   "orphan=before any section\r\n"
+                   "[ Favourites ]\r\n"
+                   "  Name  =  \"  spaced  \"  \r\n"
+                   "name=second duplicate\r\n"
+                   "Quote=\"He said \"hi\"\"\r\n"
+                   "Bare=  plain text  \r\n"
+                   "no equals sign here\r\n"
+                   ";Key=commented\r\n"
+                   "\r\n"
+                   "[favourites]\r\n"
+                   "Hidden=in the duplicate section\r\n"
+                   "[Other]\r\n"
+                   "x=1");
+    EXPECT_EQ(ini.GetString("Favourites", "name", {}), QStringLiteral("  spaced  "));
+    EXPECT_EQ(ini.GetString("Favourites", "Quote", {}), QStringLiteral("He said \"hi\""));
+    EXPECT_EQ(ini.GetString("Favourites", "Bare", {}), QStringLiteral("plain text"));
+    EXPECT_EQ(ini.GetString("Favourites", "Hidden", QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.GetString("Favourites", ";Key", QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.GetString("", "orphan", QStringLiteral("d")), QStringLiteral("d"));
+
+    ASSERT_TRUE(ini.WriteInt("FAVOURITES", "Added", 1));
+    ASSERT_TRUE(ini.WriteInt("Favourites", "NAME", 2));
+    ASSERT_TRUE(ini.WriteInt("New", "k", 3));
+    ASSERT_TRUE(ini.DeleteKey("Other", "x"));
+    ASSERT_TRUE(ini.DeleteKey("Other", "not there"));
+    ASSERT_TRUE(ini.DeleteKey("Not there", "x"));
+    EXPECT_EQ(readAll(path), QByteArray("; written by hand\r\n"
+                                        "orphan=before any section\r\n"
+                                        "[ Favourites ]\r\n"
+                                        "Name=2\r\n"
+                                        "name=second duplicate\r\n"
+                                        "Quote=\"He said \"hi\"\"\r\n"
+                                        "Bare=  plain text  \r\n"
+                                        "no equals sign here\r\n"
+                                        ";Key=commented\r\n"
+                                        "Added=1\r\n"
+                                        "\r\n"
+                                        "[favourites]\r\n"
+                                        "Hidden=in the duplicate section\r\n"
+                                        "[Other]\r\n"
+                                        "[New]\r\n"
+                                        "k=3"));
+}
+
+TEST_F(IniFileTest, LineBreaksInValuesCannotForgeKeys)
+{
+    ASSERT_TRUE(ini.WriteString("S", "Text", QStringLiteral("a\r\n[S]\nInjected=1")));
+    EXPECT_EQ(ini.GetString("S", "Injected", QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_EQ(ini.GetString("S", "Text", {}), QStringLiteral("a  [S] Injected=1"));
+}
+
+TEST_F(IniFileTest, EncodingsAreReadAndKept)
+{
+    writeAll(path, utf16le(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\n")));
+    EXPECT_EQ(ini.GetString("Preferences", "Name", {}), QStringLiteral("文件"));
+    ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("新")));
+    EXPECT_EQ(readAll(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\nOther=\"新\"\r\n")));
+
+    // Code page 936: "中文" is D6 D0 CE C4.
+    writeAll(path, "[Preferences]\r\nName=\"\xD6\xD0\xCE\xC4\"\r\n");
+    EXPECT_EQ(ini.GetString("Preferences", "Name", {}), QStringLiteral("中文"));
+    ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("文")));
+    EXPECT_EQ(readAll(path), QByteArray("[Preferences]\r\nName=\"\xD6\xD0\xCE\xC4\"\r\nOther=\"\xCE\xC4\"\r\n"));
+    // A character the page lacks turns the file into UTF-16 rather than losing it.
+    ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("한")));
+    EXPECT_EQ(readAll(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"中文\"\r\nOther=\"한\"\r\n")));
+
+    writeAll(path, "\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\n");
+    EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("é"));
+    ASSERT_TRUE(ini.WriteInt("S", "n", 1));
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\nn=1\n"));
+}
+
+TEST_F(IniFileTest, EmptyPathAndFailedWrites)
+{
+    CINIFile none;
+    EXPECT_EQ(none.GetInt("S", "k", 9), 9);
+    EXPECT_EQ(none.GetString("S", "k", QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(none.WriteInt("S", "k", 1));
+
+    CINIFile blocked;
+    blocked.SetPath(dir.filePath(QStringLiteral("missing folder/x.ini")));
+    EXPECT_FALSE(blocked.WriteString("S", "k", QStringLiteral("v")));
+    EXPECT_EQ(blocked.GetString("S", "k", QStringLiteral("d")), QStringLiteral("d"));
+    blocked.BeginUpdate();
+    blocked.WriteInt("S", "k", 1);
+    EXPECT_FALSE(blocked.EndUpdate());
+}
+
+TEST_F(IniFileTest, BatchedWritesSaveOnce)
+{
+    writeAll(path, "[S]\nkeep=1\n");
+    ini.BeginUpdate();
+    for (int i = 0; i < 300; ++i)
+        ini.WriteInt("S", "k" + QString::number(i), i);
+    EXPECT_EQ(ini.GetInt("S", "k299", -1), 299);
+    EXPECT_EQ(readAll(path), QByteArray("[S]\nkeep=1\n"));
+    ASSERT_TRUE(ini.EndUpdate());
+    CINIFile again;
+    again.SetPath(path);
+    EXPECT_EQ(again.GetInt("S", "k299", -1), 299);
+    EXPECT_EQ(again.GetInt("S", "keep", -1), 1);
+}
+
+TEST_F(IniFileTest, ChangesByOthersAreSeen)
+{
+    writeAll(path, "[S]\nk=1\n");
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
+    CINIFile other;
+    other.SetPath(path);
+    ASSERT_TRUE(other.WriteInt("S", "k", 2));
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 2);
+}
+
+TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
+{
+    const QByteArray cases[] = {
+        QByteArray("\xFF\xFE[\x00", 4),  // odd byte count in UTF-16
+        QByteArray("[[[[[\n]]]]]=\n===\n[\n=x\n", 24),
+        QByteArray("\x00\x01\x02\xFF\xFE\xFD[S]\nk=1", 15),
+        QByteArray(100000, '['),
+    };
+    for (const QByteArray& bytes : cases) {
+        writeAll(path, bytes);
+        EXPECT_EQ(ini.GetInt("S", "missing", 3), 3);
+        EXPECT_TRUE(ini.WriteInt("T", "k", 4));
+        EXPECT_EQ(ini.GetInt("T", "k", 0), 4);
+    }
+}
