@@ -51,8 +51,10 @@ PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTi
 PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size)
 {
     struct statx info {};
-    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_SIZE, &info) != 0)
+    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_SIZE | STATX_TYPE, &info) != 0)
         return PlatformStatus::fromErrno(errno);
+    if (S_ISDIR(info.stx_mode))
+        return PlatformStatus::fromErrno(EISDIR);
     size = info.stx_size;
     return PlatformStatus::success();
 }

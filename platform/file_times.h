@@ -32,5 +32,5 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times);
 PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
                               const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified);
 
-// The size in bytes of a regular file or folder entry; symbolic links are followed.
+// The size in bytes of a file; EISDIR for a folder. Symbolic links are followed.
 PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size);

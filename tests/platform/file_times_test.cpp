@@ -31,6 +31,7 @@ TEST(FileTimes, ModifiedAndAccessedRoundTrip)
     std::uint64_t size = 0;
     ASSERT_TRUE(readFileSize(path, size).ok());
     EXPECT_EQ(size, 5u);
+    EXPECT_EQ(readFileSize(QFile::encodeName(dir.path()), size).code, EISDIR);
 }
 
 TEST(FileTimes, CreationTimeIsRefusedUntouched)
