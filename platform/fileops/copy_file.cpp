@@ -1,0 +1,48 @@
+#include "platform/fileops/file_operations.h"
+
+#include "platform/fileops/rename_primitives.h"
+#include "platform/fileops/system_error_text.h"
+#include "platform/fileops/temp_copy.h"
+#include "platform/fileops/temp_placement.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+
+// Settles a taken target before any byte is copied; placing the copy checks again.
+int checkTarget(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+{
+    struct stat target {};
+    if (::lstat(to.constData(), &target) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (existing == ExistingTarget::Keep || isProtectedTarget(to, target))
+        return EEXIST;
+    struct stat source {};
+    if (::stat(from.constData(), &source) != 0)
+        return errno;
+    return isSameFile(source, target) ? EEXIST : 0;
+}
+
+int copyAndPlace(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+{
+    if (const int error = checkTarget(from, to, existing); error != 0)
+        return error;
+    QByteArray temp;
+    if (const int error = copyFileToTemp(from, folderOf(to), temp); error != 0)
+        return error;
+    Placement placement = Placement::New;
+    if (const int error = placeTemp(temp, to, existing, placement); error != 0)
+        return error;
+    finishPlacement(temp, placement);
+    return 0;
+}
+
+}  // namespace
+
+PlatformStatus copyFile(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+{
+    if (!isUsablePath(from) || !isUsablePath(to))
+        return systemErrorStatus(EINVAL);
+    return systemErrorStatus(copyAndPlace(from, to, existing));
+}

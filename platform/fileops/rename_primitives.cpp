@@ -1,0 +1,73 @@
+#include "platform/fileops/rename_primitives.h"
+
+#include "platform/file_attributes.h"
+
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool isUsablePath(const QByteArray& path)
+{
+    return !path.isEmpty() && !path.contains('\0');
+}
+
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray() : path.left(slash + 1);
+}
+
+QByteArray freshTempPath(const QByteArray& folder)
+{
+    static std::atomic<quint64> counter{0};
+    // A dot name, so that a file manager showing the folder meanwhile hides it.
+    return folder + ".qmk-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter) + '-'
+           + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+bool isSameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS)
+        return error;
+    // File systems without the flag (NFS, some FUSE): look first, then rename. The gap between
+    // the two calls is the best such a file system allows.
+    struct stat info {};
+    if (::lstat(to.constData(), &info) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+int renameToTempName(const QByteArray& from, const QByteArray& folder, QByteArray& temp)
+{
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        temp = freshTempPath(folder);
+        const int error = renameNoReplace(from, temp);
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
+}
+
+bool isProtectedTarget(const QByteArray& path, const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return true;
+    if (S_ISLNK(info.st_mode))
+        return false;
+    std::uint32_t attributes = 0;
+    return readFileAttributes(path, attributes).ok() && (attributes & FileAttribute::ReadOnly);
+}

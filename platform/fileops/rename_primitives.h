@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <sys/stat.h>
+
+// Building blocks of the file operations; those returning int give 0 or an errno value.
+
+// How often a temporary name is drawn again when one is taken.
+constexpr int kTempNameAttempts = 100;
+
+// Empty paths and paths holding a NUL byte would name some other file in a system call.
+bool isUsablePath(const QByteArray& path);
+
+// The folder part of a path with its trailing "/", or empty for a bare name.
+QByteArray folderOf(const QByteArray& path);
+
+// A name in `folder` that this process has not handed out before; it may still exist.
+QByteArray freshTempPath(const QByteArray& folder);
+
+bool isSameFile(const struct stat& a, const struct stat& b);
+
+// Renames without ever replacing: EEXIST when `to` exists.
+int renameNoReplace(const QByteArray& from, const QByteArray& to);
+
+// Renames `from` to an unused temporary name in `folder`, stored in `temp`.
+int renameToTempName(const QByteArray& from, const QByteArray& folder, QByteArray& temp);
+
+// A target that a replacing move or copy must leave alone: a folder, or a file marked read-only
+// (the same protection a delete gives it).
+bool isProtectedTarget(const QByteArray& path, const struct stat& info);

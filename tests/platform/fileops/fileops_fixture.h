@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <sys/types.h>
+
+// A fresh folder per test, with helpers that work on names inside it. Names are bytes and need
+// not be UTF-8.
+class FileOpsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QByteArray path(const QByteArray& name) const;
+    void writeFile(const QByteArray& name, const QByteArray& content, mode_t mode = 0644) const;
+    void makeFolder(const QByteArray& name) const;
+    std::optional<QByteArray> readFile(const QByteArray& name) const;
+    bool exists(const QByteArray& name) const;
+    // The names in a folder of the test folder ("" for itself), sorted.
+    QList<QByteArray> entries(const QByteArray& folder = {}) const;
+    void removeTree(const QByteArray& name) const;
+
+private:
+    QByteArray m_root;
+};
+
+// Runs `operation` in a child process without the superuser's rights and gives back the errno
+// it returned; the test folder must be reachable by everyone.
+int runUnprivileged(const std::function<int()>& operation);
