@@ -5,13 +5,22 @@
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/temp_copy.h"
 #include "platform/fileops/temp_placement.h"
+#include "platform/fileops/unique_fd.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+void syncFolder(const QByteArray& folder)
+{
+    UniqueFd fd(::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.get());
+}
 
 // Both names lead to one file. On a case-insensitive file system the target name is the
 // source's own entry, so a direct rename would change nothing; moving away first frees it.
@@ -66,6 +75,8 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     Placement placement = Placement::New;
     if (error = placeTemp(temp, to, existing, placement); error != 0)
         return error;
+    // The new entry reaches the disk before the source goes, so a crash cannot lose both.
+    syncFolder(folderOf(to));
     error = activeFileOpFaults().sourceRemovalError;
     if (error == 0 && ::unlink(from.constData()) != 0)
         error = errno;

@@ -9,37 +9,21 @@
 
 namespace {
 
-// Size queries and reads race with other writers; a few tries settle them.
+// Sizes can change between the query and the read; a few tries settle a race with a writer.
 constexpr int kSizeAttempts = 4;
 
-int readNames(int fd, QByteArray& names)
+// `read` is a list or get call: with a null buffer it gives the size, else the bytes read.
+template <typename Read>
+int readSized(QByteArray& bytes, Read read)
 {
     for (int attempt = 0; attempt < kSizeAttempts; ++attempt) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        const ssize_t size = read(nullptr, 0);
         if (size < 0)
             return errno;
-        names.resize(size);
-        const ssize_t read = ::flistxattr(fd, names.data(), names.size());
-        if (read >= 0) {
-            names.truncate(read);
-            return 0;
-        }
-        if (errno != ERANGE)
-            return errno;
-    }
-    return ERANGE;
-}
-
-int readValue(int fd, const char* name, QByteArray& value)
-{
-    for (int attempt = 0; attempt < kSizeAttempts; ++attempt) {
-        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
-        if (size < 0)
-            return errno;
-        value.resize(size);
-        const ssize_t read = ::fgetxattr(fd, name, value.data(), value.size());
-        if (read >= 0) {
-            value.truncate(read);
+        bytes.resize(size);
+        const ssize_t done = read(bytes.data(), bytes.size());
+        if (done >= 0) {
+            bytes.truncate(done);
             return 0;
         }
         if (errno != ERANGE)
@@ -53,17 +37,20 @@ int readValue(int fd, const char* name, QByteArray& value)
 int copyUserAttributes(int in, int out)
 {
     QByteArray names;
-    if (const int error = readNames(in, names); error != 0)
+    if (const int error = readSized(names, [in](char* buffer, size_t size) { return ::flistxattr(in, buffer, size); });
+        error != 0)
         return error == ENOTSUP ? 0 : error;
     for (const QByteArray& name : names.split('\0')) {
         if (!name.startsWith("user."))
             continue;
         QByteArray value;
-        if (const int error = readValue(in, name.constData(), value); error != 0) {
-            if (error == ENODATA)
-                continue;
+        const int error = readSized(value, [in, &name](char* buffer, size_t size) {
+            return ::fgetxattr(in, name.constData(), buffer, size);
+        });
+        if (error == ENODATA)
+            continue;
+        if (error != 0)
             return error;
-        }
         if (::fsetxattr(out, name.constData(), value.constData(), value.size(), 0) != 0)
             return errno == ENOTSUP ? 0 : errno;
     }
