@@ -7,6 +7,7 @@
 struct FileOpFaults
 {
     bool renameCrossesFileSystems = false;  // a move's own rename fails with EXDEV
+    bool renameFlagsUnsupported = false;    // as on file systems that refuse no-replace and swap renames
     bool copyWithoutCopyFileRange = false;  // content goes through read and write
     std::int64_t copyFailsAfterBytes = -1;  // at or above 0: the content copy stops there with copyError
     int copyError = EIO;

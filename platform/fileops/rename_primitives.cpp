@@ -1,6 +1,7 @@
 #include "platform/fileops/rename_primitives.h"
 
 #include "platform/file_attributes.h"
+#include "platform/fileops/fileop_faults.h"
 
 #include <QRandomGenerator>
 
@@ -34,11 +35,18 @@ bool isSameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags)
+{
+    if (activeFileOpFaults().renameFlagsUnsupported)
+        return EINVAL;
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags) == 0 ? 0 : errno;
+}
+
 int renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    const int error = renameWithFlags(from, to, RENAME_NOREPLACE);
+    if (error == 0)
         return 0;
-    const int error = errno;
     if (error != EINVAL && error != ENOSYS)
         return error;
     // File systems without the flag (NFS, some FUSE): look first, then rename. The gap between

@@ -20,6 +20,9 @@ QByteArray freshTempPath(const QByteArray& folder);
 
 bool isSameFile(const struct stat& a, const struct stat& b);
 
+// renameat2 with `flags`; EINVAL where the file system does not know them.
+int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags);
+
 // Renames without ever replacing: EEXIST when `to` exists.
 int renameNoReplace(const QByteArray& from, const QByteArray& to);
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@ namespace {
 
 int exchange(const QByteArray& a, const QByteArray& b)
 {
-    return ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+    return renameWithFlags(a, b, RENAME_EXCHANGE);
 }
 
 // A swap keeps the old target until the caller knows the whole operation worked.

@@ -161,6 +161,22 @@ TEST_F(CrossFileSystemMoveTest, ReplaceSwapsTheOldTargetOut)
     EXPECT_EQ(entries(), QList<QByteArray>{"b"});
 }
 
+// Without a swap the old target is gone once replaced; a later failure then keeps the complete
+// copy and the source rather than leaving neither.
+TEST_F(CrossFileSystemMoveTest, ReplaceWithoutSwapKeepsCopyAndSourceOnFailure)
+{
+    writeFile("a", "new");
+    writeFile("b", "old");
+    const ScopedFileOpFaults faults(
+        {.renameCrossesFileSystems = true, .renameFlagsUnsupported = true, .sourceRemovalError = EBUSY});
+
+    EXPECT_EQ(moveItem(path("a"), path("b"), ExistingTarget::Replace).code, EBUSY);
+
+    EXPECT_EQ(readFile("a"), QByteArray("new"));
+    EXPECT_EQ(readFile("b"), QByteArray("new"));
+    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "b"}));
+}
+
 // A real second file system, where the machine has one at hand (tmpfs in /dev/shm).
 TEST_F(CrossFileSystemMoveTest, RealOtherFileSystem)
 {

@@ -1,4 +1,5 @@
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/fileop_faults.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 
 #include <sys/stat.h>
@@ -101,6 +102,23 @@ TEST_F(MoveItemTest, SecondHardLinkAsTargetLeavesTheFileUnderTheTargetName)
         EXPECT_EQ(info.st_nlink, 1u);
         ::unlink(path("b").constData());
     }
+}
+
+// NFS and some FUSE file systems refuse the no-replace flag; taken names must still be kept.
+TEST_F(MoveItemTest, FileSystemWithoutNoReplaceStillKeepsTakenNames)
+{
+    const ScopedFileOpFaults faults({.renameFlagsUnsupported = true});
+    writeFile("a", "source");
+    writeFile("b", "target");
+
+    EXPECT_TRUE(isNameConflict(moveItem(path("a"), path("b"), ExistingTarget::Keep)));
+    EXPECT_TRUE(moveItem(path("a"), path("./a"), ExistingTarget::Replace).ok());
+    EXPECT_TRUE(moveItem(path("a"), path("c"), ExistingTarget::Keep).ok());
+    EXPECT_EQ(readFile("b"), QByteArray("target"));
+    EXPECT_TRUE(moveItem(path("c"), path("b"), ExistingTarget::Replace).ok());
+
+    EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+    EXPECT_EQ(readFile("b"), QByteArray("source"));
 }
 
 TEST_F(MoveItemTest, BadArgumentsAndMissingItemsChangeNothing)
