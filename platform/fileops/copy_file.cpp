@@ -29,7 +29,7 @@ int copyAndPlace(const QByteArray& from, const QByteArray& to, ExistingTarget ex
     if (const int error = checkTarget(from, to, existing); error != 0)
         return error;
     QByteArray temp;
-    if (const int error = copyFileToTemp(from, folderOf(to), temp); error != 0)
+    if (const int error = copyFileToTemp(from, folderOf(to), CopyDurability::Cached, temp); error != 0)
         return error;
     Placement placement = Placement::New;
     if (const int error = placeTemp(temp, to, existing, placement); error != 0)

@@ -39,6 +39,7 @@ int moveOntoSameFile(const QByteArray& from, const QByteArray& to, const struct 
             return 0;
         error = errno;
     }
+    // Should even this fail, the file waits under the temporary name; nothing is lost.
     renameNoReplace(temp, from);
     return error;
 }
@@ -66,7 +67,7 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     QByteArray temp;
     int error = EXDEV;
     if (S_ISREG(source.st_mode))
-        error = copyFileToTemp(from, folderOf(to), temp);
+        error = copyFileToTemp(from, folderOf(to), CopyDurability::Flushed, temp);
     else if (S_ISLNK(source.st_mode))
         error = copySymlinkToTemp(from, folderOf(to), temp);
     if (error != 0)

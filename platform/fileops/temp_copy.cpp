@@ -1,7 +1,7 @@
 #include "platform/fileops/temp_copy.h"
 
-#include "platform/fileops/content_copy.h"
 #include "platform/file_times.h"
+#include "platform/fileops/content_copy.h"
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/fileops/xattr_copy.h"
@@ -31,7 +31,7 @@ int createTempFile(const QByteArray& folder, QByteArray& temp, UniqueFd& out)
 
 // Attributes go on while the copy is still writable; times come last because every write
 // before them moves the modified time.
-int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& source)
+int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& source, CopyDurability durability)
 {
     if (const int error = copyContent(in, out); error != 0)
         return error;
@@ -47,12 +47,14 @@ int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& sou
     const PlatformStatus times = writeFileTimes(temp, std::nullopt, accessed, modified);
     if (!times.ok())
         return times.code;
-    return ::fsync(out) == 0 ? 0 : errno;
+    if (durability == CopyDurability::Flushed && ::fsync(out) != 0)
+        return errno;
+    return 0;
 }
 
 }  // namespace
 
-int copyFileToTemp(const QByteArray& from, const QByteArray& folder, QByteArray& temp)
+int copyFileToTemp(const QByteArray& from, const QByteArray& folder, CopyDurability durability, QByteArray& temp)
 {
     struct stat source {};
     if (::stat(from.constData(), &source) != 0)
@@ -71,7 +73,7 @@ int copyFileToTemp(const QByteArray& from, const QByteArray& folder, QByteArray&
     UniqueFd out;
     if (const int error = createTempFile(folder, temp, out); error != 0)
         return error;
-    int error = fillTempFile(in.get(), out.get(), temp, source);
+    int error = fillTempFile(in.get(), out.get(), temp, source, durability);
     if (const int closeError = out.close(); error == 0)
         error = closeError;
     if (error != 0)
