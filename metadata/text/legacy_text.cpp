@@ -1,9 +1,9 @@
 #include "metadata/text/legacy_text.h"
 
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
@@ -19,11 +19,42 @@ QByteArray DefaultCodePage()
                                                             : QByteArrayLiteral("WINDOWS-1252");
 }
 
-bool IsValidUtf8(const char* bytes, size_t length)
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(const char* text, size_t length)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(bytes, static_cast<qsizetype>(length)));
-    return !decoder.hasError();
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* end = p + length;
+    while (p < end) {
+        const uint8_t lead = *p++;
+        if (lead < 0x80)
+            continue;
+        int more;
+        uint8_t low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            more = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < more || *p < low || *p > high)
+            return false;
+        ++p;
+        for (int i = 1; i < more; ++i, ++p)
+            if (*p < 0x80 || *p > 0xBF)
+                return false;
+    }
+    return true;
 }
 
 // Undecodable bytes become U+FFFD one by one, so a damaged tag still shows the rest of its text.
