@@ -1,0 +1,36 @@
+#include "script_batch.h"
+
+#include "script_engine.h"
+#include "script_globals.h"
+#include "script_isolate_table.h"
+
+#include <v8-template.h>
+
+ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
+{
+    if (!IsScriptEngineReady()) {
+        m_error = QStringLiteral("Error initializing QMK JavaScript module");
+        return;
+    }
+    ReleaseThreadIsolate();
+    m_isolate = CurrentScriptIsolate();
+    if (!m_isolate) {
+        m_error = QStringLiteral("No JavaScript engine is free for this thread: all %1 are in use.")
+                      .arg(kScriptIsolateSlots);
+        return;
+    }
+    m_isolateScope.emplace(m_isolate);
+    m_handles.emplace(m_isolate);
+    const v8::Local<v8::ObjectTemplate> globals = v8::ObjectTemplate::New(m_isolate);
+    InstallScriptGlobals(globals);
+    m_contextScope.emplace(v8::Context::New(m_isolate, nullptr, globals));
+}
+
+ScriptBatch::~ScriptBatch()
+{
+    m_contextScope.reset();
+    m_handles.reset();
+    m_isolateScope.reset();
+    if (m_isolate && m_atEnd == AtEnd::ReleaseIsolate)
+        ReleaseThreadIsolate();
+}

@@ -1,0 +1,245 @@
+#include "script_run.h"
+
+#include "script_engine.h"
+#include "script_include.h"
+#include "script_isolate_data.h"
+#include "script_isolate_limits.h"
+#include "script_state.h"
+#include "script_values.h"
+#include "script_watchdog.h"
+
+#include <v8-context.h>
+#include <v8-message.h>
+
+#include <mutex>
+#include <system_error>
+
+namespace {
+
+// A script that calls back into a run of its own thread (an alert whose message loop starts another
+// preview) would wait on the lock it holds.
+thread_local bool t_insideRun = false;
+
+QString StopText(v8::Isolate* isolate)
+{
+    const ScriptIsolateData* data = GetScriptIsolateData(isolate);
+    switch (data ? data->stopReason.load() : ScriptStopReason::None) {
+    case ScriptStopReason::TimeLimit:
+        return QStringLiteral("Script stopped: it ran longer than %1 seconds.")
+            .arg(double(ScriptWatchdog::TimeLimit().count()) / 1000.0);
+    case ScriptStopReason::HeapLimit:
+        return QStringLiteral("Script stopped: it used more than %1 MB of memory.")
+            .arg(kScriptHeapLimitBytes >> 20);
+    case ScriptStopReason::Cancelled:
+        return QStringLiteral("Script stopped: the run was cancelled.");
+    case ScriptStopReason::None:
+        break;
+    }
+    return QStringLiteral("Script stopped.");
+}
+
+QByteArray Utf8Text(v8::Isolate* isolate, v8::Local<v8::Value> value)
+{
+    const v8::String::Utf8Value text(isolate, value);
+    return *text ? QByteArray(*text, text.length()) : QByteArrayLiteral("<string conversion failed>");
+}
+
+QString ErrorText(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
+{
+    return QString::fromUtf8(FormatScriptException(isolate, tryCatch));
+}
+
+void AppendSeparator(QString& path)
+{
+    if (!path.endsWith(u'/') && !path.endsWith(u'\\'))
+        path += u'/';
+}
+
+// Folder and subfolder are real paths, whose trailing blanks Linux keeps; the typed location is trimmed.
+void NormaliseItem(ScriptItemInfo& item)
+{
+    AppendSeparator(item.folder);
+    if (item.extension.startsWith(u'.'))
+        item.extension.remove(0, 1);
+    if (item.originalExtension.startsWith(u'.'))
+        item.originalExtension.remove(0, 1);
+    item.location = item.location.trimmed();
+    if (!item.location.isEmpty())
+        AppendSeparator(item.location);
+    if (!item.subfolder.isEmpty())
+        AppendSeparator(item.subfolder);
+}
+
+// Watches the run and leaves the isolate able to run again, whatever stopped it.
+class WatchedRun
+{
+public:
+    WatchedRun(v8::Isolate* isolate, ScriptIsolateData& data) : m_isolate(isolate), m_data(data)
+    {
+        m_isolate->CancelTerminateExecution();
+        m_data.stopReason = ScriptStopReason::None;
+        ScriptWatchdog::Arm(isolate);
+        t_insideRun = true;
+    }
+    ~WatchedRun()
+    {
+        t_insideRun = false;
+        ScriptWatchdog::Disarm();
+        if (!m_data.cancelled)
+            m_isolate->CancelTerminateExecution();
+    }
+    WatchedRun(const WatchedRun&) = delete;
+    WatchedRun& operator=(const WatchedRun&) = delete;
+
+private:
+    v8::Isolate* m_isolate;
+    ScriptIsolateData& m_data;
+};
+
+bool Preload(ScriptIsolateData& data, bool& loaded, const char* library, QString& error, v8::TryCatch& tryCatch)
+{
+    if (loaded)
+        return true;
+    loaded = true;
+    if (!ScriptLibraryExists(QString::fromLatin1(library))) {
+        data.missingLibraries.append(QString::fromLatin1(library));
+        return true;
+    }
+    if (RunScriptSource(QByteArrayLiteral("require ('") + library + "');", error, tryCatch))
+        return true;
+    loaded = false;
+    return false;
+}
+
+// A script that fails after a library could not be loaded most likely failed for that reason.
+void MentionMissingLibraries(const ScriptIsolateData& data, QString& error)
+{
+    for (const QString& library : data.missingLibraries)
+        error += QStringLiteral("\n%1 is missing from %2; scripts run without it.").arg(library, ScriptLibraryFolder());
+}
+
+}  // namespace
+
+QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
+{
+    if (tryCatch.HasTerminated())
+        return StopText(isolate).toUtf8();
+    const QByteArray exception = Utf8Text(isolate, tryCatch.Exception());
+    const v8::Local<v8::Message> message = tryCatch.Message();
+    if (message.IsEmpty())
+        return exception;
+    const v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    v8::Local<v8::String> sourceLine;
+    const QByteArray line = message->GetSourceLine(context).ToLocal(&sourceLine)
+        ? Utf8Text(isolate, sourceLine)
+        : QByteArrayLiteral("<string conversion failed>");
+    return exception + " in : " + line + " [Line:" + QByteArray::number(message->GetLineNumber(context).FromMaybe(0))
+        + " Start:" + QByteArray::number(message->GetStartColumn()) + " End:"
+        + QByteArray::number(message->GetEndColumn()) + "]";
+}
+
+bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& tryCatch, v8::Local<v8::Value>* result)
+{
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    const v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    v8::Local<v8::String> text;
+    v8::Local<v8::Script> script;
+    v8::Local<v8::Value> value;
+    if (v8::String::NewFromUtf8(isolate, source.constData(), v8::NewStringType::kNormal, int(source.size()))
+            .ToLocal(&text)
+        && v8::Script::Compile(context, text).ToLocal(&script) && script->Run(context).ToLocal(&value)) {
+        if (result)
+            *result = value;
+        return true;
+    }
+    error = ErrorText(isolate, tryCatch);
+    return false;
+}
+
+bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled)
+{
+    compiled.Clear();
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    if (!GetScriptIsolateData(isolate) || isolate->GetCurrentContext().IsEmpty()) {
+        error = QStringLiteral("No JavaScript engine is free for this thread.");
+        return false;
+    }
+    v8::TryCatch tryCatch(isolate);
+    v8::Local<v8::Script> result;
+    if (!v8::Script::Compile(isolate->GetCurrentContext(), ToScriptString(isolate, script)).ToLocal(&result)) {
+        error = ErrorText(isolate, tryCatch);
+        return false;
+    }
+    compiled = result;
+    return true;
+}
+
+bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString& newName, QString& newExt,
+                     QString& newLocation, QString& error, bool* keep, const CompiledRenameScript* compiled)
+{
+    if (!IsScriptEngineReady()) {
+        error = QStringLiteral("Error initializing QMK JavaScript module");
+        return false;
+    }
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    ScriptIsolateData* data = GetScriptIsolateData(isolate);
+    if (!data || isolate->GetCurrentContext().IsEmpty()) {
+        error = QStringLiteral("No JavaScript engine is free for this thread.");
+        return false;
+    }
+    std::unique_lock lock(ScriptRunLock, std::defer_lock);
+    try {
+        if (t_insideRun || !lock.try_lock_for(kScriptRunLockTimeout)) {
+            error = QStringLiteral("Failed acquiring javascript renaming lock. Timeout.");
+            return false;
+        }
+    } catch (const std::system_error&) {
+        error = QStringLiteral("Failed acquiring javascript renaming lock.");
+        return false;
+    }
+
+    CurrentScriptItem = item;
+    NormaliseItem(CurrentScriptItem);
+    const ScriptItemInfo& current = CurrentScriptItem;
+    if (keep)
+        *keep = false;
+    ScriptOutputs = {current.name, current.extension, current.location};
+
+    v8::HandleScope handles(isolate);
+    const v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    if (data->cancelled) {
+        error = StopText(isolate);
+        return false;
+    }
+    v8::TryCatch tryCatch(isolate);
+    const WatchedRun watched(isolate, *data);
+    if ((current.includeSugar && !Preload(*data, data->sugarLoaded, "js/sugar.js", error, tryCatch))
+        || (current.includeDate && !Preload(*data, data->dateLoaded, "js/date.js", error, tryCatch)))
+        return false;
+
+    const v8::Local<v8::Script> runnable = compiled
+        ? *compiled
+        : v8::Script::Compile(context, ToScriptString(isolate, script)).FromMaybe(v8::Local<v8::Script>());
+    v8::Local<v8::Value> result;
+    if (runnable.IsEmpty() || !runnable->Run(context).ToLocal(&result)) {
+        error = ErrorText(isolate, tryCatch);
+        MentionMissingLibraries(*data, error);
+        return false;
+    }
+
+    const bool keepItem = result->BooleanValue(isolate);
+    if (keepItem) {
+        newName = ScriptOutputs.newName.isEmpty() ? current.name : ScriptOutputs.newName;
+        newExt = ScriptOutputs.newExt;
+        newLocation = current.location.isEmpty() ? QString() : ScriptOutputs.newLocation;
+    } else {
+        newName = current.name;
+        newExt = current.extension;
+        newLocation = current.location;
+    }
+    if (!newExt.isEmpty())
+        newExt.prepend(u'.');
+    if (keep)
+        *keep = keepItem;
+    return true;
+}

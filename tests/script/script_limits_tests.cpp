@@ -1,0 +1,226 @@
+#include "script_test_support.h"
+
+#include "script/script_batch.h"
+#include "script/script_isolate_table.h"
+#include "script/script_run.h"
+#include "script/script_watchdog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs scripts one after the other in one batch, as a preview does for its rows.
+struct BatchRunner
+{
+    ScriptRunOutcome Run(const QString& script)
+    {
+        ScriptRunOutcome outcome;
+        outcome.ok = RunRenameScript(script, SampleItem(), outcome.newName, outcome.newExt, outcome.newLocation,
+                                     outcome.error, &outcome.keep);
+        return outcome;
+    }
+    ScriptBatch batch;
+};
+
+class ShortTimeLimit : public ::testing::Test
+{
+protected:
+    void SetUp() override { ScriptWatchdog::SetTimeLimit(300ms); }
+    void TearDown() override { ScriptWatchdog::SetTimeLimit(ScriptWatchdog::kDefaultTimeLimit); }
+};
+
+TEST_F(ShortTimeLimit, RunawayLoopIsStoppedAndTheNextRunWorks)
+{
+    BatchRunner runner;
+    ASSERT_TRUE(runner.batch.IsReady());
+    const ScriptRunOutcome runaway = runner.Run(QStringLiteral("while (true) {}"));
+    EXPECT_FALSE(runaway.ok);
+    EXPECT_EQ(runaway.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
+
+    const ScriptRunOutcome caught = runner.Run(QStringLiteral("try { for (;;) {} } catch (e) {} newName = 'no'; true"));
+    EXPECT_FALSE(caught.ok);
+
+    const ScriptRunOutcome next = runner.Run(QStringLiteral("newName = 'next'; true"));
+    EXPECT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(next.newName, QStringLiteral("next"));
+}
+
+TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("js")));
+    QFile library(program.filePath(QStringLiteral("js/spin.js")));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.write("for (;;) {}");
+    library.close();
+    qputenv("QMK_PROGRAM_DIR", QFile::encodeName(program.path()));
+    const ScriptRunOutcome outcome =
+        RunScriptOnce(QStringLiteral("try { include('js/spin.js'); } catch (e) {} newName = 'caught'; true"),
+                      SampleItem());
+    qunsetenv("QMK_PROGRAM_DIR");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
+}
+
+TEST(ScriptMemory, HeapExhaustionStopsTheScriptNotTheProcess)
+{
+    BatchRunner runner;
+    ASSERT_TRUE(runner.batch.IsReady());
+    const ScriptRunOutcome bomb = runner.Run(
+        QStringLiteral("(function () { var all = []; for (;;) all.push(new Array(100000).fill(1.5)); })()"));
+    EXPECT_FALSE(bomb.ok);
+    EXPECT_EQ(bomb.error, QStringLiteral("Script stopped: it used more than 256 MB of memory."));
+
+    const ScriptRunOutcome next = runner.Run(QStringLiteral("newName = 'after'; true"));
+    EXPECT_TRUE(next.ok) << next.error.toStdString();
+    EXPECT_EQ(next.newName, QStringLiteral("after"));
+}
+
+TEST(ScriptMemory, ArrayBuffersAreCapped)
+{
+    BatchRunner runner;
+    ASSERT_TRUE(runner.batch.IsReady());
+    const ScriptRunOutcome bomb =
+        runner.Run(QStringLiteral("var kept = []; for (;;) kept.push(new ArrayBuffer(64 * 1024 * 1024));"));
+    EXPECT_FALSE(bomb.ok);
+    EXPECT_TRUE(bomb.error.startsWith(QStringLiteral("RangeError: Array buffer allocation failed")))
+        << bomb.error.toStdString();
+    EXPECT_TRUE(runner.Run(QStringLiteral("kept = null; true")).ok);
+}
+
+// Holds threads until released.
+class Gate
+{
+public:
+    void Open()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+TEST(ScriptIsolates, SeventeenthThreadGetsNone)
+{
+    // The test's own thread holds one isolate already.
+    ASSERT_NE(CurrentScriptIsolate(), nullptr);
+    Gate release;
+    std::vector<std::future<bool>> holders;
+    std::vector<std::thread> threads;
+    for (int i = 1; i < kScriptIsolateSlots; ++i) {
+        std::promise<bool> got;
+        holders.push_back(got.get_future());
+        threads.emplace_back([&release, got = std::move(got)]() mutable {
+            got.set_value(CurrentScriptIsolate() != nullptr);
+            release.Wait();
+        });
+    }
+    for (auto& holder : holders)
+        EXPECT_TRUE(holder.get());
+
+    std::thread([] {
+        EXPECT_EQ(CurrentScriptIsolate(), nullptr);
+        const ScriptRunOutcome outcome = RunScriptOnce(QStringLiteral("true"), SampleItem());
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, QStringLiteral("No JavaScript engine is free for this thread: all 16 are in use."));
+    }).join();
+
+    release.Open();
+    for (auto& thread : threads)
+        thread.join();
+    std::thread([] {
+        const ScriptRunOutcome outcome = RunScriptOnce(QStringLiteral("newName = 'free again'; true"), SampleItem());
+        EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+    }).join();
+}
+
+// An alert that waits until the test lets it go, like a message box the user has not closed yet.
+class BlockingAlert : public FakeScriptDataProvider
+{
+public:
+    void ShowAlert(const QString&) override
+    {
+        shown.Open();
+        closed.Wait();
+    }
+    Gate shown;
+    Gate closed;
+};
+
+TEST(ScriptRunLock, SecondRunWaitsAndTimesOutAfterFiveSeconds)
+{
+    BlockingAlert provider;
+    auto first = std::async(std::launch::async, [] {
+        return RunScriptOnce(QStringLiteral("alert('wait'); newName = 'first'; true"), SampleItem());
+    });
+    provider.shown.Wait();
+
+    const auto started = std::chrono::steady_clock::now();
+    const ScriptRunOutcome second = RunScriptOnce(QStringLiteral("true"), SampleItem());
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.error, QStringLiteral("Failed acquiring javascript renaming lock. Timeout."));
+    EXPECT_GE(waited, 4900ms);
+
+    // The alert kept the first run out of the watchdog's count, so it still finishes.
+    auto third = std::async(std::launch::async, [] {
+        return RunScriptOnce(QStringLiteral("newName = 'third'; true"), SampleItem());
+    });
+    std::this_thread::sleep_for(200ms);
+    provider.closed.Open();
+    const ScriptRunOutcome firstOutcome = first.get();
+    EXPECT_TRUE(firstOutcome.ok) << firstOutcome.error.toStdString();
+    EXPECT_EQ(firstOutcome.newName, QStringLiteral("first"));
+    const ScriptRunOutcome thirdOutcome = third.get();
+    EXPECT_TRUE(thirdOutcome.ok) << thirdOutcome.error.toStdString();
+    EXPECT_EQ(thirdOutcome.newName, QStringLiteral("third"));
+}
+
+TEST(ScriptCancel, StopsTheRunningScriptAtOnce)
+{
+    std::promise<int> slot;
+    auto slotKnown = slot.get_future();
+    auto worker = std::async(std::launch::async, [&slot] {
+        BatchRunner runner;
+        slot.set_value(CurrentScriptIsolateSlot());
+        const ScriptRunOutcome spinning = runner.Run(QStringLiteral("for (;;) {}"));
+        const ScriptRunOutcome later = runner.Run(QStringLiteral("true"));
+        return std::make_pair(spinning, later);
+    });
+    const int workerSlot = slotKnown.get();
+    ASSERT_GE(workerSlot, 0);
+    std::this_thread::sleep_for(100ms);
+    const auto started = std::chrono::steady_clock::now();
+    CancelScriptIsolate(workerSlot);
+    const auto [spinning, later] = worker.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+    EXPECT_FALSE(spinning.ok);
+    EXPECT_EQ(spinning.error, QStringLiteral("Script stopped: the run was cancelled."));
+    EXPECT_FALSE(later.ok);
+    EXPECT_EQ(later.error, QStringLiteral("Script stopped: the run was cancelled."));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "script_test_support.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptFileProperties : public ::testing::Test
+{
+protected:
+    ScriptFileProperties()
+    {
+        provider.exifProperties = {{"exif:Model", "Model X"},
+                                   {"exif:DateTimeOriginal", "2021:03:04 05:06:07"},
+                                   {"exif:ISOSpeedRatings", "200"},
+                                   {"exif:ExposureBiasValue", "-3.5 EV"},
+                                   {"exif:Short", "2021"}};
+        provider.digests = {{"hash:md5", "0123abcd"}};
+        provider.fileProperties = {{"System.Title", "A title"},       {"Title", "A title"},
+                                   {"System.Rating", "12 34"},         {"System.Empty", ""},
+                                   {"System.Huge", "99999999999"},     {"hash:sha1", "property 1"},
+                                   {"System.Date", "2020/12/31 23:00:00"}};
+    }
+
+    FakeScriptDataProvider provider;
+};
+
+TEST_F(ScriptFileProperties, Text)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fileProperty('exif:Model')", "text:Model X"},
+        {"fileProperty('EXIF:Model')", "text:"},
+        {"fileProperty('exif:None')", "text:"},
+        {"fileProperty('hash:MD5')", "text:0123abcd"},
+        {"fileProperty('hash:sha256')", "text:"},
+        {"fileProperty('System.Title')", "text:A title"},
+        {"fileProperty('Title')", "text:A title"},
+        {"fileProperty('Nothing')", "text:"},
+        {"fileProperty()", "throws:'fileProperty' function, bad parameters"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), QString::fromUtf8(expected))
+            << expression;
+    ASSERT_FALSE(provider.pathsAsked.isEmpty());
+    EXPECT_EQ(provider.pathsAsked.first(), QStringLiteral("/tmp/album/photo.jpg"));
+}
+
+TEST_F(ScriptFileProperties, Dates)
+{
+    const qint64 original = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)).toSecsSinceEpoch();
+    const qint64 property = QDateTime(QDate(2020, 12, 31), QTime(23, 0, 0)).toSecsSinceEpoch();
+    const std::pair<const char*, QString> cases[] = {
+        {"filePropertyDate('exif:DateTimeOriginal')", QStringLiteral("date:%1").arg(original)},
+        {"filePropertyDate('System.Date')", QStringLiteral("date:%1").arg(property)},
+        {"filePropertyDate('exif:Model')", QStringLiteral("undefined")},
+        {"filePropertyDate('exif:Short')", QStringLiteral("undefined")},
+        {"filePropertyDate('System.Empty')", QStringLiteral("undefined")},
+        {"filePropertyDate('hash:sha1')", QStringLiteral("undefined")},
+        {"filePropertyDate(1, 2)", QStringLiteral("throws:'filePropertyDate' function, bad parameters")},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), expected) << expression;
+}
+
+TEST_F(ScriptFileProperties, Numbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"filePropertyNum('exif:ISOSpeedRatings')", "number:200"},
+        {"filePropertyNum('exif:ExposureBiasValue')", "number:35"},
+        {"filePropertyNum('System.Rating')", "number:12"},
+        {"filePropertyNum('System.Huge')", "number:2147483647"},
+        {"filePropertyNum('exif:Model')", "number:0"},
+        {"filePropertyNum('System.Empty')", "undefined"},
+        {"filePropertyNum('hash:sha1')", "number:1"},
+        {"filePropertyNum()", "throws:'filePropertyNum' function, bad parameters"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), QString::fromUtf8(expected))
+            << expression;
+}
+
+TEST_F(ScriptFileProperties, ReadFailureGivesUndefined)
+{
+    provider.propertiesReadable = false;
+    for (const char* expression : {"fileProperty('exif:Model')", "fileProperty('System.Title')",
+                                   "filePropertyDate('exif:DateTimeOriginal')", "filePropertyNum('System.Rating')"}) {
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), QStringLiteral("undefined"))
+            << expression;
+    }
+}
+
+}  // namespace

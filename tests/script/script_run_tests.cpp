@@ -1,0 +1,130 @@
+#include "script_test_support.h"
+
+#include "script/script_batch.h"
+#include "script/script_run.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OutputCase
+{
+    const char* script;
+    const char* extension;
+    const char* location;
+    const char* newName;
+    const char* newExt;
+    const char* newLocation;
+    bool keep;
+};
+
+class ScriptOutputs : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(ScriptOutputs, FollowTheCompletionValue)
+{
+    const OutputCase& c = GetParam();
+    ScriptItemInfo item = SampleItem();
+    item.extension = QString::fromUtf8(c.extension);
+    item.location = QString::fromUtf8(c.location);
+    const ScriptRunOutcome outcome = RunScriptOnce(QString::fromUtf8(c.script), item);
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.newName, QString::fromUtf8(c.newName));
+    EXPECT_EQ(outcome.newExt, QString::fromUtf8(c.newExt));
+    EXPECT_EQ(outcome.newLocation, QString::fromUtf8(c.newLocation));
+    EXPECT_EQ(outcome.keep, c.keep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptOutputs,
+    ::testing::Values(OutputCase{"newName = 'x'; true", ".jpg", "", "x", ".jpg", "", true},
+                      OutputCase{"newName = 'x'; false", ".jpg", "", "photo", ".jpg", "", false},
+                      OutputCase{"newName = 'x'; 0", ".jpg", "", "photo", ".jpg", "", false},
+                      OutputCase{"newName = 'x'; ''", ".jpg", "", "photo", ".jpg", "", false},
+                      OutputCase{"newName = 'x'; undefined", ".jpg", "", "photo", ".jpg", "", false},
+                      OutputCase{"newName = ''; true", ".jpg", "", "photo", ".jpg", "", true},
+                      OutputCase{"newExt = 'txt'; true", ".jpg", "", "photo", ".txt", "", true},
+                      OutputCase{"newExt = '.txt'; true", ".jpg", "", "photo", "..txt", "", true},
+                      OutputCase{"true", "", "", "photo", "", "", true},
+                      OutputCase{"newLocation = '/x/'; true", ".jpg", "", "photo", ".jpg", "", true},
+                      OutputCase{"newLocation = '/x/'; true", ".jpg", " /dest ", "photo", ".jpg", "/x/", true},
+                      OutputCase{"true", ".jpg", "/dest", "photo", ".jpg", "/dest/", true},
+                      OutputCase{"newLocation = '/x/'; newName = 'y'; false", ".jpg", "/dest/", "photo", ".jpg",
+                                 "/dest/", false},
+                      OutputCase{"newName = 'Ünïcødé 名字'; 1", ".jpg", "", "Ünïcødé 名字", ".jpg", "", true}));
+
+TEST(ScriptRun, FolderGetsOneTrailingSeparator)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/tmp/album", "/tmp/album/"},
+        {"/tmp/album/", "/tmp/album/"},
+        {"C:\\Photos\\", "C:\\Photos\\"},
+        {"/tmp/trailing blank ", "/tmp/trailing blank /"},
+        {"", "/"},
+    };
+    for (const auto& [folder, seen] : cases) {
+        ScriptItemInfo item = SampleItem();
+        item.folder = QString::fromUtf8(folder);
+        EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("object('folder')"), item),
+                  QStringLiteral("text:") + QString::fromUtf8(seen))
+            << folder;
+    }
+}
+
+TEST(ScriptRun, ErrorsNameTheSourceLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"var = ;", "SyntaxError: Unexpected token '=' in : var = ; [Line:1 Start:4 End:5]"},
+        {"var a = 1;\nthrow 'bad input';", "bad input in : throw 'bad input'; [Line:2 Start:0 End:1]"},
+        {"newName = undefinedThing;",
+         "ReferenceError: undefinedThing is not defined in : newName = undefinedThing; [Line:1 Start:0 End:1]"},
+    };
+    for (const auto& [script, error] : cases) {
+        const ScriptRunOutcome outcome = RunScriptOnce(QString::fromUtf8(script), SampleItem());
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.error, QString::fromUtf8(error));
+    }
+}
+
+TEST(ScriptRun, FailedRunLeavesOutputsAlone)
+{
+    const ScriptBatch batch;
+    ASSERT_TRUE(batch.IsReady());
+    QString name = QStringLiteral("before"), ext = QStringLiteral(".b"), location = QStringLiteral("/b/"), error;
+    bool keep = true;
+    EXPECT_FALSE(RunRenameScript(QStringLiteral("newName = 'x'; throw 'no';"), SampleItem(), name, ext, location,
+                                 error, &keep));
+    EXPECT_EQ(name, QStringLiteral("before"));
+    EXPECT_EQ(ext, QStringLiteral(".b"));
+    EXPECT_EQ(location, QStringLiteral("/b/"));
+    EXPECT_FALSE(keep);
+}
+
+TEST(ScriptRun, CompiledOnceRunsForEveryItem)
+{
+    const ScriptBatch batch;
+    ASSERT_TRUE(batch.IsReady());
+    const QString script = QStringLiteral("newName = name + '_' + counter; true");
+    QString error;
+    CompiledRenameScript compiled;
+    ASSERT_TRUE(CompileRenameScript(script, error, compiled)) << error.toStdString();
+    for (int counter = 1; counter <= 3; ++counter) {
+        ScriptItemInfo item = SampleItem();
+        item.counter = counter;
+        QString name, ext, location;
+        ASSERT_TRUE(RunRenameScript(script, item, name, ext, location, error, nullptr, &compiled));
+        EXPECT_EQ(name, QStringLiteral("photo_%1").arg(counter));
+    }
+}
+
+TEST(ScriptRun, CompileFailureGivesTheMessage)
+{
+    const ScriptBatch batch;
+    ASSERT_TRUE(batch.IsReady());
+    QString error;
+    CompiledRenameScript compiled;
+    EXPECT_FALSE(CompileRenameScript(QStringLiteral("\n\nif ("), error, compiled));
+    EXPECT_TRUE(compiled.IsEmpty());
+    EXPECT_EQ(error, QStringLiteral("SyntaxError: Unexpected end of input in : if ( [Line:3 Start:4 End:4]"));
+}
+
+}  // namespace

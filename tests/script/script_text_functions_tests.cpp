@@ -1,0 +1,70 @@
+#include "script_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ScriptRegEx, Replaces)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(regEx('IMG_1234', 'IMG_(\\d+)', 'Photo \\1'))", "text:Photo 1234"},
+        {R"(regEx('abc', '(x)', 'y'))", "text:abc"},
+        {R"(regEx('abc', 'b', ''))", "text:abc"},
+        {R"(regEx('abc', 'ABC', 'x'))", "text:abc"},
+        {R"(regEx('abc', 'ABC', 'x', true))", "text:abc"},
+        {R"(regEx('abc', '(a)(b)?(z)?', '\\3-\\2-\\1'))", "text:\\3-b-a"},
+        {R"(regEx('abc', '(a)(x)?', '[\\2]'))", "text:[\\2]"},
+        {R"(regEx('x\\2y', '(x\\\\2)(y)', '\\1|\\2'))", "text:x\\2|y"},
+        {R"(regEx('a1b2', '(\\w)(\\d)(\\w)(\\d)', '\\4\\3\\2\\1\\10'))", "text:2b1aa0"},
+        {R"(regEx('日本語', '本', 'ok'))", "text:ok"},
+        {R"(regEx('(', '(', 'x'))", "throws:ERROR: regex did not compile '(': missing closing parenthesis\n"},
+        {R"(regEx('a', 'b'))", "throws:'regEx' function, bad parameters"},
+        {R"(regEx('a', 'b', 'c', true, 5))", "throws:'regEx' function, bad parameters"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression)), QString::fromUtf8(expected)) << expression;
+}
+
+TEST(ScriptRegEx, TenGroupsOverflowTheOffsets)
+{
+    // Eleven groups do not fit: the match counts, but no marker is filled in.
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral(
+                  R"(regEx('abcdefghijk', '(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)', '\\1\\2'))")),
+              QStringLiteral("text:\\1\\2"));
+}
+
+TEST(ScriptEnvironment, PrivateTableOverTheRealEnvironment)
+{
+    qputenv("QMK_SCRIPT_REAL", "real value");
+    const std::pair<const char*, const char*> cases[] = {
+        {"setEnv('QMK_SCRIPT_OWN', 'mine')", "text:mine"},
+        {"getEnv('QMK_SCRIPT_OWN')", "text:mine"},
+        {"getEnv('QMK_SCRIPT_REAL')", "text:real value"},
+        {"setEnv('QMK_SCRIPT_REAL', '')", "text:"},
+        {"getEnv('QMK_SCRIPT_REAL')", "text:"},
+        {"setEnv('QMK_SCRIPT_NUMBER', 12)", "text:12"},
+        {"getEnv('QMK_SCRIPT_MISSING')", "throws:'getEnv' function error: cannot get environment variable"},
+        {"setEnv('', 'x')", "throws:'setEnv' function error: unable to set environment variable"},
+        {"setEnv('A=B', 'x')", "throws:'setEnv' function error: unable to set environment variable"},
+        {"setEnv('A')", "throws:'setEnv' function, bad parameters"},
+        {"getEnv()", "throws:'getEnv' function, bad parameters"},
+    };
+    for (const auto& [expression, expected] : cases)
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression)), QString::fromUtf8(expected)) << expression;
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QMK_SCRIPT_OWN"));
+    EXPECT_EQ(qgetenv("QMK_SCRIPT_REAL"), QByteArray("real value"));
+}
+
+TEST(ScriptUserFunctions, ClipboardAndAlert)
+{
+    FakeScriptDataProvider provider;
+    provider.clipboard = QStringLiteral("clip 文字");
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("clipboard()")), QStringLiteral("text:clip 文字"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("clipboard(1)")),
+              QStringLiteral("throws:'clipboard' function, bad parameters"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("alert('hello', 'ignored')")), QStringLiteral("undefined"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("alert()")), QStringLiteral("undefined"));
+    EXPECT_EQ(provider.alerts, QStringList({QStringLiteral("hello"), QStringLiteral("undefined")}));
+}
+
+}  // namespace
