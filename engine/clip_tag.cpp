@@ -1,0 +1,6 @@
+#include "engine/clip_tag.h"
+
+void ReplaceClipTag(QString& text, const QString& clipboardText)
+{
+    text.replace(QStringLiteral("<clip>"), clipboardText);
+}
