@@ -7,13 +7,14 @@
 #include "engine/translation_stage.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/text_splitting.h"
+#include "platform/file_attributes.h"
 
 namespace {
 
 NewNameWork SplitName(const QString& currentName, const NewNameJob& job)
 {
     NewNameWork work;
-    const bool folder = job.isFolder == 0x10;
+    const bool folder = job.isFolder == FileAttribute::Directory;
     work.extensionsIgnored = folder ? job.ignoreFolderExtensions : job.ignoreFileExtensions;
     if (work.extensionsIgnored) {
         work.namePart = currentName;

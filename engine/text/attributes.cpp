@@ -1,5 +1,7 @@
 #include "engine/text/attributes.h"
 
+#include "platform/file_attributes.h"
+
 namespace {
 
 quint32 ApplyChange(quint32 attributes, quint32 changes, quint32 setBit, quint32 clearBit, quint32 attribute)
@@ -18,23 +20,23 @@ QString FormatAttributeLetters(quint32 attributes)
     if (attributes == 0xFFFFFFFFu)
         return QString();
     QString letters;
-    if (attributes & kAttributeReadOnly)
+    if (attributes & FileAttribute::ReadOnly)
         letters += u'R';
-    if (attributes & kAttributeArchive)
+    if (attributes & FileAttribute::Archive)
         letters += u'A';
-    if (attributes & kAttributeSystem)
+    if (attributes & FileAttribute::System)
         letters += u'S';
-    if (attributes & kAttributeHidden)
+    if (attributes & FileAttribute::Hidden)
         letters += u'H';
     return letters;
 }
 
 quint32 CombineAttributeChanges(quint32 attributes, quint32 changes)
 {
-    attributes = ApplyChange(attributes, changes, kChangeSetReadOnly, kChangeClearReadOnly, kAttributeReadOnly);
-    attributes = ApplyChange(attributes, changes, kChangeSetArchive, kChangeClearArchive, kAttributeArchive);
-    attributes = ApplyChange(attributes, changes, kChangeSetSystem, kChangeClearSystem, kAttributeSystem);
-    return ApplyChange(attributes, changes, kChangeSetHidden, kChangeClearHidden, kAttributeHidden);
+    attributes = ApplyChange(attributes, changes, kChangeSetReadOnly, kChangeClearReadOnly, FileAttribute::ReadOnly);
+    attributes = ApplyChange(attributes, changes, kChangeSetArchive, kChangeClearArchive, FileAttribute::Archive);
+    attributes = ApplyChange(attributes, changes, kChangeSetSystem, kChangeClearSystem, FileAttribute::System);
+    return ApplyChange(attributes, changes, kChangeSetHidden, kChangeClearHidden, FileAttribute::Hidden);
 }
 
 QString FormatAttributeSetLetters(quint32 changes)

@@ -2,15 +2,6 @@
 
 #include <QString>
 
-// File attribute bits as the stored files and the attribute change word know them.
-enum FileAttributeBits : quint32 {
-    kAttributeReadOnly = 0x1,
-    kAttributeHidden = 0x2,
-    kAttributeSystem = 0x4,
-    kAttributeDirectory = 0x10,
-    kAttributeArchive = 0x20,
-};
-
 // Set and clear bits of the attribute change word.
 enum AttributeChangeBits : quint32 {
     kChangeSetReadOnly = 0x1,
@@ -23,7 +14,7 @@ enum AttributeChangeBits : quint32 {
     kChangeClearSystem = 0x2000,
 };
 
-// "R", "A", "S", "H" for the set bits, in that order; flags of -1 (unknown) give an empty text.
+// "R", "A", "S", "H" for the set FileAttribute bits, in that order; flags of -1 (unknown) give an empty text.
 QString FormatAttributeLetters(quint32 attributes);
 // The attributes after a change word; a clear bit wins over the set bit of the same attribute.
 quint32 CombineAttributeChanges(quint32 attributes, quint32 changes);
