@@ -121,4 +121,19 @@ TEST(RegexStage, RunawayExpressionGivesUpInsteadOfHanging)
     EXPECT_EQ(NewNameOf(criteria, name), name);
 }
 
+TEST(RegexStage, BrokenUtf16NamesAreLeftAlone)
+{
+    // A lone surrogate cannot be matched as UTF-16; the name stays as it was, in every engine.
+    const QString name = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("c");
+    for (bool v2 : {false, true}) {
+        RenameCriteria criteria;
+        criteria.regex.match = QStringLiteral("b");
+        criteria.regex.replacement = QStringLiteral("x");
+        criteria.regex.v2Mode = v2;
+        criteria.replace.search = QStringLiteral("a|c");
+        criteria.replace.replacement = QStringLiteral("1|2");
+        EXPECT_EQ(NewNameOf(criteria, name), name) << v2;
+    }
+}
+
 } // namespace
