@@ -10,3 +10,10 @@ cmake -S "$root" -B "$build" -G Ninja -Wno-dev > /dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The metadata readers meet hostile files: their tests run again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a build of their own that reuses the main build's libnode.
+cmake -S "$root" -B "$build-asan" -G Ninja -Wno-dev -DQMK_SANITIZE=ON -DQMK_BENCH=OFF \
+  -DQMK_LIBNODE_ROOT="$build/libnode/root" > /dev/null
+cmake --build "$build-asan" --target metadata_tests
+ctest --test-dir "$build-asan" --output-on-failure -j "$(nproc)" -L metadata
