@@ -1,5 +1,8 @@
 #include "script_data_provider.h"
 
+#include "metadata/digest/hash_cache.h"
+#include "metadata/exif/jpeg_exif_reader.h"
+
 #include <atomic>
 
 namespace {
@@ -21,9 +24,15 @@ ScriptExifValues ScriptDataProvider::RowExif(const ListItemData&)
     return {};
 }
 
-bool ScriptDataProvider::ReadJpegExif(const QString&, ScriptExifValues&)
+bool ScriptDataProvider::ReadJpegExif(const QString& path, ScriptExifValues& values)
 {
-    return false;
+    CJpegExifReader reader;
+    if (!reader.Open(path) || !reader.Decode())
+        return false;
+    values = {reader.GetDateTimeOriginal(), reader.GetAperture(),     reader.GetExposure(),
+              reader.GetExposureBias(),     reader.GetFocalLength(),  reader.GetComment(),
+              reader.GetCameraMake(),       reader.GetCameraModel()};
+    return true;
 }
 
 int ScriptDataProvider::ReadExifProperty(const QString&, const QString&, QString&)
@@ -31,9 +40,14 @@ int ScriptDataProvider::ReadExifProperty(const QString&, const QString&, QString
     return kNothingRead;
 }
 
-bool ScriptDataProvider::ReadFileDigest(const QString&, const QString&, QString&)
+bool ScriptDataProvider::ReadFileDigest(const QString& path, const QString& tag, QString& digest)
 {
-    return false;
+    FileDigestMap digests;
+    QString error;
+    if (GetFileHashCached(path, tag, digests, error) != kHashOk)
+        return false;
+    digest = digests.value(tag);
+    return true;
 }
 
 int ScriptDataProvider::ReadFileProperty(const QString&, const QString&, QString&)

@@ -20,12 +20,7 @@ protected:
     }
     void TearDown() override { qunsetenv("QMK_PROGRAM_DIR"); }
 
-    void Write(const QString& name, const QByteArray& text)
-    {
-        QFile file(program.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
+    void Write(const QString& name, const QByteArray& text) { ASSERT_TRUE(WriteTestFile(program.filePath(name), text)); }
 
     QString Folder() const { return program.path() + u'/'; }
 
@@ -58,10 +53,7 @@ TEST_F(ScriptLibraries, NeverFromTheCurrentFolderNorFromDevices)
 {
     QTemporaryDir current;
     ASSERT_TRUE(current.isValid());
-    QFile file(current.filePath(QStringLiteral("here.js")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("'from the current folder'");
-    file.close();
+    ASSERT_TRUE(WriteTestFile(current.filePath(QStringLiteral("here.js")), "'from the current folder'"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(current.path()));
     const QString included = EvaluateScriptExpression(QStringLiteral("include('here.js')"));

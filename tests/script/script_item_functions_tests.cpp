@@ -40,18 +40,14 @@ TEST(ScriptObject, SizeAndTimesFromTheFile)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    QFile file(folder.filePath(QStringLiteral("data.bin")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("12345");
-    file.flush();
-    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1'500'000'000);
-    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    const QString path = folder.filePath(QStringLiteral("data.bin"));
+    ASSERT_TRUE(WriteTestFile(path, "12345"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(1'500'000'000), QFileDevice::FileModificationTime));
     file.close();
 
-    ScriptItemInfo item;
-    item.folder = folder.path();
-    item.originalName = QStringLiteral("data");
-    item.originalExtension = QStringLiteral(".bin");
+    ScriptItemInfo item = ItemForFile(folder.path(), QStringLiteral("data"), QStringLiteral(".bin"));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("object('Size')"), item), QStringLiteral("number:5"));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("object('modified')"), item), DateOf(1'500'000'000));
 
@@ -127,6 +123,19 @@ TEST(ScriptExif, WithoutRowReadsTheFile)
     provider.jpegReadable = true;
     provider.jpegExif.aperture = QStringLiteral("f/4");
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("exif('%a')"), SampleItem()), QStringLiteral("text:f/4"));
+}
+
+TEST(ScriptExif, FileThatIsNoJpegGivesTheLabels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(WriteTestFile(folder.filePath(QStringLiteral("fake.jpg")), "not a picture at all"));
+    const ScriptItemInfo item = ItemForFile(folder.path(), QStringLiteral("fake"), QStringLiteral("jpg"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("[exif('%a'), exif('%e'), exif('%xb'), exif('%f'), exif('%c'), "
+                                                      "exif('%ma'), exif('%mo')].join()"),
+                                       item),
+              QStringLiteral("text:ApertureValue,ExposureValue,ExposureBiasValue,FocalLengthValue,CommentsValue,"
+                             "CameraMake,CameraModel"));
 }
 
 }  // namespace

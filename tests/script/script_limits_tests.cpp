@@ -25,6 +25,8 @@ using namespace std::chrono_literals;
 // Runs scripts one after the other in one batch, as a preview does for its rows.
 struct BatchRunner
 {
+    explicit BatchRunner(ScriptBatch::AtEnd atEnd = ScriptBatch::AtEnd::KeepIsolate) : batch(atEnd) {}
+
     ScriptRunOutcome Run(const QString& script)
     {
         ScriptRunOutcome outcome;
@@ -62,10 +64,7 @@ TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
 {
     QTemporaryDir program;
     ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("js")));
-    QFile library(program.filePath(QStringLiteral("js/spin.js")));
-    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
-    library.write("for (;;) {}");
-    library.close();
+    ASSERT_TRUE(WriteTestFile(program.filePath(QStringLiteral("js/spin.js")), "for (;;) {}"));
     qputenv("QMK_PROGRAM_DIR", QFile::encodeName(program.path()));
     const ScriptRunOutcome outcome =
         RunScriptOnce(QStringLiteral("try { include('js/spin.js'); } catch (e) {} newName = 'caught'; true"),
@@ -203,12 +202,17 @@ TEST(ScriptCancel, StopsTheRunningScriptAtOnce)
 {
     std::promise<int> slot;
     auto slotKnown = slot.get_future();
-    auto worker = std::async(std::launch::async, [&slot] {
-        BatchRunner runner;
-        slot.set_value(CurrentScriptIsolateSlot());
-        const ScriptRunOutcome spinning = runner.Run(QStringLiteral("for (;;) {}"));
-        const ScriptRunOutcome later = runner.Run(QStringLiteral("true"));
-        return std::make_pair(spinning, later);
+    std::promise<int> slotAfterBatch;
+    auto worker = std::async(std::launch::async, [&slot, &slotAfterBatch] {
+        std::pair<ScriptRunOutcome, ScriptRunOutcome> outcomes;
+        {
+            BatchRunner runner(ScriptBatch::AtEnd::ReleaseIsolate);
+            slot.set_value(CurrentScriptIsolateSlot());
+            outcomes.first = runner.Run(QStringLiteral("for (;;) {}"));
+            outcomes.second = runner.Run(QStringLiteral("true"));
+        }
+        slotAfterBatch.set_value(CurrentScriptIsolateSlot());
+        return outcomes;
     });
     const int workerSlot = slotKnown.get();
     ASSERT_GE(workerSlot, 0);
@@ -221,6 +225,8 @@ TEST(ScriptCancel, StopsTheRunningScriptAtOnce)
     EXPECT_EQ(spinning.error, QStringLiteral("Script stopped: the run was cancelled."));
     EXPECT_FALSE(later.ok);
     EXPECT_EQ(later.error, QStringLiteral("Script stopped: the run was cancelled."));
+    // A listing gives its isolate back when its batch ends; the next batch starts clean.
+    EXPECT_EQ(slotAfterBatch.get_future().get(), -1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "script_test_support.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,18 @@ TEST_F(ScriptFileProperties, ReadFailureGivesUndefined)
         EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), QStringLiteral("undefined"))
             << expression;
     }
+}
+
+TEST(ScriptFileDigest, LowerCaseDigestOfTheItemFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(WriteTestFile(folder.filePath(QStringLiteral("abc.txt")), "abc"));
+    ScriptItemInfo item = ItemForFile(folder.path(), QStringLiteral("abc"), QStringLiteral("txt"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('hash:MD5')"), item),
+              QStringLiteral("text:900150983cd24fb0d6963f7d28e17f72"));
+    item.originalName = QStringLiteral("missing");
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('Hash:md5')"), item), QStringLiteral("text:"));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "script/script_engine.h"
 #include "script/script_run.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,21 @@ ScriptItemInfo SampleItem()
     item.numberText = QStringLiteral("007");
     item.counter = 3;
     return item;
+}
+
+ScriptItemInfo ItemForFile(const QString& folder, const QString& name, const QString& extension)
+{
+    ScriptItemInfo item;
+    item.folder = folder;
+    item.originalName = name;
+    item.originalExtension = extension;
+    return item;
+}
+
+bool WriteTestFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 FakeScriptDataProvider::FakeScriptDataProvider()

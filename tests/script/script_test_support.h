@@ -31,6 +31,10 @@ QString EvaluateScriptExpression(const QString& expression, const ScriptItemInfo
 
 // An item named photo.jpg in /tmp/album.
 ScriptItemInfo SampleItem();
+// An item for the file <folder>/<name>.<extension>.
+ScriptItemInfo ItemForFile(const QString& folder, const QString& name, const QString& extension);
+// Creates or replaces the file; false when it cannot be written.
+bool WriteTestFile(const QString& path, const QByteArray& bytes);
 
 // Answers from maps filled by the test; installed for the lifetime of the object.
 class FakeScriptDataProvider : public ScriptDataProvider
