@@ -1,0 +1,38 @@
+#include "list_item_data.h"
+
+#include <QFile>
+
+ListItemData::ListItemData(const ListItemData& other)
+    : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), nameBytes(other.nameBytes),
+      type(other.type), size(other.size), folderName(other.folderName), folderPath(other.folderPath),
+      subfolder(other.subfolder), newName(other.newName), newNameLength(other.newNameLength),
+      created(other.created), modified(other.modified), accessed(other.accessed),
+      newCreated(other.newCreated), newModified(other.newModified), newAccessed(other.newAccessed),
+      newLocation(other.newLocation), exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized),
+      exifDateTime(other.exifDateTime), timeTaken(other.timeTaken), attributes(other.attributes),
+      newAttributes(other.newAttributes), status(other.status), track(other.track), isFolder(other.isFolder),
+      invalid(other.invalid), subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
+      createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
+      accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged),
+      selected(other.selected), extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr)
+{
+}
+
+bool ListItemData::IsChanged() const
+{
+    return nameChanged || createdChanged || modifiedChanged || accessedChanged || attributesChanged ||
+           !newLocation.isEmpty();
+}
+
+ListItemExtras& ListItemData::Extras()
+{
+    if (!extras)
+        extras = std::make_unique<ListItemExtras>();
+    return *extras;
+}
+
+void ListItemData::SetName(const QString& text, const QByteArray& bytes)
+{
+    name = text;
+    nameBytes = bytes.isEmpty() ? QFile::encodeName(text) : bytes;
+}

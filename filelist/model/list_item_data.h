@@ -1,0 +1,70 @@
+#pragma once
+
+#include "shell_pidl.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text),
+// kept apart so that a plain row stays small.
+struct ListItemExtras {
+    QString aperture, exposureTime, exposureBias, focalLength, exifComment, cameraMake, cameraModel;
+    QString id3Artist, id3Album, id3Title;
+    QDateTime itemDate;  // invalid = none
+    QString itemDateText;
+    bool itemDateLoaded = false;
+    QString customText;
+    bool customTextLoaded = false;
+    QString statusText;
+};
+
+enum ItemStatusBits : uint32_t {
+    ItemStatusDone = 1,
+    ItemStatusFailed = 2,
+};
+
+// The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
+// and as decoded text (display and criteria).
+struct ListItemData {
+    CShellPidl folderPidl;
+    CShellPidl itemPidl;
+    QString name;
+    QByteArray nameBytes;
+    QString type;
+    uint64_t size = 0;
+    QString folderName;
+    QString folderPath;
+    QString subfolder;
+    QString newName;
+    int newNameLength = 0;
+    int64_t created = 0, modified = 0, accessed = 0;
+    int64_t newCreated = 0, newModified = 0, newAccessed = 0;
+    QString newLocation;
+    int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
+    uint32_t attributes = 0;
+    uint32_t newAttributes = 0;
+    uint32_t status = 0;
+    int track = 0;
+    bool isFolder = false;
+    bool invalid = false;
+    bool subPath = false;
+    bool hasExif = false;
+    bool nameChanged = false;
+    bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
+    bool attributesChanged = false;
+    bool selected = false;  // travels with the record when rows move
+    std::unique_ptr<ListItemExtras> extras;
+
+    ListItemData() = default;
+    ListItemData(const ListItemData& other);
+    ListItemData& operator=(const ListItemData&) = delete;
+
+    bool IsChanged() const;
+    ListItemExtras& Extras();
+    const ListItemExtras* FindExtras() const { return extras.get(); }
+    // Sets name and bytes together; bytes default to the name's encoding.
+    void SetName(const QString& text, const QByteArray& bytes = {});
+};

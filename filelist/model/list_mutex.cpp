@@ -1,0 +1,3 @@
+#include "list_mutex.h"
+
+std::mutex g_listMutex;

@@ -1,0 +1,176 @@
+#include "shell_list_model.h"
+
+#include "engine/text/text_conversion.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+CShellListModel::CShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+CShellListModel::~CShellListModel() = default;
+
+int CShellListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : GetRowCount();
+}
+
+int CShellListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kListColumnCount;
+}
+
+QVariant CShellListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !IsValidRow(index.row()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return GetCellText(index.row(), index.column());
+    case Qt::ForegroundRole: {
+        const QColor colour = GetCellTextColour(index.row(), index.column());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return IsValidListColumn(index.column()) && ListColumns()[size_t(index.column())].alignRight
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case IsFolderRole:
+        return m_rows[size_t(index.row())]->isFolder;
+    default:
+        return {};
+    }
+}
+
+QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || !IsValidListColumn(section))
+        return {};
+    if (role == Qt::DisplayRole)
+        return ListColumnTitle(section);
+    if (role == Qt::TextAlignmentRole)
+        return ListColumns()[size_t(section)].alignRight ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+void CShellListModel::AppendRows(std::vector<RowPointer> batch)
+{
+    if (batch.empty())
+        return;
+    const int first = GetRowCount();
+    beginInsertRows({}, first, first + int(batch.size()) - 1);
+    m_rows.reserve(m_rows.size() + batch.size());
+    for (RowPointer& record : batch) {
+        if (record->selected)
+            ++m_selectedCount;
+        m_rows.push_back(std::move(record));
+    }
+    endInsertRows();
+}
+
+void CShellListModel::InsertRow(int row, RowPointer record)
+{
+    if (!record)
+        return;
+    row = std::clamp(row, 0, GetRowCount());
+    beginInsertRows({}, row, row);
+    if (record->selected)
+        ++m_selectedCount;
+    m_rows.insert(m_rows.begin() + row, std::move(record));
+    endInsertRows();
+}
+
+void CShellListModel::DeleteAllRows()
+{
+    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
+    beginResetModel();
+    m_rows.clear();
+    m_selectedCount = 0;
+    endResetModel();
+}
+
+bool CShellListModel::DeleteRow(int row)
+{
+    if (!IsValidRow(row))
+        return false;
+    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
+    beginRemoveRows({}, row, row);
+    if (m_rows[size_t(row)]->selected)
+        --m_selectedCount;
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+    return true;
+}
+
+const ListItemData* CShellListModel::GetRecord(int row) const
+{
+    return FindRecord(row);
+}
+
+ListItemData* CShellListModel::FindRecord(int row)
+{
+    return IsValidRow(row) ? m_rows[size_t(row)].get() : nullptr;
+}
+
+const ListItemData* CShellListModel::FindRecord(int row) const
+{
+    return IsValidRow(row) ? m_rows[size_t(row)].get() : nullptr;
+}
+
+ListItemData* CShellListModel::RecordForSetter(int row)
+{
+    if (ListItemData* record = FindRecord(row))
+        return record;
+    const QString warning = QStringLiteral("WARNING: Invalid Item in List, Item #") + IntToString(row);
+    if (m_warningSink)
+        m_warningSink->ShowListWarning(warning);
+    else
+        qWarning("%s", qUtf8Printable(warning));
+    return nullptr;
+}
+
+void CShellListModel::NotifyCells(int row, int firstColumn, int lastColumn)
+{
+    emit dataChanged(index(row, firstColumn), index(row, lastColumn));
+}
+
+void CShellListModel::NotifyRow(int row)
+{
+    NotifyCells(row, 0, kListColumnCount - 1);
+}
+
+void CShellListModel::SetChangedColour(const QColor& colour)
+{
+    m_changedColour = colour;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(GetRowCount() - 1, kListColumnCount - 1), {Qt::ForegroundRole});
+}
+
+void CShellListModel::SetInvalidColour(const QColor& colour)
+{
+    m_invalidColour = colour;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(GetRowCount() - 1, kListColumnCount - 1), {Qt::ForegroundRole});
+}
+
+void CShellListModel::SetCustomTemplate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == m_customTemplate)
+        return;
+    m_customTemplate = trimmed;
+    // Cells expanded from the old template would otherwise stay until the folder is listed again.
+    for (RowPointer& record : m_rows) {
+        if (record->extras)
+            record->extras->customTextLoaded = false;
+    }
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColCustom), index(GetRowCount() - 1, ColCustom));
+}
+
+void CShellListModel::SetExtractionSwitches(bool fileProperties, bool exif)
+{
+    m_extractFileProperties = fileProperties;
+    m_extractExif = exif;
+}

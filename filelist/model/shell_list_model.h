@@ -1,0 +1,241 @@
+#pragma once
+
+#include "list_column.h"
+#include "list_host_interfaces.h"
+#include "list_item_data.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+enum FileSizeUnit : int {
+    SizeInBytes = 1,
+    SizeInKilobytes = 2,
+    SizeInMegabytes = 3,
+    SizeInGigabytes = 4,
+    SizeMixed = 5,
+};
+
+// The file list's rows: one record per row, read and changed by row index by every subsystem. Cell
+// texts are computed when asked for, never stored. The class carries the list's row operations under
+// the names the callers use (it is what the widget `CShellListCtrl` shows); the widget adds only what
+// needs a view (scrolling, header arrows, column layout, drops).
+class CShellListModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        IsFolderRole = Qt::UserRole + 1,
+    };
+    using RowPointer = std::unique_ptr<ListItemData>;
+
+    explicit CShellListModel(QObject* parent = nullptr);
+    ~CShellListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Rows in and out. A batch arrives with one insert notification.
+    void AppendRows(std::vector<RowPointer> batch);
+    void InsertRow(int row, RowPointer record);
+    void DeleteAllRows();
+    bool DeleteRow(int row);
+    int GetRowCount() const { return int(m_rows.size()); }
+    bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
+    const ListItemData* GetRecord(int row) const;
+
+    // Collaborators and list settings.
+    void SetOwner(ITemplateExpander* expander) { m_templateExpander = expander; }
+    void SetWarningSink(IListWarningSink* sink) { m_warningSink = sink; }
+    void SetItemDateSource(IItemDateSource* source) { m_itemDateSource = source; }
+    void SetSizeDisplayMode(int mode) { m_sizeMode = mode; }
+    int GetSizeDisplayMode() const { return m_sizeMode; }
+    void SetChangedColour(const QColor& colour);
+    void SetInvalidColour(const QColor& colour);
+    QColor GetChangedColour() const { return m_changedColour; }
+    QColor GetInvalidColour() const { return m_invalidColour; }
+    void SetAllowSubfolderNames(bool allow) { m_allowSubPaths = allow; }
+    void SetCustomTemplate(const QString& text);
+    QString GetCustomTemplate() const { return m_customTemplate; }
+    void SetFolderPath(const QString& path) { m_folderPath = path; }
+    QString GetFolderPath() const { return m_folderPath; }
+    void SetSynchronousFill(bool synchronous) { m_synchronousFill = synchronous; }
+    bool IsSynchronousFill() const { return m_synchronousFill; }
+    // The listing filter's extraction switches that the cells depend on.
+    void SetExtractionSwitches(bool fileProperties, bool exif);
+    bool GetExtractFileProperties() const { return m_extractFileProperties; }
+    bool GetExtractExif() const { return m_extractExif; }
+
+    // Getters: empty text, 0 or false for a row without record.
+    QString GetItemName(int row) const;
+    QByteArray GetItemNameBytes(int row) const;
+    QString GetItemNewName(int row) const;
+    QString GetItemType(int row) const;
+    QString GetItemFolderName(int row) const;
+    QString GetItemFolderPath(int row) const;
+    QString GetItemSubfolder(int row) const;
+    QString GetItemNewLocation(int row) const;
+    QString GetItemSizeText(int row) const;
+    uint64_t GetItemSize(int row) const;
+    QString GetItemFullPath(int row) const;
+    QByteArray GetItemNativePath(int row) const;
+    const CShellPidl* GetItemPidl(int row) const;
+    const CShellPidl* GetItemFolderPidl(int row) const;
+    int64_t GetItemCreated(int row) const;
+    int64_t GetItemModified(int row) const;
+    int64_t GetItemAccessed(int row) const;
+    int64_t GetItemExifOriginal(int row) const;
+    int64_t GetItemExifDigitized(int row) const;
+    int64_t GetItemExifDateTime(int row) const;
+    int64_t GetItemTimeTaken(int row) const;
+    int64_t GetItemOriginalDate(int row);
+    QDateTime GetItemDate(int row);
+    uint32_t GetItemAttributes(int row) const;
+    QString GetItemAperture(int row) const;
+    QString GetItemExposureTime(int row) const;
+    QString GetItemExposureBias(int row) const;
+    QString GetItemFocalLength(int row) const;
+    QString GetItemExifComment(int row) const;
+    QString GetItemCameraMake(int row) const;
+    QString GetItemCameraModel(int row) const;
+    QString GetItemId3Artist(int row) const;
+    QString GetItemId3Album(int row) const;
+    QString GetItemId3Title(int row) const;
+    int GetItemTrack(int row) const;
+    bool IsItemFolder(int row) const;
+    bool HasItemNewLocation(int row) const;
+    bool HasItemSubPath(int row) const;
+    bool IsItemNameChanged(int row) const;
+    bool IsItemAttributesChanged(int row) const;
+    bool IsItemTimeChanged(int row) const;
+    bool IsItemChanged(int row) const;
+    bool IsItemNameInvalid(int row, bool& subPath) const;
+    bool CheckSelectedNewNames(bool& subPath) const;
+    uint32_t GetItemStatus(int row) const;
+
+    // Setters: a row without record gets the warning and nothing changes.
+    void SetItemNewName(int row, const QString& text);
+    void SetItemNewCreated(int row, int64_t seconds);
+    void SetItemNewModified(int row, int64_t seconds);
+    void SetItemNewAccessed(int row, int64_t seconds);
+    void SetItemNewAttributes(int row, uint32_t attributes);
+    void SetItemNewLocation(int row, const QString& text);
+    void CommitItemCreated(int row, int64_t seconds);
+    void CommitItemModified(int row, int64_t seconds);
+    void CommitItemAccessed(int row, int64_t seconds);
+    void CommitItemAttributes(int row, uint32_t attributes);
+    void SetItemName(int row, const QString& name, const QByteArray& nameBytes = {});
+    void SetItemStatus(int row, uint32_t flags, const QString& text);
+    void ResetItemChanges(int row);
+
+    // Cells as shown; the on-demand cells (Item Date, custom) are produced on first request.
+    QString GetCellText(int row, int column) const;
+    QColor GetCellTextColour(int row, int column) const;  // invalid = the view's own colour
+
+    // Sorting.
+    void SetSortState(int column, bool ascending);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool GetSortAscending() const { return m_ascending; }
+    void SetLogicalSort(bool on) { m_logicalSort = on; }
+    bool GetLogicalSort() const { return m_logicalSort; }
+    void SetGroupAffected(bool on) { m_groupAffected = on; }
+    bool GetGroupAffected() const { return m_groupAffected; }
+    void SetSortFoldersWithFiles(bool on) { m_foldersWithFiles = on; }
+    bool GetSortFoldersWithFiles() const { return m_foldersWithFiles; }
+    void SortItems();
+    void ShuffleRows();
+
+    // Selection; walked in ascending row order.
+    void SelectRow(int row, bool clamp = false);
+    void DeselectRow(int row);
+    bool IsRowSelected(int row) const;
+    int GetSelectedCount() const { return m_selectedCount; }
+    int GetSingleSelection() const;
+    int GetNextSelectedRow(int after) const;  // -1 starts; -1 when none follows
+    std::vector<int> GetSelectedRows() const;
+    void SelectAllRows(bool select);
+    void InvertSelection();
+    // Rows selected by their cell-0 text, ignoring case; returns the smallest and largest found row
+    // (-1, -1 when none).
+    std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches);
+    // For the view: mirrors its selection without announcing it back.
+    void SetRowsSelectedFromView(int first, int last, bool selected);
+
+    // Row operations.
+    bool SwapRows(int a, int b);
+    bool DuplicateRow(int source, int target);
+    int RemoveSelectedRows();
+    int RemoveUnselectedRows();
+    int RemoveUnchangedRows();
+    // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
+    template <typename RemovePredicate, typename StopPredicate>
+    int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);
+
+    QString GetRowsText(int mode) const;
+
+signals:
+    // The model changed the selection of these rows itself; the view follows.
+    void RowSelectionChanged(int first, int last);
+
+private:
+    ListItemData* FindRecord(int row);
+    const ListItemData* FindRecord(int row) const;
+    ListItemData* RecordForSetter(int row);
+    void NotifyCells(int row, int firstColumn, int lastColumn);
+    void NotifyRow(int row);
+    void SetSelected(ListItemData& record, bool selected);
+    void LoadItemDate(ListItemData& record) const;
+    const QString& LoadCustomText(int row) const;
+    void RemoveRowsByFlags(const std::vector<char>& remove);
+
+    std::vector<RowPointer> m_rows;
+    int m_selectedCount = 0;
+
+    int m_sortColumn = -1;
+    bool m_ascending = false;
+    bool m_logicalSort = false;
+    bool m_randomOrder = false;
+    bool m_groupAffected = false;
+    bool m_foldersWithFiles = false;
+
+    int m_sizeMode = SizeMixed;
+    QColor m_changedColour{0, 255, 0};
+    QColor m_invalidColour{255, 0, 0};
+    bool m_allowSubPaths = false;
+    QString m_customTemplate;
+    QString m_folderPath;
+    bool m_synchronousFill = false;
+    bool m_restructuring = false;  // the view's own selection echoes are ignored meanwhile
+    bool m_extractFileProperties = false;
+    bool m_extractExif = false;
+
+    ITemplateExpander* m_templateExpander = nullptr;
+    IListWarningSink* m_warningSink = nullptr;
+    IItemDateSource* m_itemDateSource = nullptr;
+
+    friend class ShellListSorter;
+};
+
+template <typename RemovePredicate, typename StopPredicate>
+int CShellListModel::RemoveRowsWhere(RemovePredicate remove, StopPredicate stop)
+{
+    std::vector<char> flags(m_rows.size(), 0);
+    int count = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (stop())
+            break;
+        if (remove(*m_rows[row])) {
+            flags[row] = 1;
+            ++count;
+        }
+    }
+    RemoveRowsByFlags(flags);
+    return count;
+}

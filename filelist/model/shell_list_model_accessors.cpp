@@ -1,0 +1,435 @@
+#include "shell_list_model.h"
+
+#include "engine/text/attributes.h"
+#include "new_name_rules.h"
+
+namespace {
+
+const QString& ExtrasText(const ListItemData* record, QString ListItemExtras::*field)
+{
+    static const QString empty;
+    return record && record->extras ? (*record->extras).*field : empty;
+}
+
+}  // namespace
+
+QString CShellListModel::GetItemName(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->name : QString();
+}
+
+QByteArray CShellListModel::GetItemNameBytes(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->nameBytes : QByteArray();
+}
+
+QString CShellListModel::GetItemNewName(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->newName : QString();
+}
+
+QString CShellListModel::GetItemType(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->type : QString();
+}
+
+QString CShellListModel::GetItemFolderName(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->folderName : QString();
+}
+
+QString CShellListModel::GetItemFolderPath(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->folderPath : QString();
+}
+
+QString CShellListModel::GetItemSubfolder(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->subfolder : QString();
+}
+
+QString CShellListModel::GetItemNewLocation(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->newLocation : QString();
+}
+
+uint64_t CShellListModel::GetItemSize(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->size : 0;
+}
+
+QString CShellListModel::GetItemFullPath(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    if (!record)
+        return {};
+    QString path = record->folderPidl.GetPath();
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(u'/'))
+        path.append(u'/');
+    return path + record->name;
+}
+
+QByteArray CShellListModel::GetItemNativePath(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    if (!record)
+        return {};
+    QByteArray path = record->folderPidl.GetNativePath();
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith('/'))
+        path.append('/');
+    return path + record->nameBytes;
+}
+
+const CShellPidl* CShellListModel::GetItemPidl(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && !record->itemPidl.IsNull() ? &record->itemPidl : nullptr;
+}
+
+const CShellPidl* CShellListModel::GetItemFolderPidl(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && !record->folderPidl.IsNull() ? &record->folderPidl : nullptr;
+}
+
+int64_t CShellListModel::GetItemCreated(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->created : 0;
+}
+
+int64_t CShellListModel::GetItemModified(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->modified : 0;
+}
+
+int64_t CShellListModel::GetItemAccessed(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->accessed : 0;
+}
+
+int64_t CShellListModel::GetItemExifOriginal(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->exifOriginal : 0;
+}
+
+int64_t CShellListModel::GetItemExifDigitized(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->exifDigitized : 0;
+}
+
+int64_t CShellListModel::GetItemExifDateTime(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->exifDateTime : 0;
+}
+
+int64_t CShellListModel::GetItemTimeTaken(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->timeTaken : 0;
+}
+
+int64_t CShellListModel::GetItemOriginalDate(int row)
+{
+    ListItemData* record = FindRecord(row);
+    if (!record)
+        return 0;
+    if (record->exifOriginal != 0)
+        return record->exifOriginal;
+    const QDateTime date = GetItemDate(row);
+    if (!date.isValid() || date.date().year() < 1970)
+        return 0;
+    return date.toSecsSinceEpoch();
+}
+
+QDateTime CShellListModel::GetItemDate(int row)
+{
+    ListItemData* record = FindRecord(row);
+    if (!record)
+        return {};
+    LoadItemDate(*record);
+    return record->extras ? record->extras->itemDate : QDateTime();
+}
+
+uint32_t CShellListModel::GetItemAttributes(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->attributes : 0;
+}
+
+QString CShellListModel::GetItemAperture(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::aperture);
+}
+
+QString CShellListModel::GetItemExposureTime(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::exposureTime);
+}
+
+QString CShellListModel::GetItemExposureBias(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::exposureBias);
+}
+
+QString CShellListModel::GetItemFocalLength(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::focalLength);
+}
+
+QString CShellListModel::GetItemExifComment(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::exifComment);
+}
+
+QString CShellListModel::GetItemCameraMake(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::cameraMake);
+}
+
+QString CShellListModel::GetItemCameraModel(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::cameraModel);
+}
+
+QString CShellListModel::GetItemId3Artist(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::id3Artist);
+}
+
+QString CShellListModel::GetItemId3Album(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::id3Album);
+}
+
+QString CShellListModel::GetItemId3Title(int row) const
+{
+    return ExtrasText(FindRecord(row), &ListItemExtras::id3Title);
+}
+
+int CShellListModel::GetItemTrack(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->track : 0;
+}
+
+bool CShellListModel::IsItemFolder(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && record->isFolder;
+}
+
+bool CShellListModel::HasItemNewLocation(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && !record->newLocation.isEmpty();
+}
+
+bool CShellListModel::HasItemSubPath(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && record->subPath;
+}
+
+bool CShellListModel::IsItemNameChanged(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && record->nameChanged;
+}
+
+bool CShellListModel::IsItemAttributesChanged(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && record->attributesChanged;
+}
+
+bool CShellListModel::IsItemTimeChanged(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && (record->createdChanged || record->modifiedChanged || record->accessedChanged);
+}
+
+bool CShellListModel::IsItemChanged(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record && record->IsChanged();
+}
+
+bool CShellListModel::IsItemNameInvalid(int row, bool& subPath) const
+{
+    const ListItemData* record = FindRecord(row);
+    if (!record)
+        return true;
+    subPath = record->subPath;
+    return record->invalid;
+}
+
+bool CShellListModel::CheckSelectedNewNames(bool& subPath) const
+{
+    bool anySubPath = false;
+    for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row)) {
+        const ListItemData& record = *m_rows[size_t(row)];
+        if (record.invalid) {
+            subPath = false;
+            return true;
+        }
+        anySubPath = anySubPath || record.subPath;
+    }
+    if (anySubPath)
+        subPath = true;
+    return false;
+}
+
+uint32_t CShellListModel::GetItemStatus(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->status : 0;
+}
+
+void CShellListModel::SetItemNewName(int row, const QString& text)
+{
+    ListItemData* record = RecordForSetter(row);
+    if (!record)
+        return;
+    record->newName = text.isEmpty() ? record->name : text;
+    record->newNameLength = int(record->newName.size());
+    record->nameChanged = record->newName != record->name;
+    const NewNameCheck check = CheckNewName(record->newName, m_allowSubPaths);
+    record->invalid = check.invalid;
+    record->subPath = check.subPath;
+    NotifyCells(row, ColNewName, ColNewLength);
+}
+
+void CShellListModel::SetItemNewCreated(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newCreated = seconds;
+        record->createdChanged = seconds != 0;
+        NotifyCells(row, ColCreated, ColCreated);
+    }
+}
+
+void CShellListModel::SetItemNewModified(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newModified = seconds;
+        record->modifiedChanged = seconds != 0;
+        NotifyCells(row, ColModified, ColModified);
+    }
+}
+
+void CShellListModel::SetItemNewAccessed(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newAccessed = seconds;
+        record->accessedChanged = seconds != 0;
+        NotifyCells(row, ColAccessed, ColAccessed);
+    }
+}
+
+void CShellListModel::SetItemNewAttributes(int row, uint32_t attributes)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newAttributes = attributes;
+        record->attributesChanged = FormatAttributeLetters(record->attributes) != FormatAttributeLetters(attributes);
+        NotifyCells(row, ColAttributes, ColAttributes);
+    }
+}
+
+void CShellListModel::SetItemNewLocation(int row, const QString& text)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newLocation = NormaliseNewLocation(text);
+        NotifyCells(row, ColLocation, ColLocation);
+    }
+}
+
+void CShellListModel::CommitItemCreated(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->created = seconds;
+        record->newCreated = 0;
+        record->createdChanged = false;
+        NotifyCells(row, ColCreated, ColCreated);
+    }
+}
+
+void CShellListModel::CommitItemModified(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->modified = seconds;
+        record->newModified = 0;
+        record->modifiedChanged = false;
+        NotifyCells(row, ColModified, ColModified);
+    }
+}
+
+void CShellListModel::CommitItemAccessed(int row, int64_t seconds)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->accessed = seconds;
+        record->newAccessed = 0;
+        record->accessedChanged = false;
+        NotifyCells(row, ColAccessed, ColAccessed);
+    }
+}
+
+void CShellListModel::CommitItemAttributes(int row, uint32_t attributes)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->attributes = attributes;
+        record->newAttributes = attributes;
+        record->attributesChanged = false;
+        NotifyCells(row, ColAttributes, ColAttributes);
+    }
+}
+
+void CShellListModel::SetItemName(int row, const QString& name, const QByteArray& nameBytes)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->SetName(name, nameBytes);
+        if (record->isFolder)
+            record->itemPidl.Free();
+        NotifyCells(row, ColName, ColName);
+    }
+}
+
+void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->status |= flags;
+        record->Extras().statusText = text;
+        NotifyCells(row, ColStatus, ColStatus);
+    }
+}
+
+void CShellListModel::ResetItemChanges(int row)
+{
+    ListItemData* record = RecordForSetter(row);
+    if (!record)
+        return;
+    SetItemNewName(row, record->name);
+    SetItemNewCreated(row, 0);
+    SetItemNewModified(row, 0);
+    SetItemNewAccessed(row, 0);
+    SetItemNewAttributes(row, record->attributes);
+    SetItemNewLocation(row, QString());
+}

@@ -1,0 +1,152 @@
+#include "shell_list_model.h"
+
+#include "engine/text/attributes.h"
+#include "engine/text/case_mapping.h"
+#include "engine/text/path_parts.h"
+#include "engine/text/time_conversion.h"
+#include "item_date_text.h"
+#include "item_size_text.h"
+
+namespace {
+
+const QColor kSubPathColour(0, 0, 255);
+
+QString PlannedOrCurrentTime(int64_t planned, int64_t current)
+{
+    return FormatFileTimeForDisplay(planned != 0 ? planned : current);
+}
+
+bool HasRawImageExtension(const QString& name)
+{
+    static const QStringList extensions = {".jpg", ".jpeg", ".tif", ".tiff", ".cr2", ".crw", ".nef"};
+    return extensions.contains(FoldCaseUnits(GetExtension(name)));
+}
+
+}  // namespace
+
+QString CShellListModel::GetItemSizeText(int row) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? FormatItemSizeText(record->size, m_sizeMode) : QString();
+}
+
+void CShellListModel::LoadItemDate(ListItemData& record) const
+{
+    if (!m_extractFileProperties || (record.extras && record.extras->itemDateLoaded))
+        return;
+    ListItemExtras& extras = record.Extras();
+    extras.itemDateLoaded = true;
+    QString text;
+    const QString path = record.folderPath.endsWith(u'/') ? record.folderPath + record.name
+                                                           : record.folderPath + u'/' + record.name;
+    if (m_itemDateSource && m_itemDateSource->ReadItemDateText(path, text)) {
+        extras.itemDateText = text;
+        extras.itemDate = ParseItemDateText(text);
+    } else {
+        extras.itemDateText.clear();
+        extras.itemDate = QDateTime();
+    }
+}
+
+const QString& CShellListModel::LoadCustomText(int row) const
+{
+    ListItemData& record = *m_rows[size_t(row)];
+    ListItemExtras& extras = record.Extras();
+    if (!extras.customTextLoaded) {
+        extras.customTextLoaded = true;
+        if (m_customTemplate.isEmpty())
+            extras.customText = QStringLiteral("Set content of custom column in Display Options -> List");
+        else if (m_templateExpander)
+            extras.customText = m_templateExpander->ExpandItemTemplate(m_customTemplate, row,
+                                                                       m_extractFileProperties, m_extractExif, false);
+        else
+            extras.customText.clear();
+    }
+    return extras.customText;
+}
+
+QString CShellListModel::GetCellText(int row, int column) const
+{
+    const ListItemData* found = FindRecord(row);
+    if (!found)
+        return {};
+    const ListItemData& record = *found;
+    switch (column) {
+    case ColName:
+        return record.name;
+    case ColNewName:
+        return record.newName;
+    case ColSubfolder:
+        return record.subfolder;
+    case ColType:
+        return record.type;
+    case ColSize:
+        return record.isFolder ? QString() : FormatItemSizeText(record.size, m_sizeMode);
+    case ColCreated:
+        return PlannedOrCurrentTime(record.newCreated, record.created);
+    case ColModified:
+        return PlannedOrCurrentTime(record.newModified, record.modified);
+    case ColAccessed:
+        return PlannedOrCurrentTime(record.newAccessed, record.accessed);
+    case ColNewLength:
+        return QString::number(record.newNameLength);
+    case ColTimeTaken:
+        if (record.hasExif && record.timeTaken != 0)
+            return FormatFileTimeForDisplay(record.timeTaken);
+        if (m_extractExif || record.isFolder || !HasRawImageExtension(record.name))
+            return {};
+        return QStringLiteral("设置菜单选项提取 EXIF 数据");
+    case ColItemDate:
+        if (record.isFolder)
+            return {};
+        if (!m_extractFileProperties)
+            return QStringLiteral("Set menu option to extract Windows File Properties");
+        LoadItemDate(*m_rows[size_t(row)]);
+        return record.extras->itemDateText;
+    case ColAttributes:
+        return FormatAttributeLetters(record.attributesChanged ? record.newAttributes : record.attributes);
+    case ColTrack:
+        return QString::number(record.track);
+    case ColLocation:
+        return record.newLocation;
+    case ColCustom:
+        return LoadCustomText(row);
+    case ColStatus:
+        return record.extras ? record.extras->statusText : QString();
+    default:
+        return {};
+    }
+}
+
+QColor CShellListModel::GetCellTextColour(int row, int column) const
+{
+    const ListItemData* record = FindRecord(row);
+    if (!record)
+        return {};
+    switch (column) {
+    case ColNewName: {
+        QColor colour;
+        if (record->nameChanged)
+            colour = record->invalid ? m_invalidColour : m_changedColour;
+        if (record->subPath)
+            colour = kSubPathColour;
+        return colour;
+    }
+    case ColCreated:
+        return record->createdChanged ? m_changedColour : QColor();
+    case ColModified:
+        return record->modifiedChanged ? m_changedColour : QColor();
+    case ColAccessed:
+        return record->accessedChanged ? m_changedColour : QColor();
+    case ColAttributes:
+        return record->attributesChanged ? m_changedColour : QColor();
+    case ColLocation:
+        return m_changedColour;
+    case ColStatus:
+        if (record->status & ItemStatusFailed)
+            return m_invalidColour;
+        return (record->status & ItemStatusDone) ? m_changedColour : QColor();
+    default:
+        return {};
+    }
+}

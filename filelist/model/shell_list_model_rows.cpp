@@ -1,0 +1,216 @@
+#include "shell_list_model.h"
+
+#include "engine/text/case_mapping.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+
+void CShellListModel::SetSelected(ListItemData& record, bool selected)
+{
+    if (record.selected == selected)
+        return;
+    record.selected = selected;
+    m_selectedCount += selected ? 1 : -1;
+}
+
+void CShellListModel::SelectRow(int row, bool clamp)
+{
+    if (!IsValidRow(row)) {
+        if (!clamp || m_rows.empty())
+            return;
+        row = std::clamp(row, 0, GetRowCount() - 1);
+    }
+    SetSelected(*m_rows[size_t(row)], true);
+    emit RowSelectionChanged(row, row);
+}
+
+void CShellListModel::DeselectRow(int row)
+{
+    if (!IsValidRow(row))
+        return;
+    SetSelected(*m_rows[size_t(row)], false);
+    emit RowSelectionChanged(row, row);
+}
+
+bool CShellListModel::IsRowSelected(int row) const
+{
+    return IsValidRow(row) && m_rows[size_t(row)]->selected;
+}
+
+int CShellListModel::GetSingleSelection() const
+{
+    return m_selectedCount == 1 ? GetNextSelectedRow(-1) : -1;
+}
+
+int CShellListModel::GetNextSelectedRow(int after) const
+{
+    if (m_selectedCount == 0)
+        return -1;
+    for (size_t row = size_t(std::max(after + 1, 0)); row < m_rows.size(); ++row) {
+        if (m_rows[row]->selected)
+            return int(row);
+    }
+    return -1;
+}
+
+std::vector<int> CShellListModel::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    rows.reserve(size_t(m_selectedCount));
+    for (size_t row = 0; row < m_rows.size() && int(rows.size()) < m_selectedCount; ++row) {
+        if (m_rows[row]->selected)
+            rows.push_back(int(row));
+    }
+    return rows;
+}
+
+void CShellListModel::SelectAllRows(bool select)
+{
+    for (RowPointer& record : m_rows)
+        record->selected = select;
+    m_selectedCount = select ? GetRowCount() : 0;
+    if (!m_rows.empty())
+        emit RowSelectionChanged(0, GetRowCount() - 1);
+}
+
+void CShellListModel::InvertSelection()
+{
+    for (RowPointer& record : m_rows)
+        record->selected = !record->selected;
+    m_selectedCount = GetRowCount() - m_selectedCount;
+    if (!m_rows.empty())
+        emit RowSelectionChanged(0, GetRowCount() - 1);
+}
+
+void CShellListModel::SetRowsSelectedFromView(int first, int last, bool selected)
+{
+    if (m_restructuring)
+        return;
+    first = std::max(first, 0);
+    last = std::min(last, GetRowCount() - 1);
+    for (int row = first; row <= last; ++row)
+        SetSelected(*m_rows[size_t(row)], selected);
+}
+
+std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, bool partial, bool allMatches)
+{
+    // One index of folded names serves every name, so a long clipboard list stays fast.
+    std::vector<std::pair<QString, int>> index;
+    index.reserve(m_rows.size());
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        index.emplace_back(FoldCaseUnits(m_rows[row]->name), int(row));
+    std::sort(index.begin(), index.end());
+
+    int smallest = -1;
+    int largest = -1;
+    for (const QString& name : names) {
+        const QString folded = FoldCaseUnits(name);
+        auto match = std::lower_bound(index.begin(), index.end(), std::make_pair(folded, -1));
+        const auto matches = [&](const std::pair<QString, int>& entry) {
+            return partial ? entry.first.startsWith(folded) : entry.first == folded;
+        };
+        int firstRow = -1;
+        for (; match != index.end() && matches(*match); ++match) {
+            if (allMatches) {
+                SetSelected(*m_rows[size_t(match->second)], true);
+                smallest = smallest < 0 ? match->second : std::min(smallest, match->second);
+                largest = std::max(largest, match->second);
+            } else if (firstRow < 0 || match->second < firstRow) {
+                firstRow = match->second;
+            }
+        }
+        if (firstRow >= 0) {
+            SetSelected(*m_rows[size_t(firstRow)], true);
+            smallest = smallest < 0 ? firstRow : std::min(smallest, firstRow);
+            largest = std::max(largest, firstRow);
+        }
+    }
+    if (smallest >= 0)
+        emit RowSelectionChanged(smallest, largest);
+    return {smallest, largest};
+}
+
+bool CShellListModel::SwapRows(int a, int b)
+{
+    if (!IsValidRow(a) || !IsValidRow(b))
+        return false;
+    if (a == b)
+        return true;
+    std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
+    NotifyRow(a);
+    NotifyRow(b);
+    emit RowSelectionChanged(a, a);
+    emit RowSelectionChanged(b, b);
+    return true;
+}
+
+bool CShellListModel::DuplicateRow(int source, int target)
+{
+    if (!IsValidRow(source) || target < 0 || target > GetRowCount())
+        return false;
+    auto copy = std::make_unique<ListItemData>(*m_rows[size_t(source)]);
+    copy->status = 0;
+    copy->selected = false;
+    InsertRow(target, std::move(copy));
+    return true;
+}
+
+int CShellListModel::RemoveSelectedRows()
+{
+    if (m_selectedCount == 0)
+        return 0;
+    return RemoveRowsWhere([](const ListItemData& record) { return record.selected; }, [] { return false; });
+}
+
+int CShellListModel::RemoveUnselectedRows()
+{
+    return RemoveRowsWhere([](const ListItemData& record) { return !record.selected; }, [] { return false; });
+}
+
+int CShellListModel::RemoveUnchangedRows()
+{
+    return RemoveRowsWhere([](const ListItemData& record) { return !record.IsChanged(); }, [] { return false; });
+}
+
+void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
+{
+    // Few ranges: remove them bottom-up, which keeps the view's scroll place and selection. Many ranges:
+    // one compaction pass, since each removal notification costs the views a pass of their own.
+    constexpr int kMostRangesRemovedSingly = 32;
+    std::vector<std::pair<int, int>> ranges;
+    for (size_t row = 0; row < remove.size(); ++row) {
+        if (!remove[row])
+            continue;
+        if (!ranges.empty() && ranges.back().second == int(row) - 1)
+            ranges.back().second = int(row);
+        else
+            ranges.emplace_back(int(row), int(row));
+    }
+    if (ranges.empty())
+        return;
+
+    for (size_t row = 0; row < remove.size(); ++row) {
+        if (remove[row] && m_rows[row]->selected)
+            --m_selectedCount;
+    }
+    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
+    if (ranges.size() <= size_t(kMostRangesRemovedSingly)) {
+        for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            beginRemoveRows({}, range->first, range->second);
+            m_rows.erase(m_rows.begin() + range->first, m_rows.begin() + range->second + 1);
+            endRemoveRows();
+        }
+        return;
+    }
+    beginResetModel();
+    size_t kept = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (!remove[row])
+            m_rows[kept++] = std::move(m_rows[row]);
+    }
+    m_rows.resize(kept);
+    endResetModel();
+    if (m_selectedCount > 0)
+        emit RowSelectionChanged(0, GetRowCount() - 1);
+}

@@ -1,0 +1,266 @@
+#include "shell_pidl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace {
+
+const unsigned char* Bytes(const ItemIdList* list)
+{
+    return reinterpret_cast<const unsigned char*>(list);
+}
+
+const ItemIdList* AsList(const unsigned char* bytes)
+{
+    return reinterpret_cast<const ItemIdList*>(bytes);
+}
+
+int ItemCount(const ItemIdList* item)
+{
+    return qFromLittleEndian<quint16>(Bytes(item));
+}
+
+void AppendCount(QByteArray& out, int count)
+{
+    unsigned char raw[2];
+    qToLittleEndian<quint16>(quint16(count), raw);
+    out.append(reinterpret_cast<const char*>(raw), 2);
+}
+
+QByteArray Terminated(const char* data, int size)
+{
+    QByteArray bytes;
+    bytes.reserve(size + 2);
+    bytes.append(data, size);
+    AppendCount(bytes, 0);
+    return bytes;
+}
+
+}  // namespace
+
+int GetPidlSize(const ItemIdList* list)
+{
+    if (!list)
+        return 0;
+    int size = 2;
+    for (const ItemIdList* item = list; !IsPidlTerminator(item); item = GetNextPidlItem(item))
+        size += ItemCount(item);
+    return size;
+}
+
+int GetPidlDataSize(const ItemIdList* list)
+{
+    return list ? GetPidlSize(list) - 2 : 0;
+}
+
+const ItemIdList* GetNextPidlItem(const ItemIdList* item)
+{
+    if (!item || IsPidlTerminator(item))
+        return nullptr;
+    return AsList(Bytes(item) + ItemCount(item));
+}
+
+bool IsPidlTerminator(const ItemIdList* item)
+{
+    return item && ItemCount(item) == 0;
+}
+
+const ItemIdList* GetNextRealPidlItem(const ItemIdList* item)
+{
+    const ItemIdList* next = GetNextPidlItem(item);
+    return IsPidlTerminator(next) ? nullptr : next;
+}
+
+const ItemIdList* GetLastPidlItem(const ItemIdList* list)
+{
+    const ItemIdList* last = list;
+    for (const ItemIdList* next = GetNextRealPidlItem(list); next; next = GetNextRealPidlItem(next))
+        last = next;
+    return last;
+}
+
+CShellPidl CopyPidlBytes(const ItemIdList* start, int byteCount)
+{
+    CShellPidl copy;
+    if (byteCount < 0 || (!start && byteCount > 0))
+        return copy;
+    copy.m_bytes = Terminated(reinterpret_cast<const char*>(Bytes(start)), byteCount);
+    return copy;
+}
+
+CShellPidl CopyPidl(const ItemIdList* list)
+{
+    if (!list)
+        return {};
+    return CopyPidlBytes(list, GetPidlDataSize(list));
+}
+
+CShellPidl CopyFirstPidlItem(const ItemIdList* list)
+{
+    if (!list)
+        return {};
+    return CopyPidlBytes(list, IsPidlTerminator(list) ? 0 : ItemCount(list));
+}
+
+CShellPidl CopyPidlRange(const ItemIdList* first, const ItemIdList* end)
+{
+    if (!first)
+        return {};
+    if (!end)
+        return CopyPidl(first);
+    return CopyPidlBytes(first, int(Bytes(end) - Bytes(first)));
+}
+
+CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
+{
+    if (!first && !second)
+        return {};
+    QByteArray joined;
+    joined.append(reinterpret_cast<const char*>(Bytes(first)), GetPidlDataSize(first));
+    joined.append(reinterpret_cast<const char*>(Bytes(second)), GetPidlDataSize(second));
+    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(joined.constData())),
+                         int(joined.size()));
+}
+
+CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name)
+{
+    QByteArray item;
+    AppendCount(item, int(2 + 1 + name.size()));
+    item.append(char(kind));
+    item.append(name);
+    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(item.constData())), int(item.size()));
+}
+
+PidlItemKind GetPidlItemKind(const ItemIdList* item)
+{
+    if (!item || ItemCount(item) < 3)
+        return PidlItemKind(0);
+    return PidlItemKind(Bytes(item)[2]);
+}
+
+QByteArray GetPidlItemName(const ItemIdList* item)
+{
+    if (GetPidlItemKind(item) != PidlItemKind::PathComponent)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(Bytes(item) + 3), ItemCount(item) - 3);
+}
+
+CShellPidl NativePathToPidl(const QByteArray& path)
+{
+    // Parsing a name the shell cannot find fails there, so it fails here too.
+    struct stat status;
+    if (!path.startsWith('/') || lstat(path.constData(), &status) != 0)
+        return {};
+    CShellPidl list = MakePidlItem(PidlItemKind::FileSystemRoot);
+    for (const QByteArray& component : path.split('/')) {
+        if (component.isEmpty() || component == ".")
+            continue;
+        if (component == "..") {
+            if (GetNextRealPidlItem(list.Get()))
+                list.SetParent(list.Get());
+            continue;
+        }
+        list = ConcatPidls(list.Get(), MakePidlItem(PidlItemKind::PathComponent, component).Get());
+    }
+    return list;
+}
+
+CShellPidl PathToPidl(const QString& path)
+{
+    return NativePathToPidl(QFile::encodeName(path));
+}
+
+CShellPidl::CShellPidl(const ItemIdList* list) : m_bytes(CopyPidl(list).m_bytes) {}
+
+CShellPidl::CShellPidl(SpecialFolder folder)
+{
+    switch (folder) {
+    case SpecialFolder::Desktop:
+        m_bytes = Terminated(nullptr, 0);
+        break;
+    case SpecialFolder::Computer:
+        m_bytes = MakePidlItem(PidlItemKind::Computer).m_bytes;
+        break;
+    case SpecialFolder::Network:
+        m_bytes = MakePidlItem(PidlItemKind::Network).m_bytes;
+        break;
+    case SpecialFolder::Home:
+        m_bytes = PathToPidl(QDir::homePath()).m_bytes;
+        break;
+    case SpecialFolder::Documents:
+        m_bytes = PathToPidl(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).m_bytes;
+        break;
+    }
+}
+
+const ItemIdList* CShellPidl::Get() const
+{
+    return m_bytes.isNull() ? nullptr : AsList(reinterpret_cast<const unsigned char*>(m_bytes.constData()));
+}
+
+bool CShellPidl::IsDesktop() const
+{
+    return IsPidlTerminator(Get());
+}
+
+void CShellPidl::Free()
+{
+    m_bytes = QByteArray();
+}
+
+void CShellPidl::Assign(const CShellPidl& other)
+{
+    m_bytes = other.m_bytes;
+}
+
+void CShellPidl::SetConcat(const ItemIdList* first, const ItemIdList* second)
+{
+    m_bytes = ConcatPidls(first, second).m_bytes;
+}
+
+void CShellPidl::SetLastItem(const ItemIdList* list)
+{
+    m_bytes = CopyPidl(GetLastPidlItem(list)).m_bytes;
+}
+
+void CShellPidl::SetParent(const ItemIdList* list)
+{
+    m_bytes = CopyPidlRange(list, GetLastPidlItem(list)).m_bytes;
+}
+
+QByteArray CShellPidl::GetNativePath() const
+{
+    const ItemIdList* item = Get();
+    if (GetPidlItemKind(item) != PidlItemKind::FileSystemRoot)
+        return {};
+    QByteArray path("/");
+    for (item = GetNextRealPidlItem(item); item; item = GetNextRealPidlItem(item)) {
+        if (GetPidlItemKind(item) != PidlItemKind::PathComponent)
+            return {};
+        if (!path.endsWith('/'))
+            path.append('/');
+        path.append(GetPidlItemName(item));
+    }
+    return path;
+}
+
+QString CShellPidl::GetPath() const
+{
+    return QFile::decodeName(GetNativePath());
+}
+
+QString CShellPidl::GetTypeName() const
+{
+    const QString path = GetPath();
+    if (path.isEmpty())
+        return {};
+    // By name only: a type is never worth opening a file (it may be a FIFO).
+    static const QMimeDatabase mimeTypes;
+    return mimeTypes.mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
+}

@@ -1,0 +1,206 @@
+#include "shell_list_ctrl.h"
+
+#include "app/core/dpi_scale.h"
+#include "platform/profile_store.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace {
+
+const QString kLayoutSection = QStringLiteral("Main Window");
+constexpr int kNarrowestNameColumn = 20;
+
+QString OrderKey(int position)
+{
+    return QStringLiteral("列 %1").arg(position);
+}
+
+bool IsColumnPermutation(std::vector<int> order)
+{
+    std::sort(order.begin(), order.end());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != int(i))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CShellListCtrl::CShellListCtrl(QWidget* parent) : CFileDropListCtrl(parent), m_delegate(this)
+{
+    setModel(&m_model);
+    setItemDelegate(&m_delegate);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CShellListCtrl::OnViewSelectionChanged);
+    connect(&m_model, &CShellListModel::RowSelectionChanged, this, &CShellListCtrl::OnModelSelectionChanged);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { SetSortColumn(column, true, true, true); });
+}
+
+CShellListCtrl::~CShellListCtrl()
+{
+    SaveColumnLayout();
+}
+
+void CShellListCtrl::SetupColumns(ProfileStore* profile)
+{
+    m_profile = profile;
+    QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < kListColumnCount; ++column) {
+        const ListColumnInfo& info = ListColumns()[size_t(column)];
+        int width = DpiScaleX(info.defaultWidth);
+        if (profile)
+            width = int(profile->integer(kLayoutSection, QString::fromUtf8(info.widthKey), width));
+        if (!info.canHide)
+            width = std::max(width, kNarrowestNameColumn);
+        width = std::max(width, 0);
+        header->resizeSection(column, width);
+        RegisterColumn(column, width > 0, info.resetShows, info.canHide,
+                       width > 0 ? width : DpiScaleX(info.pickerWidth));
+    }
+
+    std::vector<int> order = GetColumnOrderArray();
+    if (profile) {
+        std::vector<int> stored;
+        for (int position = 0; position < int(order.size()); ++position)
+            stored.push_back(int(profile->integer(kLayoutSection, OrderKey(position), order[size_t(position)])));
+        // An order that is not a permutation of the columns would lose some of them: keep the default.
+        if (IsColumnPermutation(stored))
+            order = stored;
+    }
+    SetColumnOrderArray(order);
+}
+
+void CShellListCtrl::SaveColumnLayout() const
+{
+    if (!m_profile)
+        return;
+    const QHeaderView* header = horizontalHeader();
+    for (int column = 0; column < kListColumnCount && column < header->count(); ++column) {
+        const int width = header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+        m_profile->writeInteger(kLayoutSection, QString::fromUtf8(ListColumns()[size_t(column)].widthKey), width);
+    }
+    const std::vector<int> order = GetColumnOrderArray();
+    for (size_t position = 0; position < order.size(); ++position)
+        m_profile->writeInteger(kLayoutSection, OrderKey(int(position)), order[position]);
+}
+
+void CShellListCtrl::SetSortColumn(int column, bool ascending, bool toggle, bool sortNow)
+{
+    if (!IsValidListColumn(column))
+        column = 0;
+    const int current = m_model.GetSortColumn();
+    bool newAscending = ascending;
+    if (current < 0)
+        horizontalHeader()->setSortIndicatorShown(true);
+    else if (column == current && toggle)
+        newAscending = !m_model.GetSortAscending();
+    m_model.SetSortState(column, newAscending);
+    horizontalHeader()->setSortIndicator(column, newAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (sortNow)
+        m_model.SortItems();
+}
+
+std::pair<int, int> CShellListCtrl::SelectByNames(const QStringList& names, bool partial, bool allMatches, bool scroll)
+{
+    const std::pair<int, int> found = m_model.SelectByNames(names, partial, allMatches);
+    if (scroll && found.first >= 0) {
+        const int top = rowAt(0);
+        const int bottom = rowAt(viewport()->height() - 1);
+        const bool bothVisible = top >= 0 && found.first >= top && (bottom < 0 || found.second <= bottom);
+        if (!bothVisible)
+            scrollTo(m_model.index(found.first, 0), QAbstractItemView::PositionAtTop);
+    }
+    return found;
+}
+
+bool CShellListCtrl::SwapRows(int a, int b)
+{
+    const int focus = GetFocusRow();
+    if (!m_model.SwapRows(a, b))
+        return false;
+    if (focus == a)
+        SetFocusRow(b);
+    else if (focus == b && a != b)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    return true;
+}
+
+void CShellListCtrl::ScrollRowIntoView(int row)
+{
+    if (m_model.IsValidRow(row))
+        scrollTo(m_model.index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+void CShellListCtrl::SetFocusRow(int row)
+{
+    if (m_model.IsValidRow(row))
+        selectionModel()->setCurrentIndex(m_model.index(row, 0), QItemSelectionModel::NoUpdate);
+}
+
+int CShellListCtrl::GetFocusRow() const
+{
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int CShellListCtrl::GetColumnCount() const
+{
+    return horizontalHeader()->count();
+}
+
+void CShellListCtrl::SetUseSystemColours(bool use)
+{
+    m_delegate.SetUseSystemColours(use);
+    viewport()->update();
+}
+
+void CShellListCtrl::OnAfterReset()
+{
+    emit RecomputeNamesRequested();
+}
+
+void CShellListCtrl::OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (m_followingModel)
+        return;
+    for (const QItemSelectionRange& range : deselected)
+        m_model.SetRowsSelectedFromView(range.top(), range.bottom(), false);
+    for (const QItemSelectionRange& range : selected)
+        m_model.SetRowsSelectedFromView(range.top(), range.bottom(), true);
+}
+
+void CShellListCtrl::OnModelSelectionChanged(int first, int last)
+{
+    // The model is the truth: rebuild the view's selection of these rows from it, in runs.
+    m_followingModel = true;
+    QItemSelection deselect(m_model.index(first, 0), m_model.index(last, kListColumnCount - 1));
+    QItemSelection select;
+    for (int row = first; row <= last; ++row) {
+        if (!m_model.IsRowSelected(row))
+            continue;
+        int end = row;
+        while (end + 1 <= last && m_model.IsRowSelected(end + 1))
+            ++end;
+        select.select(m_model.index(row, 0), m_model.index(end, kListColumnCount - 1));
+        row = end;
+    }
+    selectionModel()->select(deselect, QItemSelectionModel::Deselect);
+    selectionModel()->select(select, QItemSelectionModel::Select);
+    m_followingModel = false;
+}

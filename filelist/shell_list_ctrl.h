@@ -1,0 +1,54 @@
+#pragma once
+
+#include "file_drop_list.h"
+#include "model/shell_list_model.h"
+#include "shell_list_delegate.h"
+
+#include <QStringList>
+
+class ProfileStore;
+
+// The main window's file list: the row model `CShellListModel` shown with column picking and drops.
+// Row reads and changes go to Model() under the names every subsystem uses; this class adds what only
+// a view can do: header arrows, scrolling to found rows, the focus row, the saved column layout.
+class CShellListCtrl : public CFileDropListCtrl {
+    Q_OBJECT
+
+public:
+    explicit CShellListCtrl(QWidget* parent = nullptr);
+    ~CShellListCtrl() override;
+
+    CShellListModel& Model() { return m_model; }
+    const CShellListModel& Model() const { return m_model; }
+
+    // Widths and display order from the profile's "Main Window" section; saved there again when the
+    // list is destroyed. A null profile gives the defaults and saves nothing.
+    void SetupColumns(ProfileStore* profile);
+    void SaveColumnLayout() const;
+
+    void SetSortColumn(int column, bool ascending, bool toggle, bool sortNow);
+    std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches, bool scroll);
+    // Exchanges two rows; row b takes row a's focus.
+    bool SwapRows(int a, int b);
+    void ScrollRowIntoView(int row);
+    void SetFocusRow(int row);
+    int GetFocusRow() const;
+    int GetColumnCount() const;
+    void SetUseSystemColours(bool use);
+
+signals:
+    // The column picker's reset asks the owner to compute the new names again.
+    void RecomputeNamesRequested();
+
+protected:
+    void OnAfterReset() override;
+
+private:
+    void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void OnModelSelectionChanged(int first, int last);
+
+    CShellListModel m_model;
+    ShellListDelegate m_delegate;
+    ProfileStore* m_profile = nullptr;
+    bool m_followingModel = false;
+};

@@ -1,0 +1,161 @@
+#include "test_rows.h"
+
+#include "engine/text/time_conversion.h"
+
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> Selected(const CShellListModel& list)
+{
+    return list.GetSelectedRows();
+}
+
+}  // namespace
+
+TEST(ListSelection, RowsWalkInAscendingOrderAndTheCountFollows)
+{
+    CShellListModel list;
+    AddRows(list, {{"a", false}, {"b", false}, {"c", false}, {"d", false}});
+    list.SelectRow(3);
+    list.SelectRow(0);
+    list.SelectRow(3);
+    EXPECT_EQ(Selected(list), std::vector<int>({0, 3}));
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+    EXPECT_EQ(list.GetSingleSelection(), -1);
+    list.DeselectRow(0);
+    EXPECT_EQ(list.GetSingleSelection(), 3);
+
+    list.SelectRow(99);
+    EXPECT_EQ(list.GetSelectedCount(), 1) << "an invalid row is ignored";
+    list.SelectRow(99, true);
+    list.SelectRow(-4, true);
+    EXPECT_EQ(Selected(list), std::vector<int>({0, 3})) << "clamped into the list";
+
+    list.InvertSelection();
+    EXPECT_EQ(Selected(list), std::vector<int>({1, 2}));
+    list.SelectAllRows(true);
+    EXPECT_EQ(list.GetSelectedCount(), 4);
+    EXPECT_EQ(list.RemoveSelectedRows(), 4);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    EXPECT_EQ(list.GetNextSelectedRow(-1), -1);
+}
+
+TEST(ListSelection, SelectByNamesIgnoresCaseAndMatchesPrefixes)
+{
+    CShellListModel list;
+    AddRows(list, {{"IMG_1.jpg", false}, {"notes.txt", false}, {"img_2.jpg", false}, {"Img", false}});
+    const auto [first, last] = list.SelectByNames({"img"}, true, true);
+    EXPECT_EQ(Selected(list), std::vector<int>({0, 2, 3}));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 3);
+
+    list.SelectAllRows(false);
+    list.SelectByNames({"img", "NOTES.TXT"}, false, false);
+    EXPECT_EQ(Selected(list), std::vector<int>({1, 3}));
+
+    list.SelectAllRows(false);
+    list.SelectByNames({"img"}, true, false);
+    EXPECT_EQ(Selected(list), std::vector<int>({0})) << "the first match alone";
+    EXPECT_EQ(list.SelectByNames({"zzz"}, true, true), std::make_pair(-1, -1));
+}
+
+TEST(ListRowOperations, SwapAndDuplicate)
+{
+    CShellListModel list;
+    AddRows(list, {{"a", false}, {"b", false}, {"c", false}});
+    list.SelectRow(0);
+    list.SetItemStatus(0, ItemStatusDone, "done");
+    EXPECT_TRUE(list.SwapRows(0, 2));
+    EXPECT_EQ(RowNames(list), QStringList({"c", "b", "a"}));
+    EXPECT_EQ(Selected(list), std::vector<int>({2})) << "the selection moves with the row";
+    EXPECT_FALSE(list.SwapRows(0, 3));
+
+    EXPECT_TRUE(list.DuplicateRow(2, 0));
+    EXPECT_EQ(RowNames(list), QStringList({"a", "c", "b", "a"}));
+    EXPECT_EQ(list.GetItemStatus(0), 0u) << "status bits start cleared";
+    EXPECT_EQ(list.GetCellText(0, ColStatus), "done");
+    EXPECT_FALSE(list.IsRowSelected(0));
+    EXPECT_EQ(list.GetItemFullPath(0), list.GetItemFullPath(3));
+    EXPECT_FALSE(list.DuplicateRow(9, 0));
+    EXPECT_FALSE(list.DuplicateRow(0, 9));
+}
+
+TEST(ListRowOperations, RemovalInFewAndManyRanges)
+{
+    for (int step : {2, 400}) {
+        CShellListModel list;
+        std::vector<std::unique_ptr<ListItemData>> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back(MakeRow(QString::number(i)));
+        list.AppendRows(std::move(rows));
+        for (int i = 0; i < 1000; i += step)
+            list.SelectRow(i);
+        const int selected = list.GetSelectedCount();
+        EXPECT_EQ(list.RemoveUnselectedRows(), 1000 - selected);
+        EXPECT_EQ(list.GetRowCount(), selected);
+        EXPECT_EQ(list.GetSelectedCount(), selected);
+        EXPECT_EQ(list.GetItemName(1), QString::number(step));
+    }
+}
+
+TEST(ListRowOperations, ShowOnlyChangedRows)
+{
+    CShellListModel list;
+    AddRows(list, {{"a", false}, {"b", false}, {"c", false}, {"d", false}});
+    list.SetItemNewName(1, "B");
+    list.SetItemNewLocation(3, "/elsewhere");
+    EXPECT_EQ(list.RemoveUnchangedRows(), 2);
+    EXPECT_EQ(RowNames(list), QStringList({"b", "d"}));
+}
+
+TEST(ListRowsText, EveryCopyMode)
+{
+    CShellListModel list;
+    AddRows(list, {{"photo.jpg", false}, {"skip.txt", false}, {"archive.tar.gz", false}});
+    list.SetItemNewName(0, "holiday.jpg");
+    list.SelectRow(2);
+    list.SelectRow(0);
+    const struct {
+        int mode;
+        const char* text;
+    } cases[] = {
+        {1, "/data/photo\n/data/archive.tar"},
+        {2, "/data/photo.jpg\n/data/archive.tar.gz"},
+        {3, "photo\narchive.tar"},
+        {4, "photo.jpg\narchive.tar.gz"},
+        {5, "holiday\narchive.tar"},
+        {6, "holiday.jpg\narchive.tar.gz"},
+        {7, "photo\tholiday\narchive.tar\tarchive.tar"},
+        {8, "photo.jpg\tholiday.jpg\narchive.tar.gz\tarchive.tar.gz"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list.GetRowsText(c.mode), QString::fromUtf8(c.text)) << c.mode;
+
+    list.DeselectRow(2);
+    const QString time = FormatFileTimeForDisplay(0);
+    const QString expected =
+        "Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\tLength\t"
+        "Taken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name\n"
+        "photo.jpg\tdata\t/data/photo.jpg\t\t0 \t" + time + "\t" + time + "\t" + time +
+        "\t11\t设置菜单选项提取 EXIF 数据\tSet menu option to extract Windows File Properties\t\t0\t\tholiday.jpg";
+    EXPECT_EQ(list.GetRowsText(9), expected);
+    EXPECT_EQ(list.GetRowsText(2), "/data/photo.jpg") << "the full path of mode 9 is that of mode 2";
+
+    list.SetCustomTemplate("x");
+    EXPECT_TRUE(list.GetRowsText(9).section('\n', 0, 0).endsWith("\tNew Name\tCustom"));
+    list.SelectAllRows(false);
+    EXPECT_EQ(list.GetRowsText(9), QString());
+}
+
+TEST(ListRowsText, FullPathInTheRootHasOneSeparator)
+{
+    CShellListModel list;
+    auto record = MakeRow("top.txt");
+    record->folderPidl = MakePidlItem(PidlItemKind::FileSystemRoot);
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    rows.push_back(std::move(record));
+    list.AppendRows(std::move(rows));
+    EXPECT_EQ(list.GetItemFullPath(0), "/top.txt");
+}

@@ -1,0 +1,123 @@
+#include "test_rows.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SortCase {
+    const char* what;
+    int column;
+    bool ascending;
+    bool logical;
+    bool groupAffected;
+    bool foldersWithFiles;
+    std::vector<const char*> expected;
+};
+
+// Folders are "F..." rows; names ending in "*" have a changed new name.
+CShellListModel* MakeList()
+{
+    auto* list = new CShellListModel;
+    AddRows(*list, {{"b10.txt", false}, {"Fb", true}, {"a2.txt", false}, {"Fa", true}, {"A10.txt", false}});
+    list->SetItemNewName(0, "changed-b10.txt");
+    list->SetItemNewName(1, "changed-Fb");
+    return list;
+}
+
+class ListSortOrder : public testing::TestWithParam<SortCase> {};
+
+}  // namespace
+
+TEST_P(ListSortOrder, Order)
+{
+    const SortCase& c = GetParam();
+    std::unique_ptr<CShellListModel> list(MakeList());
+    list->SetLogicalSort(c.logical);
+    list->SetGroupAffected(c.groupAffected);
+    list->SetSortFoldersWithFiles(c.foldersWithFiles);
+    list->SetSortState(c.column, c.ascending);
+    list->SortItems();
+    QStringList expected;
+    for (const char* name : c.expected)
+        expected.push_back(QString::fromUtf8(name));
+    EXPECT_EQ(RowNames(*list), expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ListSortOrder, testing::Values(
+    SortCase{"folders first, plain", ColName, true, false, false, false, {"Fa", "Fb", "A10.txt", "a2.txt", "b10.txt"}},
+    SortCase{"folders first, natural", ColName, true, true, false, false, {"Fa", "Fb", "a2.txt", "A10.txt", "b10.txt"}},
+    SortCase{"descending reverses folders too", ColName, false, true, false, false,
+             {"b10.txt", "A10.txt", "a2.txt", "Fb", "Fa"}},
+    SortCase{"together", ColName, true, true, false, true, {"a2.txt", "A10.txt", "b10.txt", "Fa", "Fb"}},
+    SortCase{"changed rows first", ColName, true, true, true, false, {"Fb", "b10.txt", "Fa", "a2.txt", "A10.txt"}},
+    SortCase{"by new name", ColNewName, true, false, false, false,
+             {"Fb", "Fa", "A10.txt", "a2.txt", "b10.txt"}}));
+
+TEST(ListSorting, NumbersAreStableAndDescendingNegates)
+{
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (auto [name, size] : std::vector<std::pair<const char*, uint64_t>>{
+             {"c", 30}, {"a", 10}, {"b", 30}, {"d", 0}, {"e", 10}})
+        rows.push_back(MakeRow(name, false, size));
+    list.AppendRows(std::move(rows));
+    list.SetSortState(ColSize, true);
+    list.SortItems();
+    EXPECT_EQ(RowNames(list), QStringList({"d", "a", "e", "c", "b"}));
+    list.SetSortState(ColSize, false);
+    list.SortItems();
+    EXPECT_EQ(RowNames(list), QStringList({"c", "b", "a", "e", "d"})) << "equal sizes keep their order";
+}
+
+TEST(ListSorting, ItemDatesWithoutDateSortTogether)
+{
+    struct Dates : IItemDateSource {
+        bool ReadItemDateText(const QString& path, QString& text) override
+        {
+            text = path.endsWith("1") ? "2020-01-01T00:00:00" : path.endsWith("2") ? "2019-01-01T00:00:00" : "";
+            return !text.isEmpty();
+        }
+    } dates;
+    CShellListModel list;
+    list.SetItemDateSource(&dates);
+    list.SetExtractionSwitches(true, false);
+    AddRows(list, {{"none-a", false}, {"d1", false}, {"none-b", false}, {"d2", false}});
+    list.SetSortState(ColItemDate, true);
+    list.SortItems();
+    EXPECT_EQ(RowNames(list), QStringList({"d2", "d1", "none-a", "none-b"}));
+}
+
+TEST(ListSorting, StatusSortsByExactText)
+{
+    CShellListModel list;
+    AddRows(list, {{"x", false}, {"y", false}, {"z", false}});
+    list.SetItemStatus(0, 0, "b");
+    list.SetItemStatus(1, 0, "B");
+    list.SetItemStatus(2, 0, "a");
+    list.SetSortState(ColStatus, true);
+    list.SortItems();
+    EXPECT_EQ(RowNames(list), QStringList({"y", "z", "x"}));
+}
+
+TEST(ListSorting, ShuffleIsAPermutationThatKeepsSelection)
+{
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back(MakeRow(QString::number(i)));
+    list.AppendRows(std::move(rows));
+    list.SelectRow(7);
+    list.SelectRow(300);
+    list.ShuffleRows();
+    const QStringList names = RowNames(list);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 500);
+    EXPECT_NE(names.front() + names[1] + names[2], "012") << "500 rows staying in place is no shuffle";
+    EXPECT_EQ(list.GetSelectedCount(), 2);
+    QStringList selected;
+    for (int row : list.GetSelectedRows())
+        selected.push_back(list.GetItemName(row));
+    selected.sort();
+    EXPECT_EQ(selected, QStringList({"300", "7"}));
+}

@@ -1,0 +1,111 @@
+#include "test_rows.h"
+
+#include "filelist/shell_list_ctrl.h"
+#include "platform/profile_store.h"
+
+#include <QHeaderView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void FillSyntheticRows(CShellListModel& list, int count)
+{
+    std::vector<std::unique_ptr<ListItemData>> batch;
+    batch.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        batch.push_back(MakeRow(QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0')), i % 50 == 0, 1000u + i));
+    list.AppendRows(std::move(batch));
+}
+
+}  // namespace
+
+TEST(ShellListView, HundredThousandRowsAndSelectionFollowsBothWays)
+{
+    CShellListCtrl view;
+    view.resize(900, 500);
+    FillSyntheticRows(view.Model(), 100000);
+    view.show();
+    view.selectAll();
+    EXPECT_EQ(view.Model().GetSelectedCount(), 100000);
+    view.clearSelection();
+    EXPECT_EQ(view.Model().GetSelectedCount(), 0);
+
+    view.selectionModel()->select(view.model()->index(99999, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(view.Model().GetSingleSelection(), 99999);
+
+    view.Model().SelectRow(5);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(5));
+    view.Model().RemoveSelectedRows();
+    EXPECT_EQ(view.Model().GetRowCount(), 99998);
+    EXPECT_FALSE(view.selectionModel()->hasSelection());
+
+    view.SetSortColumn(ColSize, true, true, true);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    view.SetSortColumn(ColSize, true, true, true);
+    EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder) << "a second click toggles";
+    EXPECT_EQ(view.Model().GetItemSize(0), 1000u + 99998);
+}
+
+TEST(ShellListView, SwapMovesFocusAndSelectionWithTheRow)
+{
+    CShellListCtrl view;
+    AddRows(view.Model(), {{"a", false}, {"b", false}, {"c", false}});
+    view.Model().SelectRow(0);
+    view.SetFocusRow(0);
+    ASSERT_TRUE(view.SwapRows(0, 2));
+    EXPECT_EQ(view.GetFocusRow(), 2);
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(2));
+    EXPECT_FALSE(view.selectionModel()->isRowSelected(0));
+}
+
+TEST(ShellListView, ColumnLayoutComesFromAndGoesToTheProfile)
+{
+    QTemporaryDir temp;
+    ProfileStore profile(temp.path() + "/profile.conf");
+    profile.writeInteger("Main Window", "Col Name", 5);
+    profile.writeInteger("Main Window", "Col Size", 0);
+    profile.writeInteger("Main Window", "Col SubDir", 120);
+    for (int position = 0; position < 16; ++position)  // not a permutation: ignored
+        profile.writeInteger("Main Window", QStringLiteral("列 %1").arg(position), 3);
+    {
+        CShellListCtrl view;
+        view.SetupColumns(&profile);
+        QHeaderView* header = view.horizontalHeader();
+        EXPECT_EQ(header->sectionSize(ColName), 20);
+        EXPECT_TRUE(header->isSectionHidden(ColSize));
+        EXPECT_FALSE(header->isSectionHidden(ColSubfolder));
+        EXPECT_TRUE(header->isSectionHidden(ColType));
+        EXPECT_EQ(view.GetColumnOrderArray().front(), 0);
+        view.ShowColumn(ColModified, false);
+    }
+    EXPECT_EQ(profile.integer("Main Window", "Col Modified", -1), 0);
+    EXPECT_EQ(profile.integer("Main Window", "Col SubDir", -1), 120);
+    EXPECT_EQ(profile.integer("Main Window", "列 0", -1), ColModified);
+}
+
+TEST(ShellListView, ScreenshotOfChangeColours)
+{
+    CShellListCtrl view;
+    view.SetupColumns(nullptr);
+    view.resize(760, 220);
+    CShellListModel& list = view.Model();
+    list.SetAllowSubfolderNames(true);
+    AddRows(list, {{"Holiday", true}, {"IMG_0001.jpg", false}, {"IMG_0002.jpg", false}, {"notes.txt", false},
+                   {"song.mp3", false}, {"unchanged.txt", false}});
+    list.SetItemNewName(0, "Holiday 2024");
+    list.SetItemNewName(1, "2024-06-01 beach.jpg");
+    list.SetItemNewName(2, "bad:name.jpg");
+    list.SetItemNewName(3, "archive\\notes.txt");
+    list.SetItemNewLocation(4, "/music/sorted");
+    list.SetItemNewModified(4, 1700000000);
+    list.SetItemStatus(5, ItemStatusFailed, "Failed");
+    list.SelectRow(1);
+    list.SelectRow(3);
+    view.show();
+    const QImage shot = view.grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QStringLiteral(QMK_TEST_OUTPUT_DIR "/filelist_colours.png")));
+}
