@@ -1,5 +1,7 @@
 #include "metadata/exif/exif_date.h"
 
+#include "engine/text/time_conversion.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -44,12 +46,10 @@ int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYe
 
     const bool inRange = year >= lowestYear && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0
         && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-    if (inRange && year > 3000)
-        return LocalSeconds(2999, 12, 1, 23, 59, 59, -1);
-    if (inRange) {
-        const int64_t seconds = LocalSeconds(year, month, day, hour, minute, second, -1);
-        if (seconds >= 0)
-            return seconds;
-    }
-    return LocalSeconds(fallbackYear, 1, 1, 23, 59, 59, 0);
+    int64_t seconds = -1;
+    if (inRange)
+        seconds = LocalSeconds(year, month, day, hour, minute, second, -1);
+    if (seconds < 0)
+        seconds = LocalSeconds(fallbackYear, 1, 1, 23, 59, 59, 0);
+    return FileTimeToLocalCTime(seconds).toSecsSinceEpoch();
 }

@@ -7,5 +7,5 @@
 // Turns an EXIF date text "YYYY:MM:DD HH:MM:SS" (separators not checked) into seconds since 1970, taking it
 // as local wall-clock time. An empty text gives 0. A field out of range, a year below `lowestYear`, or a
 // time before 1970 gives `fallbackYear`-01-01 23:59:59 local time; a year past 3000 gives
-// 2999-12-01 23:59:59 local time, the latest date the rest of the program keeps.
+// 2999-12-01 23:59:59 local time (FileTimeToLocalCTime).
 int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYear);

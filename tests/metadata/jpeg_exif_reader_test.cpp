@@ -112,7 +112,7 @@ TEST_F(JpegExifReaderTest, DatesOutOfRangeFallBackTo1971)
     };
     const Case cases[] = {
         {"2021:13:04 05:06:07", fallback}, {"1969:12:31 23:59:59", fallback}, {"2021:03:32 00:00:00", fallback},
-        {"2021:03:04 24:00:00", fallback}, {"   ", 0},                        {"2021:03:04", Local(2021, 3, 4, 0, 0, 0)},
+        {"2021:03:04 24:00:00", fallback}, {"   ", 0}, {"5000:01:01 00:00:00", Local(2999, 12, 1, 23, 59, 59)},                        {"2021:03:04", Local(2021, 3, 4, 0, 0, 0)},
         {"  2021-03-04T05:06:07", Local(2021, 3, 4, 5, 6, 0)},  // only the first 19 bytes count
     };
     for (const Case& c : cases) {
