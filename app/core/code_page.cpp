@@ -86,3 +86,51 @@ QByteArray EncodeCodePage(const QString& text, unsigned codePage, bool* ok)
         *ok = converted;
     return converted ? bytes : QByteArray();
 }
+
+bool WideFromMultiByte(const QByteArray& bytes, unsigned codePage, QString& text)
+{
+    bool ok = false;
+    QString converted = DecodeCodePage(bytes, codePage, &ok);
+    if (!ok)
+        return false;
+    text = converted;
+    return true;
+}
+
+bool WideFromMultiByteZ(const char* bytes, unsigned codePage, QString& text)
+{
+    return WideFromMultiByte(QByteArray(bytes ? bytes : ""), codePage, text);
+}
+
+bool MultiByteFromWide(const QString& text, unsigned codePage, QByteArray& bytes)
+{
+    bool ok = false;
+    QByteArray converted = EncodeCodePage(text, codePage, &ok);
+    if (!ok)
+        return false;
+    bytes = converted;
+    return true;
+}
+
+bool MultiByteFromWideZ(const char16_t* text, unsigned codePage, QByteArray& bytes)
+{
+    return MultiByteFromWide(text ? QString::fromUtf16(text) : QString(), codePage, bytes);
+}
+
+bool ToNarrowInPlace(QString& text, unsigned codePage)
+{
+    QByteArray bytes;
+    if (!MultiByteFromWide(text, codePage, bytes))
+        return false;
+    text = QString::fromLatin1(bytes);
+    return true;
+}
+
+bool FromNarrowInPlace(QString& text, unsigned codePage)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0xFF)
+            return false;  // not a text of bytes
+    }
+    return WideFromMultiByte(text.toLatin1(), codePage, text);
+}

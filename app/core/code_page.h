@@ -19,3 +19,13 @@ constexpr unsigned SimplifiedChinese = 936;
 QString DecodeCodePage(const QByteArray& bytes, unsigned codePage, bool* ok = nullptr);
 // Empty and *ok false when a character has no form in the page or the page is unknown.
 QByteArray EncodeCodePage(const QString& text, unsigned codePage, bool* ok = nullptr);
+
+// The conversions by their program names. False when a non-empty input cannot be converted.
+bool WideFromMultiByte(const QByteArray& bytes, unsigned codePage, QString& text);
+bool WideFromMultiByteZ(const char* bytes, unsigned codePage, QString& text);
+bool MultiByteFromWide(const QString& text, unsigned codePage, QByteArray& bytes);
+bool MultiByteFromWideZ(const char16_t* text, unsigned codePage, QByteArray& bytes);
+// Bytes kept in a text, one character per byte (0 to 255), as the clipboard hands some formats
+// over: ToNarrowInPlace stores the text's bytes so, FromNarrowInPlace reads them back.
+bool ToNarrowInPlace(QString& text, unsigned codePage);
+bool FromNarrowInPlace(QString& text, unsigned codePage);

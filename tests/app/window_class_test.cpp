@@ -1,6 +1,7 @@
 #include "app/core/window_class.h"
 
-#include <QApplication>
+#include "test_application.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -16,22 +17,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qApp ? qobject_cast<QApplication*>(qApp) : new QApplication(argc, argv);
-    return *app;
-}
-
-}  // namespace
 
 TEST(WindowClass, WidgetsAnswerToTheirControlNames)
 {
-    application();
+    testApplication();
     QDialog dialog;
     auto* edit = new QLineEdit(&dialog);
     auto* rich = new QTextEdit(&dialog);
@@ -79,7 +68,7 @@ TEST(WindowClass, WidgetsAnswerToTheirControlNames)
 
 TEST(WindowClass, FrameworkKindsAndCommonDialogs)
 {
-    application();
+    testApplication();
     QMainWindow frame;
     auto* splitter = new QSplitter(&frame);
     auto* edit = new QLineEdit(&frame);

@@ -1,0 +1,51 @@
+#include "app/core/desktop_services.h"
+
+#include <QAbstractEventDispatcher>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+#include <QUrl>
+#include <QWindow>
+
+namespace {
+
+constexpr int kMaxPumpedEvents = 101;
+
+}  // namespace
+
+bool GetWorkAreaOfWindow(const QWindow* window, QRect& area)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    area = screen->availableGeometry();
+    return true;
+}
+
+bool OpenWithShell(const QString& target)
+{
+    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    return QDesktopServices::openUrl(url);
+}
+
+bool PumpMessages(bool all)
+{
+    if (QCoreApplication::closingDown())
+        return false;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread());
+    if (!dispatcher)
+        return true;
+    QCoreApplication::sendPostedEvents();
+    for (int handled = 0; handled < (all ? kMaxPumpedEvents : 1); ++handled) {
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+        if (QCoreApplication::closingDown())
+            return false;
+    }
+    return true;
+}

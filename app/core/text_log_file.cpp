@@ -1,0 +1,54 @@
+#include "app/core/text_log_file.h"
+
+#include "app/core/activity_log.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+CTextLogFile::CTextLogFile() = default;
+
+CTextLogFile::~CTextLogFile()
+{
+    Close();
+}
+
+bool CTextLogFile::OpenNew(const QString& path)
+{
+    Close();
+    m_file.setFileName(path);
+    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+bool CTextLogFile::OpenExisting(const QString& path)
+{
+    Close();
+    m_file.setFileName(path);
+    return m_file.exists() && m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void CTextLogFile::Close()
+{
+    m_file.close();
+}
+
+bool CTextLogFile::WriteTimedLine(const QString& text)
+{
+    return WriteLine(CActivityLog::FormatTime(QDateTime::currentDateTimeUtc(), QLocale()) + QStringLiteral(" - ")
+                     + text);
+}
+
+bool CTextLogFile::WriteText(const QString& text)
+{
+    if (!m_file.isOpen())
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool written = m_file.write(bytes) == bytes.size();
+    if (m_flushAfterWrite)
+        m_file.flush();
+    return written;
+}
+
+bool CTextLogFile::WriteLine(const QString& text)
+{
+    return WriteText(text + u'\n');
+}

@@ -1,0 +1,55 @@
+#include "app/core/progress_popup.h"
+
+#include "test_application.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
+{
+    testApplication();
+    QWidget owner;
+    owner.resize(800, 600);
+    owner.show();
+    QPointer<QWidget> popup;
+
+    qint64 mark = ProgressTimeNow() - 1900;
+    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 1.jpg"), mark);
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_TRUE(owner.isEnabled());
+
+    // A timer of the program keeps firing while the run drives the popup.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(0);
+
+    mark = ProgressTimeNow() - 2100;
+    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 2.jpg"), mark);
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_FALSE(owner.isEnabled());
+    EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1291"))->text(), QStringLiteral("重命名 2.jpg"));
+    EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("Processing ...."));
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ProgressTimeNow() - mark, 1000);
+
+    // Within the next second nothing is redone; after it the popup is refreshed, not replaced.
+    QWidget* first = popup;
+    const int ticksBefore = ticks;
+    ShowProgressWindow(popup, &owner, QStringLiteral("ignored"), mark);
+    EXPECT_EQ(ticks, ticksBefore);
+    mark -= 1100;
+    ShowProgressWindow(popup, &owner, QStringLiteral("ignored"), mark);
+    EXPECT_EQ(popup.data(), first);
+    EXPECT_GT(ticks, ticksBefore);
+
+    SetProgressText(popup, QStringLiteral("已处理 5 文件..."));
+    EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("已处理 5 文件..."));
+    owner.setEnabled(true);
+    delete popup;
+    SetProgressText(popup, QStringLiteral("no popup, no crash"));
+}
