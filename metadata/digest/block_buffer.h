@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+inline uint32_t LoadBigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
 // The 64-byte block framing shared by MD5, SHA-1 and SHA-256: collects input into whole blocks for a
 // compression function `compress(const uint8_t* blocks, size_t blockCount)` and pads the last one.
 struct BlockBuffer

@@ -11,11 +11,6 @@
 
 namespace {
 
-inline uint32_t LoadBig32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 void Compress(uint32_t* state, const uint8_t* blocks, size_t count)
 {
     if (CpuHasShaExtensions())
@@ -31,7 +26,7 @@ void Sha1CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count)
     for (; count > 0; --count, blocks += 64) {
         uint32_t w[80];
         for (int i = 0; i < 16; ++i)
-            w[i] = LoadBig32(blocks + 4 * i);
+            w[i] = LoadBigEndian32(blocks + 4 * i);
         for (int i = 16; i < 80; ++i)
             w[i] = std::rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];

@@ -21,11 +21,6 @@ alignas(16) constexpr uint32_t kRoundConstants[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-inline uint32_t LoadBig32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 void Compress(uint32_t* state, const uint8_t* blocks, size_t count)
 {
     if (CpuHasShaExtensions())
@@ -41,7 +36,7 @@ void Sha256CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count
     for (; count > 0; --count, blocks += 64) {
         uint32_t w[64];
         for (int i = 0; i < 16; ++i)
-            w[i] = LoadBig32(blocks + 4 * i);
+            w[i] = LoadBigEndian32(blocks + 4 * i);
         for (int i = 16; i < 64; ++i) {
             const uint32_t s0 = std::rotr(w[i - 15], 7) ^ std::rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
             const uint32_t s1 = std::rotr(w[i - 2], 17) ^ std::rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);

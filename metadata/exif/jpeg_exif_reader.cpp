@@ -43,15 +43,6 @@ bool IsStartOfFrame(int marker)
         || (marker >= 0xC9 && marker <= 0xCB) || (marker >= 0xCD && marker <= 0xCF);
 }
 
-QByteArray TextUpToZero(const QByteArray& bytes, qsizetype maxLength)
-{
-    QByteArray text = bytes.left(maxLength);
-    const qsizetype zero = text.indexOf('\0');
-    if (zero >= 0)
-        text.truncate(zero);
-    return text;
-}
-
 } // namespace
 
 CJpegExifReader::CJpegExifReader(JpegImageInfo* info)
@@ -208,7 +199,7 @@ void CJpegExifReader::ReadExifBlock(const QByteArray& section)
 
 void CJpegExifReader::StoreDate(int64_t& field, const QByteArray& text)
 {
-    field = ParseExifDateTime(TextUpToZero(text, 19), 1970, 1971);
+    field = ParseExifDateTime(text, 1970, 1971);
     if (field > m_info->latestDate)
         m_info->latestDate = field;
 }
@@ -245,11 +236,11 @@ bool CJpegExifReader::WalkExifDirectory(const TiffStructure& block, uint64_t sta
 
         const double number = block.Number(entry).value_or(0.0);
         switch (entry.tag) {
-        case kTagMake: m_info->cameraMake = TextUpToZero(block.Bytes(entry, 31), 31); break;
-        case kTagModel: m_info->cameraModel = TextUpToZero(block.Bytes(entry, 39), 39); break;
-        case kTagDateTime: StoreDate(m_info->dateTime, block.Bytes(entry, 19)); break;
-        case kTagDateTimeOriginal: StoreDate(m_info->dateTimeOriginal, block.Bytes(entry, 19)); break;
-        case kTagDateTimeDigitized: StoreDate(m_info->dateTimeDigitized, block.Bytes(entry, 19)); break;
+        case kTagMake: m_info->cameraMake = block.Text(entry, 31); break;
+        case kTagModel: m_info->cameraModel = block.Text(entry, 39); break;
+        case kTagDateTime: StoreDate(m_info->dateTime, block.Text(entry, 19)); break;
+        case kTagDateTimeOriginal: StoreDate(m_info->dateTimeOriginal, block.Text(entry, 19)); break;
+        case kTagDateTimeDigitized: StoreDate(m_info->dateTimeDigitized, block.Text(entry, 19)); break;
         case kTagExposureTime: m_info->exposureTime = static_cast<float>(number); break;
         case kTagFNumber: m_info->fNumber = static_cast<float>(number); break;
         case kTagShutterSpeed:

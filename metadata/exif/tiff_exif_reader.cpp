@@ -28,14 +28,6 @@ enum TiffTag : uint16_t {
     kTagUserComment = 37510,
 };
 
-QByteArray TextUpToZero(QByteArray bytes)
-{
-    const qsizetype zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
-    return bytes;
-}
-
 } // namespace
 
 bool CTiffExifReader::Open(const QString& path)
@@ -102,9 +94,9 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
     for (const TiffEntry& entry : entries) {
         const double number = tiff.Number(entry).value_or(0.0);
         switch (entry.tag) {
-        case kTagDateTime: StoreDate(m_dateTime, tiff.Bytes(entry, kMaxDateBytes)); break;
-        case kTagDateTimeOriginal: StoreDate(m_dateTimeOriginal, tiff.Bytes(entry, kMaxDateBytes)); break;
-        case kTagDateTimeDigitized: StoreDate(m_dateTimeDigitized, tiff.Bytes(entry, kMaxDateBytes)); break;
+        case kTagDateTime: StoreDate(m_dateTime, tiff.Text(entry, kMaxDateBytes)); break;
+        case kTagDateTimeOriginal: StoreDate(m_dateTimeOriginal, tiff.Text(entry, kMaxDateBytes)); break;
+        case kTagDateTimeDigitized: StoreDate(m_dateTimeDigitized, tiff.Text(entry, kMaxDateBytes)); break;
         case kTagSubIfds:
         case kTagExifIfd:
             // The guard caps the number of directories, so a giant count stops early.
@@ -135,7 +127,7 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
 
 void CTiffExifReader::StoreDate(int64_t& field, const QByteArray& text)
 {
-    field = ParseExifDateTime(TextUpToZero(text), 1900, 1970);
+    field = ParseExifDateTime(text, 1900, 1970);
     if (field > m_latestDate)
         m_latestDate = field;
 }

@@ -118,6 +118,15 @@ QByteArray TiffStructure::Bytes(const TiffEntry& entry, size_t maxLength) const
     return bytes;
 }
 
+QByteArray TiffStructure::Text(const TiffEntry& entry, size_t maxLength) const
+{
+    QByteArray text = Bytes(entry, maxLength);
+    const qsizetype zero = text.indexOf('\0');
+    if (zero >= 0)
+        text.truncate(zero);
+    return text;
+}
+
 bool TiffWalkGuard::Enter(uint64_t position, int depth)
 {
     if (depth > kMaxDepth || m_visited.size() >= kMaxDirectories)

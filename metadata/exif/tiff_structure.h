@@ -48,6 +48,8 @@ public:
     std::optional<double> Number(const TiffEntry& entry, uint32_t index = 0) const;
     // Up to `maxLength` of the value's bytes, bounded by its byte count and the source.
     QByteArray Bytes(const TiffEntry& entry, size_t maxLength) const;
+    // The same, cut at the first zero byte.
+    QByteArray Text(const TiffEntry& entry, size_t maxLength) const;
 
 private:
     uint16_t Combine16(const uint8_t* b) const;
