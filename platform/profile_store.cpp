@@ -108,6 +108,9 @@ std::optional<QString> ProfileStore::readString(const QString& section, const QS
     const QVariant value = m_settings->value(keyOf(section, name));
     if (!value.isValid())
         return std::nullopt;
+    // An unquoted value with commas, as in a file edited by hand, comes back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
     return value.toString();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/profile_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,6 +50,20 @@ TEST_F(ProfileStoreTest, KeyPathsAndOddValueNames)
     EXPECT_EQ(reopened.valueNames(key).size(), names.size());
     EXPECT_EQ(reopened.subSections(QStringLiteral("Software\\Classes")), QStringList{QStringLiteral("CLSID")});
     EXPECT_TRUE(reopened.hasSection(QStringLiteral("Software\\Classes")));
+}
+
+TEST_F(ProfileStoreTest, HandEditedValuesWithCommas)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("Korvath Software")));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Main%20Window]\nwidths=10,20,30\nquoted=\"a, b\"\n");
+    file.close();
+    ProfileStore store(path());
+    EXPECT_EQ(store.string(QStringLiteral("Main Window"), QStringLiteral("widths")), QStringLiteral("10,20,30"));
+    EXPECT_EQ(store.string(QStringLiteral("Main Window"), QStringLiteral("quoted")), QStringLiteral("a, b"));
+    ASSERT_TRUE(store.writeString(QStringLiteral("Main Window"), QStringLiteral("widths"), QStringLiteral("1,2")));
+    EXPECT_EQ(ProfileStore(path()).string(QStringLiteral("Main Window"), QStringLiteral("widths")), QStringLiteral("1,2"));
 }
 
 TEST_F(ProfileStoreTest, RemovingValuesAndSections)
