@@ -1,5 +1,7 @@
 #include "platform/file_attributes.h"
 
+#include "platform/fileops/system_error_text.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -74,10 +76,10 @@ PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attribu
 {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
     std::uint32_t bits = 0;
     if (int error = readStoredBits(path, bits); error != 0)
-        return PlatformStatus::fromErrno(error);
+        return systemErrorStatus(error);
     if ((info.st_mode & S_IWUSR) == 0)
         bits |= FileAttribute::ReadOnly;
     if (S_ISDIR(info.st_mode))
@@ -92,14 +94,14 @@ PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attribu
 {
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
 
     // The extended attribute first: a read-only file may refuse it afterwards.
     if (int error = writeStoredBits(path, attributes & kStoredBits); error != 0) {
         if (error == ENOTSUP)
             return PlatformStatus::failure(error, QStringLiteral("This file system cannot keep the hidden, "
                                                                  "system and archive attributes."));
-        return PlatformStatus::fromErrno(error);
+        return systemErrorStatus(error);
     }
 
     mode_t mode = info.st_mode & 07777;
@@ -108,6 +110,6 @@ PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attribu
     else if ((mode & S_IWUSR) == 0)
         mode |= S_IWUSR;
     if (mode != (info.st_mode & 07777) && ::chmod(path.constData(), mode) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
     return PlatformStatus::success();
 }

@@ -1,5 +1,7 @@
 #include "platform/file_times.h"
 
+#include "platform/fileops/system_error_text.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +27,7 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times)
     struct statx info {};
     const unsigned mask = STATX_ATIME | STATX_MTIME | STATX_BTIME;
     if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, mask, &info) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
     times.accessed = fromStatx(info.stx_atime);
     times.modified = fromStatx(info.stx_mtime);
     times.created.reset();
@@ -44,7 +46,7 @@ PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTi
         return PlatformStatus::success();
     const struct timespec stamps[2] = {toTimespec(accessed), toTimespec(modified)};
     if (::utimensat(AT_FDCWD, path.constData(), stamps, 0) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
     return PlatformStatus::success();
 }
 
@@ -52,9 +54,9 @@ PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size)
 {
     struct statx info {};
     if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_SIZE | STATX_TYPE, &info) != 0)
-        return PlatformStatus::fromErrno(errno);
+        return systemErrorStatus(errno);
     if (S_ISDIR(info.stx_mode))
-        return PlatformStatus::fromErrno(EISDIR);
+        return systemErrorStatus(EISDIR);
     size = info.stx_size;
     return PlatformStatus::success();
 }

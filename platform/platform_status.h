@@ -11,6 +11,5 @@ struct PlatformStatus
     bool ok() const { return code == 0; }
 
     static PlatformStatus success() { return {}; }
-    static PlatformStatus fromErrno(int error);
     static PlatformStatus failure(int error, const QString& text) { return {error, text}; }
 };

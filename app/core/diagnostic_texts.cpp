@@ -1,17 +1,16 @@
 #include "app/core/diagnostic_texts.h"
 
-#include <QDebug>
+#include "platform/fileops/system_error_text.h"
 
-#include <cstring>
+#include <QDebug>
 
 bool GetSystemMessageText(int messageId, QString& text)
 {
-    const QString known = QString::fromLocal8Bit(std::strerror(messageId));
-    if (messageId <= 0 || known.startsWith(QStringLiteral("Unknown error"))) {
+    text = systemErrorText(messageId);
+    if (text.isEmpty()) {
         text = QStringLiteral("Unknown error.");
         return false;
     }
-    text = known;
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "app/core/general_numbers.h"
 
+#include "platform/fileops/system_error_text.h"
+
 #include <QLocale>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 double StringToDouble(const QString& text)
 {
@@ -87,7 +88,7 @@ bool SetFlag(quint32& value, quint32 flag, bool on)
 
 QString FormatSystemErrorText(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code == -1 ? errno : code));
+    return systemErrorText(code == -1 ? errno : code);
 }
 
 QString FormatInFolder(const QString& format, const QString& value, const QString& folder)
