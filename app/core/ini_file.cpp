@@ -8,8 +8,9 @@
 
 namespace {
 
-// Larger files are not ours: reading them for every value would stall the program.
+// Larger files are not ours: holding them would stall the program or exhaust its memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+constexpr qsizetype kMaxLineBreaks = 1'000'000;
 
 // The decimal conversion of the runtime: blanks, a sign, digits; stops at the first other character.
 template <typename Number>
@@ -174,7 +175,10 @@ bool CINIFile::Load()
         QFile file(m_path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        m_document = IniDocument::fromBytes(file.read(kMaxFileSize + 1));
+        const QByteArray bytes = file.read(kMaxFileSize + 1);
+        if (bytes.size() > kMaxFileSize || bytes.count('\n') > kMaxLineBreaks)
+            return false;
+        m_document = IniDocument::fromBytes(bytes);
     }
     m_loaded = true;
     return true;

@@ -220,4 +220,10 @@ TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
         EXPECT_TRUE(ini.WriteInt("T", "k", 4));
         EXPECT_EQ(ini.GetInt("T", "k", 0), 4);
     }
+    // Millions of lines are not a settings file: read as nothing, never overwritten.
+    const QByteArray flood = "[S]\nk=1\n" + QByteArray(1'100'000, '\n');
+    writeAll(path, flood);
+    EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
+    EXPECT_FALSE(ini.WriteInt("S", "k", 2));
+    EXPECT_EQ(readAll(path), flood);
 }
