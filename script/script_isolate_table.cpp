@@ -16,8 +16,13 @@ struct IsolateSlot
     std::unique_ptr<ScriptIsolateData> data;
 };
 
-std::mutex g_tableMutex;
-std::array<IsolateSlot, kScriptIsolateSlots> g_slots;
+struct ScriptIsolateTable
+{
+    std::mutex mutex;
+    std::array<IsolateSlot, kScriptIsolateSlots> entries;
+};
+
+ScriptIsolateTable g_table;
 
 // Gives the slot back when a thread ends without releasing it.
 struct ThreadSlotIndex
@@ -38,12 +43,12 @@ v8::Isolate* CurrentScriptIsolate()
 {
     if (!IsScriptEngineReady())
         return nullptr;
-    std::lock_guard lock(g_tableMutex);
+    std::lock_guard lock(g_table.mutex);
     const int index = t_slotIndex.index;
-    if (index >= 0 && g_slots[index].isolate)
-        return g_slots[index].isolate;
+    if (index >= 0 && g_table.entries[index].isolate)
+        return g_table.entries[index].isolate;
     for (int i = 0; i < kScriptIsolateSlots; ++i) {
-        IsolateSlot& slot = g_slots[i];
+        IsolateSlot& slot = g_table.entries[i];
         if (slot.isolate)
             continue;
         slot.data = std::make_unique<ScriptIsolateData>();
@@ -61,8 +66,8 @@ void ReleaseThreadIsolate()
         return;
     IsolateSlot released;
     {
-        std::lock_guard lock(g_tableMutex);
-        IsolateSlot& slot = g_slots[index];
+        std::lock_guard lock(g_table.mutex);
+        IsolateSlot& slot = g_table.entries[index];
         // Disposing an entered isolate would pull it from under its own scopes.
         if (!slot.isolate || v8::Isolate::GetCurrent() == slot.isolate)
             return;
@@ -76,17 +81,17 @@ void ReleaseThreadIsolate()
 
 int CurrentScriptIsolateSlot()
 {
-    std::lock_guard lock(g_tableMutex);
+    std::lock_guard lock(g_table.mutex);
     const int index = t_slotIndex.index;
-    return index >= 0 && g_slots[index].isolate ? index : -1;
+    return index >= 0 && g_table.entries[index].isolate ? index : -1;
 }
 
 void CancelScriptIsolate(int slot)
 {
     if (slot < 0 || slot >= kScriptIsolateSlots)
         return;
-    std::lock_guard lock(g_tableMutex);
-    IsolateSlot& target = g_slots[slot];
+    std::lock_guard lock(g_table.mutex);
+    IsolateSlot& target = g_table.entries[slot];
     if (!target.isolate)
         return;
     target.data->cancelled = true;

@@ -20,6 +20,11 @@ namespace {
 // preview) would wait on the lock it holds.
 thread_local bool t_insideRun = false;
 
+QString CancelledText()
+{
+    return QStringLiteral("Script stopped: the run was cancelled.");
+}
+
 QString StopText(v8::Isolate* isolate)
 {
     const ScriptIsolateData* data = GetScriptIsolateData(isolate);
@@ -31,7 +36,7 @@ QString StopText(v8::Isolate* isolate)
         return QStringLiteral("Script stopped: it used more than %1 MB of memory.")
             .arg(kScriptHeapLimitBytes >> 20);
     case ScriptStopReason::Cancelled:
-        return QStringLiteral("Script stopped: the run was cancelled.");
+        return CancelledText();
     case ScriptStopReason::None:
         break;
     }
@@ -76,8 +81,10 @@ class WatchedRun
 public:
     WatchedRun(v8::Isolate* isolate, ScriptIsolateData& data) : m_isolate(isolate), m_data(data)
     {
-        m_isolate->CancelTerminateExecution();
-        m_data.stopReason = ScriptStopReason::None;
+        if (!m_data.cancelled) {
+            m_isolate->CancelTerminateExecution();
+            m_data.stopReason = ScriptStopReason::None;
+        }
         ScriptWatchdog::Arm(isolate);
         t_insideRun = true;
     }
@@ -207,12 +214,13 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
 
     v8::HandleScope handles(isolate);
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
-    if (data->cancelled) {
-        error = StopText(isolate);
-        return false;
-    }
     v8::TryCatch tryCatch(isolate);
     const WatchedRun watched(isolate, *data);
+    // Checked once the run is armed, so that a cancel arriving from now on terminates it.
+    if (data->cancelled) {
+        error = CancelledText();
+        return false;
+    }
     if ((current.includeSugar && !Preload(*data, data->sugarLoaded, "js/sugar.js", error, tryCatch))
         || (current.includeDate && !Preload(*data, data->dateLoaded, "js/date.js", error, tryCatch)))
         return false;

@@ -25,10 +25,12 @@ struct WatchState
     std::chrono::milliseconds limit = kDefaultTimeLimit;
 };
 
+// Never destroyed: a program that exits without stopping the engine must not end in std::terminate
+// over a thread that is still joinable.
 WatchState& State()
 {
-    static WatchState state;
-    return state;
+    static WatchState* const state = new WatchState;
+    return *state;
 }
 
 void Watch()
