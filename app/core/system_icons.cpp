@@ -6,38 +6,42 @@
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QSet>
-#include <QStringList>
+#include <QList>
+
+#include <utility>
 
 namespace {
 
 constexpr int kMaxCachedExtensions = 200;
 
-// The list of icon names; index 0 is the file of no known type, so "above 0" means a type
-// was found.
+// The list of icon names with their generic fallbacks; index 0 is the file of no known type, so
+// "above 0" means a type was found. Theme lookups wait for the UI thread: QIcon is not safe on
+// the listing thread.
 class IconList
 {
 public:
-    IconList() { m_names << QStringLiteral("unknown"); }
+    IconList() { m_entries.append({QStringLiteral("unknown"), QStringLiteral("text-x-generic")}); }
 
-    int indexOf(const QString& iconName)
+    int indexOf(const QString& iconName, const QString& genericName)
     {
         QMutexLocker lock(&m_mutex);
-        const qsizetype found = m_names.indexOf(iconName);
-        if (found >= 0)
-            return static_cast<int>(found);
-        m_names << iconName;
-        return static_cast<int>(m_names.size() - 1);
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).first == iconName)
+                return static_cast<int>(i);
+        }
+        m_entries.append({iconName, genericName});
+        return static_cast<int>(m_entries.size() - 1);
     }
 
-    QString nameAt(int index)
+    std::pair<QString, QString> namesAt(int index)
     {
         QMutexLocker lock(&m_mutex);
-        return m_names.value(index);
+        return index >= 0 && index < m_entries.size() ? m_entries.at(index) : std::pair<QString, QString>();
     }
 
 private:
     QMutex m_mutex;
-    QStringList m_names;
+    QList<std::pair<QString, QString>> m_entries;
 };
 
 IconList& iconList()
@@ -53,10 +57,7 @@ int queryMimeDatabase(const QString& path, bool folder)
                                   : database.mimeTypeForFile(GetLastPathComponent(path), QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault())
         return 0;
-    QString iconName = type.iconName();
-    if (!QIcon::hasThemeIcon(iconName) && !type.genericIconName().isEmpty())
-        iconName = type.genericIconName();
-    return iconList().indexOf(iconName);
+    return iconList().indexOf(type.iconName(), type.genericIconName());
 }
 
 struct IconCache
@@ -106,13 +107,15 @@ void ResetIconCache()
 
 QString SystemIconNameAt(int index)
 {
-    return index < 0 ? QString() : iconList().nameAt(index);
+    return iconList().namesAt(index).first;
 }
 
 QIcon SystemIconAt(int index)
 {
-    const QString name = SystemIconNameAt(index);
-    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    const auto [name, generic] = iconList().namesAt(index);
+    if (name.isEmpty())
+        return QIcon();
+    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon::fromTheme(generic);
 }
 
 void SetSystemIconQuery(SystemIconQuery query)

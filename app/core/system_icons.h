@@ -13,9 +13,9 @@ constexpr quint32 kFileAttributeDirectory = 0x10;
 int GetSystemIconIndex(const QString& path, quint32 attributes);
 // Empties the extension cache when it holds anything.
 void ResetIconCache();
-// The icon at an index of the list; a null icon for an unknown index. Any thread.
+// The icon at an index of the list; a null icon for an unknown index. UI thread only.
 QIcon SystemIconAt(int index);
-// The theme icon name at an index; empty for an unknown index.
+// The theme icon name at an index; empty for an unknown index. Any thread.
 QString SystemIconNameAt(int index);
 
 // How an index is found: by the path's name (the folder index for a folder). Tests replace it
