@@ -3,10 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace {
-
-// printf's "%.Nf", but always in the C locale.
-QString FormatFixed(double value, int decimals)
+QString FormatFixedNumber(double value, int decimals)
 {
     char text[400];
     const auto result = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
@@ -15,24 +12,22 @@ QString FormatFixed(double value, int decimals)
     return QString::fromLatin1(text, result.ptr - text);
 }
 
-} // namespace
-
 QString FormatApertureText(double fNumber)
 {
-    return FormatFixed(fNumber, fNumber == std::floor(fNumber) ? 0 : 1);
+    return FormatFixedNumber(fNumber, fNumber == std::floor(fNumber) ? 0 : 1);
 }
 
 QString FormatExposureText(double exposureSeconds)
 {
-    return FormatFixed(exposureSeconds == 0 ? 0.0 : 1.0 / exposureSeconds, 0);
+    return FormatFixedNumber(exposureSeconds == 0 ? 0.0 : 1.0 / exposureSeconds, 0);
 }
 
 QString FormatExposureBiasText(double bias)
 {
-    return FormatFixed(bias, 3);
+    return FormatFixedNumber(bias, 3);
 }
 
 QString FormatFocalLengthText(double focalLength)
 {
-    return FormatFixed(focalLength, 0);
+    return FormatFixedNumber(focalLength, 0);
 }

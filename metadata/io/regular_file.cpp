@@ -44,7 +44,11 @@ RegularFile::OpenResult RegularFile::Open(const QByteArray& nativePath)
         return S_ISDIR(st.st_mode) ? OpenResult::IsFolder : OpenResult::NotRegular;
     }
     m_fd = fd;
-    m_size = static_cast<uint64_t>(st.st_size);
+    m_identity.device = static_cast<uint64_t>(st.st_dev);
+    m_identity.inode = static_cast<uint64_t>(st.st_ino);
+    m_identity.size = static_cast<uint64_t>(st.st_size);
+    m_identity.modifiedSeconds = st.st_mtim.tv_sec;
+    m_identity.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return OpenResult::Opened;
 }
 
@@ -53,7 +57,7 @@ void RegularFile::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    m_size = 0;
+    m_identity = FileIdentity();
 }
 
 int64_t RegularFile::ReadAt(uint64_t offset, void* buffer, size_t length) const

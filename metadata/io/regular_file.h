@@ -6,6 +6,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// What tells one file from another that took its name: a cached value is valid only for the same identity.
+struct FileIdentity
+{
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A read-only handle on a regular file. Opening never blocks: a FIFO or a device that merely carries a
 // file-like name is refused instead of being waited on.
 class RegularFile
@@ -24,7 +36,8 @@ public:
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
-    uint64_t Size() const { return m_size; }
+    uint64_t Size() const { return m_identity.size; }
+    const FileIdentity& Identity() const { return m_identity; }
 
     // Reads up to `length` bytes at `offset`; returns the count read, fewer only at the end of the file.
     // Returns -1 on a read error.
@@ -39,5 +52,5 @@ public:
 
 private:
     int m_fd = -1;
-    uint64_t m_size = 0;
+    FileIdentity m_identity;
 };

@@ -38,6 +38,14 @@ void TiffBuilder::AddRational(int dir, uint16_t tag, uint32_t numerator, uint32_
     m_directories[dir].entries.append(Entry{tag, 5, 1, U32(numerator) + U32(denominator), {}});
 }
 
+void TiffBuilder::AddRationals(int dir, uint16_t tag, const QList<std::pair<uint32_t, uint32_t>>& values)
+{
+    QByteArray data;
+    for (const auto& [numerator, denominator] : values)
+        data += U32(numerator) + U32(denominator);
+    m_directories[dir].entries.append(Entry{tag, 5, static_cast<uint32_t>(values.size()), data, {}});
+}
+
 void TiffBuilder::AddSignedRational(int dir, uint16_t tag, int32_t numerator, int32_t denominator)
 {
     m_directories[dir].entries.append(

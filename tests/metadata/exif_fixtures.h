@@ -16,6 +16,7 @@ public:
     void AddAscii(int dir, uint16_t tag, const QByteArray& text);  // a zero byte is appended
     void AddUndefined(int dir, uint16_t tag, const QByteArray& bytes);
     void AddRational(int dir, uint16_t tag, uint32_t numerator, uint32_t denominator);
+    void AddRationals(int dir, uint16_t tag, const QList<std::pair<uint32_t, uint32_t>>& values);
     void AddSignedRational(int dir, uint16_t tag, int32_t numerator, int32_t denominator);
     void AddShort(int dir, uint16_t tag, uint16_t value);
     // A LONG entry holding the offsets of the given directories (Exif IFD, SubIFDs).

@@ -1,5 +1,6 @@
 // Damaged and hostile files: every reader must return quickly, read nothing outside its buffers and never
 // wait on a FIFO. The CI runs this file under AddressSanitizer and UndefinedBehaviorSanitizer.
+#include "metadata/exif/exif_property_reader.h"
 #include "metadata/exif/jpeg_exif_reader.h"
 #include "metadata/exif/tiff_exif_reader.h"
 #include "metadata/id3/id3v1_tag.h"
@@ -121,8 +122,11 @@ TEST(HostileInput, DamagedJpegsFailCleanly)
     for (const HostileCase& c : DamagedJpegs()) {
         SCOPED_TRACE(c.name);
         const auto started = Clock::now();
-        ASSERT_TRUE(reader.Open(folder.Write("bad.jpg", c.bytes)));
+        const QString path = folder.Write("bad.jpg", c.bytes);
+        ASSERT_TRUE(reader.Open(path));
         reader.Decode();
+        ExifPropertySet set;
+        ReadExifProperties(path, set, false);
         EXPECT_LT(Clock::now() - started, kFast);
         if (c.errorText) {
             EXPECT_EQ(reader.GetErrorText(), c.errorText);
@@ -154,8 +158,11 @@ TEST(HostileInput, DamagedTiffsReadCleanly)
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto started = Clock::now();
-        ASSERT_TRUE(reader.Open(folder.Write("bad.tif", c.bytes)));
+        const QString path = folder.Write("bad.tif", c.bytes);
+        ASSERT_TRUE(reader.Open(path));
         EXPECT_TRUE(reader.Read());
+        ExifPropertySet set;
+        ReadExifProperties(path, set, false);
         EXPECT_LT(Clock::now() - started, kFast);
     }
 }
@@ -189,15 +196,39 @@ TEST(HostileInput, TruncatedAndMutatedFiles)
             jpeg[random() % jpeg.size()] = static_cast<char>(random());
             tiff[random() % tiff.size()] = static_cast<char>(random());
         }
+        ExifPropertySet set;
         ASSERT_TRUE(jpegReader.Open(folder.Write("m.jpg", jpeg)));
         jpegReader.Decode();
         (void)jpegReader.GetComment();
+        ReadExifProperties(folder.Path("m.jpg"), set, false);
         ASSERT_TRUE(tiffReader.Open(folder.Write("m.tif", tiff)));
         tiffReader.Read();
         (void)tiffReader.GetComment();
+        ReadExifProperties(folder.Path("m.tif"), set, false);
         id3.Read(folder.Write("m.mp3", tiff.right(std::min<qsizetype>(tiff.size(), 128 + round % 3))));
     }
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(20));
+}
+
+TEST(HostileInput, DamagedXmpPackets)
+{
+    TestFolder folder;
+    const QByteArray signature("http://ns.adobe.com/xap/1.0/\0", 29);
+    const QByteArray packets[] = {
+        "", "<", "<rdf:Description exif:GPSLatitude=\",,,,N\"/>", QByteArray(20000, '<'),
+        "<a>" + QByteArray(3000, 'x') + "</a>",
+        QByteArray("<rdf:Description exif:GPSLatitude=\"1e308,1e308\" exif:GPSLongitude=\"N\" "
+                   "drone-dji:AbsoluteAltitude=\"1/0\" tiff:Make=\"\xFF\xFE\"/>"),
+    };
+    QByteArray nested;
+    for (int i = 0; i < 2000; ++i)
+        nested += "<n>";
+    const auto started = Clock::now();
+    for (const QByteArray& packet : {packets[0], packets[1], packets[2], packets[3], packets[4], packets[5], nested}) {
+        ExifPropertySet set;
+        ReadExifProperties(folder.Write("x.jpg", JpegWithSections({JpegSection(0xE1, signature + packet)})), set, false);
+    }
+    EXPECT_LT(Clock::now() - started, kFast);
 }
 
 TEST(HostileInput, FifosAndFoldersAreNeverWaitedOn)
