@@ -47,7 +47,8 @@ public:
     // a negative result is a read failure.
     virtual int ReadFileProperty(const QString& path, const QString& key, QString& value);
     virtual QString ClipboardText();
-    // Returns once the user has closed the message.
+    // A message box titled "Alert" with one OK button, owned by the active window; returns once the user
+    // has closed it. The script keeps the run lock meanwhile; the watchdog does not count the wait.
     virtual void ShowAlert(const QString& text);
 };
 
