@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -20,9 +21,9 @@ ProgressPopupFactory& factory()
     return current;
 }
 
-QWidget* createPlainPopup(QWidget* owner)
+QWidget* createPlainPopup()
 {
-    auto* dialog = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* dialog = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->setModal(false);
     auto* icon = new QLabel(dialog);
     icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
@@ -82,7 +83,7 @@ void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString&
         popup->showNormal();
         popup->update();
     } else {
-        popup = factory() ? factory()(owner) : createPlainPopup(owner);
+        popup = factory() ? factory()(owner) : createPlainPopup();
         popup->setWindowTitle(QString());
         if (QLabel* status = label(popup, "1291")) {
             status->setText(text);
@@ -90,6 +91,14 @@ void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString&
         }
         if (QLabel* progress = label(popup, "1292"))
             progress->setText(QStringLiteral("Processing ...."));
+        // Owned, not parented: disabling the owner below must not grey the popup with it.
+        if (popup->parentWidget())
+            popup->setParent(nullptr, popup->windowFlags());
+        if (owner) {
+            popup->winId();
+            popup->windowHandle()->setTransientParent(owner->window()->windowHandle());
+            QObject::connect(owner, &QObject::destroyed, popup, &QObject::deleteLater);
+        }
         centreOn(popup, owner);
         popup->show();
         popup->repaint();

@@ -32,6 +32,7 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
     ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(popup->isVisible());
     EXPECT_FALSE(owner.isEnabled());
+    EXPECT_TRUE(popup->isEnabled());
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1291"))->text(), QStringLiteral("重命名 2.jpg"));
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("Processing ...."));
     EXPECT_GT(ticks, 0);
