@@ -1,6 +1,7 @@
 #include "script_data_provider.h"
 
 #include "metadata/digest/hash_cache.h"
+#include "metadata/exif/exif_property_reader.h"
 #include "metadata/exif/jpeg_exif_reader.h"
 
 #include <atomic>
@@ -35,9 +36,13 @@ bool ScriptDataProvider::ReadJpegExif(const QString& path, ScriptExifValues& val
     return true;
 }
 
-int ScriptDataProvider::ReadExifProperty(const QString&, const QString&, QString&)
+int ScriptDataProvider::ReadExifProperty(const QString& path, const QString& key, QString& value)
 {
-    return kNothingRead;
+    ExifPropertySet set;
+    const int32_t status = ReadExifProperties(path, set, true);
+    if (status >= 0)
+        value = set.values.value(key);
+    return status;
 }
 
 bool ScriptDataProvider::ReadFileDigest(const QString& path, const QString& tag, QString& digest)

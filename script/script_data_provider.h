@@ -28,8 +28,8 @@ struct ScriptFileTimes
 
 // Data that scripts read from other subsystems: list rows, metadata readers, the clipboard and the user.
 // Every call comes on the thread that runs the script, under the script run lock; an implementation
-// marshals to the UI thread or answers from a snapshot taken there. The base class reads JPEG EXIF values
-// and digests itself and answers the rest as if nothing were available.
+// marshals to the UI thread or answers from a snapshot taken there. The base class reads EXIF values and
+// digests itself and answers the rest as if nothing were available.
 class ScriptDataProvider
 {
 public:

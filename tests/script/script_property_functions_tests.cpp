@@ -103,4 +103,33 @@ TEST(ScriptFileDigest, LowerCaseDigestOfTheItemFile)
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('Hash:md5')"), item), QStringLiteral("text:"));
 }
 
+// A JPEG whose EXIF block holds only the camera model "ModelX1".
+QByteArray JpegWithCameraModel()
+{
+    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)      // little-endian header, first directory at 8
+        + QByteArray("\x01\0", 2)                                  // one entry
+        + QByteArray("\x10\x01\x02\0\x08\0\0\0\x1a\0\0\0", 12)    // Model, ASCII, 8 bytes at offset 26
+        + QByteArray("\0\0\0\0", 4)                                // no next directory
+        + QByteArray("ModelX1\0", 8);
+    const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(app1.size()) + 2;
+    return QByteArray("\xff\xd8\xff\xe1", 4) + char(length >> 8) + char(length & 0xff) + app1
+        + QByteArray("\xff\xda\0\x08\x01\x01\0\0\x3f\0\xff\xd9", 14);
+}
+
+TEST(ScriptFileExif, ValuesFromTheImageFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(WriteTestFile(folder.filePath(QStringLiteral("shot.jpg")), JpegWithCameraModel()));
+    ASSERT_TRUE(WriteTestFile(folder.filePath(QStringLiteral("note.txt")), "no pictures here"));
+    const ScriptItemInfo image = ItemForFile(folder.path(), QStringLiteral("shot"), QStringLiteral("jpg"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Model')"), image),
+              QStringLiteral("text:ModelX1"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Make')"), image), QStringLiteral("text:"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("exif('%mo')"), image), QStringLiteral("text:ModelX1"));
+    const ScriptItemInfo text = ItemForFile(folder.path(), QStringLiteral("note"), QStringLiteral("txt"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Model')"), text), QStringLiteral("undefined"));
+}
+
 }  // namespace
