@@ -37,3 +37,16 @@ if [ ! -f "$libnode/.ready" ]; then
   for deb in "$libnode"/debs/*.deb; do dpkg-deb -x "$deb" "$libnode/root"; done
   touch "$libnode/.ready"
 fi
+
+# Script libraries that `require` loads from the program's folder; scripts still run without them.
+js="$build/bin/js"
+if [ ! -f "$js/sugar.js" ] || [ ! -f "$js/date.js" ]; then
+  echo "setup: installing the script libraries into $js"
+  mkdir -p "$build/npm" "$js"
+  if npm install --prefix "$build/npm" --no-audit --no-fund --silent sugar@2 datejs@0.0.2; then
+    cp "$build/npm/node_modules/sugar/dist/sugar.js" "$js/sugar.js"
+    cp "$build/npm/node_modules/datejs/lib/date.js" "$js/date.js"
+  else
+    echo "setup: warning: npm could not install sugar and datejs; scripts run without them" >&2
+  fi
+fi
