@@ -9,7 +9,7 @@
 
 // Which tag feeds which field:
 //   IFD0: 256/257 ImageWidth/ImageHeight, 258 BitsPerSample, 270 ImageDescription, 271 Make, 272 Model,
-//         274 Orientation, 282/283 XResolution/YResolution, 296 ResolutionUnit, 305 Software, 306 DateTime,
+//         274 Orientation, 315 Artist, 282/283 XResolution/YResolution, 296 ResolutionUnit, 305 Software, 306 DateTime,
 //         33432 Copyright, 700 the XMP packet of a TIFF file; links 34665 (Exif IFD) and 34853 (GPS IFD).
 //   Exif IFD: 33434 ExposureTime, 33437 FNumber, 34850 ExposureProgram, 34855 ISOSpeedRatings,
 //         36867 DateTimeOriginal, 36868 DateTimeDigitized, 37377 ShutterSpeedValue, 37378 ApertureValue,
@@ -155,6 +155,7 @@ void DirectoryWalker::Main(const TiffEntry& entry, int depth)
     case 296: r.ResolutionUnit = Short(entry); break;
     case 305: r.Software = Text(entry); break;
     case 306: r.DateTime = Text(entry); break;
+    case 315: r.Artist = Text(entry); break;
     case 700: xmp = m_tiff.Bytes(entry, kMaxXmp); break;
     case 33432: r.Copyright = Text(entry); break;
     case 34665: Follow(entry, DirectoryKind::Exif, depth); break;

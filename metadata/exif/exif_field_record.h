@@ -15,6 +15,7 @@ struct ExifFieldRecord
     uint32_t ImageWidth = 0, ImageHeight = 0;
     uint32_t RelatedImageWidth = 0, RelatedImageHeight = 0;
     QString ImageDescription, Make, Model, SerialNumber, Software;
+    QString Artist;  // not among the "exif:" keys; the file properties' author falls back to it
     QString DateTime, DateTimeOriginal, DateTimeDigitized, SubSecTimeOriginal, Copyright;
     uint16_t Orientation = 0, ResolutionUnit = 0, BitsPerSample = 0, ExposureProgram = 0, ISOSpeedRatings = 0;
     uint16_t Flash = 0, MeteringMode = 0, LightSource = 0, ProjectionType = 0;

@@ -9,7 +9,7 @@
 #include <optional>
 
 // Which XMP property feeds which field (a field already set from the EXIF directories is kept):
-//   dc:description -> ImageDescription, dc:rights -> Copyright, xmp:CreatorTool -> Software,
+//   dc:description -> ImageDescription, dc:creator -> Artist, dc:rights -> Copyright, xmp:CreatorTool -> Software,
 //   tiff:Make / tiff:Model -> Make / Model, exif:DateTimeOriginal -> DateTimeOriginal,
 //   exif:GPSLatitude / exif:GPSLongitude ("DDD,MM,SSk" or "DDD,MM.mmk") -> GeoLocation.Latitude/Longitude,
 //   exif:GPSAltitude with exif:GPSAltitudeRef, or drone-dji:AbsoluteAltitude -> GeoLocation.Altitude,
@@ -103,6 +103,7 @@ void ReadDescription(const XMLElement* d, ExifFieldRecord& r)
 {
     SetText(r.ImageDescription, d, "dc:description");
     SetText(r.Copyright, d, "dc:rights");
+    SetText(r.Artist, d, "dc:creator");
     SetText(r.Software, d, "xmp:CreatorTool");
     SetText(r.Make, d, "tiff:Make");
     SetText(r.Model, d, "tiff:Model");
