@@ -14,43 +14,38 @@ constexpr uint64_t kRoundConstants[24] = {
     0x8000000000008002ULL, 0x8000000000000080ULL, 0x000000000000800aULL, 0x800000008000000aULL,
     0x8000000080008081ULL, 0x8000000000008080ULL, 0x0000000080000001ULL, 0x8000000080008008ULL};
 
-// Rotation of lane x + 5y, and the lane that pi moves it to, in the order of the rho-pi walk.
-constexpr int kRotations[24] = {1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 2, 14, 27, 41, 56, 8, 25, 43, 62, 18, 39, 61, 20, 44};
-constexpr int kPiLanes[24] = {10, 7, 11, 17, 18, 3, 5, 16, 8, 21, 24, 4, 15, 23, 19, 13, 12, 2, 20, 14, 22, 9, 6, 1};
+// Rotation offsets of rho, by lane x + 5y.
+constexpr int kRotations[25] = {0,  1,  62, 28, 27, 36, 44, 6,  55, 20, 3,  10, 43,
+                                25, 39, 41, 45, 15, 21, 8,  18, 2,  61, 56, 14};
 
-void Permute(uint64_t* a)
+// Fully unrolled, the lanes stay in registers and the 25 rotations of rho-pi run independently.
+void Permute(uint64_t* lanes)
 {
+    uint64_t a[25];
+    std::copy(lanes, lanes + 25, a);
     for (uint64_t roundConstant : kRoundConstants) {
-        uint64_t c[5];
+        uint64_t c[5], d[5], b[25];
 #pragma GCC unroll 5
         for (int x = 0; x < 5; ++x)
             c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
 #pragma GCC unroll 5
-        for (int x = 0; x < 5; ++x) {
-            const uint64_t d = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
+        for (int x = 0; x < 5; ++x)
+            d[x] = c[(x + 4) % 5] ^ std::rotl(c[(x + 1) % 5], 1);
 #pragma GCC unroll 5
-            for (int y = 0; y < 25; y += 5)
-                a[y + x] ^= d;
-        }
-        uint64_t carried = a[1];
-#pragma GCC unroll 24
-        for (int i = 0; i < 24; ++i) {
-            const int lane = kPiLanes[i];
-            const uint64_t next = a[lane];
-            a[lane] = std::rotl(carried, kRotations[i]);
-            carried = next;
+        for (int y = 0; y < 5; ++y) {
+#pragma GCC unroll 5
+            for (int x = 0; x < 5; ++x)
+                b[y + 5 * ((2 * x + 3 * y) % 5)] = std::rotl(a[x + 5 * y] ^ d[x], kRotations[x + 5 * y]);
         }
 #pragma GCC unroll 5
         for (int y = 0; y < 25; y += 5) {
-            const uint64_t r0 = a[y], r1 = a[y + 1], r2 = a[y + 2], r3 = a[y + 3], r4 = a[y + 4];
-            a[y] = r0 ^ (~r1 & r2);
-            a[y + 1] = r1 ^ (~r2 & r3);
-            a[y + 2] = r2 ^ (~r3 & r4);
-            a[y + 3] = r3 ^ (~r4 & r0);
-            a[y + 4] = r4 ^ (~r0 & r1);
+#pragma GCC unroll 5
+            for (int x = 0; x < 5; ++x)
+                a[y + x] = b[y + x] ^ (~b[y + (x + 1) % 5] & b[y + (x + 2) % 5]);
         }
         a[0] ^= roundConstant;
     }
+    std::copy(a, a + 25, lanes);
 }
 
 inline uint64_t LoadLittle64(const uint8_t* p)
