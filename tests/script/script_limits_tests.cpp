@@ -74,7 +74,15 @@ TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
     EXPECT_EQ(outcome.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
 }
 
-TEST(ScriptMemory, HeapExhaustionStopsTheScriptNotTheProcess)
+// The heap must fill before the watchdog fires, however loaded the machine is.
+class LongTimeLimit : public ::testing::Test
+{
+protected:
+    void SetUp() override { ScriptWatchdog::SetTimeLimit(600s); }
+    void TearDown() override { ScriptWatchdog::SetTimeLimit(ScriptWatchdog::kDefaultTimeLimit); }
+};
+
+TEST_F(LongTimeLimit, HeapExhaustionStopsTheScriptNotTheProcess)
 {
     BatchRunner runner;
     ASSERT_TRUE(runner.batch.IsReady());
