@@ -10,10 +10,14 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
 {
     HashCache& cache = HashCache::Instance();
     const QString key = path + QLatin1Char('|') + tag;
-    if (!tag.isEmpty()) {
-        if (std::optional<QString> cached = cache.Find(key)) {
-            digests.insert(tag, *cached);
-            return kHashOk;
+    const std::optional<FileIdentity> identity = ReadFileIdentity(path);
+    if (!tag.isEmpty() && identity) {
+        if (std::optional<CachedDigest> cached = cache.Find(key)) {
+            if (cached->identity == *identity) {
+                digests.insert(tag, cached->digest);
+                return kHashOk;
+            }
+            cache.Erase(key);
         }
     }
 
@@ -28,7 +32,8 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
     } else if (!tag.isEmpty()) {
         digest = digests.value(tag);
     }
-    cache.Insert(key, digest);
+    if (identity)
+        cache.Insert(key, CachedDigest{*identity, digest});
     return status;
 }
 

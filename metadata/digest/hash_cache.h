@@ -2,11 +2,19 @@
 
 #include "metadata/cache/insertion_ordered_cache.h"
 #include "metadata/digest/file_hashes.h"
+#include "metadata/io/regular_file.h"
 
 #include <QString>
 
+// A digest together with the identity of the file it was computed from.
+struct CachedDigest
+{
+    FileIdentity identity;
+    QString digest;
+};
+
 // Digests already computed, keyed by path + "|" + tag.
-class HashCache : public InsertionOrderedCache<QString>
+class HashCache : public InsertionOrderedCache<CachedDigest>
 {
 public:
     static constexpr size_t kDefaultCapacity = 10000;
@@ -18,7 +26,8 @@ public:
 };
 
 // ComputeFileHashes behind HashCache: 0 on a cache hit, which adds the digest to `digests` under the tag
-// without emptying the map first.
+// without emptying the map first. A hit needs the same file (device, inode, size, modification time), so a
+// file renamed over another never gives the other's digest.
 int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error);
 
 // Empties the process's cache, oldest entry first.

@@ -7,6 +7,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.device = static_cast<uint64_t>(st.st_dev);
+    identity.inode = static_cast<uint64_t>(st.st_ino);
+    identity.size = static_cast<uint64_t>(st.st_size);
+    identity.modifiedSeconds = st.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return identity;
+}
+
+} // namespace
+
+std::optional<FileIdentity> ReadFileIdentity(const QString& path)
+{
+    struct stat st;
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (nativePath.isEmpty() || ::stat(nativePath.constData(), &st) != 0)
+        return std::nullopt;
+    return IdentityOf(st);
+}
+
 RegularFile::~RegularFile()
 {
     Close();
@@ -44,11 +68,7 @@ RegularFile::OpenResult RegularFile::Open(const QByteArray& nativePath)
         return S_ISDIR(st.st_mode) ? OpenResult::IsFolder : OpenResult::NotRegular;
     }
     m_fd = fd;
-    m_identity.device = static_cast<uint64_t>(st.st_dev);
-    m_identity.inode = static_cast<uint64_t>(st.st_ino);
-    m_identity.size = static_cast<uint64_t>(st.st_size);
-    m_identity.modifiedSeconds = st.st_mtim.tv_sec;
-    m_identity.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    m_identity = IdentityOf(st);
     return OpenResult::Opened;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 // What tells one file from another that took its name: a cached value is valid only for the same identity.
 struct FileIdentity
@@ -17,6 +18,9 @@ struct FileIdentity
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
+
+// The identity of whatever the path names now (links followed); empty when it names nothing.
+std::optional<FileIdentity> ReadFileIdentity(const QString& path);
 
 // A read-only handle on a regular file. Opening never blocks: a FIFO or a device that merely carries a
 // file-like name is refused instead of being waited on.

@@ -2,15 +2,25 @@
 
 #include "test_files.h"
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+CachedDigest Digest(const QString& text)
+{
+    return CachedDigest{FileIdentity(), text};
+}
 
 TEST(HashCache, FullCacheDropsTheOldestInsert)
 {
     HashCache cache;
     for (int i = 0; i <= 10000; ++i)
-        cache.Insert(QString::number(i), "d");
+        cache.Insert(QString::number(i), Digest("d"));
     EXPECT_EQ(cache.Size(), 10000u);
     EXPECT_FALSE(cache.Find("0"));
     EXPECT_TRUE(cache.Find("1"));
@@ -20,16 +30,16 @@ TEST(HashCache, FullCacheDropsTheOldestInsert)
 TEST(HashCache, LookupDoesNotReorderButReinsertMovesToFront)
 {
     HashCache cache(3);
-    cache.Insert("a", "1");
-    cache.Insert("b", "2");
-    cache.Insert("c", "3");
-    EXPECT_EQ(cache.Find("a"), QString("1"));
-    cache.Insert("d", "4");
+    cache.Insert("a", Digest("1"));
+    cache.Insert("b", Digest("2"));
+    cache.Insert("c", Digest("3"));
+    EXPECT_EQ(cache.Find("a")->digest, "1");
+    cache.Insert("d", Digest("4"));
     EXPECT_FALSE(cache.Find("a")) << "a look-up must not save the oldest entry";
 
-    cache.Insert("b", "changed");
-    EXPECT_EQ(cache.Find("b"), QString("2")) << "a present key keeps its digest";
-    cache.Insert("e", "5");
+    cache.Insert("b", Digest("changed"));
+    EXPECT_EQ(cache.Find("b")->digest, "2") << "a present key keeps its digest";
+    cache.Insert("e", Digest("5"));
     EXPECT_FALSE(cache.Find("c"));
     EXPECT_TRUE(cache.Find("b"));
 
@@ -53,7 +63,13 @@ TEST_F(HashCacheFiles, SecondRequestIsServedWithoutReadingTheFile)
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", digests, error), kHashOk);
     EXPECT_EQ(digests.value("hash:crc32"), "cbf43926");
 
-    folder.Write("f.txt", "changed content");
+    // Same size and modification time: only a read could notice the new content.
+    const QByteArray nativePath = QFile::encodeName(path);
+    struct stat before;
+    ASSERT_EQ(::stat(nativePath.constData(), &before), 0);
+    folder.Write("f.txt", "987654321");
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, nativePath.constData(), times, 0), 0);
     FileDigestMap again{{"other", "kept"}};
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", again, error), kHashOk);
     EXPECT_EQ(again.value("hash:crc32"), "cbf43926");
@@ -61,12 +77,26 @@ TEST_F(HashCacheFiles, SecondRequestIsServedWithoutReadingTheFile)
 
     FileDigestMap md5;
     ASSERT_EQ(GetFileHashCached(path, "hash:md5", md5, error), kHashOk);
-    EXPECT_EQ(md5.value("hash:md5"), "5c6067f43a7a6f4013c58b0044697dc6") << "another tag reads the file again";
+    EXPECT_EQ(md5.value("hash:md5"), "6ebe76c9fb411be97b3b0d48b791a7c9") << "another tag reads the file again";
 
     ClearHashCache();
     FileDigestMap fresh;
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", fresh, error), kHashOk);
     EXPECT_NE(fresh.value("hash:crc32"), "cbf43926");
+}
+
+TEST_F(HashCacheFiles, AFileRenamedOverAnotherGetsItsOwnDigest)
+{
+    const QString a = folder.Write("a.txt", "123456789");
+    const QString b = folder.Write("b.txt", "abc");
+    FileDigestMap digests;
+    QString error;
+    ASSERT_EQ(GetFileHashCached(a, "hash:crc32", digests, error), kHashOk);
+    ASSERT_TRUE(QFile::remove(a));
+    ASSERT_TRUE(QFile::rename(b, a));
+    FileDigestMap after;
+    ASSERT_EQ(GetFileHashCached(a, "hash:crc32", after, error), kHashOk);
+    EXPECT_EQ(after.value("hash:crc32"), "352441c2");
 }
 
 TEST_F(HashCacheFiles, Sha2IsStoredUnderBothNamesAndHitsUnderItsOwn)
