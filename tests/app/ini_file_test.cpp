@@ -208,10 +208,13 @@ TEST_F(IniFileTest, ChangesByOthersAreSeen)
 
 TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
 {
+    const char oddUtf16[] = "\xFF\xFE[\x00[";
+    const char brackets[] = "[[[[[\n]]]]]=\n===\n[\n=x\n";
+    const char binary[] = "\x00\x01\x02\xFF\xFE\xFD[S]\nk=1";
     const QByteArray cases[] = {
-        QByteArray("\xFF\xFE[\x00", 4),  // odd byte count in UTF-16
-        QByteArray("[[[[[\n]]]]]=\n===\n[\n=x\n", 24),
-        QByteArray("\x00\x01\x02\xFF\xFE\xFD[S]\nk=1", 15),
+        QByteArray(oddUtf16, sizeof oddUtf16 - 1),
+        QByteArray(brackets, sizeof brackets - 1),
+        QByteArray(binary, sizeof binary - 1),
         QByteArray(100000, '['),
     };
     for (const QByteArray& bytes : cases) {
