@@ -96,13 +96,14 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes)
     } else {
         bool valid = false;
         text = decodeUtf8(bytes, valid);
-        if (!valid) {
-            bool ok = false;
-            const QString legacy = DecodeCodePage(bytes, CodePage::SimplifiedChinese, &ok);
-            if (ok) {
-                document.m_encoding = Encoding::Legacy;
-                text = legacy;
-            }
+        // Not UTF-8: the Chinese page the program's files come from, else the Western one, else
+        // Latin-1, which takes any bytes and gives them back unchanged on writing.
+        for (unsigned codePage : {CodePage::SimplifiedChinese, 1252u, 28591u}) {
+            if (valid)
+                break;
+            text = DecodeCodePage(bytes, codePage, &valid);
+            document.m_encoding = Encoding::Legacy;
+            document.m_legacyCodePage = codePage;
         }
     }
     text.replace(QChar(0), QChar(u' '));
@@ -226,7 +227,7 @@ QByteArray IniDocument::toBytes() const
         break;
     case Encoding::Legacy: {
         bool ok = false;
-        const QByteArray legacy = EncodeCodePage(text, CodePage::SimplifiedChinese, &ok);
+        const QByteArray legacy = EncodeCodePage(text, m_legacyCodePage, &ok);
         if (ok)
             return legacy;
         break;

@@ -21,7 +21,8 @@ public:
 
     // A new, empty file: UTF-8, "\n" line ends.
     IniDocument();
-    // UTF-16 or UTF-8 by byte-order mark, else UTF-8 when valid, else the legacy code page.
+    // UTF-16 or UTF-8 by byte-order mark, else UTF-8 when valid, else a legacy code page:
+    // 936 (Simplified Chinese) when the bytes fit it, else 1252, else Latin-1.
     static IniDocument fromBytes(const QByteArray& bytes);
     // A legacy file whose new values have no form in its code page becomes UTF-16 with a
     // byte-order mark, which Windows reads too, rather than losing characters.
@@ -49,6 +50,7 @@ private:
     std::vector<Section> m_sections;  // the first one holds the lines before any header
     QHash<QString, int> m_sectionIndex;  // folded name → first section of that name
     Encoding m_encoding = Encoding::Utf8;
+    unsigned m_legacyCodePage = 0;
     QString m_lineEnd = QStringLiteral("\n");
     bool m_endsWithLineEnd = true;
 };

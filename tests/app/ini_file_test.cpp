@@ -159,6 +159,15 @@ TEST_F(IniFileTest, EncodingsAreReadAndKept)
     ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("한")));
     EXPECT_EQ(readAll(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"中文\"\r\nOther=\"한\"\r\n")));
 
+    // Bytes that fit no Chinese character: the Western page; bytes that fit neither come back as they were.
+    writeAll(path, "[S]\r\nk=\"caf\xE9\"\r\n");
+    EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("café"));
+    ASSERT_TRUE(ini.WriteString("S", "n", QStringLiteral("€")));
+    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nk=\"caf\xE9\"\r\nn=\"\x80\"\r\n"));
+    writeAll(path, "[S]\nk=a\x81\n");
+    ASSERT_TRUE(ini.WriteInt("S", "n", 1));
+    EXPECT_EQ(readAll(path), QByteArray("[S]\nk=a\x81\nn=1\n"));
+
     writeAll(path, "\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\n");
     EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("é"));
     ASSERT_TRUE(ini.WriteInt("S", "n", 1));
