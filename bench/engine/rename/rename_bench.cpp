@@ -1,0 +1,136 @@
+// Renames 10,000 files in one folder through the rename run, then undoes them, each beside a plain
+// loop of rename(2) over the same names in the same folder.
+#include "engine/rename/rename_run.h"
+#include "filelist/model/shell_list_model.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFiles = 10000;
+
+class KeysNeverDown : public IKeyState {
+public:
+    bool IsKeyDown(CancelKey) override { return false; }
+    bool TakeKeyPress(CancelKey) override { return false; }
+    void WaitBriefly() override {}
+};
+
+// Answers Yes to everything and shows nothing.
+class QuietHost : public IRenameHost {
+public:
+    RenameSettings settings;
+    RenameHistoryList history;
+    KeysNeverDown keys;
+
+    RenameSettings GetRenameSettings() override { return settings; }
+    void StoreDisplayWarningMessage(bool) override {}
+    void StoreDisplayConfirmationMessage(bool) override {}
+    void RetainNextNumber(int64_t) override {}
+    bool AskYesNo(const QString&, MessageIcon) override { return true; }
+    void ShowMessage(const QString&, MessageIcon) override {}
+    ErrorPromptAnswer AskErrorPrompt(const QString&) override { return ErrorPromptAnswer::IgnoreAll; }
+    WarnRenameResult ShowWarnRename(const QString&, bool&) override { return WarnRenameResult::Ok; }
+    void ShowRenameComplete(const QString&, bool&) override {}
+    bool RunPreviewDialog(int, PreviewCellCallbackFn, void*, bool, bool) override { return false; }
+    QString AskUndoBatchPath() override { return {}; }
+    void SetStatusMessage(const QString&) override {}
+    void SetWaitCursor(bool) override {}
+    void StartProgress() override {}
+    void UpdateProgress(const QString&) override {}
+    void SetProgressText(const QString&) override {}
+    void CloseProgress() override {}
+    void PumpMessages() override { QCoreApplication::processEvents(); }
+    bool IsCloseRequested() override { return false; }
+    IKeyState& KeyState() override { return keys; }
+    void PostCommand(int) override {}
+    void PostRecomputeNames() override {}
+    void RefreshPreview() override {}
+    void RefreshFileList() override {}
+    RenameHistoryList& UndoList() override { return history; }
+};
+
+QByteArray NameOf(const char* prefix, int k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%05d.txt", prefix, k);
+    return name;
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double RenameLoop(const QByteArray& folder, const char* from, const char* to)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kFiles; ++k) {
+        if (::rename((folder + NameOf(from, k)).constData(), (folder + NameOf(to, k)).constData()) != 0)
+            std::perror("rename");
+    }
+    return Seconds(start);
+}
+
+void Report(const char* what, double run, double loop)
+{
+    std::printf("%-8s %6.3f s through the run, %6.3f s with rename(2): %.2fx\n", what, run, loop, run / loop);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/qmk-rename-bench-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return 1;
+    folder += '/';
+    for (int k = 0; k < kFiles; ++k)
+        ::close(::open((folder + NameOf("f", k)).constData(), O_WRONLY | O_CREAT, 0644));
+
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int k = 0; k < kFiles; ++k) {
+        auto record = std::make_unique<ListItemData>();
+        record->folderPidl = NativePathToPidl(folder.chopped(1));
+        record->SetName(QString::fromLatin1(NameOf("f", k)));
+        record->newName = record->name;
+        rows.push_back(std::move(record));
+    }
+    list.AppendRows(std::move(rows));
+    for (int k = 0; k < kFiles; ++k) {
+        list.SetItemNewName(k, QString::fromLatin1(NameOf("g", k)));
+        list.SelectRow(k);
+    }
+    QuietHost host;
+    host.settings.displayWarningMessage = false;
+    host.settings.displayConfirmationMessage = false;
+    host.settings.anySelectedAffected = true;
+    host.settings.affectedCount = kFiles;
+    CRenameRun run(host, list);
+
+    auto start = std::chrono::steady_clock::now();
+    run.RunRename(false, false);
+    const double renameRun = Seconds(start);
+    const double undoneLoop = RenameLoop(folder, "g", "f");  // back, as the undo would
+    const double renameLoop = RenameLoop(folder, "f", "g");
+
+    start = std::chrono::steady_clock::now();
+    run.UndoRenames();
+    const double undoRun = Seconds(start);
+
+    Report("rename", renameRun, renameLoop);
+    Report("undo", undoRun, undoneLoop);
+    const bool allBack = host.history.empty() && QFile::exists(QFile::decodeName(folder + NameOf("f", 0)));
+    QDir(QFile::decodeName(folder)).removeRecursively();
+    return allBack ? 0 : 1;
+}

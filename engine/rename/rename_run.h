@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/rename/rename_host.h"
+#include "engine/rename/rename_records.h"
+#include "platform/platform_status.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CShellListModel;
+class CActivityLog;
+
+// What MoveOrCopyItem did: the outcome and, on success, what undo may take back.
+struct MoveOrCopyResult {
+    PlatformStatus status;
+    RenameHistoryKind kind = RenameHistoryKind::Moved;
+};
+
+// What ApplyAttributesAndTimes did. The failure text is empty when everything asked for was applied.
+struct AttributesAndTimesResult {
+    bool applied = false;
+    QString failure;
+};
+
+// The rename run, the undo and the undo batch file of the main window, on the planned values stored
+// in the list's rows. The main window's members of the same names delegate here.
+class CRenameRun {
+public:
+    CRenameRun(IRenameHost& host, CShellListModel& list);
+    ~CRenameRun();
+    CRenameRun(const CRenameRun&) = delete;
+    CRenameRun& operator=(const CRenameRun&) = delete;
+
+    void RunRename(bool preview, bool manual);
+    void UndoRenames();
+    void WriteUndoBatch();
+
+    // The in-place edit of one row's name, kept until FinishManualRename.
+    void SetManualRename(int row, const QString& typedName);
+    void FinishManualRename();
+
+    // True from the start of a run or undo to its end: commands that rename, undo, re-list or delete
+    // rows must refuse or wait meanwhile, and closing the window counts as cancel.
+    bool IsBusy() const { return m_busy; }
+    int64_t GetProcessedCount() const { return m_processedCount; }
+
+    // The steps, reachable on their own for the window and for tests. They read the settings taken at
+    // the start of the last run (or set with SetSettings).
+    void SetSettings(const RenameSettings& settings) { m_settings = settings; }
+    std::vector<RENAMEPAIR> CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag);
+    MoveOrCopyResult MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
+                                    bool isFolder, bool allowFolderCreation, bool replaceTarget) const;
+    RENAMEHISTORY& AppendRenameHistory(const QByteArray& oldPath, const QByteArray& newPath, bool isFolder,
+                                       uint32_t attributes, int row, RenameHistoryKind kind);
+    AttributesAndTimesResult ApplyAttributesAndTimes(int row, bool isFolder, const QByteArray& path,
+                                                     uint32_t attributesBefore, int64_t takenDate,
+                                                     RENAMEHISTORY* entry);
+    // Every item may take new times here; the check stays for the callers that ask.
+    static bool CanChangeItemTimes(bool isFolder);
+    // True when the user cancelled; previewPressed tells whether through the dialog's Preview button.
+    bool ConfirmRename(int64_t count, bool& previewPressed);
+    bool ShowPreviewDialog(const std::vector<RENAMEPAIR>& pairs, bool subfoldersListed, bool locationChanges);
+    QString GetPreviewCellText(QString& text, int row, int column, int queryKind, int& flag) const;
+    static QString GetSystemErrorText(int error);
+
+private:
+    friend class RenameWalk;
+
+    bool PassChecks(bool preview, bool manual, bool& creatingFolders);
+    void RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders);
+    void UndoNow();
+
+    IRenameHost& m_host;
+    CShellListModel& m_list;
+    RenameSettings m_settings;
+    int64_t m_processedCount = 0;
+    bool m_busy = false;
+    bool m_sleepAfterItems = false;
+    bool m_manualAffected = false;
+    int m_manualRow = -1;
+    QString m_manualName;
+    const std::vector<RENAMEPAIR>* m_previewPairs = nullptr;
+    bool m_previewSubfolders = false;
+};
+
+// Hands the preview dialog's cell requests to the run given as context; empty text without one.
+QString PreviewCellCallback(QString& text, int row, int column, int queryKind, int& flag, void* context);

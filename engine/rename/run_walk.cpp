@@ -1,0 +1,64 @@
+#include "engine/rename/rename_run.h"
+
+#include "app/core/activity_log.h"
+#include "engine/rename/rename_walk.h"
+#include "filelist/model/list_mutex.h"
+
+#include <mutex>
+
+namespace {
+
+QString SummaryText(int64_t processed, int64_t renamed, int64_t errors)
+{
+    QString text = renamed == processed
+                       ? QStringLiteral("%1 个项目成功处理。").arg(renamed)
+                       : QStringLiteral("%1 个项目已处理, %2 个项目已重命名。 %3 个项目无需更改名称。")
+                             .arg(processed)
+                             .arg(renamed)
+                             .arg(processed - renamed);
+    if (errors > 0)
+        text += QStringLiteral("\n\n%1 个错误。").arg(errors);
+    return text;
+}
+
+}  // namespace
+
+void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders)
+{
+    // Row commands that reorder or remove rows try this lock and do nothing while the walk holds it.
+    std::unique_lock<std::mutex> rowsLock(g_listMutex, std::try_to_lock);
+    if (!rowsLock.owns_lock()) {
+        m_host.SetStatusMessage(QStringLiteral("Rename operation canceled."));
+        return;
+    }
+    m_host.SetStatusMessage(RenamingStatusText());
+    const KeyReleaseGuard altGuard = KeyReleaseGuard::ForAlt(m_host.KeyState());
+    const KeyReleaseGuard escapeGuard = KeyReleaseGuard::ForEscape(m_host.KeyState());
+    CActivityLog log;
+    if (m_settings.logActivity)
+        log.Open();
+    m_host.StartProgress();
+
+    RenameWalk walk(*this, pairs, log);
+    const RenameWalk::End end = walk.Run();
+
+    m_host.CloseProgress();
+    log.Close();
+    rowsLock.unlock();
+
+    const QString summary = SummaryText(m_processedCount, walk.RenamedCount(), walk.ErrorCount());
+    m_host.SetStatusMessage(summary);
+    if (m_settings.displayConfirmationMessage && !manual) {
+        bool showAgain = true;
+        m_host.ShowRenameComplete(summary, showAgain);
+        m_settings.displayConfirmationMessage = showAgain;
+        m_host.StoreDisplayConfirmationMessage(showAgain);
+    }
+    if (m_settings.retainAutonumber)
+        m_host.RetainNextNumber(m_settings.nextNumber);
+    if ((walk.FolderRenamed() && m_settings.subfoldersListed) || creatingFolders)
+        m_host.ShowMessage(QStringLiteral("某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。"),
+                           MessageIcon::None);
+    if (end == RenameWalk::End::CancelledInPrompt && !m_host.UndoList().empty())
+        UndoNow();
+}

@@ -1,0 +1,115 @@
+#include "tests/engine/rename/rename_fixture.h"
+
+#include "engine/rename/stamp_times.h"
+#include "engine/text/attributes.h"
+#include "platform/file_attributes.h"
+
+#include <QDateTime>
+
+namespace {
+
+constexpr int64_t kJan2001 = 978307200;
+constexpr int64_t kJan2010 = 1262304000;
+
+}  // namespace
+
+TEST_F(RenameTest, AnAttributeOnlyRowIsProcessedButNotRenamed)
+{
+    writeFile("a.txt", "A");
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    const int row = AddRow("a.txt", "a.txt");
+    list.SetItemNewAttributes(row, FileAttribute::Archive);
+    Rename();
+    EXPECT_EQ(AttributesOf(path("a.txt")), FileAttribute::Archive);
+    EXPECT_EQ(list.GetItemAttributes(row), FileAttribute::Archive);
+    EXPECT_FALSE(list.IsItemAttributesChanged(row));
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_TRUE(host.undoList[0].newPath.isEmpty());
+    EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::AttributesOnly);
+    EXPECT_EQ(run->GetProcessedCount(), 1);
+    EXPECT_EQ(host.LastStatus(), "1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。");
+}
+
+TEST_F(RenameTest, AReadOnlyFileGetsItsTimesAndThenExactlyItsAttributes)
+{
+    writeFile("ro.txt", "R", 0444);
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive | kChangeSetHidden;
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2001, 0, false};
+    host.settings.accessed = {4, kJan2010, 0, false};
+    const int row = AddRow("ro.txt", "renamed.txt");
+    list.SetItemNewModified(row, kJan2001);
+    Rename();
+    const QByteArray renamed = path("renamed.txt");
+    EXPECT_EQ(ModifiedSeconds(renamed), kJan2001);
+    EXPECT_EQ(AttributesOf(renamed), FileAttribute::ReadOnly | FileAttribute::Archive | FileAttribute::Hidden);
+    EXPECT_EQ(list.GetItemModified(row), kJan2001);
+    EXPECT_EQ(list.GetItemAccessed(row), kJan2010);
+    EXPECT_FALSE(list.IsItemTimeChanged(row));
+    EXPECT_EQ(RowStatusText(row), "OK");
+}
+
+TEST_F(RenameTest, TheCreationTimeIsRefusedClearlyAndTheOtherStampsStillApply)
+{
+    writeFile("a.txt", "A");
+    host.settings.applyTimestamps = true;
+    host.settings.created = {4, kJan2001, 0, false};
+    host.settings.modified = {4, kJan2010, 0, false};
+    const int row = AddRow("a.txt", "a.txt");
+    list.SetItemNewCreated(row, kJan2001);
+    Rename();
+    EXPECT_EQ(ModifiedSeconds(path("a.txt")), kJan2010);
+    EXPECT_EQ(list.GetItemStatus(row), uint32_t(ItemStatusFailed));
+    EXPECT_EQ(RowStatusText(row), "错误 The creation time cannot be changed on this system.");
+    EXPECT_TRUE(list.IsItemTimeChanged(row));  // the created stamp was not applied, so it stays planned
+    EXPECT_TRUE(host.LastStatus().endsWith("\n\n1 个错误。"));
+}
+
+TEST_F(RenameTest, AStampWhoseValueIsZeroIsLeftAlone)
+{
+    writeFile("a.txt", "A");
+    SetModifiedSeconds(path("a.txt"), kJan2001);
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {3, 0, 0, false};  // date taken, and the row has none
+    const int row = AddRow("a.txt", "a.txt");
+    list.SetItemNewModified(row, 1);
+    Rename();
+    EXPECT_EQ(ModifiedSeconds(path("a.txt")), kJan2001);
+    EXPECT_NE(list.GetItemStatus(row) & ItemStatusFailed, uint32_t(ItemStatusFailed));
+    EXPECT_EQ(run->GetProcessedCount(), 0);
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_FALSE(host.undoList[0].timesChanged);
+}
+
+TEST(StampTimes, ModesFollowTheirOrder)
+{
+    const StampTimes current{100, 200, 300};
+    struct Case {
+        TimestampSetting created, modified, accessed;
+        StampTimes expected;
+    } cases[] = {
+        {{}, {}, {}, {0, 0, 0}},
+        {{1, 0, 0, false}, {}, {}, {999, 0, 0}},
+        {{}, {2, 0, 0, false}, {2, 0, 0, false}, {0, 100, 100}},  // the created time as it is
+        {{4, 50, 0, false}, {2, 0, 0, false}, {}, {50, 50, 0}},   // the created time as chosen
+        {{2, 0, 0, false}, {}, {}, {200, 0, 0}},
+        {{}, {5, 0, 60, true}, {5, 0, 60, false}, {0, 140, 360}},
+        {{}, {3, 0, 0, false}, {}, {0, 77, 0}},
+    };
+    for (const Case& c : cases) {
+        RenameSettings settings;
+        settings.created = c.created;
+        settings.modified = c.modified;
+        settings.accessed = c.accessed;
+        const StampTimes chosen = ChooseStampTimes(settings, current, 77, 999);
+        EXPECT_EQ(chosen.created, c.expected.created);
+        EXPECT_EQ(chosen.modified, c.expected.modified);
+        EXPECT_EQ(chosen.accessed, c.expected.accessed);
+    }
+    // An unknown birth time shifted stays unknown rather than becoming a time near 1970.
+    RenameSettings shiftCreated;
+    shiftCreated.created = {5, 0, 60, false};
+    EXPECT_EQ(ChooseStampTimes(shiftCreated, {0, 200, 300}, 0, 999).created, 0);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/rename/rename_run.h"
+#include "filelist/model/shell_list_model.h"
+#include "tests/engine/qstring_printer.h"
+#include "tests/engine/rename/fake_rename_host.h"
+#include "tests/platform/fileops/fileops_fixture.h"
+
+#include <QFile>
+
+#include <memory>
+
+// A list over a fresh temporary folder, a scripted main window and the run between them. Every
+// row added is selected and planned; the settings skip the warning and completion dialogs.
+class RenameTest : public FileOpsTest {
+protected:
+    void SetUp() override;
+
+    // A row for the item `name` in the test folder's subfolder `folder` ("" for the test folder).
+    int AddRow(const QByteArray& name, const QString& newName, const QByteArray& folder = {});
+    void Rename();
+    void Undo(bool answer = true);
+    QString RowStatusText(int row) const;
+
+    FakeRenameHost host;
+    CShellListModel list;
+    std::unique_ptr<CRenameRun> run;
+};
+
+uint32_t AttributesOf(const QByteArray& path);
+int64_t ModifiedSeconds(const QByteArray& path);
+void SetModifiedSeconds(const QByteArray& path, int64_t seconds);

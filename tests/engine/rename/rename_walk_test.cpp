@@ -1,0 +1,298 @@
+#include "tests/engine/rename/rename_fixture.h"
+
+#include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/system_error_text.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+TEST_F(RenameTest, RenamesRowsAndReportsThemInTheRowsAndTheHistory)
+{
+    writeFile("a.txt", "A");
+    writeFile("b.txt", "B");
+    const int first = AddRow("a.txt", "x.txt");
+    const int second = AddRow("b.txt", "y.txt");
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"x.txt", "y.txt"}));
+    EXPECT_EQ(list.GetItemName(first), "x.txt");
+    EXPECT_EQ(list.GetItemNameBytes(second), "y.txt");
+    EXPECT_EQ(RowStatusText(first), "OK");
+    EXPECT_EQ(list.GetItemStatus(second), uint32_t(ItemStatusDone));
+    ASSERT_EQ(host.undoList.size(), 2u);
+    EXPECT_EQ(host.undoList[0].oldPath, path("a.txt"));
+    EXPECT_EQ(host.undoList[0].newPath, path("x.txt"));
+    EXPECT_EQ(host.LastStatus(), "2 个项目成功处理。");
+    EXPECT_EQ(run->GetProcessedCount(), 2);
+}
+
+TEST_F(RenameTest, CaseOnlyRenameWithOverwriteDeletesNothing)
+{
+    writeFile("photo.JPG", "upper");
+    host.settings.overwriteTargetFiles = true;
+    AddRow("photo.JPG", "photo.jpg");
+    Rename();
+    EXPECT_EQ(entries(), QList<QByteArray>{"photo.jpg"});
+    EXPECT_EQ(readFile("photo.jpg"), "upper");
+
+    // On a file system that tells the names apart, the other letter case is another file: kept.
+    writeFile("notes.TXT", "upper");
+    writeFile("notes.txt", "lower");
+    host.undoList.clear();
+    list.DeleteAllRows();
+    AddRow("notes.TXT", "notes.txt");
+    Rename();
+    EXPECT_EQ(readFile("notes.TXT"), "upper");
+    EXPECT_EQ(readFile("notes.txt"), "lower");
+    ASSERT_EQ(host.prompts.size(), 1);
+    EXPECT_TRUE(host.prompts[0].contains("already exists"));
+}
+
+TEST_F(RenameTest, OverwriteReplacesAnUnrelatedTargetInOneStep)
+{
+    writeFile("new.txt", "new");
+    writeFile("old.txt", "old");
+    host.settings.overwriteTargetFiles = true;
+    AddRow("new.txt", "old.txt");
+    Rename();
+    EXPECT_EQ(entries(), QList<QByteArray>{"old.txt"});
+    EXPECT_EQ(readFile("old.txt"), "new");
+    EXPECT_TRUE(host.prompts.isEmpty());
+}
+
+TEST_F(RenameTest, DuplicateNamesGetANumberOnlyWithPreventDuplicates)
+{
+    for (const bool prevent : {true, false}) {
+        SCOPED_TRACE(prevent);
+        removeTree("d");
+        makeFolder("d");
+        writeFile("d/one.txt", "1");
+        writeFile("d/two.txt", "2");
+        list.DeleteAllRows();
+        host.prompts.clear();
+        host.settings.preventDuplicates = prevent;
+        AddRow("one.txt", "a.txt", "d");
+        const int second = AddRow("two.txt", "a.txt", "d");
+        Rename();
+        if (prevent) {
+            EXPECT_EQ(entries("d"), (QList<QByteArray>{"a.txt", "a_1.txt"}));
+            EXPECT_EQ(readFile("d/a_1.txt"), "2");
+            EXPECT_EQ(list.GetItemNewName(second), "a_1.txt");
+            EXPECT_EQ(list.GetItemName(second), "a_1.txt");
+            EXPECT_TRUE(host.prompts.isEmpty());
+        } else {
+            EXPECT_EQ(entries("d"), (QList<QByteArray>{"a.txt", "two.txt"}));
+            ASSERT_EQ(host.prompts.size(), 1);
+            EXPECT_EQ(host.prompts[0], "Item '" + QFile::decodeName(path("d/two.txt")) + "' could not be renamed.\nTarget item '" +
+                                           QFile::decodeName(path("d/a.txt")) +
+                                           "' already exists. To prevent duplicate names, enable the option 'Prevent "
+                                           "Duplicates'.\n\nIgnore this error and continue processing?");
+            EXPECT_EQ(RowStatusText(second), "错误 " + systemErrorText(EEXIST));
+            EXPECT_EQ(list.GetItemStatus(second), uint32_t(ItemStatusFailed));
+            EXPECT_EQ(host.LastStatus(), "1 个项目成功处理。\n\n1 个错误。");
+        }
+    }
+}
+
+TEST_F(RenameTest, NinetyNineOccupiedCandidatesFailAsAlreadyExisting)
+{
+    writeFile("a.txt", "taken");
+    for (int k = 1; k <= 99; ++k)
+        writeFile("a_" + QByteArray::number(k) + ".txt", "taken");
+    writeFile("src.txt", "mine");
+    host.settings.preventDuplicates = true;
+    const int row = AddRow("src.txt", "a.txt");
+    Rename();
+    EXPECT_TRUE(exists("src.txt"));
+    EXPECT_FALSE(exists("a_100.txt"));
+    ASSERT_EQ(host.prompts.size(), 1);
+    EXPECT_TRUE(host.prompts[0].contains(QFile::decodeName(path("a_99.txt")) + "' already exists"));
+    EXPECT_EQ(list.GetItemStatus(row), uint32_t(ItemStatusFailed));
+}
+
+TEST_F(RenameTest, ReverseOrderRenamesTheLastSelectedRowFirst)
+{
+    writeFile("1", "");
+    writeFile("2", "");
+    writeFile("3", "");
+    AddRow("1", "one");
+    AddRow("2", "two");
+    AddRow("3", "three");
+    host.settings.reverseOrder = true;
+    Rename();
+    ASSERT_EQ(host.undoList.size(), 3u);
+    EXPECT_EQ(host.undoList[0].oldPath, path("3"));
+    EXPECT_EQ(host.undoList[2].oldPath, path("1"));
+}
+
+TEST_F(RenameTest, SwapAndChainWithOverwriteLoseNoContent)
+{
+    writeFile("a", "A");
+    writeFile("b", "B");
+    writeFile("c", "C");
+    host.settings.overwriteTargetFiles = true;
+    host.settings.preventDuplicates = true;
+    AddRow("a", "b");  // a swap: b has still to move away when a wants its name
+    AddRow("b", "a");
+    AddRow("c", "a");  // "a" now holds b's content, put there by this run
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "a_1", "b_1"}));
+    EXPECT_EQ(readFile("b_1"), "A");
+    EXPECT_EQ(readFile("a"), "B");
+    EXPECT_EQ(readFile("a_1"), "C");
+
+    // A chain in the order that frees each name first replaces nothing and needs no numbers.
+    removeTree({});
+    FileOpsTest::SetUp();
+    writeFile("x", "X");
+    writeFile("y", "Y");
+    list.DeleteAllRows();
+    host.settings.preventDuplicates = false;
+    host.settings.reverseOrder = true;
+    AddRow("x", "y");
+    AddRow("y", "z");
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"y", "z"}));
+    EXPECT_EQ(readFile("y"), "X");
+    EXPECT_EQ(readFile("z"), "Y");
+
+    // In the other order the first link finds its name still wanted and fails instead.
+    list.DeleteAllRows();
+    host.settings.reverseOrder = false;
+    AddRow("y", "z");
+    AddRow("z", "w");
+    Rename();
+    EXPECT_EQ(readFile("y"), "X");
+    EXPECT_EQ(readFile("w"), "Y");
+    EXPECT_EQ(host.prompts.size(), 1);
+}
+
+TEST_F(RenameTest, FolderRenameCarriesLaterItemsInsideItButNotInASibling)
+{
+    makeFolder("P");
+    makeFolder("P/a");
+    makeFolder("P/a/sub");
+    makeFolder("P/ab");
+    writeFile("P/a/sub/x.txt", "x");
+    writeFile("P/ab/y.txt", "y");
+    AddRow("a", "z", "P");
+    AddRow("x.txt", "x2.txt", "P/a/sub");
+    AddRow("y.txt", "y2.txt", "P/ab");
+    Rename();
+    EXPECT_EQ(readFile("P/z/sub/x2.txt"), "x");
+    EXPECT_EQ(readFile("P/ab/y2.txt"), "y");
+    EXPECT_TRUE(host.prompts.isEmpty());
+    ASSERT_EQ(host.undoList.size(), 3u);
+    EXPECT_EQ(host.undoList[1].oldPath, path("P/z/sub/x.txt"));
+}
+
+TEST_F(RenameTest, SubPathNamesCreateFoldersOnlyWhenAllowed)
+{
+    writeFile("a.txt", "A");
+    list.SetAllowSubfolderNames(true);
+    host.settings.allowFolderCreation = true;
+    AddRow("a.txt", "new\\deeper\\a.txt");
+    Rename();
+    EXPECT_EQ(readFile("new/deeper/a.txt"), "A");
+    ASSERT_FALSE(host.questions.isEmpty());
+    EXPECT_TRUE(host.questions.back().startsWith("将在重命名操作和文件重新组织的过程中创建新文件夹"));
+    EXPECT_EQ(host.messages.back(),
+              "某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。");
+}
+
+TEST_F(RenameTest, NamesThatWouldLeaveTheirFolderNeverReachTheDisk)
+{
+    writeFile("a.txt", "A");
+    list.SetAllowSubfolderNames(true);
+    host.settings.allowFolderCreation = true;
+    for (const QString& name : {QStringLiteral("..\\a.txt"), QStringLiteral("x\\..\\..\\a.txt"), QStringLiteral("x\\\\a")}) {
+        list.DeleteAllRows();
+        host.messages.clear();
+        AddRow("a.txt", name);
+        Rename();
+        EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"}) << name.toStdString();
+        ASSERT_FALSE(host.messages.isEmpty());
+        EXPECT_TRUE(host.messages[0].startsWith("一个或多个文件名包含无效字符。 Windows 文件名中的以下字符无效：/:*?\"<>|"));
+    }
+}
+
+TEST_F(RenameTest, NewLocationMovesOrCopiesFilesAndCreatesFolders)
+{
+    makeFolder("src");
+    makeFolder("src/folder");
+    writeFile("src/a.txt", "A");
+    host.settings.newLocation = QFile::decodeName(path("out/deep"));  // no trailing separator
+    const int fileRow = AddRow("a.txt", "a.txt", "src");
+    const int folderRow = AddRow("folder", "folder", "src");
+    list.SetItemNewLocation(fileRow, host.settings.newLocation);  // as the preview plans it
+    list.SetItemNewLocation(folderRow, host.settings.newLocation);
+    Rename();
+    EXPECT_EQ(readFile("out/deep/a.txt"), "A");
+    EXPECT_FALSE(exists("src/a.txt"));
+    EXPECT_TRUE(exists("out/deep/folder"));
+    EXPECT_TRUE(exists("src/folder"));  // a folder is made there, not moved
+    EXPECT_EQ(list.GetItemName(folderRow), "folder");
+    ASSERT_EQ(host.undoList.size(), 2u);
+    EXPECT_EQ(host.undoList[1].kind, RenameHistoryKind::FolderCreated);
+
+    removeTree("out");
+    writeFile("src/b.txt", "B");
+    list.DeleteAllRows();
+    host.settings.copyNotMove = true;
+    list.SetItemNewLocation(AddRow("b.txt", "c.txt", "src"), host.settings.newLocation);
+    Rename();
+    EXPECT_EQ(readFile("out/deep/c.txt"), "B");
+    EXPECT_EQ(readFile("src/b.txt"), "B");
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::Copied);
+}
+
+TEST_F(RenameTest, CrossFileSystemMoveWithAFailedCopyLeavesNoPartialFile)
+{
+    writeFile("big.bin", QByteArray(100000, 'x'));
+    FileOpFaults faults;
+    faults.renameCrossesFileSystems = true;
+    faults.copyFailsAfterBytes = 4096;
+    faults.copyError = ENOSPC;
+    const ScopedFileOpFaults scoped(faults);
+    const int row = AddRow("big.bin", "moved.bin");
+    Rename();
+    EXPECT_EQ(entries(), QList<QByteArray>{"big.bin"});
+    EXPECT_EQ(readFile("big.bin")->size(), 100000);
+    ASSERT_EQ(host.prompts.size(), 1);
+    EXPECT_TRUE(host.prompts[0].contains("\nError: " + systemErrorText(ENOSPC)));
+    EXPECT_EQ(RowStatusText(row), "错误 " + systemErrorText(ENOSPC));
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+TEST_F(RenameTest, AReadOnlyFolderReportsAccessDenied)
+{
+    makeFolder("locked");
+    writeFile("locked/a.txt", "A");
+    ASSERT_EQ(::chmod(path({}).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(path("locked").constData(), 0555), 0);
+    AddRow("a.txt", "b.txt", "locked");
+    // The walk runs without the superuser's rights, which would ignore the folder's mode.
+    const int outcome = runUnprivileged([this] {
+        Rename();
+        const bool reported = host.prompts.size() == 1 && host.prompts[0].contains(systemErrorText(EACCES)) &&
+                              list.GetItemStatus(0) == ItemStatusFailed;
+        return reported ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(entries("locked"), QList<QByteArray>{"a.txt"});
+}
+
+TEST_F(RenameTest, EveryFifthItemIsCountedInTheStatusLineAndThePopup)
+{
+    for (int k = 0; k < 11; ++k) {
+        writeFile("f" + QByteArray::number(k), "");
+        AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
+    }
+    Rename();
+    const QStringList counts{"已处理 5 文件...", "已处理 10 文件..."};
+    EXPECT_EQ(host.progressTexts, counts);
+    EXPECT_EQ(host.statuses.filter("已处理"), counts);
+    EXPECT_EQ(host.progressStarts, 1);
+    EXPECT_EQ(host.progressUpdates, 11);
+    EXPECT_EQ(host.progressCloses, 1);
+}

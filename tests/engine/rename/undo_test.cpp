@@ -1,0 +1,159 @@
+#include "tests/engine/rename/rename_fixture.h"
+
+#include "engine/rename/undo_batch.h"
+#include "engine/text/attributes.h"
+#include "platform/file_attributes.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr int64_t kJan2001 = 978307200;
+constexpr int64_t kJan2010 = 1262304000;
+
+}  // namespace
+
+TEST_F(RenameTest, UndoPutsBackNameAttributesAndTimes)
+{
+    writeFile("a.txt", "A");
+    SetModifiedSeconds(path("a.txt"), kJan2001);
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2010, 0, false};
+    const int row = AddRow("a.txt", "b.txt");
+    list.SetItemNewModified(row, kJan2010);
+    Rename();
+    ASSERT_EQ(ModifiedSeconds(path("b.txt")), kJan2010);
+    ASSERT_EQ(AttributesOf(path("b.txt")), FileAttribute::Archive);
+
+    Undo();
+    EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"});
+    EXPECT_EQ(ModifiedSeconds(path("a.txt")), kJan2001);
+    EXPECT_EQ(AttributesOf(path("a.txt")), FileAttribute::Normal);
+    EXPECT_TRUE(host.undoList.empty());
+    EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+    EXPECT_EQ(host.listRefreshes, 1);
+}
+
+TEST_F(RenameTest, UndoAnsweredNoChangesNothing)
+{
+    writeFile("a.txt", "A");
+    AddRow("a.txt", "b.txt");
+    Rename();
+    Undo(false);
+    EXPECT_EQ(entries(), QList<QByteArray>{"b.txt"});
+    EXPECT_EQ(host.undoList.size(), 1u);
+}
+
+TEST_F(RenameTest, UndoAfterAChainAndAFolderRenameRestoresEverything)
+{
+    makeFolder("dir");
+    writeFile("dir/inner.txt", "I");
+    writeFile("x", "X");
+    writeFile("y", "Y");
+    host.settings.reverseOrder = true;
+    AddRow("x", "y");  // renamed last
+    AddRow("y", "z");
+    AddRow("inner.txt", "inner2.txt", "dir");
+    AddRow("dir", "dir2");  // renamed first, so the item inside is found under the new name
+    Rename();
+    ASSERT_EQ(entries(), (QList<QByteArray>{"dir2", "y", "z"}));
+    ASSERT_EQ(readFile("dir2/inner2.txt"), "I");
+
+    Undo();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"dir", "x", "y"}));
+    EXPECT_EQ(readFile("x"), "X");
+    EXPECT_EQ(readFile("y"), "Y");
+    EXPECT_EQ(readFile("dir/inner.txt"), "I");
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+TEST_F(RenameTest, UndoKeepsWhatNowStandsAtTheOldPath)
+{
+    writeFile("a.txt", "first");
+    writeFile("c.txt", "C");
+    AddRow("a.txt", "b.txt");
+    AddRow("c.txt", "d.txt");
+    Rename();
+    writeFile("a.txt", "second");
+
+    Undo();
+    EXPECT_EQ(readFile("a.txt"), "second");
+    EXPECT_EQ(readFile("b.txt"), "first");
+    EXPECT_EQ(readFile("c.txt"), "C");
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_EQ(host.undoList[0].newPath, path("b.txt"));
+    EXPECT_EQ(host.LastStatus(), "1 个项目已撤销，1 个项目无法撤销。");
+
+    // Once the old name is free again, a second undo finishes the job.
+    ASSERT_EQ(::unlink(path("a.txt").constData()), 0);
+    Undo();
+    EXPECT_EQ(readFile("a.txt"), "first");
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+TEST_F(RenameTest, UndoLeavesCopiesAndRemovesOnlyEmptyFoldersItCreated)
+{
+    makeFolder("src");
+    makeFolder("src/f1");
+    makeFolder("src/f2");
+    makeFolder("out");
+    makeFolder("out/f2");
+    writeFile("src/a.txt", "A");
+    host.settings.newLocation = QFile::decodeName(path("out")) + '/';
+    host.settings.copyNotMove = true;
+    for (const char* name : {"a.txt", "f1", "f2"})
+        list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "src"), host.settings.newLocation);
+    Rename();
+    ASSERT_EQ(entries("out"), (QList<QByteArray>{"a.txt", "f1", "f2"}));
+
+    Undo();
+    EXPECT_EQ(entries("out"), (QList<QByteArray>{"a.txt", "f2"}));
+    EXPECT_EQ(entries("src"), (QList<QByteArray>{"a.txt", "f1", "f2"}));
+}
+
+TEST(UndoBatch, BytesOfABatchWithRenamesAndLeftOutEntries)
+{
+    RenameHistoryList history(6);
+    history[0] = {"/p/IMG_0001.jpg", "/p/Rome 1.jpg", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
+    history[1] = {"/p/attr.txt", "", false, 0, 0, 0, 0, RenameHistoryKind::AttributesOnly};
+    history[2] = {"/p/100%.txt", "/q/%PATH%.txt", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
+    history[3] = {"/p/a\"b", "/p/ab", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
+    history[4] = {"/p/c.txt", "/q/c.txt", false, 0, 0, 0, 0, RenameHistoryKind::Copied};
+    history[5] = {"/p/旧.txt", "/p/new\r.txt", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
+    int leftOut = -1;
+    const QByteArray batch = BuildUndoBatch(history, leftOut);
+    EXPECT_EQ(batch, QStringLiteral("REM Quillmark- UNDO 批处理文件\r\n"
+                                    "REM\r\n"
+                                    "REN \"/p/Rome 1.jpg\" \"IMG_0001.jpg\"\r\n"
+                                    "REN \"/q/%%PATH%%.txt\" \"100%%.txt\"\r\n"
+                                    "ECHO Operation complete!\r\n")
+                         .toUtf8());
+    EXPECT_EQ(leftOut, 2);
+}
+
+TEST_F(RenameTest, WriteUndoBatchWritesTheFileOrReportsWhy)
+{
+    writeFile("a", "");
+    AddRow("a", "b");
+    Rename();
+
+    run->WriteUndoBatch();
+    EXPECT_EQ(host.LastStatus(), "批处理文件创建被取消");
+
+    host.undoBatchPath = QFile::decodeName(path("undo.bat"));
+    run->WriteUndoBatch();
+    EXPECT_EQ(host.LastStatus(), "批处理文件创建成功。");
+    EXPECT_EQ(readFile("undo.bat"), QStringLiteral("REM Quillmark- UNDO 批处理文件\r\nREM\r\nREN \"%1\" \"a\"\r\n"
+                                                   "ECHO Operation complete!\r\n")
+                                        .arg(QFile::decodeName(path("b")))
+                                        .toUtf8());
+    EXPECT_EQ(host.undoList.size(), 1u);
+
+    host.undoBatchPath = QFile::decodeName(path("missing/undo.bat"));
+    const int statuses = host.statuses.size();
+    run->WriteUndoBatch();
+    EXPECT_EQ(host.statuses.size(), statuses);
+    EXPECT_FALSE(host.messages.isEmpty());
+}
