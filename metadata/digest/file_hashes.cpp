@@ -103,9 +103,14 @@ int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& di
     }
     file.AdviseSequential();
 
+    // With both Keccak-256 and SHA3-256 selected, the Keccak sponge alone is fed and gives both digests.
+    const bool shareSponge = selected.size() >= 2 && selected[selected.size() - 2]->algorithm == Algorithm::Keccak
+        && selected.back()->algorithm == Algorithm::Sha3;
     std::vector<std::unique_ptr<Digest>> owned;
     std::vector<Digest*> running;
     for (const AlgorithmInfo* info : selected) {
+        if (shareSponge && info->algorithm == Algorithm::Sha3)
+            break;
         owned.push_back(MakeDigest(info->algorithm));
         running.push_back(owned.back().get());
     }
@@ -118,7 +123,11 @@ int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& di
         return kHashReadFailed;
     }
 
-    for (size_t i = 0; i < selected.size(); ++i)
+    for (size_t i = 0; i < running.size(); ++i)
         digests.insert(QString(selected[i]->key), running[i]->GetDigestText());
+    if (shareSponge) {
+        const auto* keccak = static_cast<const KeccakDigest*>(running.back());
+        digests.insert(QString(selected.back()->key), keccak->GetDigestTextWithPadding(KeccakDigest::kSha3Padding));
+    }
     return kHashOk;
 }

@@ -102,11 +102,23 @@ void KeccakDigest::Add(const void* data, size_t length)
 
 void KeccakDigest::GetRawDigest(uint8_t* out) const
 {
+    Squeeze(m_paddingByte, out);
+}
+
+QString KeccakDigest::GetDigestTextWithPadding(uint8_t paddingByte) const
+{
+    uint8_t raw[100];
+    Squeeze(paddingByte, raw);
+    return BytesToLowerHex(raw, m_digestSize);
+}
+
+void KeccakDigest::Squeeze(uint8_t paddingByte, uint8_t* out) const
+{
     uint64_t lanes[25];
     std::copy(std::begin(m_lanes), std::end(m_lanes), lanes);
     uint8_t last[200] = {};
     std::memcpy(last, m_pending, m_pendingLength);
-    last[m_pendingLength] ^= m_paddingByte;
+    last[m_pendingLength] ^= paddingByte;
     last[m_rate - 1] ^= 0x80;
     AbsorbBlock(lanes, last, m_rate);
     for (size_t i = 0; i < m_digestSize; ++i)
