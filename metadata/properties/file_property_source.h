@@ -10,19 +10,19 @@
 #include <cstdint>
 #include <optional>
 
-// What Linux knows of one file, each part read the first time a property asks for it, so that reading one
+// What Linux knows of one file, each source read the first time a property asks for it, so that reading one
 // property costs only its own source.
 class FilePropertySource
 {
 public:
-    enum Part : unsigned { kStat = 1, kMime = 2, kExtendedAttributes = 4, kExif = 8, kId3 = 16 };
+    enum SourceKind : unsigned { kStat = 1, kMime = 2, kExtendedAttributes = 4, kExif = 8, kId3 = 16 };
 
     explicit FilePropertySource(const QString& path);
 
     const QString& Path() const { return m_path; }
     // False when the path names nothing.
     bool Exists();
-    // The parts read so far.
+    // The sources read so far, as SourceKind bits.
     unsigned LoadedParts() const { return m_loaded; }
 
     struct StatFacts

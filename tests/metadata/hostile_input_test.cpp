@@ -4,6 +4,7 @@
 #include "metadata/exif/jpeg_exif_reader.h"
 #include "metadata/exif/tiff_exif_reader.h"
 #include "metadata/id3/id3v1_tag.h"
+#include "metadata/properties/file_properties.h"
 
 #include "exif_fixtures.h"
 #include "test_files.h"
@@ -205,6 +206,9 @@ TEST(HostileInput, TruncatedAndMutatedFiles)
         tiffReader.Read();
         (void)tiffReader.GetComment();
         ReadExifProperties(folder.Path("m.tif"), set, false);
+        FilePropertyRecord record;
+        ReadFileProperty(folder.Path("m.jpg"), "System.Image.Dimensions", record);
+        ReadFileProperty(folder.Path("m.tif"), "System.Photo.DateTaken", record);
         id3.Read(folder.Write("m.mp3", tiff.right(std::min<qsizetype>(tiff.size(), 128 + round % 3))));
     }
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(20));
