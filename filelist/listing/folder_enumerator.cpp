@@ -1,0 +1,278 @@
+#include "folder_enumerator.h"
+
+#include "item_metadata.h"
+#include "listing_condition.h"
+#include "pseudo_file_systems.h"
+
+#include "engine/text/case_mapping.h"
+#include "engine/text/path_parts.h"
+#include "platform/file_attributes.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRowsPerProgress = 500;
+
+// Names a Windows volume keeps for itself; a disk shared with Windows still carries them.
+bool IsSkippedName(const QString& name)
+{
+    static const QString volumeInformation = FoldCaseUnits(QStringLiteral("System Volume Information"));
+    static const QString recycler = FoldCaseUnits(QStringLiteral("RECYCLER"));
+    if (name.size() != volumeInformation.size() && name.size() != recycler.size())
+        return false;
+    const QString folded = FoldCaseUnits(name);
+    return folded == volumeInformation || folded == recycler;
+}
+
+QByteArray JoinNativePath(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+int64_t SecondsOf(const struct statx_timestamp& time)
+{
+    return std::max<int64_t>(0, time.tv_sec);
+}
+
+// The item's own facts, following a symbolic link; a link whose target is gone keeps the link's
+// times and counts as a file of size 0.
+struct ItemFacts {
+    bool isFolder = false;
+    bool isLink = false;
+    uint64_t size = 0;
+    int64_t created = 0, modified = 0, accessed = 0;
+};
+
+bool ReadItemFacts(int folderFd, const QByteArray& name, ItemFacts& facts)
+{
+    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+    struct statx info {};
+    if (::statx(folderFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &info) != 0)
+        return false;
+    facts.isLink = S_ISLNK(info.stx_mode);
+    if (facts.isLink) {
+        struct statx target {};
+        if (::statx(folderFd, name.constData(), AT_NO_AUTOMOUNT, kWanted, &target) == 0)
+            info = target;
+        else
+            info.stx_size = 0;
+    }
+    facts.isFolder = S_ISDIR(info.stx_mode);
+    facts.size = facts.isFolder ? 0 : info.stx_size;
+    facts.created = (info.stx_mask & STATX_BTIME) ? SecondsOf(info.stx_btime) : 0;
+    facts.modified = SecondsOf(info.stx_mtime);
+    facts.accessed = SecondsOf(info.stx_atime);
+    return true;
+}
+
+}  // namespace
+
+void ListingBlock::MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out)
+{
+    for (auto& row : rows)
+        out.push_back(std::move(row));
+    rows.clear();
+    for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
+        (*sub)->MoveRowsInto(out);
+    subfolders.clear();
+}
+
+CFolderEnumerator::CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress,
+                                     const ListingCondition* condition)
+    : m_cancel(cancel), m_progress(progress), m_condition(condition)
+{
+}
+
+void CFolderEnumerator::Report(const QString& text)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    m_progress.OnListingError(text);
+}
+
+void CFolderEnumerator::List(LISTFILTER& filter, ListingBlock& block)
+{
+    QString error;
+    if (!m_masks.Prepare(filter, error)) {
+        Report(QStringLiteral("The regular expression of the filter is invalid: ") + error);
+        return;
+    }
+    if (filter.conditionActive && (!m_condition || !m_condition->IsCompiled())) {
+        Report(ListingCondition::ReportText(QString(), filter.compileError));
+        return;
+    }
+    EnumerateFolder(filter.folder, filter, block);
+}
+
+bool CFolderEnumerator::OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentDevice)
+{
+    // A subfolder is opened through its parent without following links, so a folder swapped for a
+    // link meanwhile is not entered.
+    scan.folderFd = parentFd >= 0 ? ::openat(parentFd, scan.childName.constData(),
+                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                  : ::open(scan.folderNativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (scan.folderFd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(scan.folderFd, &info) != 0 || !m_visited.emplace(info.st_dev, info.st_ino).second)
+        return false;
+    scan.device = info.st_dev;
+    // Only a mount point can change the file system.
+    return !((parentFd < 0 || info.st_dev != parentDevice) && IsPseudoFileSystem(scan.folderFd, info.st_dev));
+}
+
+bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, ListingBlock& block,
+                                        int parentFd, dev_t parentDevice)
+{
+    FOLDERSCAN scan;
+    scan.folder = folder;
+    scan.filter = &filter;
+    scan.folderNativePath = folder.GetNativePath();
+    if (scan.folderNativePath.isEmpty())
+        return false;
+    scan.childName = GetPidlItemName(GetLastPidlItem(folder.Get()));
+    scan.folderPath = QFile::decodeName(scan.folderNativePath);
+    scan.folderName = GetFileNamePart(scan.folderPath);
+    if (scan.folderPath.size() > filter.rootPathLength)
+        scan.subfolder = scan.folderPath.mid(filter.rootPathLength);
+
+    if (filter.singleItem) {
+        scan.folderFd = AT_FDCWD;
+        scan.childName = QFile::encodeName(filter.singleItemPath);
+        scan.childType = DT_UNKNOWN;
+        bool stop = false;
+        ProcessItem(scan, stop, true, block);
+        return true;
+    }
+
+    const bool opened = OpenFolder(scan, parentFd, parentDevice);
+    DIR* dir = opened ? ::fdopendir(scan.folderFd) : nullptr;
+    if (!dir) {
+        if (scan.folderFd >= 0)
+            ::close(scan.folderFd);
+        return false;
+    }
+    m_progress.OnFolderStarted(scan.folderPath);
+    while (!m_cancel.load(std::memory_order_relaxed)) {
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
+            continue;
+        scan.childName = QByteArray(entry->d_name);
+        scan.childType = entry->d_type;
+        bool stop = false;
+        const bool descend = ProcessItem(scan, stop, false, block);
+        if (stop)
+            break;
+        if (descend && filter.subfolders) {
+            auto sub = std::make_unique<ListingBlock>();
+            const CShellPidl child =
+                ConcatPidls(folder.Get(), MakePidlItem(PidlItemKind::PathComponent, scan.childName).Get());
+            EnumerateFolder(child, filter, *sub, scan.folderFd, scan.device);
+            if (!sub->rows.empty() || !sub->subfolders.empty())
+                block.subfolders.push_back(std::move(sub));
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& name, int pathLength,
+                                     bool isFolder) const
+{
+    const int nameLength = int(name.size());
+    if (nameLength < filter.minNameLength || pathLength < filter.minPathLength)
+        return false;
+    if ((filter.maxNameLength > 0 && nameLength > filter.maxNameLength) ||
+        (filter.maxPathLength > 0 && pathLength > filter.maxPathLength))
+        return false;
+    if (isFolder ? !filter.folders : !filter.files)
+        return false;
+    return m_masks.Passes(name);
+}
+
+bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block)
+{
+    LISTFILTER& filter = *scan.filter;
+    const QByteArray nameBytes = single ? scan.childName.mid(scan.childName.lastIndexOf('/') + 1) : scan.childName;
+    const QString name = QFile::decodeName(nameBytes);
+    const QString fullPath = single ? filter.singleItemPath : JoinPath(scan.folderPath, name);
+    if (name.isEmpty() || IsSkippedName(name))
+        return false;
+    if (!single && !filter.hidden && name.startsWith(u'.'))
+        return false;
+    // A plain file that the name tests refuse needs no look at the disk.
+    if (scan.childType == DT_REG && !PassesFilter(filter, name, int(fullPath.size()), false))
+        return false;
+
+    ItemFacts facts;
+    if (!ReadItemFacts(scan.folderFd, scan.childName, facts))
+        return false;
+    const QByteArray nativePath = single ? scan.childName : JoinNativePath(scan.folderNativePath, scan.childName);
+    uint32_t attributes = FileAttribute::Normal;
+    if (!readFileAttributes(nativePath, attributes).ok())
+        attributes = name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
+    if (!single && !filter.hidden && (attributes & FileAttribute::Hidden))
+        return false;
+    const bool descend = facts.isFolder && !facts.isLink;
+    if (!PassesFilter(filter, name, int(fullPath.size()), facts.isFolder))
+        return descend;
+
+    auto record = std::make_unique<ListItemData>();
+    record->folderPidl = scan.folder;
+    record->itemPidl = single ? NativePathToPidl(nativePath)
+                              : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
+    record->SetName(name, nameBytes);
+    record->type = record->itemPidl.GetTypeName();
+    record->size = facts.size;
+    record->created = facts.created;
+    record->modified = facts.modified;
+    record->accessed = facts.accessed;
+    record->subfolder = scan.subfolder;
+    record->folderName = scan.folderName;
+    record->folderPath = scan.folderPath;
+    record->newName = name;
+    record->newNameLength = int(name.size());
+    record->isFolder = facts.isFolder;
+    if (!facts.isFolder && filter.extractExif)
+        ReadItemExif(scan.readers, nativePath, name, *record);
+    if (!facts.isFolder && filter.extractId3)
+        ReadItemId3(scan.readers, nativePath, name, *record);
+    record->attributes = attributes;
+    record->newAttributes = attributes;
+
+    if (filter.conditionActive) {
+        QString error;
+        const auto verdict = m_condition ? m_condition->Test(*record, fullPath, filter.rowCount, error)
+                                         : ListingCondition::Verdict::Failed;
+        if (verdict == ListingCondition::Verdict::Drop)
+            return descend;
+        if (verdict == ListingCondition::Verdict::Failed) {
+            // A cancel stops a running condition; that is no fault of the script.
+            if (!m_cancel.load())
+                Report(ListingCondition::ReportText(name, error.isEmpty() ? filter.compileError : error));
+            stop = true;
+            return descend;
+        }
+    }
+
+    block.rows.push_back(std::move(record));
+    if (++filter.rowCount % kRowsPerProgress == 0)
+        m_progress.OnRowMilestone();
+    return descend;
+}

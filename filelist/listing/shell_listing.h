@@ -1,0 +1,56 @@
+#pragma once
+
+#include "list_filter.h"
+#include "listing_owner.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+class CShellListModel;
+class ListingRun;
+
+// Fills the file list from a folder: on a worker thread (FillAsync) or on the caller's (Fill, for dropped
+// items). The worker builds its rows alone and hands them over in one batch at its end, so the list is
+// only ever touched on its own thread.
+class CShellListing : public QObject {
+public:
+    CShellListing(CShellListModel& list, IListingOwner* owner, QObject* parent = nullptr);
+    ~CShellListing() override;
+
+    bool SetFilter(const QString& mask, bool matchCase, bool regularExpression, bool files, bool folders,
+                   bool subfolders, bool hidden, const QString& minNameLength, const QString& minPathLength,
+                   const QString& maxNameLength, const QString& maxPathLength, const QString& condition, bool icons,
+                   bool extractExif, bool extractId3, bool extractFileProperties, bool includeSugar,
+                   bool includeDate);
+    LISTFILTER GetFilter() const { return m_filter; }
+
+    // False while a listing thread exists (until CancelFill has collected it).
+    bool FillAsync(const CShellPidl& folder);
+    bool Fill(const CShellPidl& folder, bool clearFirst, const QString& singleItemPath);
+    // True once no listing runs; false when a cancel is already under way.
+    bool CancelFill();
+    bool IsFilling() const { return m_busy; }
+
+    // How long CancelFill waits for the worker before giving it up.
+    void SetCancelWaitLimit(std::chrono::milliseconds limit) { m_cancelWaitLimit = limit; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    static void ListingThreadProc(std::shared_ptr<ListingRun> run, LISTFILTER filter);
+    void StartFilter(const CShellPidl& folder);
+
+    CShellListModel& m_list;
+    IListingOwner* m_owner;
+    LISTFILTER m_filter;
+    std::thread m_thread;
+    std::shared_ptr<ListingRun> m_run;
+    quint64 m_generation = 0;
+    bool m_busy = false;
+    bool m_cancelling = false;
+    std::chrono::milliseconds m_cancelWaitLimit{5000};
+};

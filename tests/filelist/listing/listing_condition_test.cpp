@@ -1,0 +1,84 @@
+#include "listing_test_support.h"
+
+#include "script/script_watchdog.h"
+
+namespace {
+
+class ConditionTest : public ListingTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"a.jpg", "b.txt", "sub/c.jpg", "sub/d.txt"}) {
+            const QString relative = QString::fromUtf8(name);
+            if (relative.contains(u'/'))
+                MakeFolder(relative.section(u'/', 0, -2));
+            MakeFile(relative);
+        }
+    }
+
+    static FilterSettings Condition(const QString& condition)
+    {
+        FilterSettings settings;
+        settings.folders = false;
+        settings.subfolders = true;
+        settings.condition = condition;
+        return settings;
+    }
+};
+
+TEST_F(ConditionTest, KeepsTheItemsForWhichTheConditionHolds)
+{
+    QStringList expected = {"a.jpg", "sub/c.jpg"};
+    EXPECT_EQ(ListRoot(Condition(QStringLiteral("  ext == 'jpg'  "))), expected);
+    EXPECT_TRUE(m_owner.messages.isEmpty());
+}
+
+TEST_F(ConditionTest, FalseListsNothing)
+{
+    EXPECT_EQ(ListRoot(Condition(QStringLiteral("1 > 2"))), QStringList());
+    EXPECT_TRUE(m_owner.messages.isEmpty());
+}
+
+TEST_F(ConditionTest, ThrowingConditionIsReportedOnce)
+{
+    EXPECT_EQ(ListRoot(Condition(QStringLiteral("throw 'boom'"))), QStringList());
+    ASSERT_EQ(m_owner.messages.size(), 1);
+    EXPECT_TRUE(m_owner.messages[0].startsWith(QStringLiteral("Condition Error\r\n\r\n对象: ")));
+    EXPECT_TRUE(m_owner.messages[0].contains(QStringLiteral("boom")));
+}
+
+TEST_F(ConditionTest, ConditionThatDoesNotCompileEndsTheListingWithOneReport)
+{
+    EXPECT_EQ(ListRoot(Condition(QStringLiteral("(("))), QStringList());
+    ASSERT_EQ(m_owner.messages.size(), 1);
+    EXPECT_TRUE(m_owner.messages[0].startsWith(QStringLiteral("Condition Error")));
+    // The failed compile stays with that listing.
+    EXPECT_TRUE(m_listing.GetFilter().compileError.isEmpty());
+}
+
+TEST_F(ConditionTest, CancelStopsAnEndlessConditionWithoutAReport)
+{
+    // Only the cancel may stop it: the watchdog would take far longer than the cancel waits.
+    ScriptWatchdog::SetTimeLimit(std::chrono::hours(1));
+    Condition(QStringLiteral("while (true) {}")).ApplyTo(m_listing);
+    m_listing.SetCancelWaitLimit(std::chrono::seconds(30));
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    EXPECT_TRUE(m_listing.IsFilling());
+    EXPECT_TRUE(m_listing.CancelFill());
+    ScriptWatchdog::SetTimeLimit(ScriptWatchdog::kDefaultTimeLimit);
+    EXPECT_FALSE(m_listing.IsFilling());
+    EXPECT_EQ(m_owner.finishedCount, 1);
+    EXPECT_TRUE(m_owner.messages.isEmpty()) << m_owner.messages.join('|').toStdString();
+    EXPECT_EQ(m_list.GetRowCount(), 0);
+}
+
+TEST_F(ConditionTest, SynchronousFillAppliesTheCondition)
+{
+    FilterSettings settings = Condition(QStringLiteral("ext == 'txt'"));
+    settings.ApplyTo(m_listing);
+    EXPECT_TRUE(m_listing.Fill(PathToPidl(PathOf("sub")), true, QString()));
+    ASSERT_EQ(m_list.GetRowCount(), 1);
+    EXPECT_EQ(m_list.GetItemName(0), QStringLiteral("d.txt"));
+}
+
+}  // namespace

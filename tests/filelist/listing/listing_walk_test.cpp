@@ -1,0 +1,152 @@
+#include "listing_test_support.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using WalkTest = ListingTest;
+
+FilterSettings Everything(bool subfolders)
+{
+    FilterSettings settings;
+    settings.subfolders = subfolders;
+    return settings;
+}
+
+TEST_F(WalkTest, LinkToAnAncestorIsListedButNeverEntered)
+{
+    MakeFolder("inner");
+    MakeFile("inner/x.txt");
+    MakeLink("inner/up", Root());
+    MakeLink("self", Root());
+    QStringList expected = {"inner/", "inner/up/", "inner/x.txt", "self/"};
+    EXPECT_EQ(ListRoot(Everything(true)), expected);
+}
+
+TEST_F(WalkTest, BrokenLinkIsAFileOfSizeZero)
+{
+    MakeLink("gone.jpg", PathOf("missing.jpg"));
+    FilterSettings settings = Everything(false);
+    settings.extractExif = true;
+    ASSERT_EQ(ListRoot(settings), QStringList{"gone.jpg"});
+    EXPECT_FALSE(m_list.IsItemFolder(0));
+    EXPECT_EQ(m_list.GetItemSize(0), 0u);
+}
+
+TEST_F(WalkTest, FifoIsListedWithoutWaitingOnIt)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf("pipe.jpg")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(PathOf("pipe.mp3")).constData(), 0600), 0);
+    FilterSettings settings = Everything(false);
+    settings.extractExif = true;
+    settings.extractId3 = true;
+    QStringList expected = {"pipe.jpg", "pipe.mp3"};
+    EXPECT_EQ(ListRoot(settings), expected);
+}
+
+TEST_F(WalkTest, NameThatIsNotUtf8KeepsItsBytes)
+{
+    const QByteArray name("caf\xe9 \xff.jpg");
+    const int fd = ::open((QFile::encodeName(Root()) + '/' + name).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ListRoot(Everything(false));
+    ASSERT_EQ(m_list.GetRowCount(), 1);
+    EXPECT_EQ(m_list.GetItemNameBytes(0), name);
+    EXPECT_EQ(m_list.GetItemNativePath(0), QFile::encodeName(Root()) + '/' + name);
+}
+
+TEST_F(WalkTest, PseudoFileSystemIsNeverEntered)
+{
+    MakeLink("proc", QStringLiteral("/proc"));
+    EXPECT_EQ(ListRoot(Everything(true)), QStringList{"proc/"});
+    m_owner = FakeListingOwner();
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(QStringLiteral("/proc"))));
+    WaitForFinish();
+    EXPECT_EQ(m_list.GetRowCount(), 0);
+}
+
+TEST_F(WalkTest, RowsRecordWhatTheDiskSays)
+{
+    MakeFolder("sub");
+    MakeFile("sub/data.bin", QByteArray(1234, 'x'));
+    ListRoot(Everything(true));
+    ASSERT_EQ(m_list.GetRowCount(), 2);
+    const int fileRow = m_list.IsItemFolder(0) ? 1 : 0;
+    EXPECT_EQ(m_list.GetItemName(fileRow), QStringLiteral("data.bin"));
+    EXPECT_EQ(m_list.GetItemNewName(fileRow), QStringLiteral("data.bin"));
+    EXPECT_EQ(m_list.GetItemSize(fileRow), 1234u);
+    EXPECT_EQ(m_list.GetItemFolderPath(fileRow), PathOf("sub"));
+    EXPECT_EQ(m_list.GetItemFolderName(fileRow), QStringLiteral("sub"));
+    EXPECT_EQ(m_list.GetItemSubfolder(fileRow), QStringLiteral("/sub"));
+    EXPECT_EQ(m_list.GetItemSubfolder(1 - fileRow), QString());
+    EXPECT_NE(m_list.GetItemModified(fileRow), 0);
+    EXPECT_FALSE(m_list.IsItemChanged(fileRow));
+}
+
+// Each level inserts at its own count: a level's rows come before the rows of its subfolders.
+TEST_F(WalkTest, LevelRowsComeBeforeTheirSubfoldersRows)
+{
+    for (const char* folder : {"p", "q", "r"}) {
+        MakeFolder(folder);
+        MakeFile(QString::fromLatin1(folder) + "/inner.txt");
+    }
+    MakeFile("top1.txt");
+    MakeFile("top2.txt");
+    FilterSettings settings = Everything(true);
+    settings.folders = false;
+    ListRoot(settings);
+    ASSERT_EQ(m_list.GetRowCount(), 5);
+    EXPECT_EQ(m_list.GetItemSubfolder(0), QString());
+    EXPECT_EQ(m_list.GetItemSubfolder(1), QString());
+}
+
+TEST_F(WalkTest, ProgressAtEveryFolderAndEvery500thRowOfALevel)
+{
+    MakeFolder("sub");
+    for (int i = 0; i < 1000; ++i)
+        MakeFile(QStringLiteral("f%1").arg(i));
+    for (int i = 0; i < 500; ++i)
+        MakeFile(QStringLiteral("sub/g%1").arg(i));
+    FilterSettings settings = Everything(true);
+    settings.folders = false;
+    ListRoot(settings);
+    EXPECT_EQ(m_list.GetRowCount(), 1500);
+    // Two folders; the root's rows 500 and 1000; the subfolder counts on from the root's count when it
+    // was entered, and any 500 numbers in a row hold one multiple of 500.
+    EXPECT_EQ(m_owner.progressCount, 2 + 2 + 1);
+}
+
+TEST_F(WalkTest, SecondListingIsRefusedUntilTheFirstIsCollected)
+{
+    MakeFile("a.txt");
+    Everything(false).ApplyTo(m_listing);
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    EXPECT_FALSE(m_listing.FillAsync(PathToPidl(Root())));
+    WaitForFinish();
+    EXPECT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    EXPECT_TRUE(m_listing.CancelFill());
+    EXPECT_FALSE(m_listing.IsFilling());
+}
+
+TEST_F(WalkTest, SynchronousFillAddsOneNamedItemAtTheTop)
+{
+    MakeFile("a.txt");
+    MakeFile("b.txt");
+    ListRoot(Everything(false));
+    FilterSettings settings = Everything(false);
+    settings.files = false;  // the synchronous fill always lists files
+    settings.ApplyTo(m_listing);
+    MakeFile("c.txt");
+    EXPECT_TRUE(m_listing.Fill(PathToPidl(Root()), false, PathOf("c.txt")));
+    ASSERT_EQ(m_list.GetRowCount(), 3);
+    EXPECT_EQ(m_list.GetItemName(0), QStringLiteral("c.txt"));
+    EXPECT_TRUE(m_list.IsSynchronousFill());
+    EXPECT_EQ(m_owner.finishedCount, 1);
+}
+
+}  // namespace
