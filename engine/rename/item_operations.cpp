@@ -87,9 +87,13 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
                                                              RENAMEHISTORY* entry)
 {
     AttributesAndTimesResult result;
+    const bool timestamps = m_settings.applyTimestamps && AnyStampSetting(m_settings) && CanChangeItemTimes(isFolder);
+    const bool attributes = m_settings.attributeChanges != 0 && m_settings.applyAttributes;
+    if (!timestamps && !attributes)
+        return result;
     QStringList failures;
     // Linux lets the owner set the times of a read-only file, so the read-only bit is not touched.
-    if (m_settings.applyTimestamps && AnyStampSetting(m_settings) && CanChangeItemTimes(isFolder)) {
+    if (timestamps) {
         FileTimes before;
         const PlatformStatus read = readFileTimes(path, before);
         if (!read.ok()) {
@@ -122,16 +126,16 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
             }
         }
     }
-    if (m_settings.attributeChanges != 0 && m_settings.applyAttributes) {
-        uint32_t attributes = CombineAttributeChanges(attributesBefore, m_settings.attributeChanges);
-        const PlatformStatus written = writeFileAttributes(path, attributes);
+    if (attributes) {
+        uint32_t newAttributes = CombineAttributeChanges(attributesBefore, m_settings.attributeChanges);
+        const PlatformStatus written = writeFileAttributes(path, newAttributes);
         if (written.ok()) {
             result.applied = true;
             if (entry)
                 entry->attributesChanged = true;
             // The row shows what the item has now, which a dot name or the normal bit can make differ.
-            readFileAttributes(path, attributes);
-            m_list.CommitItemAttributes(row, attributes);
+            readFileAttributes(path, newAttributes);
+            m_list.CommitItemAttributes(row, newAttributes);
         } else {
             failures.push_back(written.text);
         }

@@ -204,16 +204,29 @@ bool CRenameRun::ConfirmRename(int64_t count, bool& previewPressed)
 std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag)
 {
     std::vector<RENAMEPAIR> pairs;
+    pairs.reserve(size_t(m_list.GetSelectedCount()));
     locationFlag = !newLocation.isEmpty();
+    // Only the "date taken" stamp reads it, and finding it may read the file's properties.
+    const bool needsTakenDate = m_settings.applyTimestamps && (m_settings.created.mode == 3 ||
+                                                               m_settings.modified.mode == 3 ||
+                                                               m_settings.accessed.mode == 3);
+    // Rows of one folder follow each other, so the folder's path is worked out once per run of them.
+    QByteArray lastFolderPidl;
+    QByteArray folder;
     for (int row = m_list.GetNextSelectedRow(-1); row >= 0; row = m_list.GetNextSelectedRow(row)) {
         if (!m_list.IsItemChanged(row))
             continue;
         const CShellPidl* folderPidl = m_list.GetItemFolderPidl(row);
-        QByteArray folder = folderPidl ? folderPidl->GetNativePath() : QByteArray();
+        if (!folderPidl)
+            continue;
+        if (folderPidl->GetBytes() != lastFolderPidl) {
+            lastFolderPidl = folderPidl->GetBytes();
+            folder = folderPidl->GetNativePath();
+            if (!folder.isEmpty() && !folder.endsWith('/'))
+                folder.append('/');
+        }
         if (folder.isEmpty())
             continue;  // not a file-system item
-        if (!folder.endsWith('/'))
-            folder.append('/');
         RENAMEPAIR pair;
         pair.row = row;
         pair.sourceFolder = folder;
@@ -227,7 +240,7 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
             locationFlag = true;
         }
         pair.newName = m_list.GetItemNewName(row);
-        pair.takenDate = m_list.GetItemOriginalDate(row);
+        pair.takenDate = needsTakenDate ? m_list.GetItemOriginalDate(row) : 0;
         pair.isFolder = m_list.IsItemFolder(row);
         pairs.push_back(std::move(pair));
     }

@@ -9,6 +9,7 @@
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/system_error_text.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -16,6 +17,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+constexpr qint64 kPumpIntervalMs = 5;
 
 QString Shown(const QByteArray& path)
 {
@@ -49,17 +52,24 @@ RenameWalk::End RenameWalk::Run()
     const RenameSettings& settings = m_run.m_settings;
     if (settings.overwriteTargetFiles)
         NoteSources();
+    m_run.m_host.UndoList().reserve(m_pairs.size());
     const int count = int(m_pairs.size());
     const int step = settings.reverseOrder ? -1 : 1;
     const QString renamingText = RenamingStatusText();
+    QElapsedTimer sincePump;
     for (int index = settings.reverseOrder ? count - 1 : 0; index >= 0 && index < count; index += step) {
         if (!ProcessPair(m_pairs[size_t(index)]))
             return End::CancelledInPrompt;
         m_run.m_host.UpdateProgress(renamingText);
         if (m_run.m_sleepAfterItems)
             QThread::msleep(3000);
-        // Input that arrived during the item is served first, so a key pressed meanwhile ends the walk now.
-        m_run.m_host.PumpMessages();
+        // Input that arrived during the item is served first, so a key pressed meanwhile ends the walk
+        // now. A pump costs about what a rename does, so fast items share one every few milliseconds,
+        // which keeps the window as responsive as a pump per item would.
+        if (!sincePump.isValid() || sincePump.elapsed() >= kPumpIntervalMs) {
+            m_run.m_host.PumpMessages();
+            sincePump.start();
+        }
         if (CheckCancelKeys())
             return End::CancelledByKey;
         m_run.m_host.SetWaitCursor(true);
@@ -89,8 +99,10 @@ bool RenameWalk::ProcessPair(RENAMEPAIR& pair)
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
     const QByteArray oldPath = pair.sourceFolder + pair.oldName;
     ForgetSource(oldPath);
-    uint32_t attributes = 0;
-    readFileAttributes(oldPath, attributes);
+    // The attributes on disk matter only to an attribute change; otherwise the row's serve the history.
+    uint32_t attributes = m_run.m_list.GetItemAttributes(pair.row);
+    if (settings.applyAttributes && settings.attributeChanges != 0)
+        readFileAttributes(oldPath, attributes);
 
     // The list refuses such names already; this keeps one that slipped through off the disk.
     if (CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
@@ -155,7 +167,8 @@ void RenameWalk::Succeeded(RENAMEPAIR& pair, const QByteArray& oldPath, const QB
     RENAMEHISTORY& entry = m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, kind);
     if (m_run.m_settings.overwriteTargetFiles)
         NoteProducedTarget(newPath);
-    m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(Shown(oldPath), Shown(newPath)));
+    if (m_log.IsOpen())
+        m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(Shown(oldPath), Shown(newPath)));
     const AttributesAndTimesResult applied =
         m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, newPath, attributes, pair.takenDate, &entry);
     ++m_run.m_processedCount;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -102,15 +103,9 @@ int main(int argc, char** argv)
     for (int k = 0; k < kFiles; ++k) {
         auto record = std::make_unique<ListItemData>();
         record->folderPidl = NativePathToPidl(folder.chopped(1));
-        record->SetName(QString::fromLatin1(NameOf("f", k)));
-        record->newName = record->name;
         rows.push_back(std::move(record));
     }
     list.AppendRows(std::move(rows));
-    for (int k = 0; k < kFiles; ++k) {
-        list.SetItemNewName(k, QString::fromLatin1(NameOf("g", k)));
-        list.SelectRow(k);
-    }
     QuietHost host;
     host.settings.displayWarningMessage = false;
     host.settings.displayConfirmationMessage = false;
@@ -118,19 +113,30 @@ int main(int argc, char** argv)
     host.settings.affectedCount = kFiles;
     CRenameRun run(host, list);
 
-    auto start = std::chrono::steady_clock::now();
-    run.RunRename(false, false);
-    const double renameRun = Seconds(start);
-    const double undoneLoop = RenameLoop(folder, "g", "f");  // back, as the undo would
-    const double renameLoop = RenameLoop(folder, "f", "g");
-
-    start = std::chrono::steady_clock::now();
-    run.UndoRenames();
-    const double undoRun = Seconds(start);
-
-    Report("rename", renameRun, renameLoop);
-    Report("undo", undoRun, undoneLoop);
-    const bool allBack = host.history.empty() && QFile::exists(QFile::decodeName(folder + NameOf("f", 0)));
+    // One round trip first, so that neither side meets the names cold; then the best of three rounds
+    // on each side, as other work on the machine only ever adds time.
+    RenameLoop(folder, "f", "g");
+    RenameLoop(folder, "g", "f");
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    bool allBack = true;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kFiles; ++k) {
+            list.SetItemName(k, QString::fromLatin1(NameOf("f", k)));
+            list.SetItemNewName(k, QString::fromLatin1(NameOf("g", k)));
+            list.SelectRow(k);
+        }
+        auto start = std::chrono::steady_clock::now();
+        run.RunRename(false, false);
+        best[0] = std::min(best[0], Seconds(start));
+        best[3] = std::min(best[3], RenameLoop(folder, "g", "f"));  // back, as the undo goes
+        best[1] = std::min(best[1], RenameLoop(folder, "f", "g"));
+        start = std::chrono::steady_clock::now();
+        run.UndoRenames();
+        best[2] = std::min(best[2], Seconds(start));
+        allBack = allBack && host.history.empty() && QFile::exists(QFile::decodeName(folder + NameOf("f", 0)));
+    }
+    Report("rename", best[0], best[1]);
+    Report("undo", best[2], best[3]);
     QDir(QFile::decodeName(folder)).removeRecursively();
     return allBack ? 0 : 1;
 }

@@ -12,6 +12,8 @@ bool FakeKeyState::TakeKeyPress(CancelKey key)
 {
     if (key != CancelKey::Escape)
         return false;
+    if (++pressPolls == escapePressAtPoll)
+        escapePressed = true;
     const bool pressed = escapePressed;
     escapePressed = false;
     return pressed;
@@ -62,8 +64,6 @@ bool FakeRenameHost::RunPreviewDialog(int rowCount, PreviewCellCallbackFn callba
 void FakeRenameHost::PumpMessages()
 {
     ++pumps;
-    if (pumps == pressEscapeAfterPumps)
-        keys.escapePressed = true;
     if (onPump)
         onPump();
 }

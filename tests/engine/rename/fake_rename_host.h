@@ -17,6 +17,8 @@ public:
 
     int escapeHeldForPolls = 0;  // IsKeyDown(Escape) answers true this many times
     bool escapePressed = false;
+    int escapePressAtPoll = -1;  // the press arrives for that TakeKeyPress(Escape), counted from 1
+    int pressPolls = 0;
     int waits = 0;
 };
 
@@ -33,7 +35,6 @@ public:
     WarnRenameResult warnResult = WarnRenameResult::Ok;
     bool previewDialogResult = false;
     QString undoBatchPath;
-    int pressEscapeAfterPumps = -1;  // the pump of that number (from 1) brings an Escape press
     std::function<void()> onPump;
 
     QStringList questions, messages, prompts, statuses, warnTexts, completions;

@@ -138,7 +138,7 @@ TEST_F(RenameTest, ScriptedCancelAfterTwoItemsKeepsWhatWasDone)
         writeFile("f" + QByteArray::number(k), "");
         AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
     }
-    host.pressEscapeAfterPumps = 2;
+    host.keys.escapePressAtPoll = 3;  // the key guard asks first, then the walk after every item
     Rename();
     EXPECT_EQ(entries(), (QList<QByteArray>{"f2", "f3", "f4", "g0", "g1"}));
     EXPECT_EQ(host.messages.back(), "重命名取消。");
