@@ -262,6 +262,13 @@ TEST_F(RenameTest, CrossFileSystemMoveWithAFailedCopyLeavesNoPartialFile)
     EXPECT_TRUE(host.prompts[0].contains("\nError: " + systemErrorText(ENOSPC)));
     EXPECT_EQ(RowStatusText(row), "错误 " + systemErrorText(ENOSPC));
     EXPECT_TRUE(host.undoList.empty());
+
+    // Replacing a target is one step: when the copy fails, the old target is still whole.
+    writeFile("moved.bin", "old");
+    host.settings.overwriteTargetFiles = true;
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"big.bin", "moved.bin"}));
+    EXPECT_EQ(readFile("moved.bin"), "old");
 }
 
 TEST_F(RenameTest, AReadOnlyFolderReportsAccessDenied)
@@ -295,4 +302,29 @@ TEST_F(RenameTest, EveryFifthItemIsCountedInTheStatusLineAndThePopup)
     EXPECT_EQ(host.progressStarts, 1);
     EXPECT_EQ(host.progressUpdates, 11);
     EXPECT_EQ(host.progressCloses, 1);
+}
+
+TEST_F(RenameTest, TheActivityLogHasALineForEveryRenameFailureAndUndo)
+{
+    qputenv("QMK_DOCUMENTS_DIR", path({}));
+    writeFile("a", "");
+    writeFile("c", "");
+    writeFile("taken", "");
+    host.settings.logActivity = true;
+    AddRow("a", "b");
+    AddRow("c", "taken");
+    Rename();
+    Undo();
+    qunsetenv("QMK_DOCUMENTS_DIR");
+    const QStringList lines = QString::fromUtf8(readFile("Quillmark/Quillmark.log").value_or(QByteArray()))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QString a = QFile::decodeName(path("a"));
+    const QString b = QFile::decodeName(path("b"));
+    // The log keeps one event a line: the prompt's line breaks are escaped within it.
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].endsWith(" - Renamed \"" + a + "\" to \"" + b + "\""));
+    EXPECT_TRUE(lines[1].contains(" - Item '" + QFile::decodeName(path("c")) + "' could not be renamed."));
+    EXPECT_TRUE(lines[1].contains("Target item '" + QFile::decodeName(path("taken")) + "' already exists."));
+    EXPECT_TRUE(lines[1].endsWith("Ignore this error and continue processing?"));
+    EXPECT_TRUE(lines[2].endsWith(" - UNDO! Renamed \"" + b + "\" back to \"" + a + "\""));
 }
