@@ -54,8 +54,8 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
         m_settings.displayConfirmationMessage = showAgain;
         m_host.StoreDisplayConfirmationMessage(showAgain);
     }
-    if (m_settings.retainAutonumber)
-        m_host.RetainNextNumber(m_settings.nextNumber);
+    if (m_settings.retainAutonumber)  // as the last preview left it, which may be the run's own
+        m_host.RetainNextNumber(m_host.GetRenameSettings().nextNumber);
     if ((walk.FolderRenamed() && m_settings.subfoldersListed) || creatingFolders)
         m_host.ShowMessage(QStringLiteral("某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。"),
                            MessageIcon::None);
