@@ -1,0 +1,316 @@
+#include "ui/extended_message_box.h"
+
+#include "ui/xdialog_template.h"
+#include "ui_test_support.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using BoxAction = std::function<void(QDialog* box)>;
+
+// Shows the box and, once it is up, runs the action on it from the event loop. A safety timer
+// rejects whatever box is still open long after, so a failing test never hangs.
+quint32 RunBox(quint32 type, const BoxAction& action, const MessageBoxParams* params = nullptr,
+               const QString& text = QStringLiteral("无法重命名 “报告.txt”：拒绝访问。"))
+{
+    testApplication();
+    bool acted = false;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (acted || !box || !box->isVisible())
+            return;
+        acted = true;
+        action(box);
+    });
+    driver.start();
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->done(-1);
+    });
+    safety.start(30000);
+    return ExtendedMessageBox(nullptr, text, QString(), type, params);
+}
+
+QList<QPushButton*> ButtonsLeftToRight(QDialog* box)
+{
+    QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(),
+              [](QPushButton* a, QPushButton* b) { return a->geometry().x() < b->geometry().x(); });
+    return buttons;
+}
+
+QStringList Captions(QDialog* box)
+{
+    QStringList captions;
+    for (QPushButton* button : ButtonsLeftToRight(box))
+        captions.append(button->text());
+    return captions;
+}
+
+void Press(QDialog* box, int id)
+{
+    box->findChild<QPushButton*>(QString::number(id))->click();
+}
+
+void PressEscape(QDialog* box)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(box, &escape);
+}
+
+struct SetCase
+{
+    const char* name;
+    quint32 type;
+    QStringList captions;
+    int pressed;
+};
+
+class ButtonSet : public testing::TestWithParam<SetCase>
+{};
+
+TEST_P(ButtonSet, ShowsItsButtonsInOrderAndAnswersThePressedOne)
+{
+    const SetCase& c = GetParam();
+    QStringList shown;
+    const quint32 result = RunBox(c.type, [&](QDialog* box) {
+        shown = Captions(box);
+        Press(box, c.pressed);
+    });
+    EXPECT_EQ(shown, c.captions);
+    EXPECT_EQ(result, quint32(c.pressed));
+}
+
+const SetCase kSets[] = {
+    {"Ok", kMbOk, {"OK"}, kIdOk},
+    {"OkCancel", kMbOkCancel, {"OK", "Cancel"}, kIdCancel},
+    {"AbortRetryIgnore", kMbAbortRetryIgnore, {"&Abort", "&Retry", "&Ignore"}, kIdRetry},
+    {"YesNoCancelToAll", kMbYesNoCancel | kMbYesToAll | kMbNoToAll,
+     {"&Yes", "Y&es to All", "&No", "N&o to All", "Cancel"}, kIdNoToAll},
+    {"YesNoWithYesToAll", kMbYesNo | kMbYesToAll, {"&Yes", "Y&es to All", "&No"}, kIdYesToAll},
+    {"RetryCancel", kMbRetryCancel, {"&Retry", "Cancel"}, kIdRetry},
+    {"CancelTryContinue", kMbCancelTryContinue, {"Cancel", "&Try Again", "&Continue"}, kIdTryAgain},
+    {"ContinueAbort", kMbContinueAbort, {"&Continue", "&Abort"}, kIdContinue},
+    {"SkipSkipAllCancel", kMbSkipSkipAllCancel, {"&Skip", "S&kip All", "Cancel"}, kIdSkipAll},
+    {"IgnoreIgnoreAllCancel", kMbIgnoreIgnoreAllCancel | kMbIconError, {"&Ignore", "I&gnore All", "Cancel"}, kIdIgnoreAll},
+    {"AboveNineIsOk", 12, {"OK"}, kIdOk},
+    {"HelpAfterTheSet", kMbOkCancel | kMbHelp, {"OK", "Cancel", "&Help"}, kIdOk},
+};
+
+INSTANTIATE_TEST_SUITE_P(ExtendedMessageBox, ButtonSet, testing::ValuesIn(kSets),
+                         [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
+
+struct EscapeCase
+{
+    const char* name;
+    quint32 type;
+    int escapeResult;  // 0: Escape is ignored
+};
+
+class EscapeKey : public testing::TestWithParam<EscapeCase>
+{};
+
+TEST_P(EscapeKey, EndsTheBoxOnlyWhenItHasCancelOrOnlyOk)
+{
+    const EscapeCase& c = GetParam();
+    bool stillOpen = false;
+    const quint32 result = RunBox(c.type, [&](QDialog* box) {
+        PressEscape(box);
+        box->close();
+        stillOpen = box->isVisible();
+        if (stillOpen)
+            ButtonsLeftToRight(box).first()->click();
+    });
+    if (c.escapeResult == 0) {
+        EXPECT_TRUE(stillOpen);
+    } else {
+        EXPECT_FALSE(stillOpen);
+        EXPECT_EQ(result, quint32(c.escapeResult));
+    }
+}
+
+const EscapeCase kEscapes[] = {
+    {"OkEndsWithOk", kMbOk, kIdOk},
+    {"OkCancelEndsWithCancel", kMbOkCancel, kIdCancel},
+    {"AbortRetryIgnoreIgnored", kMbAbortRetryIgnore, 0},
+    {"YesNoCancelEndsWithCancel", kMbYesNoCancel, kIdCancel},
+    {"YesNoIgnored", kMbYesNo, 0},
+    {"ContinueAbortIgnored", kMbContinueAbort, 0},
+    {"SkipEndsWithCancel", kMbSkipSkipAllCancel, kIdCancel},
+    {"IgnoreAllEndsWithCancel", kMbIgnoreIgnoreAllCancel | kMbIconError, kIdCancel},
+};
+
+INSTANTIATE_TEST_SUITE_P(ExtendedMessageBox, EscapeKey, testing::ValuesIn(kEscapes),
+                         [](const testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+
+TEST(ExtendedMessageBox, RenameErrorPromptHasErrorCaptionIconAndIgnoreAsDefault)
+{
+    QString title;
+    bool hasIcon = false;
+    QString defaultCaption;
+    const quint32 result = RunBox(kMbIgnoreIgnoreAllCancel | kMbIconError, [&](QDialog* box) {
+        title = box->windowTitle();
+        hasIcon = box->findChild<QWidget*>(QStringLiteral("1000")) != nullptr;
+        for (QPushButton* button : ButtonsLeftToRight(box)) {
+            if (button->isDefault())
+                defaultCaption = button->text();
+        }
+        SaveScreenshot(box, QStringLiteral("extended_message_box"));
+        PressEscape(box);
+    });
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_TRUE(hasIcon);
+    EXPECT_EQ(defaultCaption, QStringLiteral("&Ignore"));
+    EXPECT_EQ(result, quint32(kIdCancel));
+}
+
+TEST(ExtendedMessageBox, DefaultButtonBitsChooseAndOverflowToTheFirst)
+{
+    for (const auto& [type, expected] : {std::pair{kMbYesNoCancel | kMbDefaultButton2, kIdNo},
+                                         std::pair{kMbYesNoCancel | 0x500u, kIdYes}}) {
+        const quint32 result = RunBox(type, [](QDialog* box) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->isDefault())
+                    button->click();
+            }
+        });
+        EXPECT_EQ(result, quint32(expected));
+    }
+}
+
+TEST(ExtendedMessageBox, TickedCheckBoxAddsItsBit)
+{
+    QString checkCaption;
+    const quint32 result = RunBox(kMbYesNo | kMbDontAskAgain | kMbDontShowAgain, [&](QDialog* box) {
+        auto* check = box->findChild<QCheckBox*>(QString::number(kIdCheckBox));
+        checkCaption = check->text();
+        check->setChecked(true);
+        SaveScreenshot(box, QStringLiteral("extended_message_box_check"));
+        Press(box, kIdYes);
+    });
+    EXPECT_EQ(checkCaption, QStringLiteral("Don't ask me again"));
+    EXPECT_EQ(result, quint32(kIdYes) + kMbDontAskAgain);
+    EXPECT_EQ(MessageBoxButton(result), kIdYes);
+    EXPECT_TRUE(MessageBoxChecked(result));
+}
+
+TEST(ExtendedMessageBox, CountdownPressesTheDefaultButton)
+{
+    MessageBoxParams params;
+    params.countdownSeconds = 1;
+    QStringList seen;
+    QTimer watcher;
+    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
+        auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
+        QObject::connect(&watcher, &QTimer::timeout, [&seen, ok] {
+            if (seen.isEmpty() || seen.last() != ok->text())
+                seen.append(ok->text());
+        });
+        watcher.start(20);
+    }, &params);
+    watcher.stop();
+    EXPECT_EQ(result, quint32(kIdOk) + kMbResultTimedOut);
+    EXPECT_TRUE(MessageBoxTimedOut(result));
+    EXPECT_TRUE(seen.contains(QStringLiteral("OK = 1"))) << seen.join(u'|').toStdString();
+}
+
+TEST(ExtendedMessageBox, ClickIntoTheBoxStopsTheCountdown)
+{
+    MessageBoxParams params;
+    params.countdownSeconds = 1;
+    QString captionAfterClick;
+    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
+        QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &click);
+        // Well past the countdown, the box is still open and the caption is plain again.
+        QTimer::singleShot(2500, box, [&captionAfterClick, box] {
+            captionAfterClick = box->findChild<QPushButton*>(QString::number(kIdOk))->text();
+            Press(box, kIdCancel);
+        });
+    }, &params);
+    EXPECT_EQ(result, quint32(kIdCancel));
+    EXPECT_EQ(captionAfterClick, QStringLiteral("OK"));
+}
+
+TEST(ExtendedMessageBox, DisabledPeriodKeepsButtonsAndEscapeOffUntilItEnds)
+{
+    MessageBoxParams params;
+    params.disabledSeconds = 1;
+    bool enabledAtFirst = true;
+    bool escapeIgnored = false;
+    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
+        auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
+        enabledAtFirst = ok->isEnabled();
+        PressEscape(box);
+        escapeIgnored = box->isVisible();
+        QTimer* poll = new QTimer(box);
+        QObject::connect(poll, &QTimer::timeout, [ok] {
+            if (ok->isEnabled())
+                ok->click();
+        });
+        poll->start(20);
+    }, &params);
+    EXPECT_FALSE(enabledAtFirst);
+    EXPECT_TRUE(escapeIgnored);
+    EXPECT_EQ(result, quint32(kIdOk));
+}
+
+TEST(ExtendedMessageBox, CustomCaptionsAndReportButton)
+{
+    MessageBoxParams params;
+    params.customButtons = QStringLiteral("继续\n跳过\n停止");
+    params.reportButton = true;
+    int reports = 0;
+    params.reportCallback = [&reports] { ++reports; };
+    QStringList shown;
+    const quint32 result = RunBox(kMbOk, [&](QDialog* box) {
+        shown = Captions(box);
+        Press(box, kIdReport);
+        Press(box, kIdCustom1 + 1);
+    }, &params);
+    EXPECT_EQ(shown, QStringList({"继续", "跳过", "停止", "Re&port"}));
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(result, quint32(kIdCustom1 + 1));
+}
+
+TEST(ExtendedMessageBox, SystemModalErrorShowsTheDesktopBox)
+{
+    bool desktopBox = false;
+    const quint32 result = RunBox(kMbSystemModal | kMbIconError | kMbOkCancel, [&](QDialog* box) {
+        desktopBox = qobject_cast<QMessageBox*>(box) != nullptr;
+        box->reject();
+    });
+    EXPECT_TRUE(desktopBox);
+    EXPECT_EQ(result, quint32(kIdCancel));
+}
+
+TEST(ExtendedMessageBox, MessageIsShownAsPlainText)
+{
+    QString shown;
+    RunBox(kMbOk, [&](QDialog* box) {
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->textFormat() == Qt::PlainText)
+                shown = label->text();
+        }
+        Press(box, kIdOk);
+    }, nullptr, QStringLiteral("<b>a.txt</b>"));
+    EXPECT_EQ(shown, QStringLiteral("<b>a.txt</b>"));
+}
+
+}  // namespace

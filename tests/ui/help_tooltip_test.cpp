@@ -1,0 +1,74 @@
+#include "ui/help_tooltip.h"
+
+#include "ui_test_support.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Enter(QWidget* field)
+{
+    QEnterEvent enter(QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)), field->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(field, &enter);
+}
+
+void Leave(QWidget* field)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(field, &leave);
+}
+
+QStringList VisibleTexts(QWidget* tip)
+{
+    QStringList texts;
+    for (QLabel* label : tip->findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+TEST(HelpTooltip, ShowsTheFieldTextAndTheZoomHintThenSpeedsUpForTheNextField)
+{
+    testApplication();
+    QWidget window;
+    auto* first = new QLineEdit(QStringLiteral("<年>-<月>-<日> 照片"), &window);
+    auto* second = new QLineEdit(&window);
+    second->move(0, 40);
+    // Away from the pointer, so that no real hover interferes.
+    window.move(400, 400);
+    window.show();
+    CHelpTooltip tooltip;
+    tooltip.AddFieldTool(first, 1030);
+    tooltip.AddFieldTool(second, 1031);
+    EXPECT_EQ(CHelpTooltip::InitialDelay(), 1000);
+
+    Enter(first);
+    ASSERT_TRUE(WaitFor([&] { return tooltip.TipWindow() != nullptr; }));
+    EXPECT_EQ(VisibleTexts(tooltip.TipWindow()),
+              QStringList({QStringLiteral("<年>-<月>-<日> 照片"), CHelpTooltip::ZoomHint()}));
+    for (QLabel* label : tooltip.TipWindow()->findChildren<QLabel*>()) {
+        if (label->text() != CHelpTooltip::ZoomHint()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    SaveScreenshot(tooltip.TipWindow(), QStringLiteral("help_tooltip"));
+    EXPECT_EQ(CHelpTooltip::InitialDelay(), 100);
+
+    // The next field's tip follows quickly and holds only the hint for an empty field.
+    Leave(first);
+    EXPECT_EQ(tooltip.TipWindow(), nullptr);
+    Enter(second);
+    ASSERT_TRUE(WaitFor([&] { return tooltip.TipWindow() != nullptr; }));
+    EXPECT_EQ(VisibleTexts(tooltip.TipWindow()), QStringList({CHelpTooltip::ZoomHint()}));
+
+    // A quarter second without a tip brings the long wait back.
+    Leave(second);
+    EXPECT_TRUE(WaitFor([] { return CHelpTooltip::InitialDelay() == 1000; }));
+}
+
+}  // namespace
