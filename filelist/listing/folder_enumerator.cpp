@@ -238,7 +238,7 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, L
     record->itemPidl = single ? NativePathToPidl(nativePath)
                               : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
     record->SetName(name, nameBytes);
-    record->type = record->itemPidl.GetTypeName();
+    record->type = m_typeNames.TypeName(name);
     record->size = facts.size;
     record->created = facts.created;
     record->modified = facts.modified;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "folder_scan.h"
+#include "item_type_names.h"
 #include "list_filter.h"
 #include "name_masks.h"
 
@@ -61,6 +62,7 @@ private:
     IListingProgress& m_progress;
     const ListingCondition* m_condition;
     NameMasks m_masks;
+    ItemTypeNames m_typeNames;
     std::set<std::pair<dev_t, ino_t>> m_visited;
     bool m_reported = false;
 };

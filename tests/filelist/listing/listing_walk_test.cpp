@@ -1,6 +1,7 @@
 #include "listing_test_support.h"
 
 #include <QFile>
+#include <QMimeDatabase>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,6 +148,28 @@ TEST_F(WalkTest, SynchronousFillAddsOneNamedItemAtTheTop)
     EXPECT_EQ(m_list.GetItemName(0), QStringLiteral("c.txt"));
     EXPECT_TRUE(m_list.IsSynchronousFill());
     EXPECT_EQ(m_owner.finishedCount, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Types come from the MIME database by name; names that a whole-name pattern knows keep their own type
+// although others share their ending.
+TEST_F(WalkTest, TypesAreThoseOfTheMimeDatabase)
+{
+    const QStringList names = {"CMakeLists.txt", "notes.txt", "README", "readme.md", "x.tar.gz", "y.gz",
+                               "Makefile", "page.1", "photo.JPG", "photo2.jpg"};
+    for (const QString& name : names)
+        MakeFile(name);
+    ListRoot(FilterSettings());
+    ASSERT_EQ(m_list.GetRowCount(), names.size());
+    const QMimeDatabase mimeTypes;
+    for (int row = 0; row < m_list.GetRowCount(); ++row) {
+        const QString name = m_list.GetItemName(row);
+        EXPECT_EQ(m_list.GetItemType(row), mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment())
+            << name.toStdString();
+    }
 }
 
 }  // namespace

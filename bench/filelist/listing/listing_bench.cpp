@@ -1,0 +1,104 @@
+// Lists 100,000 files in 100 folders with the mask "*.jpg" and times it beside `find -iname '*.jpg'` on
+// the same tree, both with a warm cache. Usage: listing_bench [tree folder]; the tree is made once.
+
+#include "filelist/listing/shell_listing.h"
+#include "filelist/model/shell_list_model.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kFolders = 100;
+constexpr int kFilesPerFolder = 1000;
+
+// Four in five files are pictures, so the mask has something to refuse.
+bool MakeTree(const QString& root)
+{
+    if (QFile::exists(root + QStringLiteral("/.complete")))
+        return true;
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const QString path = root + QStringLiteral("/folder%1").arg(folder, 3, 10, QChar(u'0'));
+        if (!QDir().mkpath(path))
+            return false;
+        for (int file = 0; file < kFilesPerFolder; ++file) {
+            QFile item(path + QStringLiteral("/IMG_%1.%2").arg(file, 5, 10, QChar(u'0')).arg(file % 5 ? "jpg" : "txt"));
+            if (!item.open(QIODevice::WriteOnly))
+                return false;
+        }
+    }
+    QFile done(root + QStringLiteral("/.complete"));
+    return done.open(QIODevice::WriteOnly);
+}
+
+class CountingOwner : public IListingOwner {
+public:
+    void OnScanProgress() override {}
+    void OnScanFinished() override { finished = true; }
+    void ShowListingMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    bool finished = false;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + QStringLiteral("/qmk_listing_bench");
+    if (!MakeTree(root)) {
+        std::fprintf(stderr, "cannot make the tree in %s\n", qPrintable(root));
+        return 1;
+    }
+    constexpr int kRounds = 5;
+
+    std::vector<double> findTimes;
+    for (int round = 0; round <= kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess find;
+        find.setStandardOutputFile(QProcess::nullDevice());
+        find.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.jpg")});
+        find.waitForFinished(-1);
+        if (round > 0)  // the first round warms the cache
+            findTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    std::vector<double> listingTimes;
+    int rows = 0;
+    for (int round = 0; round <= kRounds; ++round) {
+        CShellListModel list;
+        CountingOwner owner;
+        CShellListing listing(list, &owner);
+        listing.SetFilter(QStringLiteral("*.jpg"), false, false, true, true, true, false, {}, {}, {}, {}, {}, false,
+                          false, false, false, false, false);
+        QElapsedTimer timer;
+        timer.start();
+        listing.FillAsync(PathToPidl(root));
+        while (!owner.finished)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        listing.CancelFill();
+        if (round > 0)
+            listingTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        rows = list.GetRowCount();
+    }
+
+    std::printf("tree: %d files in %d folders, %d listed by \"*.jpg\"\n", kFolders * kFilesPerFolder, kFolders, rows);
+    std::printf("find -iname '*.jpg'   median %8.1f ms\n", Median(findTimes));
+    std::printf("threaded listing      median %8.1f ms  (%.2fx find)\n", Median(listingTimes),
+                Median(listingTimes) / Median(findTimes));
+    return 0;
+}
