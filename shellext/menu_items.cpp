@@ -1,0 +1,26 @@
+#include "shellext/menu_items.h"
+
+#include "shellext/module_state.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr char16_t kMenuItemResource[] = u"verb1|Quillmark Here|Launch Quillmark here";
+
+}  // namespace
+
+void LoadMenuItems()
+{
+    const QString text = QString::fromUtf16(kMenuItemResource);
+    const QStringList parts = text.split(u'|');
+    g_menuItems.verb = parts.value(0);
+    // Only the first two bars separate: a third stays part of the help text.
+    g_menuItems.menuText = parts.value(1);
+    g_menuItems.helpText = parts.size() > 2 ? parts.mid(2).join(u'|') : QString();
+}
+
+void FreeMenuItems()
+{
+    g_menuItems = {};
+}

@@ -1,0 +1,52 @@
+#include "shellext/server_exports.h"
+
+#include "shellext/class_factory.h"
+#include "shellext/class_ids.h"
+#include "shellext/launcher_entries.h"
+#include "shellext/module_state.h"
+#include "shellext/server_registration.h"
+#include "shellext/shell_registry.h"
+
+#include <new>
+
+HRESULT DllCanUnloadNow()
+{
+    return g_objectCount != 0 || g_lockCount != 0 ? S_FALSE : S_OK;
+}
+
+HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+{
+    if (!object)
+        return E_INVALIDARG;
+    *object = nullptr;
+    if (!(clsid == CLSID_ContextMenuHandler))
+        return CLASS_E_CLASSNOTAVAILABLE;
+    auto* factory = new (std::nothrow) CContextMenuClassFactory();
+    if (!factory)
+        return E_OUTOFMEMORY;
+    const HRESULT result = factory->QueryInterface(iid, object);
+    if (!Succeeded(result)) {
+        *object = nullptr;
+        delete factory;
+    }
+    return result;
+}
+
+HRESULT DllRegisterServer()
+{
+    ShellRegistry registry(ShellRegistry::userFolder());
+    const QString modulePath = ModuleFilePath();
+    if (RegisterServer(registry, modulePath) != S_OK)
+        return SELFREG_E_CLASS;
+    const bool written = WriteLauncherEntries(ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText,
+                                              g_menuItems.helpText);
+    return written ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT DllUnregisterServer()
+{
+    ShellRegistry registry(ShellRegistry::userFolder());
+    UnregisterServer(registry);
+    RemoveLauncherEntries();
+    return S_OK;
+}

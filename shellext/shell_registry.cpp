@@ -1,0 +1,55 @@
+#include "shellext/shell_registry.h"
+
+#include "platform/app_paths.h"
+#include "platform/profile_store.h"
+
+#include <QFileInfo>
+
+ShellRegistry::ShellRegistry(const QString& folder)
+    : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf")))
+    , m_localMachine(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_LOCAL_MACHINE.conf")))
+{
+}
+
+ShellRegistry::~ShellRegistry() = default;
+
+QString ShellRegistry::userFolder()
+{
+    // The same folder that holds the other registry hives of the program's registry access.
+    return QFileInfo(AppPaths::userProfilePath()).absolutePath() + QStringLiteral("/Registry");
+}
+
+bool ShellRegistry::setValue(RegistryHive hive, const QString& key, const QString& name, const QString& text)
+{
+    return store(hive).writeString(key, name, text);
+}
+
+bool ShellRegistry::removeValue(RegistryHive hive, const QString& key, const QString& name)
+{
+    return store(hive).removeValue(key, name);
+}
+
+bool ShellRegistry::removeKey(RegistryHive hive, const QString& key)
+{
+    return store(hive).removeSection(key);
+}
+
+std::optional<QString> ShellRegistry::value(RegistryHive hive, const QString& key, const QString& name) const
+{
+    return store(hive).readString(key, name);
+}
+
+QStringList ShellRegistry::subKeys(RegistryHive hive, const QString& key) const
+{
+    return store(hive).subSections(key);
+}
+
+bool ShellRegistry::hasKey(RegistryHive hive, const QString& key) const
+{
+    return store(hive).hasSection(key);
+}
+
+ProfileStore& ShellRegistry::store(RegistryHive hive) const
+{
+    return hive == RegistryHive::ClassesRoot ? *m_classesRoot : *m_localMachine;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+// Messages the server showed through this program's message box, as "caption: text".
+QStringList& ShownMessages();

@@ -1,0 +1,119 @@
+#include "test_environment.h"
+
+#include "shellext/host/shell_host.h"
+#include "shellext/launcher_entries.h"
+#include "shellext/class_ids.h"
+#include "shellext/registry_keys.h"
+#include "shellext/shell_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(ShellHost, SelectionKindFollowsTheFirstItem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(ShellHost::SelectionKind({file, dir.path()}), QStringLiteral("*"));
+    EXPECT_EQ(ShellHost::SelectionKind({dir.path(), file}), QStringLiteral("Directory"));
+    EXPECT_EQ(ShellHost::SelectionKind({QStringLiteral("/")}), QStringLiteral("Drive"));
+}
+
+// The module, the host and a stand-in main program installed together in a folder of their
+// own, driven as a file manager drives them.
+class InstalledExtensionTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_install.isValid() && m_work.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_SHELLEXT_MODULE), m_install.filePath(QStringLiteral("libqmk_shellext.so"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_SHELL_HOST), host()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_FAKE_PROGRAM), program()));
+        m_record = m_work.filePath(QStringLiteral("argv"));
+    }
+
+    QString host() const { return m_install.filePath(QStringLiteral("quillmark-here")); }
+    QString program() const { return m_install.filePath(QStringLiteral("Quillmark")); }
+
+    // Exit code; the error stream in `errors`.
+    int run(const QStringList& arguments, QString* errors = nullptr)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QMK_FAKE_ARGV_FILE"), m_record);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(host(), arguments);
+        if (!process.waitForFinished(60'000))
+            return -1;
+        if (errors)
+            *errors = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QTemporaryDir m_install;
+    QTemporaryDir m_work;
+    QString m_record;
+};
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTheHost)
+{
+    ASSERT_EQ(run({QStringLiteral("--register")}), 0);
+    const QString classText = QString::fromUtf16(kContextMenuHandlerClassText);
+    EXPECT_EQ(ShellRegistry(ShellRegistry::userFolder()).value(RegistryHive::ClassesRoot, InprocServerKey(classText), QString()),
+              m_install.filePath(QStringLiteral("libqmk_shellext.so")));
+
+    const QString exec = QStringLiteral("Exec=\"%1\" --verb \"verb1\" %F\n").arg(host());
+    const QString application = readAll(ApplicationEntryPath());
+    EXPECT_TRUE(ApplicationEntryPath().startsWith(TestHome() + QStringLiteral("/data/applications/")));
+    EXPECT_TRUE(application.contains(QStringLiteral("Name=Quillmark Here\n"))) << application.toStdString();
+    EXPECT_TRUE(application.contains(exec)) << application.toStdString();
+    EXPECT_TRUE(readAll(ServiceMenuPath()).contains(exec));
+    EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
+
+    ASSERT_EQ(run({QStringLiteral("--unregister")}), 0);
+    EXPECT_FALSE(ShellRegistry(ShellRegistry::userFolder()).hasKey(RegistryHive::ClassesRoot, ClassKey(classText)));
+    EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
+    EXPECT_FALSE(QFileInfo::exists(ServiceMenuPath()));
+    QString errors;
+    EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), m_work.path()}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("No context-menu handler is registered"))) << errors.toStdString();
+}
+
+TEST_F(InstalledExtensionTest, HostStartsTheProgramBesideTheModuleWithTheSelection)
+{
+    ASSERT_EQ(run({QStringLiteral("--register")}), 0);
+    const QString file = m_work.filePath(QStringLiteral("one two.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString folder = m_work.filePath(QStringLiteral("sub"));
+    QDir().mkpath(folder);
+
+    ASSERT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), file, folder}), 0);
+    ASSERT_TRUE(WaitForFile(m_record));
+    EXPECT_EQ(RecordedArguments(m_record), (QStringList {program(), QStringLiteral("/here:") + file + u'|' + folder}));
+
+    QString errors;
+    EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb2"), file}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("no menu item has the verb verb2"))) << errors.toStdString();
+
+    ASSERT_TRUE(QFile::remove(program()));
+    EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), folder}, &errors), 0);
+    EXPECT_TRUE(errors.contains(QStringLiteral("QMKMenuHandler: Error 2 while starting ") + program()))
+        << errors.toStdString();
+    run({QStringLiteral("--unregister")});
+}
+
+}  // namespace
