@@ -2,6 +2,7 @@
 
 #include "item_metadata.h"
 #include "listing_condition.h"
+#include "parallel_items.h"
 #include "pseudo_file_systems.h"
 
 #include "engine/text/case_mapping.h"
@@ -14,8 +15,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
 
 namespace {
 
@@ -42,40 +41,11 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
-int64_t SecondsOf(const struct statx_timestamp& time)
+int PathLength(const FOLDERSCAN& scan, const ItemProbe& probe)
 {
-    return std::max<int64_t>(0, time.tv_sec);
-}
-
-// The item's own facts, following a symbolic link; a link whose target is gone keeps the link's
-// times and counts as a file of size 0.
-struct ItemFacts {
-    bool isFolder = false;
-    bool isLink = false;
-    uint64_t size = 0;
-    int64_t created = 0, modified = 0, accessed = 0;
-};
-
-bool ReadItemFacts(int folderFd, const QByteArray& name, ItemFacts& facts)
-{
-    constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
-    struct statx info {};
-    if (::statx(folderFd, name.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &info) != 0)
-        return false;
-    facts.isLink = S_ISLNK(info.stx_mode);
-    if (facts.isLink) {
-        struct statx target {};
-        if (::statx(folderFd, name.constData(), AT_NO_AUTOMOUNT, kWanted, &target) == 0)
-            info = target;
-        else
-            info.stx_size = 0;
-    }
-    facts.isFolder = S_ISDIR(info.stx_mode);
-    facts.size = facts.isFolder ? 0 : info.stx_size;
-    facts.created = (info.stx_mask & STATX_BTIME) ? SecondsOf(info.stx_btime) : 0;
-    facts.modified = SecondsOf(info.stx_mtime);
-    facts.accessed = SecondsOf(info.stx_atime);
-    return true;
+    if (scan.filter->singleItem)
+        return int(scan.filter->singleItemPath.size());
+    return int(scan.folderPath.size() + (scan.folderPath.endsWith(u'/') ? 0 : 1) + probe.name.size());
 }
 
 }  // namespace
@@ -92,7 +62,7 @@ void ListingBlock::MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out)
 
 CFolderEnumerator::CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress,
                                      const ListingCondition* condition)
-    : m_cancel(cancel), m_progress(progress), m_condition(condition)
+    : m_cancel(cancel), m_progress(progress), m_condition(condition), m_workers(cancel)
 {
 }
 
@@ -167,22 +137,38 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         return false;
     }
     m_progress.OnFolderStarted(scan.folderPath);
+    std::vector<ItemProbe> probes;
     while (!m_cancel.load(std::memory_order_relaxed)) {
         const dirent* entry = ::readdir(dir);
         if (!entry)
             break;
         if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
             continue;
-        scan.childName = QByteArray(entry->d_name);
-        scan.childType = entry->d_type;
+        ItemProbe probe;
+        probe.nameBytes = QByteArray(entry->d_name);
+        probe.type = entry->d_type;
+        if (ScreenItem(scan, probe, false))
+            probes.push_back(std::move(probe));
+    }
+    // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
+    m_workers.ForEach(
+        probes.size(),
+        [&](size_t item) {
+            ItemProbe& probe = probes[item];
+            if (probe.needsFacts)
+                ReadItemFacts(scan.folderFd, JoinNativePath(scan.folderNativePath, probe.nameBytes), probe);
+        });
+    for (ItemProbe& probe : probes) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            break;
         bool stop = false;
-        const bool descend = ProcessItem(scan, stop, false, block);
+        const bool descend = AdmitItem(scan, probe, stop, false, block);
         if (stop)
             break;
         if (descend && filter.subfolders) {
             auto sub = std::make_unique<ListingBlock>();
             const CShellPidl child =
-                ConcatPidls(folder.Get(), MakePidlItem(PidlItemKind::PathComponent, scan.childName).Get());
+                ConcatPidls(folder.Get(), MakePidlItem(PidlItemKind::PathComponent, probe.nameBytes).Get());
             EnumerateFolder(child, filter, *sub, scan.folderFd, scan.device);
             if (!sub->rows.empty() || !sub->subfolders.empty())
                 block.subfolders.push_back(std::move(sub));
@@ -206,58 +192,71 @@ bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& na
     return m_masks.Passes(name);
 }
 
-bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block)
+bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const
 {
-    LISTFILTER& filter = *scan.filter;
-    const QByteArray nameBytes = single ? scan.childName.mid(scan.childName.lastIndexOf('/') + 1) : scan.childName;
-    const QString name = QFile::decodeName(nameBytes);
-    const QString fullPath = single ? filter.singleItemPath : JoinPath(scan.folderPath, name);
-    if (name.isEmpty() || IsSkippedName(name))
+    const LISTFILTER& filter = *scan.filter;
+    probe.name = QFile::decodeName(single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes);
+    if (probe.name.isEmpty() || IsSkippedName(probe.name))
         return false;
-    if (!single && !filter.hidden && name.startsWith(u'.'))
+    if (!single && !filter.hidden && probe.name.startsWith(u'.'))
         return false;
     // A plain file that the name tests refuse needs no look at the disk.
-    if (scan.childType == DT_REG && !PassesFilter(filter, name, int(fullPath.size()), false))
-        return false;
+    probe.needsFacts = probe.type != DT_REG || PassesFilter(filter, probe.name, PathLength(scan, probe), false);
+    return probe.needsFacts;
+}
 
-    ItemFacts facts;
-    if (!ReadItemFacts(scan.folderFd, scan.childName, facts))
+bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block)
+{
+    ItemProbe probe;
+    probe.nameBytes = scan.childName;
+    probe.type = scan.childType;
+    if (!ScreenItem(scan, probe, single))
         return false;
-    const QByteArray nativePath = single ? scan.childName : JoinNativePath(scan.folderNativePath, scan.childName);
-    uint32_t attributes = FileAttribute::Normal;
-    if (!readFileAttributes(nativePath, attributes).ok())
-        attributes = name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
-    if (!single && !filter.hidden && (attributes & FileAttribute::Hidden))
+    ReadItemFacts(scan.folderFd, single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, probe.nameBytes),
+                  probe);
+    return AdmitItem(scan, probe, stop, single, block);
+}
+
+bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single, ListingBlock& block)
+{
+    LISTFILTER& filter = *scan.filter;
+    if (!probe.factsRead)
         return false;
-    const bool descend = facts.isFolder && !facts.isLink;
-    if (!PassesFilter(filter, name, int(fullPath.size()), facts.isFolder))
+    if (!single && !filter.hidden && (probe.attributes & FileAttribute::Hidden))
+        return false;
+    const bool descend = probe.isFolder && !probe.isLink;
+    const QString& name = probe.name;
+    if (!PassesFilter(filter, name, PathLength(scan, probe), probe.isFolder))
         return descend;
 
+    const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;
+    const QByteArray nativePath = single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes);
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
     record->itemPidl = single ? NativePathToPidl(nativePath)
                               : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
-    record->size = facts.size;
-    record->created = facts.created;
-    record->modified = facts.modified;
-    record->accessed = facts.accessed;
+    record->size = probe.size;
+    record->created = probe.created;
+    record->modified = probe.modified;
+    record->accessed = probe.accessed;
     record->subfolder = scan.subfolder;
     record->folderName = scan.folderName;
     record->folderPath = scan.folderPath;
     record->newName = name;
     record->newNameLength = int(name.size());
-    record->isFolder = facts.isFolder;
-    if (!facts.isFolder && filter.extractExif)
+    record->isFolder = probe.isFolder;
+    if (!probe.isFolder && filter.extractExif)
         ReadItemExif(scan.readers, nativePath, name, *record);
-    if (!facts.isFolder && filter.extractId3)
+    if (!probe.isFolder && filter.extractId3)
         ReadItemId3(scan.readers, nativePath, name, *record);
-    record->attributes = attributes;
-    record->newAttributes = attributes;
+    record->attributes = probe.attributes;
+    record->newAttributes = probe.attributes;
 
     if (filter.conditionActive) {
         QString error;
+        const QString fullPath = single ? filter.singleItemPath : JoinPath(scan.folderPath, name);
         const auto verdict = m_condition ? m_condition->Test(*record, fullPath, filter.rowCount, error)
                                          : ListingCondition::Verdict::Failed;
         if (verdict == ListingCondition::Verdict::Drop)

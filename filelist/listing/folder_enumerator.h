@@ -1,9 +1,11 @@
 #pragma once
 
 #include "folder_scan.h"
+#include "item_probe.h"
 #include "item_type_names.h"
 #include "list_filter.h"
 #include "name_masks.h"
+#include "parallel_items.h"
 
 #include "filelist/model/list_item_data.h"
 
@@ -54,6 +56,10 @@ public:
     bool ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block);
 
 private:
+    // The tests that need no look at the disk; false when the item is out already.
+    bool ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const;
+    // The rest, once the facts are read: the row, and whether to descend.
+    bool AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single, ListingBlock& block);
     bool OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentDevice);
     bool PassesFilter(const LISTFILTER& filter, const QString& name, int pathLength, bool isFolder) const;
     void Report(const QString& text);
@@ -63,6 +69,7 @@ private:
     const ListingCondition* m_condition;
     NameMasks m_masks;
     ItemTypeNames m_typeNames;
+    ItemWorkers m_workers;
     std::set<std::pair<dev_t, ino_t>> m_visited;
     bool m_reported = false;
 };

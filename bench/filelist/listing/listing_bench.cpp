@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -53,6 +55,21 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+double Best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+// Processor time in milliseconds, user and system, of this process or of its finished children; on a
+// loaded machine it says more than the wall clock.
+double CpuMilliseconds(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -66,18 +83,23 @@ int main(int argc, char** argv)
     constexpr int kRounds = 5;
 
     std::vector<double> findTimes;
+    std::vector<double> findCpu;
     for (int round = 0; round <= kRounds; ++round) {
+        const double cpuBefore = CpuMilliseconds(RUSAGE_CHILDREN);
         QElapsedTimer timer;
         timer.start();
         QProcess find;
         find.setStandardOutputFile(QProcess::nullDevice());
         find.start(QStringLiteral("find"), {root, QStringLiteral("-iname"), QStringLiteral("*.jpg")});
         find.waitForFinished(-1);
-        if (round > 0)  // the first round warms the cache
+        if (round > 0) {  // the first round warms the cache
             findTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            findCpu.push_back(CpuMilliseconds(RUSAGE_CHILDREN) - cpuBefore);
+        }
     }
 
     std::vector<double> listingTimes;
+    std::vector<double> listingCpu;
     int rows = 0;
     for (int round = 0; round <= kRounds; ++round) {
         CShellListModel list;
@@ -85,20 +107,27 @@ int main(int argc, char** argv)
         CShellListing listing(list, &owner);
         listing.SetFilter(QStringLiteral("*.jpg"), false, false, true, true, true, false, {}, {}, {}, {}, {}, false,
                           false, false, false, false, false);
+        const double cpuBefore = CpuMilliseconds(RUSAGE_SELF);
         QElapsedTimer timer;
         timer.start();
         listing.FillAsync(PathToPidl(root));
         while (!owner.finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         listing.CancelFill();
-        if (round > 0)
+        if (round > 0) {
             listingTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            listingCpu.push_back(CpuMilliseconds(RUSAGE_SELF) - cpuBefore);
+        }
         rows = list.GetRowCount();
     }
 
     std::printf("tree: %d files in %d folders, %d listed by \"*.jpg\"\n", kFolders * kFilesPerFolder, kFolders, rows);
-    std::printf("find -iname '*.jpg'   median %8.1f ms\n", Median(findTimes));
-    std::printf("threaded listing      median %8.1f ms  (%.2fx find)\n", Median(listingTimes),
-                Median(listingTimes) / Median(findTimes));
+    std::printf("                      wall median   wall best    processor best\n");
+    std::printf("find -iname '*.jpg'   %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
+                Best(findCpu));
+    std::printf("threaded listing      %8.1f ms   %8.1f ms   %8.1f ms\n", Median(listingTimes), Best(listingTimes),
+                Best(listingCpu));
+    std::printf("listing / find        %8.2fx     %8.2fx     %8.2fx\n", Median(listingTimes) / Median(findTimes),
+                Best(listingTimes) / Best(findTimes), Best(listingCpu) / Best(findCpu));
     return 0;
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// One folder entry on its way to a row: what the folder said of it, then what the disk says.
+struct ItemProbe {
+    QByteArray nameBytes;  // as found on disk; the full path in single-item mode
+    QString name;
+    unsigned char type = 0;  // a dirent type, DT_UNKNOWN when the folder does not tell
+    bool needsFacts = false;  // passed the tests that need no look at the disk
+
+    bool factsRead = false;
+    bool isFolder = false;
+    bool isLink = false;
+    uint64_t size = 0;
+    int64_t created = 0, modified = 0, accessed = 0;
+    uint32_t attributes = 0;
+};
+
+// Reads the facts of a probe that needs them, following a symbolic link; a link whose target is gone
+// keeps the link's times and counts as a file of size 0. Safe on any thread.
+void ReadItemFacts(int folderFd, const QByteArray& nativePath, ItemProbe& probe);

@@ -1,0 +1,82 @@
+#include "parallel_items.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kMostHelpers = 3;
+constexpr size_t kSmallestSharedFolder = 256;
+constexpr size_t kItemsPerClaim = 32;
+
+}  // namespace
+
+ItemWorkers::ItemWorkers(const std::atomic<bool>& cancel) : m_cancel(cancel) {}
+
+ItemWorkers::~ItemWorkers()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    for (std::thread& helper : m_helpers)
+        helper.join();
+}
+
+void ItemWorkers::RunShare()
+{
+    for (;;) {
+        const size_t first = m_next.fetch_add(kItemsPerClaim);
+        if (first >= m_count || m_cancel.load(std::memory_order_relaxed))
+            return;
+        for (size_t item = first; item < std::min(m_count, first + kItemsPerClaim); ++item)
+            (*m_work)(item);
+    }
+}
+
+void ItemWorkers::HelperLoop()
+{
+    unsigned seenRound = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_quit || m_round != seenRound; });
+            if (m_quit)
+                return;
+            seenRound = m_round;
+        }
+        RunShare();
+        {
+            const std::lock_guard lock(m_mutex);
+            --m_busyHelpers;
+        }
+        m_done.notify_one();
+    }
+}
+
+void ItemWorkers::ForEach(size_t count, const std::function<void(size_t)>& work)
+{
+    if (count < kSmallestSharedFolder) {
+        for (size_t item = 0; item < count && !m_cancel.load(std::memory_order_relaxed); ++item)
+            work(item);
+        return;
+    }
+    if (m_helpers.empty()) {
+        const unsigned helpers = std::min(kMostHelpers, std::max(1u, std::thread::hardware_concurrency() / 2) - 1);
+        for (unsigned helper = 0; helper < helpers; ++helper)
+            m_helpers.emplace_back(&ItemWorkers::HelperLoop, this);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_work = &work;
+        m_count = count;
+        m_next = 0;
+        m_busyHelpers = unsigned(m_helpers.size());
+        ++m_round;
+    }
+    m_wake.notify_all();
+    RunShare();
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_busyHelpers == 0; });
+    m_work = nullptr;
+}
