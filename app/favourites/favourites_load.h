@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class FavouritesWindow;
+struct PreferenceSet;
+
+// Saves the window's set-up to the file; a failed save is shown as an error and changes nothing
+// else. True when the file was saved.
+bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path);
+
+// Loads a favourites file into the window, or resets the window to the defaults when the path is
+// empty or names no file. An existing file becomes "Favourite Path".
+void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path,
+                    bool selectStoredFolder);
+
+// The error shown when a favourites file could not be written.
+QString FavouritesNotSavedMessage(const QString& path);

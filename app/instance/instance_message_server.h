@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The running instance's end of the hand-over: accepts packets from later starts of the same
+// user, and announces each well-formed one before answering it, so the sender's wait covers the
+// handling. Anything else (another user, another size or kind, a stalled sender) is dropped.
+class InstanceMessageServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit InstanceMessageServer(QObject* parent = nullptr);
+    ~InstanceMessageServer() override;
+
+    // Only the holder of the instance lock may listen: an old socket there is a dead instance's.
+    bool Listen(const QString& socketPath);
+
+signals:
+    // A command line waits in the shared area.
+    void commandLineWaiting();
+
+private:
+    void AcceptConnections();
+    void ReadPacket(QLocalSocket* socket);
+
+    QLocalServer* m_server;
+    QHash<QLocalSocket*, QByteArray> m_received;
+};

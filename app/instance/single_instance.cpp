@@ -1,0 +1,167 @@
+#include "app/instance/single_instance.h"
+
+#include "app/instance/copy_data_packet.h"
+#include "app/instance/exclusion_name.h"
+#include "app/instance/shared_data.h"
+#include "platform/app_paths.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString InstancePath(const QString& suffix)
+{
+    const QString folder = AppPaths::runtimeFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + u'/' + MakeExclusionName(QString::fromUtf16(kSingleInstanceBase)) + suffix;
+}
+
+enum class LockResult { Acquired, HeldElsewhere, Unavailable };
+
+// The descriptor stays open for the life of the process; the kernel drops the lock when it ends.
+LockResult TakeInstanceLock()
+{
+    const QString path = InstanceLockPath();
+    if (path.isEmpty())
+        return LockResult::Unavailable;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return LockResult::Unavailable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
+        ::close(fd);
+        return LockResult::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockResult::Acquired;
+    const bool held = errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? LockResult::HeldElsewhere : LockResult::Unavailable;
+}
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+bool WaitFor(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, MillisecondsLeft(deadline));
+        if (ready > 0)
+            return (entry.revents & events) != 0;
+        if (ready == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool ConnectWithin(int fd, const QString& socketPath, Clock::time_point deadline)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    if (native.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return false;
+    if (!WaitFor(fd, POLLOUT, deadline))
+        return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+bool PeerIsSameUser(int fd)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+}
+
+// Sends the packet and waits for the receiver to have acted on it, at most kHandOverTimeoutMs.
+bool SendCommandLinePacket(const QString& socketPath)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool delivered = false;
+    if (ConnectWithin(fd, socketPath, deadline) && PeerIsSameUser(fd)) {
+        std::array<uchar, kCopyDataPacketSize> packet{};
+        qToLittleEndian(kCommandLineWaiting, packet.data());
+        qsizetype sent = 0;
+        while (sent < qsizetype(packet.size()) && WaitFor(fd, POLLOUT, deadline)) {
+            const ssize_t written = ::send(fd, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+            if (written < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+            if (written > 0)
+                sent += written;
+        }
+        char answer = 0;
+        delivered = sent == qsizetype(packet.size()) && WaitFor(fd, POLLIN, deadline)
+                    && ::recv(fd, &answer, 1, 0) == 1;
+    }
+    ::close(fd);
+    return delivered;
+}
+
+QString QuotedArgument(const QString& argument)
+{
+    if (!argument.isEmpty() && !argument.contains(u' ') && !argument.contains(u'\t'))
+        return argument;
+    return u'"' + argument + u'"';
+}
+
+}  // namespace
+
+QString InstanceLockPath()
+{
+    return InstancePath(QStringLiteral(".lock"));
+}
+
+QString InstanceSocketPath()
+{
+    return InstancePath(QStringLiteral(".sock"));
+}
+
+bool CheckSingleInstance(const QString& commandLine, CSharedData& shared, int& exitCode)
+{
+    // Without a lock to take, nothing shows another instance: start as the first.
+    if (TakeInstanceLock() != LockResult::HeldElsewhere)
+        return true;
+    if (shared.GetMainWindow() != 0) {
+        shared.SetCommandLine(commandLine);
+        SendCommandLinePacket(InstanceSocketPath());
+    }
+    exitCode = 1;
+    return false;
+}
+
+QString CommandLineText(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QuotedArgument(QFile::decodeName(argv[i])));
+    return arguments.join(u' ');
+}

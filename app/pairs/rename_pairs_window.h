@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the rename-pairs import asks of the main window.
+class RenamePairsWindow
+{
+public:
+    virtual ~RenamePairsWindow() = default;
+
+    // The open-file dialog for a pairs file, starting at `initialFile`; nothing when cancelled.
+    virtual std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual void ShowError(const QString& message) = 0;
+    // Shows the label of imported pairs while there are any, hides it otherwise.
+    virtual void UpdatePairsImportedLabel() = 0;
+    virtual void RefreshPreview() = 0;
+};

@@ -1,0 +1,89 @@
+#include "app/settings/preferences_startup.h"
+
+#include "app/core/ini_file.h"
+#include "app/core/user_folders.h"
+#include "app/settings/preferences_window.h"
+#include "app/settings/profile_reset.h"
+#include "platform/profile_store.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kLastPathSelected = QStringLiteral("last_path_selected");
+
+bool IsFavouritesFileName(const QString& path)
+{
+    return path.right(3).compare(QStringLiteral("qmk"), Qt::CaseInsensitive) == 0;
+}
+
+// A "/here:" folder opens itself without the folder stored in the favourites file; a favourites
+// file given on the command line opens with its own. False when the command line named neither.
+bool OpenStartPath(PreferencesWindow& window, const QString& commandLine, const PreferenceSet& preferences)
+{
+    if (commandLine.isEmpty())
+        return false;
+    const QString path = window.ParseStartPathList(commandLine);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        window.LoadFavourites(preferences.favouritePath, false);
+        window.SelectFolderInTree(path, true);
+        window.ClearSubfoldersCheck();
+        return true;
+    }
+    if (info.isFile() && IsFavouritesFileName(path)) {
+        window.LoadFavourites(path, true);
+        return true;
+    }
+    return false;
+}
+
+// Once after a virtual folder was left selected at the last close.
+void RestoreLastFileSystemFolder(PreferencesWindow& window, ProfileStore& profile)
+{
+    if (!window.IsVirtualFolderSelected())
+        return;
+    const QString last = profile.string(kSettingsSection, kLastPathSelected);
+    profile.writeString(kSettingsSection, kLastPathSelected, QString());
+    if (!last.isEmpty())
+        window.SelectFolderInTree(last, false);
+}
+
+}  // namespace
+
+void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile,
+                     const QString& commandLine, PreferenceSet& preferences)
+{
+    QString startCommandLine = commandLine;
+    if (IsResetCommandLine(commandLine) && window.AskYesNo(ResetProfileQuestion())) {
+        ResetUserProfile(profile);
+        startCommandLine.clear();
+    }
+
+    preferences = ReadPreferences(ini);
+    window.ApplyPreferences(preferences);
+
+    if (!OpenStartPath(window, startCommandLine, preferences))
+        window.LoadFavourites(preferences.favouritePath, true);
+
+    RestoreLastFileSystemFolder(window, profile);
+    window.SetSortColumn(preferences.sortColumn, preferences.sortDir == 1);
+}
+
+bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile,
+                           PreferenceSet& preferences)
+{
+    window.CancelFolderListing();
+    const QString folder = window.SelectedFolderPath();
+    if (!folder.isEmpty())
+        profile.writeString(kSettingsSection, kLastPathSelected, folder);
+    preferences.sortColumn = window.SortColumn();
+    preferences.sortDir = window.SortAscending() ? 1 : 0;
+    const bool saved = CreateFolderTree(ini.GetPath()) && WritePreferences(ini, preferences);
+    if (preferences.autoSaveFavouriteOnExit)
+        window.SaveCurrentFavourite();
+    return saved;
+}

@@ -1,0 +1,37 @@
+#include "app/instance/instance_message_server.h"
+#include "app/instance/shared_data.h"
+#include "app/instance/single_instance.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Prints "ready" once it serves as the first instance, then "received:" and the command line
+// handed over by a later start, and ends. A later start ends with the exit code of the check.
+int main(int argc, char** argv)
+{
+    const QString commandLine = CommandLineText(argc, argv);
+    CSharedData shared;
+    int exitCode = 0;
+    if (!CheckSingleInstance(commandLine, shared, exitCode))
+        return exitCode;
+
+    QCoreApplication app(argc, argv);
+    InstanceMessageServer server;
+    if (!server.Listen(InstanceSocketPath()))
+        return 3;
+    QObject::connect(&server, &InstanceMessageServer::commandLineWaiting, &app, [&] {
+        const QString text = shared.GetCommandLine();
+        shared.SetCommandLine(QString());
+        std::printf("received:%s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+        QTimer::singleShot(100, &app, &QCoreApplication::quit);
+    });
+    shared.SetMainWindow(quint32(::getpid()));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QTimer::singleShot(60'000, &app, [&] { app.exit(2); });
+    return app.exec();
+}

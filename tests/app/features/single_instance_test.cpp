@@ -1,0 +1,156 @@
+#include "app/instance/copy_data_packet.h"
+#include "app/instance/exclusion_name.h"
+#include "app/instance/instance_message_server.h"
+#include "app/instance/single_instance.h"
+
+#include <QCoreApplication>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWaitMs = 30'000;  // generous: a loaded machine starts processes slowly
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert("QMK_RUNTIME_DIR", m_dir.path() + "/run");
+        m_environment.insert("DISPLAY", ":7.0");
+        m_environment.remove("WAYLAND_DISPLAY");
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(m_environment);
+        process->start(QStringLiteral(QMK_INSTANCE_HELPER), arguments);
+        return process;
+    }
+
+    static bool WaitForLine(QProcess& process, const QByteArray& prefix, QByteArray& line)
+    {
+        while (process.state() != QProcess::NotRunning || process.canReadLine()) {
+            if (process.canReadLine()) {
+                line = process.readLine().trimmed();
+                if (line.startsWith(prefix))
+                    return true;
+                continue;
+            }
+            if (!process.waitForReadyRead(kWaitMs))
+                return false;
+        }
+        return false;
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+};
+
+}  // namespace
+
+TEST_F(SingleInstanceTest, SecondStartHandsOverItsCommandLineAndEndsWithOne)
+{
+    auto first = Start({});
+    QByteArray line;
+    ASSERT_TRUE(WaitForLine(*first, "ready", line)) << first->readAllStandardError().constData();
+
+    auto second = Start({"/here:/tmp/照片 1|/tmp/b.txt"});
+    ASSERT_TRUE(second->waitForFinished(kWaitMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+
+    ASSERT_TRUE(WaitForLine(*first, "received:", line));
+    EXPECT_EQ(QString::fromUtf8(line), QStringLiteral("received:\"/here:/tmp/照片 1|/tmp/b.txt\""));
+    ASSERT_TRUE(first->waitForFinished(kWaitMs));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+TEST_F(SingleInstanceTest, LockOfAKilledInstanceDoesNotBlockANewStart)
+{
+    auto killed = Start({});
+    QByteArray line;
+    ASSERT_TRUE(WaitForLine(*killed, "ready", line));
+    ::kill(pid_t(killed->processId()), SIGKILL);
+    ASSERT_TRUE(killed->waitForFinished(kWaitMs));
+
+    auto next = Start({});
+    ASSERT_TRUE(WaitForLine(*next, "ready", line)) << next->readAllStandardError().constData();
+    auto later = Start({"/here:/srv"});
+    ASSERT_TRUE(later->waitForFinished(kWaitMs));
+    EXPECT_EQ(later->exitCode(), 1);
+    ASSERT_TRUE(WaitForLine(*next, "received:", line));
+    EXPECT_EQ(line, QByteArray("received:/here:/srv"));
+    next->waitForFinished(kWaitMs);
+}
+
+TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
+{
+    static int argc = 1;
+    static char name[] = "app_features_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    Q_UNUSED(app);
+
+    QTemporaryDir dir;
+    const QString socketPath = dir.path() + "/test.sock";
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(socketPath));
+    int announced = 0;
+    QObject::connect(&server, &InstanceMessageServer::commandLineWaiting, [&] { ++announced; });
+
+    const auto send = [&](const QByteArray& packet) {
+        QLocalSocket client;
+        client.connectToServer(socketPath);
+        EXPECT_TRUE(client.waitForConnected(kWaitMs));
+        client.write(packet);
+        client.flush();
+        // Either an answer or the server closing the connection ends the wait.
+        while (client.state() == QLocalSocket::ConnectedState && client.bytesAvailable() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return client.readAll();
+    };
+
+    QByteArray packet(kCopyDataPacketSize, '\0');
+    packet[0] = 1;
+    EXPECT_EQ(send(packet), QByteArray("1"));
+    EXPECT_EQ(announced, 1);
+
+    QByteArray otherKind = packet;
+    otherKind[0] = 2;
+    EXPECT_EQ(send(otherKind), QByteArray());
+    EXPECT_EQ(send(packet + "extra"), QByteArray());
+    EXPECT_EQ(announced, 1);
+}
+
+TEST(MakeExclusionName, DesktopIsUserAndDisplay)
+{
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":1.0");
+    const QString user = QString::number(::getuid());
+    EXPECT_EQ(MakeExclusionName("base"), "base-" + user + "-:1");
+    qputenv("DISPLAY", "host:10.2");
+    EXPECT_EQ(MakeExclusionName("base"), "base-" + user + "-host:10");
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_EQ(MakeExclusionName("base"), "base-" + user + "-wayland-0");
+    qputenv("WAYLAND_DISPLAY", "/run/user/1000/" + QByteArray(100, 'w'));
+    EXPECT_EQ(MakeExclusionName("base").size(), 4 + 1 + 40);
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("DISPLAY");
+    EXPECT_EQ(MakeExclusionName("base"), "base-Win9x");
+    qputenv("DISPLAY", savedDisplay);
+    if (!savedWayland.isEmpty())
+        qputenv("WAYLAND_DISPLAY", savedWayland);
+}
