@@ -2,6 +2,7 @@
 
 #include "app/core/dpi_scale.h"
 #include "platform/profile_store.h"
+#include "shell_list_selection_model.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -46,8 +47,10 @@ CShellListCtrl::CShellListCtrl(QWidget* parent) : CFileDropListCtrl(parent), m_d
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
 
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CShellListCtrl::OnViewSelectionChanged);
-    connect(&m_model, &CShellListModel::RowSelectionChanged, this, &CShellListCtrl::OnModelSelectionChanged);
+    QItemSelectionModel* previous = selectionModel();
+    setSelectionModel(new ShellListSelectionModel(m_model, this));
+    delete previous;
+    connect(&m_model, &CShellListModel::RowSelectionChanged, viewport(), qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SetSortColumn(column, true, true, true); });
 }
@@ -164,6 +167,11 @@ int CShellListCtrl::GetColumnCount() const
     return horizontalHeader()->count();
 }
 
+void CShellListCtrl::clearSelection()
+{
+    m_model.SelectAllRows(false);
+}
+
 void CShellListCtrl::SetUseSystemColours(bool use)
 {
     m_delegate.SetUseSystemColours(use);
@@ -173,34 +181,4 @@ void CShellListCtrl::SetUseSystemColours(bool use)
 void CShellListCtrl::OnAfterReset()
 {
     emit RecomputeNamesRequested();
-}
-
-void CShellListCtrl::OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    if (m_followingModel)
-        return;
-    for (const QItemSelectionRange& range : deselected)
-        m_model.SetRowsSelectedFromView(range.top(), range.bottom(), false);
-    for (const QItemSelectionRange& range : selected)
-        m_model.SetRowsSelectedFromView(range.top(), range.bottom(), true);
-}
-
-void CShellListCtrl::OnModelSelectionChanged(int first, int last)
-{
-    // The model is the truth: rebuild the view's selection of these rows from it, in runs.
-    m_followingModel = true;
-    QItemSelection deselect(m_model.index(first, 0), m_model.index(last, kListColumnCount - 1));
-    QItemSelection select;
-    for (int row = first; row <= last; ++row) {
-        if (!m_model.IsRowSelected(row))
-            continue;
-        int end = row;
-        while (end + 1 <= last && m_model.IsRowSelected(end + 1))
-            ++end;
-        select.select(m_model.index(row, 0), m_model.index(end, kListColumnCount - 1));
-        row = end;
-    }
-    selectionModel()->select(deselect, QItemSelectionModel::Deselect);
-    selectionModel()->select(select, QItemSelectionModel::Select);
-    m_followingModel = false;
 }

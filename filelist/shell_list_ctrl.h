@@ -34,6 +34,8 @@ public:
     void SetFocusRow(int row);
     int GetFocusRow() const;
     int GetColumnCount() const;
+    // Hides the base's, which does nothing once the base holds no selection of its own.
+    void clearSelection();
     void SetUseSystemColours(bool use);
 
 signals:
@@ -44,11 +46,7 @@ protected:
     void OnAfterReset() override;
 
 private:
-    void OnViewSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void OnModelSelectionChanged(int first, int last);
-
     CShellListModel m_model;
     ShellListDelegate m_delegate;
     ProfileStore* m_profile = nullptr;
-    bool m_followingModel = false;
 };

@@ -15,6 +15,7 @@ const QColor kSelectedUnfocusedBackground(234, 240, 255);
 void ShellListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
+    option->state.setFlag(QStyle::State_Selected, index.data(CShellListModel::IsSelectedRole).toBool());
     const QVariant foreground = index.data(Qt::ForegroundRole);
     const bool selected = option->state & QStyle::State_Selected;
     if (m_useSystemColours) {

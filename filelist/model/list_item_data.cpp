@@ -3,25 +3,23 @@
 #include <QFile>
 
 ListItemData::ListItemData(const ListItemData& other)
-    : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), nameBytes(other.nameBytes),
-      type(other.type), size(other.size), folderName(other.folderName), folderPath(other.folderPath),
+    : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), type(other.type), size(other.size), folderName(other.folderName), folderPath(other.folderPath),
       subfolder(other.subfolder), newName(other.newName), newNameLength(other.newNameLength),
-      created(other.created), modified(other.modified), accessed(other.accessed),
-      newCreated(other.newCreated), newModified(other.newModified), newAccessed(other.newAccessed),
-      newLocation(other.newLocation), exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized),
+      created(other.created), modified(other.modified), accessed(other.accessed), exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized),
       exifDateTime(other.exifDateTime), timeTaken(other.timeTaken), attributes(other.attributes),
       newAttributes(other.newAttributes), status(other.status), track(other.track), isFolder(other.isFolder),
       invalid(other.invalid), subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged),
-      selected(other.selected), extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr)
+      selected(other.selected), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
 {
 }
 
 bool ListItemData::IsChanged() const
 {
     return nameChanged || createdChanged || modifiedChanged || accessedChanged || attributesChanged ||
-           !newLocation.isEmpty();
+           !NewLocation().isEmpty();
 }
 
 ListItemExtras& ListItemData::Extras()
@@ -31,8 +29,26 @@ ListItemExtras& ListItemData::Extras()
     return *extras;
 }
 
+ListItemPlan& ListItemData::Plan()
+{
+    if (!plan)
+        plan = std::make_unique<ListItemPlan>();
+    return *plan;
+}
+
+const QString& ListItemData::NewLocation() const
+{
+    static const QString none;
+    return plan ? plan->newLocation : none;
+}
+
 void ListItemData::SetName(const QString& text, const QByteArray& bytes)
 {
     name = text;
-    nameBytes = bytes.isEmpty() ? QFile::encodeName(text) : bytes;
+    nameBytes = bytes.isEmpty() || bytes == QFile::encodeName(text) ? QByteArray() : bytes;
+}
+
+QByteArray ListItemData::NameBytes() const
+{
+    return nameBytes.isNull() ? QFile::encodeName(name) : nameBytes;
 }

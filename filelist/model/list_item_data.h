@@ -21,18 +21,23 @@ struct ListItemExtras {
     QString statusText;
 };
 
+// The planned times and folder, set only while a criterion plans them.
+struct ListItemPlan {
+    int64_t newCreated = 0, newModified = 0, newAccessed = 0;
+    QString newLocation;
+};
+
 enum ItemStatusBits : uint32_t {
     ItemStatusDone = 1,
     ItemStatusFailed = 2,
 };
 
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
-// and as decoded text (display and criteria).
+// and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {
     CShellPidl folderPidl;
     CShellPidl itemPidl;
     QString name;
-    QByteArray nameBytes;
     QString type;
     uint64_t size = 0;
     QString folderName;
@@ -41,8 +46,6 @@ struct ListItemData {
     QString newName;
     int newNameLength = 0;
     int64_t created = 0, modified = 0, accessed = 0;
-    int64_t newCreated = 0, newModified = 0, newAccessed = 0;
-    QString newLocation;
     int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
     uint32_t attributes = 0;
     uint32_t newAttributes = 0;
@@ -56,6 +59,7 @@ struct ListItemData {
     bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
     bool attributesChanged = false;
     bool selected = false;  // travels with the record when rows move
+    std::unique_ptr<ListItemPlan> plan;
     std::unique_ptr<ListItemExtras> extras;
 
     ListItemData() = default;
@@ -65,6 +69,15 @@ struct ListItemData {
     bool IsChanged() const;
     ListItemExtras& Extras();
     const ListItemExtras* FindExtras() const { return extras.get(); }
+    ListItemPlan& Plan();
+    int64_t NewCreated() const { return plan ? plan->newCreated : 0; }
+    int64_t NewModified() const { return plan ? plan->newModified : 0; }
+    int64_t NewAccessed() const { return plan ? plan->newAccessed : 0; }
+    const QString& NewLocation() const;
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});
+    QByteArray NameBytes() const;
+
+private:
+    QByteArray nameBytes;  // null while the name's encoding gives them
 };

@@ -2,8 +2,6 @@
 
 #include "engine/text/text_conversion.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 
 CShellListModel::CShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -37,6 +35,8 @@ QVariant CShellListModel::data(const QModelIndex& index, int role) const
                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case IsFolderRole:
         return m_rows[size_t(index.row())]->isFolder;
+    case IsSelectedRole:
+        return m_rows[size_t(index.row())]->selected;
     default:
         return {};
     }
@@ -83,7 +83,6 @@ void CShellListModel::InsertRow(int row, RowPointer record)
 
 void CShellListModel::DeleteAllRows()
 {
-    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
     beginResetModel();
     m_rows.clear();
     m_selectedCount = 0;
@@ -94,7 +93,6 @@ bool CShellListModel::DeleteRow(int row)
 {
     if (!IsValidRow(row))
         return false;
-    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
         --m_selectedCount;

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@ class CShellListModel : public QAbstractTableModel {
 public:
     enum Role {
         IsFolderRole = Qt::UserRole + 1,
+        IsSelectedRole,
     };
     using RowPointer = std::unique_ptr<ListItemData>;
 
@@ -165,8 +167,8 @@ public:
     // Rows selected by their cell-0 text, ignoring case; returns the smallest and largest found row
     // (-1, -1 when none).
     std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches);
-    // For the view: mirrors its selection without announcing it back.
-    void SetRowsSelectedFromView(int first, int last, bool selected);
+    // Without announcing it: for the view's selection commands, which repaint on their own.
+    void SetRowsSelected(int first, int last, bool selected);
 
     // Row operations.
     bool SwapRows(int a, int b);
@@ -178,10 +180,12 @@ public:
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);
 
+    // The selected rows as the copy commands put them on the clipboard (modes 1 to 9).
     QString GetRowsText(int mode) const;
+    using TimeTexts = std::unordered_map<int64_t, QString>;
 
 signals:
-    // The model changed the selection of these rows itself; the view follows.
+    // The selection of these rows changed; views repaint them.
     void RowSelectionChanged(int first, int last);
 
 private:
@@ -194,6 +198,7 @@ private:
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
     void RemoveRowsByFlags(const std::vector<char>& remove);
+    QString GetRowLine(int row, int mode, TimeTexts& memo) const;
 
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;
@@ -212,7 +217,6 @@ private:
     QString m_customTemplate;
     QString m_folderPath;
     bool m_synchronousFill = false;
-    bool m_restructuring = false;  // the view's own selection echoes are ignored meanwhile
     bool m_extractFileProperties = false;
     bool m_extractExif = false;
 

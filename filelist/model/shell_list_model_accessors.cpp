@@ -11,6 +11,13 @@ const QString& ExtrasText(const ListItemData* record, QString ListItemExtras::*f
     return record && record->extras ? (*record->extras).*field : empty;
 }
 
+// Most rows never plan a time: a zero needs no plan block.
+void SetPlannedTime(ListItemData& record, int64_t ListItemPlan::*field, int64_t seconds)
+{
+    if (record.plan || seconds != 0)
+        record.Plan().*field = seconds;
+}
+
 }  // namespace
 
 QString CShellListModel::GetItemName(int row) const
@@ -22,7 +29,7 @@ QString CShellListModel::GetItemName(int row) const
 QByteArray CShellListModel::GetItemNameBytes(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->nameBytes : QByteArray();
+    return record ? record->NameBytes() : QByteArray();
 }
 
 QString CShellListModel::GetItemNewName(int row) const
@@ -58,7 +65,7 @@ QString CShellListModel::GetItemSubfolder(int row) const
 QString CShellListModel::GetItemNewLocation(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->newLocation : QString();
+    return record ? record->NewLocation() : QString();
 }
 
 uint64_t CShellListModel::GetItemSize(int row) const
@@ -90,7 +97,7 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
         return {};
     if (!path.endsWith('/'))
         path.append('/');
-    return path + record->nameBytes;
+    return path + record->NameBytes();
 }
 
 const CShellPidl* CShellListModel::GetItemPidl(int row) const
@@ -240,7 +247,7 @@ bool CShellListModel::IsItemFolder(int row) const
 bool CShellListModel::HasItemNewLocation(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record && !record->newLocation.isEmpty();
+    return record && !record->NewLocation().isEmpty();
 }
 
 bool CShellListModel::HasItemSubPath(int row) const
@@ -321,7 +328,7 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
 void CShellListModel::SetItemNewCreated(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
-        record->newCreated = seconds;
+        SetPlannedTime(*record, &ListItemPlan::newCreated, seconds);
         record->createdChanged = seconds != 0;
         NotifyCells(row, ColCreated, ColCreated);
     }
@@ -330,7 +337,7 @@ void CShellListModel::SetItemNewCreated(int row, int64_t seconds)
 void CShellListModel::SetItemNewModified(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
-        record->newModified = seconds;
+        SetPlannedTime(*record, &ListItemPlan::newModified, seconds);
         record->modifiedChanged = seconds != 0;
         NotifyCells(row, ColModified, ColModified);
     }
@@ -339,7 +346,7 @@ void CShellListModel::SetItemNewModified(int row, int64_t seconds)
 void CShellListModel::SetItemNewAccessed(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
-        record->newAccessed = seconds;
+        SetPlannedTime(*record, &ListItemPlan::newAccessed, seconds);
         record->accessedChanged = seconds != 0;
         NotifyCells(row, ColAccessed, ColAccessed);
     }
@@ -357,7 +364,9 @@ void CShellListModel::SetItemNewAttributes(int row, uint32_t attributes)
 void CShellListModel::SetItemNewLocation(int row, const QString& text)
 {
     if (ListItemData* record = RecordForSetter(row)) {
-        record->newLocation = NormaliseNewLocation(text);
+        const QString location = NormaliseNewLocation(text);
+        if (record->plan || !location.isEmpty())
+            record->Plan().newLocation = location;
         NotifyCells(row, ColLocation, ColLocation);
     }
 }
@@ -366,7 +375,7 @@ void CShellListModel::CommitItemCreated(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->created = seconds;
-        record->newCreated = 0;
+        SetPlannedTime(*record, &ListItemPlan::newCreated, 0);
         record->createdChanged = false;
         NotifyCells(row, ColCreated, ColCreated);
     }
@@ -376,7 +385,7 @@ void CShellListModel::CommitItemModified(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->modified = seconds;
-        record->newModified = 0;
+        SetPlannedTime(*record, &ListItemPlan::newModified, 0);
         record->modifiedChanged = false;
         NotifyCells(row, ColModified, ColModified);
     }
@@ -386,7 +395,7 @@ void CShellListModel::CommitItemAccessed(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->accessed = seconds;
-        record->newAccessed = 0;
+        SetPlannedTime(*record, &ListItemPlan::newAccessed, 0);
         record->accessedChanged = false;
         NotifyCells(row, ColAccessed, ColAccessed);
     }

@@ -83,11 +83,11 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColSize:
         return record.isFolder ? QString() : FormatItemSizeText(record.size, m_sizeMode);
     case ColCreated:
-        return PlannedOrCurrentTime(record.newCreated, record.created);
+        return PlannedOrCurrentTime(record.NewCreated(), record.created);
     case ColModified:
-        return PlannedOrCurrentTime(record.newModified, record.modified);
+        return PlannedOrCurrentTime(record.NewModified(), record.modified);
     case ColAccessed:
-        return PlannedOrCurrentTime(record.newAccessed, record.accessed);
+        return PlannedOrCurrentTime(record.NewAccessed(), record.accessed);
     case ColNewLength:
         return QString::number(record.newNameLength);
     case ColTimeTaken:
@@ -108,7 +108,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColTrack:
         return QString::number(record.track);
     case ColLocation:
-        return record.newLocation;
+        return record.NewLocation();
     case ColCustom:
         return LoadCustomText(row);
     case ColStatus:

@@ -2,8 +2,6 @@
 
 #include "engine/text/case_mapping.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 
 void CShellListModel::SetSelected(ListItemData& record, bool selected)
@@ -83,10 +81,8 @@ void CShellListModel::InvertSelection()
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
 
-void CShellListModel::SetRowsSelectedFromView(int first, int last, bool selected)
+void CShellListModel::SetRowsSelected(int first, int last, bool selected)
 {
-    if (m_restructuring)
-        return;
     first = std::max(first, 0);
     last = std::min(last, GetRowCount() - 1);
     for (int row = first; row <= last; ++row)
@@ -194,7 +190,6 @@ void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
         if (remove[row] && m_rows[row]->selected)
             --m_selectedCount;
     }
-    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
     if (ranges.size() <= size_t(kMostRangesRemovedSingly)) {
         for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
             beginRemoveRows({}, range->first, range->second);
@@ -211,6 +206,4 @@ void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
     }
     m_rows.resize(kept);
     endResetModel();
-    if (m_selectedCount > 0)
-        emit RowSelectionChanged(0, GetRowCount() - 1);
 }

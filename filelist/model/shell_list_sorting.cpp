@@ -4,8 +4,6 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/text_matching.h"
 
-#include <QScopedValueRollback>
-
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -46,7 +44,7 @@ private:
             m_kind = m_list.m_logicalSort ? KeyKind::NaturalText : KeyKind::Text;
             m_texts.reserve(count);
             for (const auto& record : rows) {
-                QString key = column == ColLocation ? record->newLocation : PrefixedText(*record, column);
+                QString key = column == ColLocation ? record->NewLocation() : PrefixedText(*record, column);
                 m_texts.push_back(m_kind == KeyKind::Text ? FoldCaseUnits(key) : key);
             }
             break;
@@ -180,7 +178,6 @@ void CShellListModel::SortItems()
     if (std::is_sorted(order.begin(), order.end()))
         return;
 
-    const QScopedValueRollback<bool> restructuring(m_restructuring, true);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<RowPointer> sorted;
     sorted.reserve(m_rows.size());

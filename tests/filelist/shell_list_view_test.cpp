@@ -35,12 +35,19 @@ TEST(ShellListView, HundredThousandRowsAndSelectionFollowsBothWays)
     view.selectionModel()->select(view.model()->index(99999, 0),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(view.Model().GetSingleSelection(), 99999);
+    // A drag or shift-click extent replaces the previous one.
+    view.selectionModel()->select(QItemSelection(view.model()->index(10, 0), view.model()->index(20, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Current);
+    view.selectionModel()->select(QItemSelection(view.model()->index(10, 0), view.model()->index(12, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Current);
+    EXPECT_EQ(view.Model().GetSelectedRows(), std::vector<int>({10, 11, 12, 99999}));
+    view.selectionModel()->select(view.model()->index(11, 0), QItemSelectionModel::Toggle);
+    EXPECT_EQ(view.Model().GetSelectedRows(), std::vector<int>({10, 12, 99999}));
 
     view.Model().SelectRow(5);
-    EXPECT_TRUE(view.selectionModel()->isRowSelected(5));
     view.Model().RemoveSelectedRows();
-    EXPECT_EQ(view.Model().GetRowCount(), 99998);
-    EXPECT_FALSE(view.selectionModel()->hasSelection());
+    EXPECT_EQ(view.Model().GetRowCount(), 99996);
+    EXPECT_EQ(view.Model().GetSelectedCount(), 0);
 
     view.SetSortColumn(ColSize, true, true, true);
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -57,8 +64,7 @@ TEST(ShellListView, SwapMovesFocusAndSelectionWithTheRow)
     view.SetFocusRow(0);
     ASSERT_TRUE(view.SwapRows(0, 2));
     EXPECT_EQ(view.GetFocusRow(), 2);
-    EXPECT_TRUE(view.selectionModel()->isRowSelected(2));
-    EXPECT_FALSE(view.selectionModel()->isRowSelected(0));
+    EXPECT_EQ(view.Model().GetSelectedRows(), std::vector<int>({2}));
 }
 
 TEST(ShellListView, ColumnLayoutComesFromAndGoesToTheProfile)
