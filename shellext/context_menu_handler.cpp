@@ -35,7 +35,6 @@ CContextMenuHandler::CContextMenuHandler()
 
 CContextMenuHandler::~CContextMenuHandler()
 {
-    m_paths.clear();
     --g_objectCount;
 }
 

@@ -24,14 +24,15 @@ bool ShellRegistry::setValue(RegistryHive hive, const QString& key, const QStrin
     return store(hive).writeString(key, name, text);
 }
 
+// Removing what is not there touches no file, so unregistering on a clean system leaves no trace.
 bool ShellRegistry::removeValue(RegistryHive hive, const QString& key, const QString& name)
 {
-    return store(hive).removeValue(key, name);
+    return !store(hive).hasValue(key, name) || store(hive).removeValue(key, name);
 }
 
 bool ShellRegistry::removeKey(RegistryHive hive, const QString& key)
 {
-    return store(hive).removeSection(key);
+    return !store(hive).hasSection(key) || store(hive).removeSection(key);
 }
 
 std::optional<QString> ShellRegistry::value(RegistryHive hive, const QString& key, const QString& name) const

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <map>
@@ -105,6 +106,14 @@ TEST_F(RegistrationTest, UnregistrationRemovesOursAndKeepsTheRest)
     }
     EXPECT_EQ(entriesOf(classesRoot()), others);
     EXPECT_EQ(entriesOf(localMachine()), (Entries {{kApprovedKey + QStringLiteral("|{other}"), QStringLiteral("x")}}));
+}
+
+TEST_F(RegistrationTest, UnregisteringWhatWasNeverRegisteredWritesNothing)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Registry"));
+    ShellRegistry registry(folder);
+    UnregisterServer(registry);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(RegistrationTest, AFailedHandlerWriteStopsWithWhatWasWrittenKept)
