@@ -1,7 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/registry_access.h"
-#include "engine/rename/busy_scope.h"
+#include "engine/rename/run_scopes.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
 

@@ -1,6 +1,6 @@
 #include "engine/rename/undo_batch.h"
 
-#include "engine/rename/busy_scope.h"
+#include "engine/rename/run_scopes.h"
 #include "engine/rename/rename_run.h"
 
 #include <QSaveFile>

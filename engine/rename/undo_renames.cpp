@@ -1,7 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/activity_log.h"
-#include "engine/rename/busy_scope.h"
+#include "engine/rename/run_scopes.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
 #include "platform/fileops/file_operations.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/rename/rename_host.h"
+
 // Marks a run as under way for its lifetime.
 class BusyScope {
 public:
@@ -13,14 +15,13 @@ private:
 };
 
 // Shows the wait cursor for its lifetime.
-template <typename Host>
 class WaitCursorScope {
 public:
-    explicit WaitCursorScope(Host& host) : m_host(host) { m_host.SetWaitCursor(true); }
+    explicit WaitCursorScope(IRenameHost& host) : m_host(host) { m_host.SetWaitCursor(true); }
     ~WaitCursorScope() { m_host.SetWaitCursor(false); }
     WaitCursorScope(const WaitCursorScope&) = delete;
     WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 
 private:
-    Host& m_host;
+    IRenameHost& m_host;
 };
