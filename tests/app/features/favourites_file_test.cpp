@@ -247,6 +247,15 @@ TEST_F(FavouritesFileTest, Utf16FileFromWindowsLoads)
     EXPECT_EQ(ReadFavouritesFile(path("win.qmk")).criteria.scriptText, QStringLiteral("newName = '中';"));
 }
 
+TEST_F(FavouritesFileTest, LegacyChineseFileFromWindowsLoads)
+{
+    // "新名" in code page 936; not valid UTF-8.
+    WriteBytes(path("gbk.qmk"), "[Filename]\r\nFixed=\"\xD0\xC2\xC3\xFB\"\r\n[Case]\r\nChange=4\r\n");
+    const FavouriteSetup setup = ReadFavouritesFile(path("gbk.qmk"));
+    EXPECT_EQ(setup.criteria.name.fixedName, QStringLiteral("新名"));
+    EXPECT_EQ(setup.criteria.caseChange.mode, 4);
+}
+
 TEST_F(FavouritesFileTest, HostileContentLoadsWithoutHarm)
 {
     QByteArray junk = "[JavaScript]\nCode1=\"!!!not base64\"\nCode2=\"Zm9v\"\n[Criteria]\nRegEx=99999999999999\n"

@@ -10,6 +10,7 @@
 
 // Prints "ready" once it serves as the first instance, then "received:" and the command line
 // handed over by a later start, and ends. A later start ends with the exit code of the check.
+// With "--no-window" the first instance never announces a main window.
 int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         QTimer::singleShot(100, &app, &QCoreApplication::quit);
     });
-    shared.SetMainWindow(quint32(::getpid()));
+    if (!QCoreApplication::arguments().contains(QStringLiteral("--no-window")))
+        shared.SetMainWindow(quint32(::getpid()));
     std::printf("ready\n");
     std::fflush(stdout);
     QTimer::singleShot(60'000, &app, [&] { app.exit(2); });

@@ -94,6 +94,19 @@ TEST_F(SingleInstanceTest, LockOfAKilledInstanceDoesNotBlockANewStart)
     next->waitForFinished(kWaitMs);
 }
 
+TEST_F(SingleInstanceTest, WithoutAMainWindowNothingIsHandedOver)
+{
+    auto first = Start({"--no-window"});
+    QByteArray line;
+    ASSERT_TRUE(WaitForLine(*first, "ready", line));
+    auto second = Start({"/here:/srv"});
+    ASSERT_TRUE(second->waitForFinished(kWaitMs));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_FALSE(first->canReadLine() || first->waitForReadyRead(500));
+    first->kill();
+    first->waitForFinished(kWaitMs);
+}
+
 TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
 {
     static int argc = 1;
