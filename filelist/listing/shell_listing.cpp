@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -56,7 +59,23 @@ private:
     IListingOwner* m_owner;
 };
 
+std::mutex g_abandonedMutex;
+std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
+
 }  // namespace
+
+bool CShellListing::WaitForAbandonedWorkers(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const std::lock_guard lock(g_abandonedMutex);
+    for (auto run = g_abandonedRuns.begin(); run != g_abandonedRuns.end();) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (!(*run)->WaitEnded(std::max(left, std::chrono::milliseconds(0))))
+            return false;
+        run = g_abandonedRuns.erase(run);
+    }
+    return true;
+}
 
 CShellListing::CShellListing(CShellListModel& list, IListingOwner* owner, QObject* parent)
     : QObject(parent), m_list(list), m_owner(owner)
@@ -193,6 +212,10 @@ bool CShellListing::CancelFill()
     } else {
         m_run->StopListening();
         m_thread.detach();
+        {
+            const std::lock_guard lock(g_abandonedMutex);
+            g_abandonedRuns.push_back(m_run);
+        }
         ++m_generation;
         if (m_owner)
             m_owner->ShowListingMessage(QStringLiteral("Fatal error: thread will be terminated!"));

@@ -37,6 +37,10 @@ public:
     // How long CancelFill waits for the worker before giving it up.
     void SetCancelWaitLimit(std::chrono::milliseconds limit) { m_cancelWaitLimit = limit; }
 
+    // Waits for the workers that cancels gave up on, so that the process stops its script engine only
+    // after them; false when one still runs at the limit.
+    static bool WaitForAbandonedWorkers(std::chrono::milliseconds limit);
+
 protected:
     bool event(QEvent* event) override;
 

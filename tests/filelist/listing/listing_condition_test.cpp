@@ -1,6 +1,12 @@
 #include "listing_test_support.h"
 
+#include "script/script_data_provider.h"
 #include "script/script_watchdog.h"
+
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -79,6 +85,71 @@ TEST_F(ConditionTest, SynchronousFillAppliesTheCondition)
     EXPECT_TRUE(m_listing.Fill(PathToPidl(PathOf("sub")), true, QString()));
     ASSERT_EQ(m_list.GetRowCount(), 1);
     EXPECT_EQ(m_list.GetItemName(0), QStringLiteral("d.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// Holds the listing's thread inside a native call, where no script termination reaches it.
+class BlockingAlerts : public ScriptDataProvider {
+public:
+    BlockingAlerts() { SetScriptDataProvider(this); }
+    ~BlockingAlerts() override { SetScriptDataProvider(nullptr); }
+
+    void ShowAlert(const QString&) override
+    {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+    }
+    void WaitUntil(bool BlockingAlerts::*flag)
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return this->*flag; });
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+};
+
+TEST_F(ConditionTest, WorkerThatDoesNotStopIsGivenUpAndTheListIsUsableAgain)
+{
+    BlockingAlerts alerts;
+    Condition(QStringLiteral("alert('x'); true")).ApplyTo(m_listing);
+    m_listing.SetCancelWaitLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    alerts.WaitUntil(&BlockingAlerts::entered);
+
+    EXPECT_TRUE(m_listing.CancelFill());
+    EXPECT_EQ(m_owner.messages, QStringList{QStringLiteral("Fatal error: thread will be terminated!")});
+    EXPECT_EQ(m_owner.finishedCount, 1);
+    EXPECT_FALSE(m_listing.IsFilling());
+
+    // The abandoned worker's rows never reach the next listing.
+    FilterSettings plain;
+    plain.folders = false;
+    plain.ApplyTo(m_listing);
+    m_owner = FakeListingOwner();
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(PathOf("sub"))));
+    WaitForFinish();
+    alerts.Release();
+    EXPECT_TRUE(CShellListing::WaitForAbandonedWorkers(std::chrono::seconds(30)));
+    QCoreApplication::processEvents();
+    QStringList names;
+    for (int row = 0; row < m_list.GetRowCount(); ++row)
+        names.push_back(m_list.GetItemName(row));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"c.jpg", "d.txt"}));
 }
 
 }  // namespace
