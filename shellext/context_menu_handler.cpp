@@ -103,7 +103,11 @@ HRESULT CContextMenuHandler::QueryContextMenu(HMENU menu, UINT index, UINT first
         return 0;
     const bool inserted = InsertMenuW(menu, index, MF_BYPOSITION | MF_STRING, firstId,
                                       reinterpret_cast<const WCHAR*>(g_menuItems.menuText.utf16()));
-    return inserted ? 1 : 0;
+    if (!inserted)
+        return 0;
+    if (g_menuItems.bitmap)
+        SetMenuItemBitmaps(menu, index, MF_BYPOSITION, g_menuItems.bitmap, nullptr);
+    return 1;
 }
 
 HRESULT CContextMenuHandler::GetCommandString(UINT_PTR offset, UINT type, UINT*, char* buffer, UINT size)

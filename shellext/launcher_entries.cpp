@@ -1,6 +1,7 @@
 #include "shellext/launcher_entries.h"
 
 #include "shellext/desktop_entry_text.h"
+#include "shellext/menu_picture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,28 +18,30 @@ QString dataHome()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-QString execLine(const QString& hostPath, const QString& verb)
+// The keys both entries share.
+QString commonKeys(const LauncherEntry& entry)
 {
-    return DesktopExecArgument(hostPath) + QStringLiteral(" --verb ") + DesktopExecArgument(verb)
-        + QStringLiteral(" %F");
+    QString keys = QStringLiteral("Name=%1\nComment=%2\nExec=%3 --verb %4 %F\n")
+                       .arg(DesktopEntryString(entry.name), DesktopEntryString(entry.comment),
+                            DesktopExecArgument(entry.hostPath), DesktopExecArgument(entry.verb));
+    if (entry.icon)
+        keys += QStringLiteral("Icon=%1\n").arg(DesktopEntryString(LauncherIconPath()));
+    return keys;
 }
 
-QString applicationEntry(const QString& exec, const QString& name, const QString& comment)
+QString applicationEntry(const LauncherEntry& entry)
 {
     // Every file type derives from application/octet-stream; folders and mount points from
     // inode/directory.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "Name=%1\n"
-                          "Comment=%2\n"
-                          "Exec=%3\n"
                           "MimeType=inode/directory;application/octet-stream;\n"
                           "NoDisplay=true\n"
                           "Terminal=false\n")
-        .arg(DesktopEntryString(name), DesktopEntryString(comment), exec);
+        + commonKeys(entry);
 }
 
-QString serviceMenu(const QString& exec, const QString& name, const QString& comment)
+QString serviceMenu(const LauncherEntry& entry)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Service\n"
@@ -47,21 +50,17 @@ QString serviceMenu(const QString& exec, const QString& name, const QString& com
                           "Actions=quillmarkHere;\n"
                           "X-KDE-Priority=TopLevel\n"
                           "\n"
-                          "[Desktop Action quillmarkHere]\n"
-                          "Name=%1\n"
-                          "Comment=%2\n"
-                          "Exec=%3\n")
-        .arg(DesktopEntryString(name), DesktopEntryString(comment), exec);
+                          "[Desktop Action quillmarkHere]\n")
+        + commonKeys(entry);
 }
 
-bool writeEntry(const QString& path, const QString& text, QFileDevice::Permissions permissions)
+bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = text.toUtf8();
     return file.write(bytes) == bytes.size() && file.commit() && QFile::setPermissions(path, permissions);
 }
 
@@ -77,25 +76,31 @@ QString ServiceMenuPath()
     return dataHome() + QStringLiteral("/kio/servicemenus/") + QString::fromUtf16(kEntryFileName);
 }
 
+QString LauncherIconPath()
+{
+    return dataHome() + QStringLiteral("/icons/hicolor/16x16/apps/quillmark-here.xpm");
+}
+
 QString ShellHostPath(const QString& modulePath)
 {
     return QFileInfo(modulePath).absolutePath() + u'/' + QString::fromUtf16(kHostProgramName);
 }
 
-bool WriteLauncherEntries(const QString& hostPath, const QString& verb, const QString& name,
-                          const QString& comment)
+bool WriteLauncherEntries(const LauncherEntry& entry)
 {
-    const QString exec = execLine(hostPath, verb);
     constexpr auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
         | QFileDevice::ReadOther;
     // Service menus in the user's folder are read only when they are executable.
     constexpr auto executable = readable | QFileDevice::ExeOwner;
-    return writeEntry(ApplicationEntryPath(), applicationEntry(exec, name, comment), readable)
-        && writeEntry(ServiceMenuPath(), serviceMenu(exec, name, comment), executable);
+    if (entry.icon && !writeFile(LauncherIconPath(), MenuPictureXpm(*entry.icon), readable))
+        return false;
+    return writeFile(ApplicationEntryPath(), applicationEntry(entry).toUtf8(), readable)
+        && writeFile(ServiceMenuPath(), serviceMenu(entry).toUtf8(), executable);
 }
 
 void RemoveLauncherEntries()
 {
     QFile::remove(ApplicationEntryPath());
     QFile::remove(ServiceMenuPath());
+    QFile::remove(LauncherIconPath());
 }

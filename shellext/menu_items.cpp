@@ -1,5 +1,6 @@
 #include "shellext/menu_items.h"
 
+#include "shellext/menu_picture.h"
 #include "shellext/module_state.h"
 
 #include <QStringList>
@@ -18,9 +19,11 @@ void LoadMenuItems()
     // Only the first two bars separate: a third stays part of the help text.
     g_menuItems.menuText = parts.value(1);
     g_menuItems.helpText = parts.size() > 2 ? parts.mid(2).join(u'|') : QString();
+    g_menuItems.bitmap = LoadMenuPicture();
 }
 
 void FreeMenuItems()
 {
+    DeleteObject(g_menuItems.bitmap);
     g_menuItems = {};
 }

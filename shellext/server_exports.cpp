@@ -38,9 +38,9 @@ HRESULT DllRegisterServer()
     const QString modulePath = ModuleFilePath();
     if (RegisterServer(registry, modulePath) != S_OK)
         return SELFREG_E_CLASS;
-    const bool written = WriteLauncherEntries(ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText,
-                                              g_menuItems.helpText);
-    return written ? S_OK : SELFREG_E_CLASS;
+    const LauncherEntry entry {ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText,
+                               g_menuItems.helpText, g_menuItems.bitmap};
+    return WriteLauncherEntries(entry) ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT DllUnregisterServer()

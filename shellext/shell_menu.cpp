@@ -11,3 +11,12 @@ bool InsertMenuW(HMENU menu, UINT position, UINT flags, UINT id, const WCHAR* te
                        {id, text ? QString::fromUtf16(text) : QString()});
     return true;
 }
+
+bool SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked)
+{
+    if (!menu || !(flags & MF_BYPOSITION) || position >= menu->items.size())
+        return false;
+    menu->items[position].uncheckedBitmap = unchecked;
+    menu->items[position].checkedBitmap = checked;
+    return true;
+}

@@ -78,6 +78,9 @@ TEST_F(HandlerTest, QueryContextMenuInsertsOneItemAtTheIndexWithTheFirstId)
     ASSERT_EQ(menu.items.size(), 3u);
     EXPECT_EQ(menu.items[1].id, 100u);
     EXPECT_EQ(menu.items[1].text, QStringLiteral("Quillmark Here"));
+    ASSERT_NE(menu.items[1].uncheckedBitmap, nullptr);
+    EXPECT_EQ(menu.items[1].uncheckedBitmap->pixels.size(), 16u * 16u);
+    EXPECT_EQ(menu.items[1].checkedBitmap, nullptr);
     EXPECT_EQ(menu.items[2].text, QStringLiteral("Copy"));
 
     EXPECT_EQ(m_handler->QueryContextMenu(&menu, 0, 100, 200, CMF_DEFAULTONLY), 0);

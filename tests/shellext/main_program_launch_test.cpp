@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace {
 
 TEST(HereArgument, JoinsThePathsWithBarsAndNoneAtTheEnd)
@@ -70,11 +72,20 @@ TEST_F(StartMainProgramTest, StartsUpToTheCommandLineLimitAndRefusesBeyond)
     EXPECT_EQ(RecordedArguments(m_record).value(1), longest);
 }
 
-TEST_F(StartMainProgramTest, AMissingProgramIsReportedWithItsErrorNumber)
+TEST_F(StartMainProgramTest, AProgramThatCannotStartIsReportedWithItsErrorNumber)
 {
-    const QString missing = m_dir.filePath(QStringLiteral("Quillmark"));
-    EXPECT_FALSE(StartMainProgram(missing, QString(), QStringLiteral("/here:/data")));
-    EXPECT_EQ(ShownMessages(), QStringList {QStringLiteral("QMKMenuHandler: Error 2 while starting ") + missing});
+    struct Case
+    {
+        QString program;
+        int error;
+    };
+    // A folder is what is left when the program name did not fit beside the module.
+    for (const Case& c : {Case {m_dir.filePath(QStringLiteral("Quillmark")), ENOENT}, Case {m_dir.path(), EACCES}}) {
+        ShownMessages().clear();
+        EXPECT_FALSE(StartMainProgram(c.program, QString(), QStringLiteral("/here:/data")));
+        EXPECT_EQ(ShownMessages(),
+                  QStringList {QStringLiteral("QMKMenuHandler: Error %1 while starting %2").arg(c.error).arg(c.program)});
+    }
 }
 
 }  // namespace

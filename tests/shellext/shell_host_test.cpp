@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -83,11 +84,17 @@ TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTh
     EXPECT_TRUE(application.contains(exec)) << application.toStdString();
     EXPECT_TRUE(readAll(ServiceMenuPath()).contains(exec));
     EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
+    EXPECT_TRUE(application.contains(QStringLiteral("Icon=") + LauncherIconPath() + u'\n'));
+    const QImage icon(LauncherIconPath());
+    EXPECT_EQ(icon.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "the menu grey is the icon's transparent background";
+    EXPECT_EQ(icon.pixelColor(5, 1), QColor(0, 0, 0x83));
 
     ASSERT_EQ(run({QStringLiteral("--unregister")}), 0);
     EXPECT_FALSE(ShellRegistry(ShellRegistry::userFolder()).hasKey(RegistryHive::ClassesRoot, ClassKey(classText)));
     EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
     EXPECT_FALSE(QFileInfo::exists(ServiceMenuPath()));
+    EXPECT_FALSE(QFileInfo::exists(LauncherIconPath()));
     QString errors;
     EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), m_work.path()}, &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("No context-menu handler is registered"))) << errors.toStdString();
