@@ -5,7 +5,9 @@
 #include "shell_list_selection_model.h"
 
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 
 #include <algorithm>
 
@@ -33,6 +35,7 @@ bool IsColumnPermutation(std::vector<int> order)
 
 CShellListCtrl::CShellListCtrl(QWidget* parent) : CFileDropListCtrl(parent), m_delegate(this)
 {
+    m_model.SetWarningSink(this);
     setModel(&m_model);
     setItemDelegate(&m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -176,6 +179,13 @@ void CShellListCtrl::SetUseSystemColours(bool use)
 {
     m_delegate.SetUseSystemColours(use);
     viewport()->update();
+}
+
+void CShellListCtrl::ShowListWarning(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void CShellListCtrl::OnAfterReset()

@@ -11,7 +11,7 @@ class ProfileStore;
 // The main window's file list: the row model `CShellListModel` shown with column picking and drops.
 // Row reads and changes go to Model() under the names every subsystem uses; this class adds what only
 // a view can do: header arrows, scrolling to found rows, the focus row, the saved column layout.
-class CShellListCtrl : public CFileDropListCtrl {
+class CShellListCtrl : public CFileDropListCtrl, private IListWarningSink {
     Q_OBJECT
 
 public:
@@ -46,6 +46,8 @@ protected:
     void OnAfterReset() override;
 
 private:
+    void ShowListWarning(const QString& text) override;
+
     CShellListModel m_model;
     ShellListDelegate m_delegate;
     ProfileStore* m_profile = nullptr;

@@ -1,10 +1,14 @@
 #include "shell_list_model.h"
 
 #include "engine/text/text_conversion.h"
+#include "property_item_date_source.h"
 
 #include <algorithm>
 
-CShellListModel::CShellListModel(QObject* parent) : QAbstractTableModel(parent) {}
+CShellListModel::CShellListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
+{
+}
 
 CShellListModel::~CShellListModel() = default;
 

@@ -4,7 +4,7 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
-#include "item_date_text.h"
+#include "metadata/properties/property_date_text.h"
 #include "item_size_text.h"
 
 namespace {
@@ -41,7 +41,8 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
                                                            : record.folderPath + u'/' + record.name;
     if (m_itemDateSource && m_itemDateSource->ReadItemDateText(path, text)) {
         extras.itemDateText = text;
-        extras.itemDate = ParseItemDateText(text);
+        const std::optional<int64_t> seconds = ParsePropertyDateText(text);
+        extras.itemDate = seconds ? QDateTime::fromSecsSinceEpoch(*seconds) : QDateTime();
     } else {
         extras.itemDateText.clear();
         extras.itemDate = QDateTime();

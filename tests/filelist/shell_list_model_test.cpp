@@ -225,7 +225,7 @@ TEST_F(ShellListModelTest, OnDemandCells)
     EXPECT_EQ(expander.calls, 1) << "the cell asks once";
 
     FixedItemDate dates;
-    dates.text = "2021-03-04T05:06:07";
+    dates.text = "2021-03-04 05:06:07";
     list.SetItemDateSource(&dates);
     list.SetExtractionSwitches(true, true);
     EXPECT_EQ(list.GetCellText(0, ColItemDate), dates.text);
@@ -234,7 +234,7 @@ TEST_F(ShellListModelTest, OnDemandCells)
     EXPECT_EQ(list.GetCellText(0, ColTimeTaken), QString());
     EXPECT_EQ(list.GetItemOriginalDate(0), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)).toSecsSinceEpoch());
 
-    dates.text = "1960-01-01T00:00:00";
+    dates.text = "1960-01-01 00:00:00";
     EXPECT_EQ(list.GetItemOriginalDate(2), 0) << "dates before 1970 give 0";
     const_cast<ListItemData*>(list.GetRecord(2))->exifOriginal = 1234;
     EXPECT_EQ(list.GetItemOriginalDate(2), 1234);

@@ -76,7 +76,7 @@ TEST(ListSorting, ItemDatesWithoutDateSortTogether)
     struct Dates : IItemDateSource {
         bool ReadItemDateText(const QString& path, QString& text) override
         {
-            text = path.endsWith("1") ? "2020-01-01T00:00:00" : path.endsWith("2") ? "2019-01-01T00:00:00" : "";
+            text = path.endsWith("1") ? "2020-01-01 00:00:00" : path.endsWith("2") ? "2019-01-01 00:00:00" : "";
             return !text.isEmpty();
         }
     } dates;
