@@ -81,6 +81,11 @@ struct SetCase
     int pressed;
 };
 
+void PrintTo(const SetCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ButtonSet : public testing::TestWithParam<SetCase>
 {};
 
@@ -121,6 +126,11 @@ struct EscapeCase
     quint32 type;
     int escapeResult;  // 0: Escape is ignored
 };
+
+void PrintTo(const EscapeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EscapeKey : public testing::TestWithParam<EscapeCase>
 {};

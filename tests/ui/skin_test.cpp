@@ -38,6 +38,11 @@ const LookupCase kLookups[] = {
     {"DefaultSimpleDialogGradient", "Default", "BackgroundColor2", "simpledlg", 0xE2E6E8},
 };
 
+void PrintTo(const LookupCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SkinLookup : public testing::TestWithParam<LookupCase>
 {};
 

@@ -22,6 +22,7 @@ protected:
     }
     void TearDown() override { SetProgressPopupFactory(nullptr); }
 
+    ApplicationFirst application;
     QWidget owner;
 };
 

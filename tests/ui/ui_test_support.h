@@ -15,6 +15,12 @@ inline QApplication& testApplication()
     return *app;
 }
 
+// A fixture's first member, so that widget members find the application built.
+struct ApplicationFirst
+{
+    ApplicationFirst() { testApplication(); }
+};
+
 // Saves a picture of the window for people to look at; tests never compare it.
 void SaveScreenshot(QWidget* window, const QString& name);
 
