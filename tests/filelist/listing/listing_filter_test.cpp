@@ -10,6 +10,11 @@ struct FilterCase {
     QStringList expected;
 };
 
+void PrintTo(const FilterCase& filterCase, std::ostream* out)
+{
+    *out << filterCase.name;
+}
+
 // root: a.jpg B.JPG c.txt "my file.txt" .hidden.jpg name:colon.jpg abcd abcde, sub/{d.jpg e.png},
 // sub/deep/f.JPG, and the Windows volume folders, each holding one picture.
 class FilterTableTest : public ListingTest, public ::testing::WithParamInterface<FilterCase> {
