@@ -4,6 +4,9 @@
 //   quillmark-here --verb VERB PATH...   run the menu item with that verb on the paths
 //   quillmark-here --register            register the extension module beside this program
 //   quillmark-here --unregister          remove that registration
+//
+// Exit code 0 when done, 1 when nothing ran or the extension reported a failure, 2 for a
+// command line of another form.
 
 #include "platform/app_paths.h"
 #include "shellext/host/extension_module.h"
@@ -22,6 +25,8 @@ constexpr char16_t kModuleFileName[] = u"libqmk_shellext.so";
 
 int g_argc = 0;
 char** g_argv = nullptr;
+// The extensions speak to the user only when something went wrong.
+bool g_messageShown = false;
 
 // Only a desktop session gets windows; everywhere else the error stream is all there is.
 bool hasDisplay()
@@ -70,10 +75,9 @@ int invoke(const QString& verb, const QStringList& arguments)
         paths << QFileInfo(path).absoluteFilePath();
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString reason = ShellHost(registry).invokeVerb(paths, verb);
-    if (reason.isEmpty())
-        return 0;
-    report(reason);
-    return 1;
+    if (!reason.isEmpty())
+        report(reason);
+    return reason.isEmpty() && !g_messageShown ? 0 : 1;
 }
 
 }  // namespace
@@ -83,6 +87,7 @@ int invoke(const QString& verb, const QStringList& arguments)
 extern "C" __attribute__((visibility("default"))) void QmkShowMessageBox(const char16_t* text,
                                                                          const char16_t* caption)
 {
+    g_messageShown = true;
     const QString message = QString::fromUtf16(text);
     const QString title = QString::fromUtf16(caption);
     std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), message.toLocal8Bit().constData());

@@ -117,7 +117,7 @@ TEST_F(InstalledExtensionTest, HostStartsTheProgramBesideTheModuleWithTheSelecti
     EXPECT_TRUE(errors.contains(QStringLiteral("no menu item has the verb verb2"))) << errors.toStdString();
 
     ASSERT_TRUE(QFile::remove(program()));
-    EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), folder}, &errors), 0);
+    EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), folder}, &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("QMKMenuHandler: Error 2 while starting ") + program()))
         << errors.toStdString();
     run({QStringLiteral("--unregister")});
