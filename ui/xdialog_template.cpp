@@ -27,6 +27,8 @@ struct Metrics
 constexpr int kIconSize = 32;
 constexpr quint32 kRightAlignedButtons = 0x1;
 constexpr int kMaxCustomButtons = 4;
+// Every text of the box is cut to this length, so that a huge message cannot make a huge box.
+constexpr int kMaxItemText = 1023;
 
 const char16_t* const kCaptionOk = u"OK";
 const char16_t* const kCaptionCancel = u"Cancel";
@@ -75,7 +77,7 @@ CXDialogTemplate::CXDialogTemplate(QWidget* owner, const QString& message, const
                                    const MessageBoxParams& params)
     : QDialog(owner), m_type(type), m_params(params)
 {
-    setWindowTitle(caption);
+    setWindowTitle(caption.left(kMaxItemText));
     setFont(QApplication::font("QMessageBox"));
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (type & kMbTopmost)
@@ -102,7 +104,7 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet() const
     if (!m_params.customButtons.isEmpty()) {
         const QStringList captions = m_params.customButtons.split(u'\n');
         for (int i = 0; i < qMin(int(captions.size()), kMaxCustomButtons); ++i)
-            set.append({kIdCustom1 + i, captions[i]});
+            set.append({kIdCustom1 + i, captions[i].left(kMaxItemText)});
         return set;
     }
     const bool yesToAll = m_type & kMbYesToAll;
@@ -156,8 +158,9 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet() const
     return set;
 }
 
-void CXDialogTemplate::layOut(const QString& message, const QList<ButtonSpec>& setButtons)
+void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec>& setButtons)
 {
+    const QString message = fullMessage.left(kMaxItemText);
     Metrics metrics;
     metrics.buttonWidth = DpiScaleX(m_params.countdownSeconds > 0 ? 100 : 90);
 
@@ -191,7 +194,8 @@ void CXDialogTemplate::layOut(const QString& message, const QList<ButtonSpec>& s
     if (m_type & kMbHelp)
         buttons.append({kIdHelp, text(kCaptionHelp)});
     if (m_params.reportButton)
-        buttons.append({kIdReport, m_params.reportCaption.isEmpty() ? text(kCaptionReport) : m_params.reportCaption});
+        buttons.append({kIdReport, m_params.reportCaption.isEmpty() ? text(kCaptionReport)
+                                                                               : m_params.reportCaption.left(kMaxItemText)});
 
     const int count = int(buttons.size());
     const int rowWidth = count * metrics.buttonWidth + (count - 1) * metrics.buttonSpacing;

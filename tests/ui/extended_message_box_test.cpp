@@ -310,6 +310,23 @@ TEST(ExtendedMessageBox, SystemModalErrorShowsTheDesktopBox)
     EXPECT_EQ(result, quint32(kIdCancel));
 }
 
+TEST(ExtendedMessageBox, HugeMessageIsCutToAReadableBox)
+{
+    QString shown;
+    QSize size;
+    RunBox(kMbOk, [&](QDialog* box) {
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->textFormat() == Qt::PlainText)
+                shown = label->text();
+        }
+        size = box->size();
+        Press(box, kIdOk);
+    }, nullptr, QString(200000, u'名'));
+    EXPECT_EQ(shown.size(), 1023);
+    EXPECT_LT(size.width(), 4000);
+    EXPECT_LT(size.height(), 4000);
+}
+
 TEST(ExtendedMessageBox, MessageIsShownAsPlainText)
 {
     QString shown;
