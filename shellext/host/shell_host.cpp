@@ -11,6 +11,8 @@
 #include <QStorageInfo>
 #include <QUuid>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {

@@ -8,8 +8,6 @@
 
 #include <QFileInfo>
 
-#include <cstring>
-
 namespace {
 
 QString programBesideTests()
