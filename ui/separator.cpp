@@ -142,10 +142,9 @@ void CSeparator::paintEvent(QPaintEvent*)
     if (shown.isEmpty()) {
         drawEtchedLine(painter, area.left(), area.right() + 1, lineY);
     } else if (centred) {
-        const int estimated = int(shown.size()) * averageWidth;
-        const int textLeft = area.left() + (area.width() - estimated) / 2;
-        drawEtchedLine(painter, area.left(), textLeft, lineY);
-        drawEtchedLine(painter, textLeft + estimated, area.right() + 1, lineY);
+        // Measured rather than estimated from the average width: Chinese characters are wider.
+        drawEtchedLine(painter, area.left(), drawn.left(), lineY);
+        drawEtchedLine(painter, drawn.right() + 1, area.right() + 1, lineY);
     } else if (right) {
         // The line leads up to a right-aligned text instead of running through it.
         drawEtchedLine(painter, area.left(), drawn.left() - averageWidth, lineY);
