@@ -2,6 +2,7 @@
 
 #include "engine/regex_stage.h"
 #include "engine/replace_stage.h"
+#include "engine/script_stage.h"
 
 NewNameJob::NewNameJob() = default;
 NewNameJob::~NewNameJob() = default;

@@ -1,9 +1,19 @@
 #include "engine/new_name_pipeline.h"
 
+#include "engine/add_stage.h"
+#include "engine/auto_date_stage.h"
 #include "engine/case_stage.h"
+#include "engine/extension_stage.h"
+#include "engine/folder_name_stage.h"
+#include "engine/move_copy_stage.h"
 #include "engine/name_stage.h"
+#include "engine/new_name_trace.h"
+#include "engine/new_name_window.h"
+#include "engine/numbering_stage.h"
 #include "engine/regex_stage.h"
+#include "engine/remove_stage.h"
 #include "engine/replace_stage.h"
+#include "engine/script_stage.h"
 #include "engine/translation_stage.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/text_splitting.h"
@@ -28,6 +38,22 @@ NewNameWork SplitName(const QString& currentName, const NewNameJob& job)
     return work;
 }
 
+bool IsScriptStageOn(const RenameCriteria& criteria)
+{
+    return IsCriteriaGroupActive(criteria, kGroupSpecial) && criteria.special.runScript
+        && !criteria.scriptText.isEmpty();
+}
+
+// A numbered stage runs only while its panel is active; the trace notes the name after it either way.
+template <typename Apply>
+void RunNumberedStage(const RenameCriteria& criteria, int groupBoxId, int traceGroup, NewNameWork& work, Apply apply)
+{
+    if (IsCriteriaGroupActive(criteria, groupBoxId))
+        apply();
+    if (work.tracing)
+        work.trace += TraceGroupLine(traceGroup, work);
+}
+
 } // namespace
 
 void PrepareNewNameJob(const RenameCriteria& criteria, NewNameJob& job)
@@ -38,27 +64,46 @@ void PrepareNewNameJob(const RenameCriteria& criteria, NewNameJob& job)
         PrepareReplaceStage(criteria.replace, job);
     job.removeWords = SplitString(criteria.remove.words.trimmed(), QStringLiteral(" "));
     job.caseExceptions = SplitString(criteria.caseChange.exceptions.trimmed(), QStringLiteral(":"));
+    job.script.reset();
+    job.scriptError.clear();
+    if (IsScriptStageOn(criteria))
+        PrepareScriptStage(criteria.scriptText, job);
 }
 
 QString ComputeNewName(const RenameCriteria& criteria, NewNameJob& job, QString& newLocation)
 {
-    Q_UNUSED(newLocation);
     const QString currentName = criteria.renamePairs.Lookup(job.folder, job.name).value_or(job.name);
     NewNameWork work = SplitName(currentName, job);
+    work.tracing = job.debugRow >= 0 && job.row == job.debugRow;
+    if (work.tracing)
+        work.trace = TraceStartLines(job, work);
 
-    if (IsCriteriaGroupActive(criteria, kGroupRegex))
-        ApplyRegexStage(criteria.regex, job, work);
-    if (IsCriteriaGroupActive(criteria, kGroupName))
-        ApplyNameStage(criteria.name, work);
-    if (IsCriteriaGroupActive(criteria, kGroupReplace))
-        ApplyReplaceStage(criteria.replace, job, work);
+    RunNumberedStage(criteria, kGroupRegex, 1, work, [&] { ApplyRegexStage(criteria.regex, job, work); });
+    if (work.tracing && IsCriteriaGroupActive(criteria, kGroupRegex))
+        work.trace += TraceRegexLines(job, work);
+    RunNumberedStage(criteria, kGroupName, 2, work, [&] { ApplyNameStage(criteria.name, work); });
+    RunNumberedStage(criteria, kGroupReplace, 3, work, [&] { ApplyReplaceStage(criteria.replace, job, work); });
     if (criteria.special.applyTranslations)
         ApplyCharacterTranslations(criteria.translations, work);
-    if (IsCriteriaGroupActive(criteria, kGroupCase))
-        ApplyCaseStage(criteria.caseChange, job, work);
-    // The later stages follow here, each behind its group's activity test, in this order: Remove,
-    // Move/Copy parts, Add, Auto Date, Append Folder Name, Numbering, Extension, and the JavaScript stage
-    // (Special group with its script box), which alone writes `newLocation`.
+    RunNumberedStage(criteria, kGroupCase, 4, work, [&] { ApplyCaseStage(criteria.caseChange, job, work); });
+    RunNumberedStage(criteria, kGroupRemove, 5, work, [&] { ApplyRemoveStage(criteria.remove, job, work); });
+    RunNumberedStage(criteria, kGroupMoveCopy, 6, work, [&] { ApplyMoveCopyStage(criteria.moveCopy, work); });
+    RunNumberedStage(criteria, kGroupAdd, 7, work, [&] { ApplyAddStage(criteria, job, work); });
+    RunNumberedStage(criteria, kGroupAutoDate, 8, work, [&] { ApplyAutoDateStage(criteria.autoDate, job, work); });
+    RunNumberedStage(criteria, kGroupFolderName, 9, work,
+                     [&] { ApplyFolderNameStage(criteria.folderName, job, work); });
+    RunNumberedStage(criteria, kGroupNumbering, 10, work,
+                     [&] { ApplyNumberingStage(criteria.numbering, job, work); });
+    RunNumberedStage(criteria, kGroupExtension, 11, work, [&] { ApplyExtensionStage(criteria.extension, work); });
+    if (IsScriptStageOn(criteria) && !job.skipScripts)
+        ApplyScriptStage(criteria, job, work, newLocation);
 
-    return work.namePart + work.extension;
+    const QString newName = work.namePart + work.extension;
+    if (work.tracing) {
+        work.trace += TraceFinalLine(newName);
+        job.debugRow = -1;
+        if (job.window)
+            job.window->ShowDebugTrace(TraceTitle(), work.trace);
+    }
+    return newName;
 }

@@ -148,6 +148,7 @@ void ApplyRegexStage(const RenameCriteria::Regex& criteria, NewNameJob& job, New
     const QString subject = wholeName ? job.name : GetNameWithoutExtension(job.name);
     if (PcrePattern* pattern = job.regex->pcre.get()) {
         const int result = pattern->Match(subject);
+        work.regexMatchResult = result;
         if (result >= 0 && !job.regexReplacement.isEmpty())
             work.namePart = SubstituteGroups(job.regexReplacement, *pattern, subject, result);
     } else if (!job.regex->pieces.empty()) {

@@ -16,3 +16,14 @@ inline QString NewNameOf(const RenameCriteria& criteria, const QString& name, bo
     QString newLocation;
     return ComputeNewName(criteria, job, newLocation);
 }
+
+// Prepares the job (whose run and row fields the test has set) and computes its row's new name.
+inline QString PrepareAndCompute(const RenameCriteria& criteria, NewNameJob& job, QString* newLocation = nullptr)
+{
+    PrepareNewNameJob(criteria, job);
+    QString location;
+    const QString newName = ComputeNewName(criteria, job, location);
+    if (newLocation)
+        *newLocation = location;
+    return newName;
+}

@@ -1,0 +1,195 @@
+#include "engine/tag_expansion.h"
+#include "tests/engine/pipeline/pipeline_test_support.h"
+#include "tests/engine/pipeline/tag_test_support.h"
+#include "tests/engine/qstring_printer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TagExpansion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ListItemData& row = AddTagRow(list, folder.path(), "photo.jpg");
+        row.size = 2048;
+        ListItemExtras& extras = row.Extras();
+        extras.aperture = "f/5.6";
+        extras.exifComment = "%f <clip> <(hash:sha256)>";
+        extras.focalLength = "50 mm";
+        extras.cameraMake = "Canon";
+        extras.id3Artist = "AC/DC";
+        row.track = 7;
+        list.SetSizeDisplayMode(SizeInBytes);
+        values.exif = {{"exif:DateTimeOriginal", "2021:07:04 10:11:12"},
+                       {"exif:Make", "Canon"},
+                       {"exif:FNumber", "f/2.8"}};
+        context.list = &list;
+        context.values = &values;
+        context.extractExif = true;
+        context.extractId3 = true;
+        context.extractFileProperties = true;
+    }
+
+    QString Add(const QString& text, const QString& removed = QString())
+    {
+        return ExpandAddText(context, text, 0, removed);
+    }
+
+    QTemporaryDir folder;
+    CShellListModel list;
+    FakeTagValues values;
+    TagContext context;
+};
+
+TEST_F(TagExpansion, GroupsOfTheAddTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"<Taken (exif:DateTimeOriginal) >", "Taken 2021-07-04 10-11-12 "},
+        {"<Taken (exif:DateTaken) >", ""},
+        {"a<(EXIF:Make)>b", "aCanonb"},
+        {"<(exif:make)>", ""},
+        {"<(#exif:FNumber)>", "28"},
+        {"<abc>", ""},
+        {"<(exif:Make) and (exif:Model)>", ""},
+        {"<(exif:Make) and (exif:Make)>", "Canon and Canon"},
+        {"a<(exif:Make)", "a<(exif:Make)"},
+        {"<(exif:Make)><><(exif:Make)>", "Canon<><(exif:Make)>"},
+        {"<()(exif:Make)>", ""},
+        {"<(#)>", ""},
+        {"x<clip>y", "xy"},
+        {"x<removed>y", "xy"},
+        {"x>y<", "x>y<"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Add(text), QString::fromUtf8(expected)) << text;
+}
+
+TEST_F(TagExpansion, NumberForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"f/2.8", "28"}, {"12 34", "12"}, {"none", "0"}, {"  7x", "7"}, {"-5", "5"}, {"99999999999", "2147483647"}};
+    for (const auto& [value, expected] : cases) {
+        values.exif["exif:FNumber"] = value;
+        EXPECT_EQ(Add("<(#exif:FNumber)>"), QString::fromUtf8(expected)) << value;
+    }
+}
+
+TEST_F(TagExpansion, DateFormUsesTheAutoDateLayout)
+{
+    context.autoDate.layout = 8;
+    context.autoDate.dateSeparator = ".";
+    context.autoDate.century = true;
+    EXPECT_EQ(Add("<($exif:DateTimeOriginal)>"), "2021.07.04.10.11.12");
+    context.autoDate.offsetHours = "-24";
+    EXPECT_EQ(Add("<($exif:DateTimeOriginal)>"), "2021.07.03.10.11.12");
+    values.exif["exif:DateTimeOriginal"] = "2021";  // too short for the "/" and no date: left as read
+    EXPECT_EQ(Add("<($exif:DateTimeOriginal)>"), "2021");
+    values.propertiesByName["System.DateModified"] = "2020/02/29 23:59:58";
+    EXPECT_EQ(Add("<($System.DateModified)>"), "2020.02.28.23.59.58");
+}
+
+TEST_F(TagExpansion, Placeholders)
+{
+    EXPECT_EQ(Add("x%ay"), "xf-5.6y");
+    const QString size = list.GetItemSizeText(0);
+    ASSERT_FALSE(size.isEmpty());
+    EXPECT_EQ(Add("%r-%k-%t-%z"), "AC-DC-07--" + size);
+    EXPECT_EQ(Add("%ma%mo%xb%"), "Canon%");
+    context.extractExif = false;
+    context.extractId3 = false;
+    context.extractFileProperties = false;
+    EXPECT_EQ(Add("x%ay %r%k %z"), "xy  " + size);
+}
+
+TEST_F(TagExpansion, ValuesAreNeverExpandedAgain)
+{
+    context.clipboardText = "%a<(exif:Make)>";
+    values.exif["exif:Make"] = "(exif:Make)<clip>";
+    EXPECT_EQ(Add("%c"), "%f -clip- -(hash-sha256)-");
+    EXPECT_EQ(Add("<clip>|<(exif:Make)>"), "%a<(exif:Make)>|(exif-Make)-clip-");
+    EXPECT_EQ(Add("<removed>"), "");
+    EXPECT_EQ(Add("<removed>", "%a<clip>"), "%a<clip>");
+}
+
+TEST_F(TagExpansion, PropertiesByNameThenLabelReadOncePerText)
+{
+    values.propertiesByName = {{"System.Title", "Sunset: day/night"}, {"标题", "by name"}};
+    values.propertiesByLabel = {{"标题", "by label"}, {"作者", "Ann"}};
+    EXPECT_EQ(Add("<(System.Title)> <(标题)> <(作者)> <(exif:Make)> <(exif:Make)>"),
+              "Sunset- day-night by name Ann Canon Canon");
+    EXPECT_EQ(values.propertyReads, 1);
+    EXPECT_EQ(values.exifReads, 1);
+    EXPECT_EQ(values.pathsAsked.value(0), folder.path() + "/photo.jpg");
+
+    values.propertiesReadable = false;
+    values.exifReadable = false;
+    EXPECT_EQ(Add("<(System.Title)>|<(exif:Make)>"), "|");
+    EXPECT_EQ(values.propertyReads, 2);
+    EXPECT_EQ(values.exifReads, 2);
+}
+
+TEST_F(TagExpansion, SwitchesOffMeanNoValues)
+{
+    values.propertiesByName = {{"System.Title", "t"}};
+    const QString text = "<(System.Title)>|<(exif:Make)>";
+    EXPECT_EQ(ExpandItemTemplate(context, text, 0, true, true, true), "t|Canon");
+    EXPECT_EQ(ExpandItemTemplate(context, text, 0, false, false, true), "|");
+    EXPECT_EQ(values.propertyReads, 1);
+    EXPECT_EQ(values.exifReads, 1);
+}
+
+TEST_F(TagExpansion, CustomColumnKeepsInvalidCharacters)
+{
+    EXPECT_EQ(ExpandItemTemplate(context, "<(exif:DateTimeOriginal)> %a <clip>", 0, false, true, false),
+              "2021:07:04 10:11:12 %a ");
+}
+
+TEST_F(TagExpansion, DigestsFromTheDigestCache)
+{
+    context.values = nullptr;
+    QFile file(folder.filePath("photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    EXPECT_EQ(Add("<md5 (HASH:MD5)>"), "md5 900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Add("<(hash:crc32)>"), "352441c2");
+    EXPECT_EQ(Add("<(hash:nope)>x"), "x");
+    EXPECT_EQ(ExpandItemTemplate(context, "<(hash:md5)>", 5, true, true, true), "");
+}
+
+TEST_F(TagExpansion, NoListNoRowValues)
+{
+    context.list = nullptr;
+    EXPECT_EQ(Add("a%a%zb<(exif:Make)>"), "abCanon");
+    EXPECT_TRUE(values.pathsAsked.value(0).isEmpty());
+}
+
+TEST(AddStageTags, ExpandedForTheJobsRowWithTheRemovedText)
+{
+    QTemporaryDir folder;
+    CShellListModel list;
+    AddTagRow(list, folder.path(), "a.jpg");
+    AddTagRow(list, folder.path(), "b.jpg").Extras().cameraMake = "Nikon";
+    FakeTagValues values;
+    RenameCriteria criteria;
+    criteria.remove.lastCount = "1";
+    criteria.add.prefix = "%ma_";
+    criteria.add.insert = "<removed>";
+    criteria.add.insertPosition = "-1";
+    criteria.add.suffix = "<clip>";
+    NewNameJob job;
+    job.list = &list;
+    job.tagValues = &values;
+    job.extractExif = true;
+    job.clipboardText = "!";
+    job.row = 1;
+    job.name = "bxy.jpg";
+    EXPECT_EQ(PrepareAndCompute(criteria, job), "Nikon_byx!.jpg");
+}
+
+} // namespace
