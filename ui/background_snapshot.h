@@ -19,7 +19,6 @@ public:
 
     // Paints into the copy in the window's client coordinates.
     QImage& Image() { return m_image; }
-    const QRect& Rect() const { return m_rect; }
 
     // Copies the covered rectangle to the same place of the destination.
     void Blit(QPainter& destination) const;

@@ -37,9 +37,6 @@ public:
     void Relayout(DeferredWindowPos& batch) const;
     void CollectClipControls(QList<QWidget*>& controls) const;
 
-    int Anchor() const { return m_anchor; }
-    int ControlCount() const { return int(m_controls.size()); }
-
 private:
     struct Control
     {

@@ -1,9 +1,11 @@
+#include "app/core/dpi_scale.h"
 #include "ui/font_face.h"
 #include "ui/gradient_static.h"
 #include "ui/separator.h"
 #include "ui_test_support.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,9 @@ TEST(Statics, CaptionsAndSeparatorsPaintTheirTexts)
     layout->addWidget(caption);
     EXPECT_EQ(caption->m_colour1, caption->m_colour2);
     EXPECT_EQ(caption->m_textIndent, 10);
+    ASSERT_NE(caption->m_font, nullptr);
+    EXPECT_LE(QFontMetrics(*caption->m_font).height(), DpiScaleY(25));
+    EXPECT_GE(QFontMetrics(*caption->m_font).height(), DpiScaleY(25) - 4);
 
     auto* gradient = new CGradientStatic(&window);
     gradient->setText(QStringLiteral("渐变标题"));
