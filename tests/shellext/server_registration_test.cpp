@@ -1,3 +1,5 @@
+#include "shellext/launcher_entries.h"
+#include "shellext/server_exports.h"
 #include "shellext/server_registration.h"
 #include "shellext/shell_registry.h"
 
@@ -134,6 +136,27 @@ TEST_F(RegistrationTest, AFailedClassWriteFailsAndAFailedApprovalDoesNot)
     FailingRegistry noApproval(m_dir.path(), RegistryHive::LocalMachine, QString());
     EXPECT_EQ(RegisterServer(noApproval, kModule), S_OK);
     EXPECT_EQ(entriesOf(classesRoot()), ourClassesRootEntries());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerExports, RegistrationFailsWhenTheLauncherEntriesCannotBeWritten)
+{
+    QTemporaryDir dir;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/data")));
+    EXPECT_EQ(DllRegisterServer(), SELFREG_E_CLASS);
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    EXPECT_EQ(DllRegisterServer(), S_OK);
+    EXPECT_TRUE(QFileInfo::exists(ApplicationEntryPath()));
+    EXPECT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
+    EXPECT_FALSE(ShellRegistry(ShellRegistry::userFolder()).hasKey(RegistryHive::ClassesRoot, QStringLiteral("CLSID")));
 }
 
 }  // namespace
