@@ -139,13 +139,16 @@ TEST_P(EscapeKey, EndsTheBoxOnlyWhenItHasCancelOrOnlyOk)
 {
     const EscapeCase& c = GetParam();
     bool stillOpen = false;
+    bool closeBox = false;
     const quint32 result = RunBox(c.type, [&](QDialog* box) {
+        closeBox = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
         PressEscape(box);
         box->close();
         stillOpen = box->isVisible();
         if (stillOpen)
             ButtonsLeftToRight(box).first()->click();
     });
+    EXPECT_EQ(closeBox, c.escapeResult != 0);
     if (c.escapeResult == 0) {
         EXPECT_TRUE(stillOpen);
     } else {
