@@ -1,10 +1,11 @@
 #include "engine/tag_value_forms.h"
 
 #include "engine/text/auto_date.h"
+#include "engine/text/ole_date_time.h"
 #include "engine/text/text_conversion.h"
 #include "metadata/properties/property_date_text.h"
 
-#include <QDateTime>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,19 +13,26 @@ namespace {
 
 constexpr QStringView kInvalidNameCharacters = u"\\/:*?\"<>|";
 
-// The "/" form first: the shared property-date parser reads the locale's display form, ISO and EXIF.
-std::optional<qint64> ParseTagDate(const QString& text)
+// The "/" form ("2021/07/04 10:11:12", time optional) as a wall-clock date: no time-zone look-up, which
+// costs a file-system call per row.
+std::optional<OleDateTime> ParseSlashDate(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {QStringLiteral("yyyy/M/d H:m:s"), QStringLiteral("yyyy/M/d H:m")}) {
-        const QDateTime parsed = QDateTime::fromString(trimmed, format);
-        if (parsed.isValid())
-            return parsed.toSecsSinceEpoch();
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 2)
+        return std::nullopt;
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("yyyy/M/d"));
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (parts.size() == 2) {
+        time = QTime::fromString(parts[1], QStringLiteral("H:m:s"));
+        if (!time.isValid())
+            time = QTime::fromString(parts[1], QStringLiteral("H:m"));
+        if (!time.isValid())
+            return std::nullopt;
     }
-    const QDate date = QDate::fromString(trimmed, QStringLiteral("yyyy/M/d"));
-    if (date.isValid())
-        return date.startOfDay().toSecsSinceEpoch();
-    return ParsePropertyDateText(trimmed);
+    const OleDateTime result = OleDateTime::FromDateAndTime(date, time);
+    return result.IsInRange() ? std::optional<OleDateTime>(result) : std::nullopt;
 }
 
 } // namespace
@@ -46,11 +54,16 @@ QString TagDateForm(const QString& value, bool exifKey, const RenameCriteria::Au
         text[4] = u'/';
         text[7] = u'/';
     }
-    const std::optional<qint64> parsed = ParseTagDate(text);
-    if (!parsed)
-        return value;
-    return FormatAutoDate(*parsed, autoDate.layout + 1, autoDate.dateSeparator, autoDate.century,
-                          TextToInt(autoDate.offsetHours), autoDate.customFormat);
+    const int layout = autoDate.layout + 1;
+    const int offset = TextToInt(autoDate.offsetHours);
+    if (const std::optional<OleDateTime> wallClock = ParseSlashDate(text))
+        return FormatAutoDateOle(*wallClock, layout, autoDate.dateSeparator, autoDate.century, offset,
+                                 autoDate.customFormat);
+    // The one parser of the property texts: the locale's display form, ISO and EXIF forms.
+    if (const std::optional<int64_t> parsed = ParsePropertyDateText(text))
+        return FormatAutoDate(*parsed, layout, autoDate.dateSeparator, autoDate.century, offset,
+                              autoDate.customFormat);
+    return value;
 }
 
 QString ReplaceInvalidNameCharacters(const QString& value)

@@ -91,6 +91,8 @@ TEST_F(TagExpansion, DateFormUsesTheAutoDateLayout)
     EXPECT_EQ(Add("<($exif:DateTimeOriginal)>"), "2021");
     values.propertiesByName["System.DateModified"] = "2020/02/29 23:59:58";
     EXPECT_EQ(Add("<($System.DateModified)>"), "2020.02.28.23.59.58");
+    values.propertiesByName["System.DateCreated"] = "2019-05-06 07:08:09";
+    EXPECT_EQ(Add("<($System.DateCreated)>"), "2019.05.05.07.08.09");
 }
 
 TEST_F(TagExpansion, Placeholders)
