@@ -97,9 +97,8 @@ CXDialogTemplate::CXDialogTemplate(QWidget* owner, const QString& message, const
 
 CXDialogTemplate::~CXDialogTemplate() = default;
 
-QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet() const
+QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet()
 {
-    const auto self = const_cast<CXDialogTemplate*>(this);
     QList<ButtonSpec> set;
     if (!m_params.customButtons.isEmpty()) {
         const QStringList captions = m_params.customButtons.split(u'\n');
@@ -150,11 +149,11 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet() const
         break;
     default:
         set = {{kIdOk, text(kCaptionOk)}};
-        self->m_okOnly = true;
+        m_okOnly = true;
         break;
     }
     for (const ButtonSpec& button : set)
-        self->m_hasCancel = self->m_hasCancel || button.id == kIdCancel;
+        m_hasCancel = m_hasCancel || button.id == kIdCancel;
     return set;
 }
 

@@ -37,7 +37,8 @@ private:
         QString caption;
     };
 
-    QList<ButtonSpec> buttonSet() const;
+    // The type's buttons; notes whether the set has Cancel or is a lone OK.
+    QList<ButtonSpec> buttonSet();
     void layOut(const QString& text, const QList<ButtonSpec>& buttons);
     void press(int id);
     void endWith(quint32 result);
