@@ -112,6 +112,15 @@ TEST_F(ScriptStage, RetryRunsTheSameItemAgain)
     EXPECT_EQ(NameOfRow(1), "PHOTO3.jpg");
 }
 
+TEST_F(ScriptStage, WithoutAWindowAFailureKeepsTheNameUnasked)
+{
+    job.window = nullptr;
+    UseScript("throw 'bad'");
+    EXPECT_EQ(NameOfRow(0), "PHOTO.jpg");
+    EXPECT_TRUE(job.scriptErrorFlag);
+    EXPECT_FALSE(job.skipScripts);
+}
+
 TEST_F(ScriptStage, OffUnlessTheBoxAndAScriptAreThere)
 {
     criteria.special.runScript = false;

@@ -171,6 +171,18 @@ TEST_F(TagExpansion, NoListNoRowValues)
     EXPECT_TRUE(values.pathsAsked.value(0).isEmpty());
 }
 
+TEST_F(TagExpansion, HostileTextsEndQuickly)
+{
+    // The first group runs to the first ">": its one key is unknown, so only the closing rest stays.
+    const QString brackets = QString("<(").repeated(20000) + QString(")>").repeated(20000);
+    EXPECT_TRUE(Add(brackets) == QString(")>").repeated(19999));
+    const QString percents = QString("%").repeated(100000) + "%%a<";
+    EXPECT_TRUE(Add(percents) == QString("%").repeated(100001) + "f-5.6<");
+    const QString groups = QString("<(exif:Make)>").repeated(20000);
+    EXPECT_TRUE(Add(groups) == QString("Canon").repeated(20000));
+    EXPECT_EQ(values.exifReads, 1);
+}
+
 TEST(AddStageTags, ExpandedForTheJobsRowWithTheRemovedText)
 {
     QTemporaryDir folder;
