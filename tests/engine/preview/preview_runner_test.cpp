@@ -1,0 +1,128 @@
+#include "preview_test_support.h"
+
+#include "engine/text/attributes.h"
+
+namespace {
+
+TEST(PreviewRunTest, NoSelectedRowChangesNothing)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.AddSelectedRows({"a", "b"});
+    host.list.SelectAllRows(false);
+    host.runner.State().affectedCount = 7;
+    host.runner.State().nextNumber = 9;
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"a", "b"}));
+    EXPECT_EQ(host.runner.State().affectedCount, 7);
+    EXPECT_EQ(host.runner.State().nextNumber, 9);
+    EXPECT_TRUE(host.statusMessages.isEmpty());
+    EXPECT_EQ(host.itemCountUpdates, 0);
+}
+
+TEST(PreviewRunTest, NumbersOnlySelectedRowsAndLeavesTheNextNumber)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering(QStringLiteral("5"));
+    host.criteria.numbering.increment = QStringLiteral("10");
+    host.AddSelectedRows({"a", "b", "c"});
+    host.list.DeselectRow(1);
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"a5", "b", "c15"}));
+    EXPECT_EQ(host.runner.State().nextNumber, 25);
+    EXPECT_EQ(host.runner.State().affectedCount, 2);
+    EXPECT_TRUE(host.runner.State().anySelectedAffected);
+    EXPECT_EQ(host.statusMessages.first(), QStringLiteral("选择项目...按 ESC 取消。"));
+    EXPECT_EQ(host.statusMessages.last(), QString());
+    EXPECT_EQ(host.itemCountUpdates, 1);
+}
+
+TEST(PreviewRunTest, BreakRestartsWhenTheLeadingCharactersChange)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.criteria.numbering.breakLength = QStringLiteral("3");
+    host.AddSelectedRows({"abcx", "ABCy", "abdz"});
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"abcx1", "ABCy2", "abdz1"}));
+    EXPECT_EQ(host.runner.State().nextNumber, 2);
+}
+
+TEST(PreviewRunTest, RestartPerFolderCountsTheFirstSubfolderRowAsARestart)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.criteria.numbering.restartPerFolder = true;
+    host.AddSelectedRows({"x/a", "x/b", "y/c", "Y/d"});
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"a1", "b2", "c1", "d2"}));
+}
+
+TEST(PreviewRunTest, LettersWithPadTwoStartAtTheFirstTwoLetterValue)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.criteria.numbering.numberType = 36;  // "a-z"
+    host.criteria.numbering.padWidth = QStringLiteral("2");
+    host.AddSelectedRows({"n", "m"});
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"naa", "mab"}));
+    EXPECT_EQ(host.runner.State().nextNumber, 29);
+}
+
+TEST(PreviewRunTest, EscapeStopsAfterTheCurrentRowAndClearsTheSelection)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.AddSelectedRows({"a", "b", "c", "d"});
+    host.keys.escapeDown = [&] { return host.list.IsItemNameChanged(1); };
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList{"a1", "b2", "c", "d"}));
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("选择已取消。")});
+    EXPECT_EQ(host.list.GetSelectedCount(), 0);
+    EXPECT_EQ(host.runner.State().affectedCount, 2);
+    EXPECT_EQ(host.runner.State().nextNumber, 3);
+}
+
+TEST(PreviewRunTest, PlannedTimesAttributesAndLocationReachTheRows)
+{
+    FakePreviewHost host;
+    host.criteria.special.applyTimestamps = true;
+    host.criteria.special.applyAttributes = true;
+    host.criteria.attributeChanges = kChangeSetReadOnly;
+    host.criteria.modified.mode = RenameCriteria::TimestampChange::FixedTime;
+    host.criteria.modified.fixedTime = 1'500'000'000;
+    host.criteria.accessed.mode = RenameCriteria::TimestampChange::OtherTime;  // the created time
+    host.criteria.newLocation.folder = QStringLiteral("/elsewhere/");
+    host.AddSelectedRows({"a"});
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.list.GetItemNewName(0), QStringLiteral("a"));
+    EXPECT_TRUE(host.list.IsItemAttributesChanged(0));
+    EXPECT_TRUE(host.list.IsItemTimeChanged(0));
+    EXPECT_EQ(host.list.GetItemNewLocation(0), QStringLiteral("/elsewhere/"));
+    EXPECT_EQ(host.runner.State().affectedCount, 1);
+    EXPECT_TRUE(host.columns.at(ColModified));
+    EXPECT_TRUE(host.columns.at(ColAttributes));
+    EXPECT_FALSE(host.columns.at(ColSubfolder));
+
+    host.criteria = RenameCriteria();
+    host.criteria.regex.enabled = false;
+    host.subfolderListing = true;
+    host.runner.RefreshPreview();
+    EXPECT_FALSE(host.list.IsItemChanged(0));
+    EXPECT_EQ(host.runner.State().affectedCount, 0);
+    EXPECT_FALSE(host.runner.State().anySelectedAffected);
+    EXPECT_TRUE(host.columns.at(ColSubfolder));
+}
+
+TEST(PreviewRunTest, RunningListingDropsTheRequest)
+{
+    FakePreviewHost host;
+    host.criteria = SuffixNumbering();
+    host.AddSelectedRows({"a"});
+    host.listing = true;
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.list.GetItemNewName(0), QStringLiteral("a"));
+}
+
+}  // namespace
