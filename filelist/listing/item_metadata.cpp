@@ -11,16 +11,30 @@
 
 namespace {
 
+// The values both readers give.
+template <typename Reader>
+void StoreExifValues(const Reader& reader, ListItemData& record)
+{
+    record.hasExif = true;
+    record.exifOriginal = reader.GetDateTimeOriginal();
+    record.exifDigitized = reader.GetDateTimeDigitized();
+    record.exifDateTime = reader.GetDateTime();
+    record.timeTaken = reader.GetLatestDate();
+    ListItemExtras& extras = record.Extras();
+    extras.aperture = reader.GetAperture();
+    extras.exposureTime = reader.GetExposure();
+    extras.exposureBias = reader.GetExposureBias();
+    extras.focalLength = reader.GetFocalLength();
+    extras.exifComment = reader.GetComment();
+}
+
 void ReadJpeg(CJpegExifReader& reader, const QByteArray& nativePath, ListItemData& record)
 {
     reader.Clear();
     if (!reader.Open(nativePath))
         return;
     if (reader.Decode()) {
-        record.hasExif = true;
-        record.exifOriginal = reader.GetDateTimeOriginal();
-        record.exifDigitized = reader.GetDateTimeDigitized();
-        record.exifDateTime = reader.GetDateTime();
+        StoreExifValues(reader, record);
         // The capture time only: a file's DateTime alone is when it was last edited.
         if (record.exifOriginal != 0)
             record.timeTaken = record.exifOriginal;
@@ -28,16 +42,8 @@ void ReadJpeg(CJpegExifReader& reader, const QByteArray& nativePath, ListItemDat
             record.timeTaken = record.exifDigitized;
         else if (record.exifDateTime != 0)
             record.timeTaken = 0;
-        else
-            record.timeTaken = reader.GetLatestDate();
-        ListItemExtras& extras = record.Extras();
-        extras.aperture = reader.GetAperture();
-        extras.exposureTime = reader.GetExposure();
-        extras.exposureBias = reader.GetExposureBias();
-        extras.focalLength = reader.GetFocalLength();
-        extras.exifComment = reader.GetComment();
-        extras.cameraMake = reader.GetCameraMake();
-        extras.cameraModel = reader.GetCameraModel();
+        record.Extras().cameraMake = reader.GetCameraMake();
+        record.Extras().cameraModel = reader.GetCameraModel();
     }
     reader.Close();
 }
@@ -46,19 +52,8 @@ void ReadTiff(CTiffExifReader& reader, const QByteArray& nativePath, ListItemDat
 {
     if (!reader.Open(nativePath))
         return;
-    if (reader.Read()) {
-        record.hasExif = true;
-        record.exifOriginal = reader.GetDateTimeOriginal();
-        record.exifDigitized = reader.GetDateTimeDigitized();
-        record.exifDateTime = reader.GetDateTime();
-        record.timeTaken = reader.GetLatestDate();
-        ListItemExtras& extras = record.Extras();
-        extras.aperture = reader.GetAperture();
-        extras.exposureTime = reader.GetExposure();
-        extras.exposureBias = reader.GetExposureBias();
-        extras.focalLength = reader.GetFocalLength();
-        extras.exifComment = reader.GetComment();
-    }
+    if (reader.Read())
+        StoreExifValues(reader, record);
     reader.Close();
 }
 
