@@ -1,0 +1,193 @@
+#include "shell_tree_ctrl.h"
+
+#include "tree_namespace.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
+    : QTreeView(parent), m_model(new FolderTreeModel(this)),
+      m_cancelFills(std::make_shared<std::atomic<bool>>(false))
+{
+    setModel(m_model);
+    header()->hide();
+    setUniformRowHeights(true);
+    setEditTriggers(NoEditTriggers);
+    setSelectionMode(SingleSelection);
+    setRootIsDecorated(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    m_fillPool.setMaxThreadCount(2);
+    connect(this, &QTreeView::expanded, this, &CShellTreeCtrl::OnExpanded);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        m_model->SetBoldItem(current);
+        if (current.isValid())
+            emit folderSelected(GetItemPath(current));
+    });
+}
+
+CShellTreeCtrl::~CShellTreeCtrl()
+{
+    m_cancelFills->store(true);
+    m_fillPool.waitForDone();
+}
+
+void CShellTreeCtrl::SetDesktopRoot(bool desktopRoot)
+{
+    m_desktopRoot = desktopRoot;
+}
+
+void CShellTreeCtrl::BuildRoot(bool skip, quint32 flags)
+{
+    if (skip)
+        return;
+    if (m_desktopRoot) {
+        m_model->AddRootItem(DesktopEntry(), flags);
+        return;
+    }
+    for (const TreeChildInfo& entry : ComputerEntries())
+        m_model->AddRootItem(entry, flags);
+}
+
+void CShellTreeCtrl::AddNetworkNode()
+{
+    if (m_networkAdded)
+        return;
+    m_networkAdded = true;
+    m_model->AddRootItem(NetworkEntry(), 0);
+}
+
+CShellPidl CShellTreeCtrl::GetItemPidl(const QModelIndex& item) const
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    return node ? node->data.pidl : CShellPidl();
+}
+
+QString CShellTreeCtrl::GetItemPath(const QModelIndex& item) const
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    return node ? node->path : QString();
+}
+
+void CShellTreeCtrl::SelectItem(const QModelIndex& item)
+{
+    if (!item.isValid())
+        return;
+    setCurrentIndex(item);
+    scrollTo(item);
+}
+
+void CShellTreeCtrl::ShowSelectedLook(const QModelIndex& item)
+{
+    selectionModel()->select(item.isValid() ? item : currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+QRect CShellTreeCtrl::ItemTextRect(const QModelIndex& item) const
+{
+    QRect rect = visualRect(item);
+    if (rect.isEmpty())
+        return rect;
+    const int iconWidth = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    rect.setLeft(rect.left() + iconWidth + 4);
+    rect.setWidth(fontMetrics().horizontalAdvance(item.data().toString()) + 6);
+    return rect;
+}
+
+void CShellTreeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        const QPoint at = event->position().toPoint();
+        event->accept();
+        emit contextMenuRequested(at.x(), at.y());
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CShellTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void CShellTreeCtrl::OnExpanded(const QModelIndex& item)
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (!m_expandingNow && node && node->state == FolderTreeModel::FillState::NotFilled)
+        StartFill(item);
+}
+
+void CShellTreeCtrl::StartFill(const QModelIndex& item)
+{
+    FolderTreeModel::Node* node = m_model->NodeAt(item);
+    const quint64 ticket = ++m_nextTicket;
+    node->state = FolderTreeModel::FillState::Filling;
+    node->fillTicket = ticket;
+    m_pendingFills.emplace(ticket, QPersistentModelIndex(item));
+    UpdateWaitCursor();
+    m_fillPool.start([this, ticket, pidl = node->data.pidl, flags = node->data.flags, cancel = m_cancelFills] {
+        TreeFill fill = ListTreeChildren(pidl, flags, cancel.get());
+        if (cancel->load())
+            return;
+        // The tree waits for its helpers before it goes, so it is still here.
+        QMetaObject::invokeMethod(
+            this, [this, ticket, fill = std::move(fill)]() mutable { ApplyFill(ticket, std::move(fill)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CShellTreeCtrl::ApplyFill(quint64 ticket, TreeFill fill)
+{
+    const auto pending = m_pendingFills.find(ticket);
+    if (pending == m_pendingFills.end())
+        return;
+    const QModelIndex item = pending->second;
+    m_pendingFills.erase(pending);
+    UpdateWaitCursor();
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (node && node->fillTicket == ticket && node->state == FolderTreeModel::FillState::Filling)
+        FinishFill(item, std::move(fill));
+}
+
+int CShellTreeCtrl::FinishFill(const QModelIndex& item, TreeFill fill)
+{
+    FolderTreeModel::Node* node = m_model->NodeAt(item);
+    node->fillTicket = 0;
+    m_model->SetChildren(item, std::move(fill.children), node->data.flags);
+    if (fill.bound && fill.volatileContent) {
+        node->state = FolderTreeModel::FillState::NotFilled;
+        return 0;
+    }
+    return 1;
+}
+
+int CShellTreeCtrl::FillItemOnExpand(const QModelIndex& item)
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (!node)
+        return 1;
+    return FinishFill(item, ListTreeChildren(node->data.pidl, node->data.flags));
+}
+
+void CShellTreeCtrl::ExpandNow(const QModelIndex& item)
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (!node)
+        return;
+    if (node->state != FolderTreeModel::FillState::Filled)
+        FillItemOnExpand(item);
+    m_expandingNow = true;
+    expand(item);
+    m_expandingNow = false;
+}
+
+void CShellTreeCtrl::UpdateWaitCursor()
+{
+    if (m_pendingFills.empty())
+        viewport()->unsetCursor();
+    else
+        viewport()->setCursor(Qt::BusyCursor);
+}

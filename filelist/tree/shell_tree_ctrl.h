@@ -1,0 +1,90 @@
+#pragma once
+
+#include "folder_tree_model.h"
+#include "tree_children.h"
+
+#include <QPersistentModelIndex>
+#include <QThreadPool>
+#include <QTreeView>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+// The main window's folder tree. Items are filled with their folders when first expanded: on a
+// helper thread when the person expands one (so a folder of 100,000 entries never stops the window),
+// at once when a search expands it on the way to a path. The current item is the selected folder and
+// is drawn bold. A right click selects nothing: it only asks for a context menu.
+class CShellTreeCtrl : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit CShellTreeCtrl(QWidget* parent = nullptr);
+    ~CShellTreeCtrl() override;
+
+    // Before BuildRoot: one root item "桌面" holding the top entries, instead of the top entries
+    // themselves (the home folder, mounted volumes and "/").
+    void SetDesktopRoot(bool desktopRoot);
+    void BuildRoot(bool skip, quint32 flags);
+    // Once until a refresh: a root item with the network shares that are mounted.
+    void AddNetworkNode();
+
+    CShellPidl GetItemPidl(const QModelIndex& item) const;
+    // The item's file-system path; empty for a virtual folder or no item.
+    QString GetItemPath(const QModelIndex& item) const;
+
+    // The item of the path, or of its nearest existing folder; the first root item at worst. An
+    // invalid parent searches the whole tree.
+    QModelIndex SelectPath(const QString& path, const QModelIndex& parent = {});
+    // The item whose path is the path, expanding on the way; invalid when there is none.
+    QModelIndex ExpandToPath(const QString& path, const QModelIndex& parent = {});
+    QModelIndex FindItemByPidl(const CShellPidl& pidl, const QModelIndex& parent = {});
+    // Rebuilds the tree and selects the folder that was selected, as far as it still exists.
+    void Refresh();
+
+    // Fills the item's children now; 0 when the item must be filled again on its next expansion
+    // (a removable or network volume, whose content changes under the tree).
+    int FillItemOnExpand(const QModelIndex& item);
+
+    // Makes the item current (which lists it); an invalid item changes nothing.
+    void SelectItem(const QModelIndex& item);
+    QModelIndex GetSelectedItem() const { return currentIndex(); }
+    QString SelectedPath() const { return GetItemPath(currentIndex()); }
+
+    // The selected look alone moves to the item, the current item stays; an invalid item gives the
+    // look back to the current item. For the time a context menu of an item is shown.
+    void ShowSelectedLook(const QModelIndex& item);
+    // The rectangle of the item's text, in viewport coordinates.
+    QRect ItemTextRect(const QModelIndex& item) const;
+    QModelIndex ItemAt(int x, int y) const { return indexAt(QPoint(x, y)); }
+
+    bool IsFillPending() const { return !m_pendingFills.empty(); }
+
+signals:
+    // The current item changed; the path is empty for a virtual folder.
+    void folderSelected(const QString& path);
+    // A right button press at (x, y) of the viewport.
+    void contextMenuRequested(int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void OnExpanded(const QModelIndex& item);
+    void StartFill(const QModelIndex& item);
+    void ApplyFill(quint64 ticket, TreeFill fill);
+    int FinishFill(const QModelIndex& item, TreeFill fill);
+    void ExpandNow(const QModelIndex& item);
+    void UpdateWaitCursor();
+    QModelIndex FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent);
+
+    FolderTreeModel* m_model;
+    bool m_desktopRoot = false;
+    bool m_networkAdded = false;
+    bool m_expandingNow = false;
+    quint64 m_nextTicket = 0;
+    std::map<quint64, QPersistentModelIndex> m_pendingFills;
+    std::shared_ptr<std::atomic<bool>> m_cancelFills;
+    QThreadPool m_fillPool;
+};

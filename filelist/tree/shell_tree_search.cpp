@@ -1,0 +1,142 @@
+#include "shell_tree_ctrl.h"
+
+#include "tree_namespace.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Whether the list `prefix` is the target or one of the folders above it, item by item.
+bool IsPidlPrefix(const CShellPidl& prefix, const CShellPidl& target)
+{
+    const int prefixSize = GetPidlDataSize(prefix.Get());
+    if (prefix.IsNull() || target.IsNull() || prefixSize > GetPidlDataSize(target.Get()) ||
+        !target.GetBytes().startsWith(prefix.GetBytes().left(prefixSize)))
+        return false;
+    const char* start = target.GetBytes().constData();
+    int offset = 0;
+    for (const ItemIdList* item = target.Get(); offset < prefixSize && !IsPidlTerminator(item);) {
+        item = GetNextPidlItem(item);
+        offset = int(reinterpret_cast<const char*>(item) - start);
+    }
+    return offset == prefixSize;
+}
+
+QModelIndex NextItemWithin(QModelIndex item, const QModelIndex& top)
+{
+    while (item.isValid() && item != top) {
+        const QModelIndex sibling = item.sibling(item.row() + 1, 0);
+        if (sibling.isValid())
+            return sibling;
+        item = item.parent();
+    }
+    return {};
+}
+
+QString CutLastComponent(const QString& path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+}  // namespace
+
+QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex& parent)
+{
+    if (IsNetworkPath(path)) {
+        WaitCursor wait;
+        AddNetworkNode();
+    }
+    const QString target = QDir::cleanPath(path);
+    if (target.isEmpty() || !QFileInfo::exists(target))
+        return {};
+    QModelIndex item = m_model->index(0, 0, parent);
+    while (item.isValid()) {
+        const QString comparable = GetItemPath(item);
+        const QString prefix = comparable.endsWith(QLatin1Char('/')) ? comparable : comparable + QLatin1Char('/');
+        if (comparable == target)
+            return item;
+        if (comparable.isEmpty() || target.startsWith(prefix)) {
+            ExpandNow(item);
+            const QModelIndex child = m_model->index(0, 0, item);
+            if (child.isValid()) {
+                item = child;
+                continue;
+            }
+        }
+        item = NextItemWithin(item, parent);
+    }
+    return {};
+}
+
+QModelIndex CShellTreeCtrl::SelectPath(const QString& path, const QModelIndex& parent)
+{
+    if (IsNetworkPath(path)) {
+        WaitCursor wait;
+        AddNetworkNode();
+    }
+    QString folder = QDir::cleanPath(path);
+    while (folder.contains(QLatin1Char('/'))) {
+        if (QFileInfo(folder).isDir()) {
+            const QModelIndex item = ExpandToPath(folder, parent);
+            if (item.isValid())
+                return item;
+        }
+        if (folder == QStringLiteral("/"))
+            break;
+        folder = CutLastComponent(folder);
+    }
+    return m_model->index(0, 0);
+}
+
+QModelIndex CShellTreeCtrl::FindItemByPidl(const CShellPidl& pidl, const QModelIndex& parent)
+{
+    return pidl.IsNull() ? QModelIndex() : FindByPidlBelow(pidl, parent);
+}
+
+QModelIndex CShellTreeCtrl::FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent)
+{
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const QModelIndex child = m_model->index(row, 0, parent);
+        const CShellPidl childPidl = GetItemPidl(child);
+        if (!IsPidlPrefix(childPidl, pidl))
+            continue;
+        if (GetPidlDataSize(childPidl.Get()) == GetPidlDataSize(pidl.Get()))
+            return child;
+        ExpandNow(child);
+        const QModelIndex found = FindByPidlBelow(pidl, child);
+        if (found.isValid())
+            return found;
+    }
+    return {};
+}
+
+void CShellTreeCtrl::Refresh()
+{
+    const QString selected = SelectedPath();
+    setUpdatesEnabled(false);
+    m_cancelFills->store(true);
+    m_cancelFills = std::make_shared<std::atomic<bool>>(false);
+    m_pendingFills.clear();
+    UpdateWaitCursor();
+    m_model->Clear();
+    const bool network = m_networkAdded;
+    m_networkAdded = false;
+    BuildRoot(false, kTreeIncludeHidden);
+    ExpandNow(m_model->index(0, 0));
+    if (network)
+        AddNetworkNode();
+    if (!selected.isEmpty())
+        SelectItem(ExpandToPath(selected));
+    setUpdatesEnabled(true);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tree_item_data.h"
+
+#include <QString>
+
+#include <vector>
+
+// The places above the file system's folders: the top entries (the home folder, mounted volumes, then
+// "/"), the network shares that are mounted, and the virtual folders holding them.
+
+// The entries of the Computer folder, and so of the Desktop: home folder, volumes, "/", in this order,
+// so a path search meets the most specific entry first.
+std::vector<TreeChildInfo> ComputerEntries();
+// Mounted network file systems.
+std::vector<TreeChildInfo> NetworkEntries();
+
+TreeChildInfo DesktopEntry();
+TreeChildInfo NetworkEntry();
+
+// A path on a network share: a "//server/share" name or a folder on a network mount.
+bool IsNetworkPath(const QString& path);
+// A path on a volume whose content may change under the tree: removable media and network shares.
+bool IsRemovablePath(const QString& path);

@@ -1,0 +1,107 @@
+#include "picture_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include <array>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::array<const char*, 7> kExtensions = {".BMP", ".RLE", ".DIB", ".GIF", ".JPG", ".WMF", ".EMF"};
+constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kMaxPixels = qint64(64) * 1024 * 1024;
+// Anything larger is shrunk once on loading, so that painting at a new window size stays quick.
+constexpr int kMaxShownSide = 4096;
+
+bool ExistsAsFile(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// A FIFO or a device named like a picture is opened without blocking and then refused.
+bool ReadRegularFile(const QString& path, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
+              status.st_size <= kMaxFileBytes;
+    if (ok) {
+        bytes.resize(qsizetype(status.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        bytes.truncate(done);
+        ok = done > 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+QStringList CPictureFile::Candidates(const QString& path)
+{
+    const QString upper = path.toUpper();
+    for (const char* extension : kExtensions) {
+        if (upper.size() >= 4 && upper.endsWith(QLatin1String(extension)))
+            return {path};
+    }
+    // Linux names keep their case, so both spellings of an extension are tried.
+    QStringList candidates;
+    for (const char* extension : kExtensions) {
+        const QString added = QLatin1String(extension);
+        candidates << path + added.toLower() << path + added;
+    }
+    return candidates;
+}
+
+bool CPictureFile::Load(const QString& path)
+{
+    // An empty path would try ".bmp" and its kin in the working folder.
+    if (path.isEmpty()) {
+        Clear();
+        return false;
+    }
+    bool loaded = false;
+    for (const QString& candidate : Candidates(path)) {
+        if (ExistsAsFile(candidate))
+            loaded = LoadFile(candidate);
+    }
+    return loaded;
+}
+
+bool CPictureFile::LoadFile(const QString& path)
+{
+    Clear();
+    QByteArray bytes;
+    if (!ReadRegularFile(path, bytes))
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
+        if (reader.format() != "jpeg")
+            return false;
+        reader.setScaledSize(size.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (image.width() > kMaxShownSide || image.height() > kMaxShownSide)
+        image = image.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_image = image;
+    return true;
+}
