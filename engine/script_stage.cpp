@@ -38,6 +38,7 @@ QString RetryQuestion(const NewNameWork& work, const QString& error)
 
 void PrepareScriptStage(const QString& scriptText, NewNameJob& job)
 {
+    // The previous context leaves first: the new batch replaces the thread's isolate.
     job.script.reset();
     job.script = std::make_unique<PreparedRenameScript>();
     job.scriptError.clear();
