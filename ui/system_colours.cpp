@@ -78,6 +78,7 @@ void InitUseSystemColors()
 
 COLORREF SysColourButtonFace() { return role(QPalette::Button); }
 COLORREF SysColourWindow() { return role(QPalette::Base); }
+COLORREF SysColourButtonText() { return role(QPalette::ButtonText); }
 COLORREF SysColourWindowText() { return role(QPalette::Text); }
 COLORREF SysColourActiveCaption() { return role(QPalette::Highlight); }
 COLORREF SysColourCaptionText() { return role(QPalette::HighlightedText); }

@@ -19,6 +19,7 @@ void InitUseSystemColors();
 // exists.
 COLORREF SysColourButtonFace();
 COLORREF SysColourWindow();
+COLORREF SysColourButtonText();
 COLORREF SysColourWindowText();
 COLORREF SysColourActiveCaption();
 COLORREF SysColourCaptionText();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QEvent>
+#include <QtGlobal>
+
+// A window message delivered as a Qt event: controls that "send a message" to a window they were
+// given send this event to it, and the receiver reads the message number and its parameters.
+struct WindowMessageEvent : QEvent
+{
+    static const QEvent::Type kType;
+    WindowMessageEvent(unsigned message, quintptr wParam, qintptr lParam)
+        : QEvent(kType), message(message), wParam(wParam), lParam(lParam)
+    {
+    }
+    unsigned message;
+    quintptr wParam;
+    qintptr lParam;
+};
