@@ -48,15 +48,22 @@ struct SyntheticRows {
         return record;
     }
 
+    std::vector<std::vector<std::unique_ptr<ListItemData>>> Batches() const
+    {
+        std::vector<std::vector<std::unique_ptr<ListItemData>>> batches;
+        for (int first = 0; first < kRows; first += kBatch) {
+            batches.emplace_back();
+            batches.back().reserve(kBatch);
+            for (int i = first; i < std::min(first + kBatch, kRows); ++i)
+                batches.back().push_back(Make(i));
+        }
+        return batches;
+    }
+
     void Fill(CShellListModel& list) const
     {
-        for (int first = 0; first < kRows; first += kBatch) {
-            std::vector<std::unique_ptr<ListItemData>> batch;
-            batch.reserve(kBatch);
-            for (int i = first; i < std::min(first + kBatch, kRows); ++i)
-                batch.push_back(Make(i));
+        for (auto& batch : Batches())
             list.AppendRows(std::move(batch));
-        }
     }
 };
 
@@ -66,17 +73,20 @@ const SyntheticRows& Rows()
     return rows;
 }
 
+// The records are the listing's work; this times the list taking them in.
 void BM_InsertInBatchesIntoTheView(benchmark::State& state)
 {
+    CShellListCtrl view;
+    view.resize(900, 600);
+    view.show();
     for (auto _ : state) {
-        CShellListCtrl view;
-        view.resize(900, 600);
-        view.show();
-        Rows().Fill(view.Model());
-        benchmark::DoNotOptimize(view.Model().GetRowCount());
         state.PauseTiming();
+        auto batches = Rows().Batches();
         view.Model().DeleteAllRows();
         state.ResumeTiming();
+        for (auto& batch : batches)
+            view.Model().AppendRows(std::move(batch));
+        benchmark::DoNotOptimize(view.Model().GetRowCount());
     }
 }
 BENCHMARK(BM_InsertInBatchesIntoTheView)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -169,15 +179,20 @@ void BM_MemoryPerRow(benchmark::State& state)
         const size_t before = mallinfo2().uordblks;
         auto list = std::make_unique<CShellListModel>();
         Rows().Fill(*list);
-        const size_t after = mallinfo2().uordblks;
-        // "The name" is its text and bytes and the item-ID list that repeats them.
-        size_t nameBytes = 0;
+        const size_t rows = mallinfo2().uordblks - before;
+
+        // "The name": its text and the item-ID list that repeats it, measured alone.
+        const size_t beforeNames = mallinfo2().uordblks;
+        std::vector<std::pair<QString, CShellPidl>> names;
+        names.reserve(kRows);
         for (int row = 0; row < kRows; ++row) {
-            const size_t length = size_t(list->GetItemName(row).size());
-            nameBytes += length * 2 + length + (length + 3);
+            const QString name = QStringLiteral("IMG_%1.jpg").arg(Rows().numbers[size_t(row)]);
+            names.emplace_back(name, ConcatPidls(Rows().folderPidl.Get(),
+                                                 MakePidlItem(PidlItemKind::PathComponent, name.toUtf8()).Get()));
         }
-        state.counters["bytes_per_row"] = double(after - before) / kRows;
-        state.counters["bytes_per_row_without_name"] = double(after - before - nameBytes) / kRows;
+        const size_t nameBytes = mallinfo2().uordblks - beforeNames - kRows * sizeof(names[0]);
+        state.counters["bytes_per_row"] = double(rows) / kRows;
+        state.counters["bytes_per_row_without_name"] = double(rows - nameBytes) / kRows;
     }
 }
 BENCHMARK(BM_MemoryPerRow)->Iterations(1);

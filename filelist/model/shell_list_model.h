@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -182,7 +181,6 @@ public:
 
     // The selected rows as the copy commands put them on the clipboard (modes 1 to 9).
     QString GetRowsText(int mode) const;
-    using TimeTexts = std::unordered_map<int64_t, QString>;
 
 signals:
     // The selection of these rows changed; views repaint them.
@@ -198,7 +196,7 @@ private:
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
     void RemoveRowsByFlags(const std::vector<char>& remove);
-    QString GetRowLine(int row, int mode, TimeTexts& memo) const;
+    void AppendRowLine(QString& out, int row, int mode) const;
 
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;
