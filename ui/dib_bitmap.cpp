@@ -245,13 +245,12 @@ void CDIBitmap::CreatePalette()
 
 void CDIBitmap::PadRows()
 {
-    if (m_padded)
-        return;
     const int packed = PackedRowSize();
     const int padded = PaddedRowSize();
     const int height = GetHeight();
-    if (packed <= 0 || height <= 0)
+    if (m_padded || packed <= 0 || height <= 0)
         return;
+    // Last row first, so that no row is overwritten before it has moved.
     m_bits.resize(qint64(padded) * height, '\0');
     for (int row = height - 1; row >= 0; --row)
         std::memmove(m_bits.data() + qint64(row) * padded, m_bits.constData() + qint64(row) * packed, packed);
@@ -260,12 +259,10 @@ void CDIBitmap::PadRows()
 
 void CDIBitmap::PackRows()
 {
-    if (!m_padded)
-        return;
     const int packed = PackedRowSize();
     const int padded = PaddedRowSize();
     const int height = GetHeight();
-    if (packed <= 0 || height <= 0)
+    if (!m_padded || packed <= 0 || height <= 0 || m_bits.size() < qint64(padded) * height)
         return;
     for (int row = 0; row < height; ++row)
         std::memmove(m_bits.data() + qint64(row) * packed, m_bits.constData() + qint64(row) * padded, packed);

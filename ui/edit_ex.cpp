@@ -188,26 +188,26 @@ void CEditEx::RecordInsertOrReplace(const QString& text)
         RecordCommand(std::make_unique<CReplaceSelectionCommand>(this, start, end, text));
 }
 
+// Takes the top command of one stack, undoes or redoes it and puts it on the other.
+bool CEditEx::moveTop(CommandStack& from, CommandStack& to, void (CEditExCommand::*step)())
+{
+    if (from.empty())
+        return false;
+    std::unique_ptr<CEditExCommand> command = std::move(from.back());
+    from.pop_back();
+    ((*command).*step)();
+    to.push_back(std::move(command));
+    return true;
+}
+
 bool CEditEx::Undo()
 {
-    if (m_undo.empty())
-        return false;
-    std::unique_ptr<CEditExCommand> command = std::move(m_undo.back());
-    m_undo.pop_back();
-    command->Undo();
-    m_redo.push_back(std::move(command));
-    return true;
+    return moveTop(m_undo, m_redo, &CEditExCommand::Undo);
 }
 
 bool CEditEx::Redo()
 {
-    if (m_redo.empty())
-        return false;
-    std::unique_ptr<CEditExCommand> command = std::move(m_redo.back());
-    m_redo.pop_back();
-    command->Do();
-    m_undo.push_back(std::move(command));
-    return true;
+    return moveTop(m_redo, m_undo, &CEditExCommand::Do);
 }
 
 bool CEditEx::UndoOrRedo()

@@ -130,6 +130,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    using CommandStack = std::deque<std::unique_ptr<CEditExCommand>>;
+
+    static bool moveTop(CommandStack& from, CommandStack& to, void (CEditExCommand::*step)());
     bool onKeyDown(QKeyEvent* event);
     bool deleteBackward(Qt::KeyboardModifiers modifiers);
     bool deleteForward(Qt::KeyboardModifiers modifiers);
@@ -139,7 +142,7 @@ private:
     int selectionStart() const;
     int selectionEnd() const;
 
-    std::deque<std::unique_ptr<CEditExCommand>> m_undo;
-    std::deque<std::unique_ptr<CEditExCommand>> m_redo;
+    CommandStack m_undo;
+    CommandStack m_redo;
     bool m_recorded = false;
 };
