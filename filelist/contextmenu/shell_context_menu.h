@@ -1,0 +1,62 @@
+#pragma once
+
+#include "desktop_applications.h"
+
+#include "filelist/model/shell_folder_ref.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// The desktop's own menu for files and folders of one folder (open, open with each application the
+// desktop associates with the type, copy the path, move to the trash) below the caller's items. The
+// menu runs a chosen desktop command itself and hands any other choice back by its number.
+class CShellContextMenu {
+public:
+    // Desktop commands are numbered 1 to 30000; the caller's items carry larger numbers as action data.
+    static constexpr int kLastShellCommand = 30000;
+
+    CShellContextMenu();
+    virtual ~CShellContextMenu();
+    CShellContextMenu(const CShellContextMenu&) = delete;
+    CShellContextMenu& operator=(const CShellContextMenu&) = delete;
+
+    // Items are taken relative to the first path's folder; a path that does not exist is skipped.
+    void SetObjects(const QStringList& paths);
+    void SetObjects(const QString& path);
+    // The text of one desktop item to leave out, compared exactly.
+    void SetRemoveText(const QString& text);
+    // The popup, for the caller's own items; a submenu added with addMenu stays the caller's.
+    QMenu* GetMenu();
+
+    // Shows the menu at the screen point. 0 when nothing was chosen, when a desktop command was
+    // chosen (it has run) or when there are no items; otherwise the chosen item's number.
+    int ShowContextMenu(QWidget* window, int x, int y);
+
+    int GetItemCount() const { return int(m_items.size()); }
+    const ShellFolderRef& GetParentFolder() const { return m_parent; }
+    QStringList GetPaths() const;
+
+protected:
+    // The modal wait for a choice; tests choose instead.
+    virtual QAction* TrackPopupMenu(QMenu& menu, const QPoint& at);
+
+private:
+    std::vector<QAction*> AddShellItems(QMenu& menu);
+    void RemoveItemByText(QMenu& menu);
+    void RunShellCommand(int command);
+
+    ShellFolderRef m_parent;
+    std::vector<CShellPidl> m_items;  // the last item of each path
+    std::unique_ptr<QMenu> m_menu;
+    QString m_removeText;
+    QString m_mimeType;
+    std::vector<DesktopApplication> m_applications;  // of the last showing
+};

@@ -1,0 +1,60 @@
+#include "filelist/contextmenu/desktop_applications.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+TEST(DesktopApplicationsTest, ExecLineTakesListsOnceAndSinglesPerPath)
+{
+    const QStringList paths{"/a b/x.jpg", "/c/y%.jpg"};
+    EXPECT_EQ(ExpandExecLine("viewer --all %F", paths), (std::vector<QStringList>{{"viewer", "--all", "/a b/x.jpg", "/c/y%.jpg"}}));
+    EXPECT_EQ(ExpandExecLine("edit %f", paths), (std::vector<QStringList>{{"edit", "/a b/x.jpg"}, {"edit", "/c/y%.jpg"}}));
+    EXPECT_EQ(ExpandExecLine("browser %U", paths),
+              (std::vector<QStringList>{{"browser", "file:///a%20b/x.jpg", "file:///c/y%25.jpg"}}));
+    EXPECT_EQ(ExpandExecLine("\"/opt/my app/run\" --name \"100%%\" %i %f", {"/x"}),
+              (std::vector<QStringList>{{"/opt/my app/run", "--name", "100%", "/x"}}));
+    EXPECT_EQ(ExpandExecLine("tool", paths), (std::vector<QStringList>{{"tool"}}));
+    EXPECT_TRUE(ExpandExecLine("\"unclosed %f", paths).empty());
+    EXPECT_TRUE(ExpandExecLine("   ", paths).empty());
+}
+
+TEST(DesktopApplicationsTest, AssociationsComeFromTheCachesWithChineseNames)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/applications");
+    WriteText(folder + "/mimeinfo.cache",
+              "[MIME Cache]\nimage/jpeg=pics.desktop;quiet.desktop;\ntext/plain=notes.desktop;\n"
+              "application/octet-stream=hex.desktop;\n");
+    WriteText(folder + "/pics.desktop",
+              "[Desktop Entry]\nType=Application\nName=Pictures\nName[zh_CN]=图片\nExec=pics %U\n"
+              "[Desktop Action x]\nName=Other\n");
+    WriteText(folder + "/quiet.desktop", "[Desktop Entry]\nName=Quiet\nExec=quiet %f\nNoDisplay=true\n");
+    WriteText(folder + "/notes.desktop", "[Desktop Entry]\nName=Notes\nExec=notes %f\n");
+    WriteText(folder + "/hex.desktop", "[Desktop Entry]\nName=Hex\nExec=hex %f\n");
+
+    const std::vector<DesktopApplication> jpeg = ApplicationsForMimeType("image/jpeg");
+    ASSERT_EQ(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0].name, QStringLiteral("图片"));
+    EXPECT_EQ(jpeg[0].exec, QStringLiteral("pics %U"));
+    // Every file type derives from the generic byte stream.
+    EXPECT_EQ(jpeg[1].name, QStringLiteral("Hex"));
+    const std::vector<DesktopApplication> text = ApplicationsForMimeType("text/plain");
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[0].name, QStringLiteral("Notes"));
+    EXPECT_TRUE(ApplicationsForMimeType("inode/directory").empty());
+    EXPECT_TRUE(ApplicationsForMimeType("image/jpeg", 1).size() == 1);
+}
+
+}  // namespace
