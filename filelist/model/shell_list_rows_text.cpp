@@ -59,6 +59,7 @@ QString CShellListModel::GetRowsText(int mode) const
     if (m_selectedCount == 0 || mode < 1 || mode > 9)
         return {};
     QString text;
+    text.reserve(qsizetype(m_selectedCount) * (mode == 9 ? 256 : 64));  // one allocation for the usual line
     if (mode == 9) {
         text = QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
                               "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
