@@ -35,18 +35,28 @@ std::uint32_t parseDosAttribute(const QByteArray& value)
     return ok ? bits : 0;
 }
 
-// No attribute, or a file system without them, is success with no bits.
+// No attribute, or a file system without them, is success with no bits. One call suffices for
+// the short values file servers write; a listing reads this for every item.
 int readStoredBits(const QByteArray& path, std::uint32_t& bits)
 {
     bits = 0;
-    const ssize_t needed = ::getxattr(path.constData(), kDosAttributeName, nullptr, 0);
-    if (needed < 0)
+    char buffer[256];
+    ssize_t size = ::getxattr(path.constData(), kDosAttributeName, buffer, sizeof buffer);
+    QByteArray value;
+    if (size >= 0) {
+        value = QByteArray(buffer, static_cast<int>(size));
+    } else if (errno == ERANGE) {
+        const ssize_t needed = ::getxattr(path.constData(), kDosAttributeName, nullptr, 0);
+        if (needed < 0)
+            return errno == ENODATA ? 0 : errno;
+        value.resize(static_cast<int>(std::min<ssize_t>(needed, 65536)));
+        size = ::getxattr(path.constData(), kDosAttributeName, value.data(), value.size());
+        if (size < 0)
+            return errno == ENODATA ? 0 : errno;
+        value.truncate(static_cast<int>(size));
+    } else {
         return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
-    QByteArray value(static_cast<int>(std::min<ssize_t>(needed, 65536)), '\0');
-    const ssize_t size = ::getxattr(path.constData(), kDosAttributeName, value.data(), value.size());
-    if (size < 0)
-        return errno == ENODATA ? 0 : errno;
-    value.truncate(static_cast<int>(size));
+    }
     bits = parseDosAttribute(value) & kStoredBits;
     return 0;
 }
@@ -77,12 +87,17 @@ PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attribu
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
+    return readFileAttributes(path, info.st_mode, attributes);
+}
+
+PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes)
+{
     std::uint32_t bits = 0;
     if (int error = readStoredBits(path, bits); error != 0)
         return systemErrorStatus(error);
-    if ((info.st_mode & S_IWUSR) == 0)
+    if ((mode & S_IWUSR) == 0)
         bits |= FileAttribute::ReadOnly;
-    if (S_ISDIR(info.st_mode))
+    if (S_ISDIR(mode))
         bits |= FileAttribute::Directory;
     if (hasDotName(path))
         bits |= FileAttribute::Hidden;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <sys/types.h>
 
 // Attribute bits of a file in their Windows values, which stored data and the criteria use.
 // Read-only lives in the write bits of the mode; hidden, system and archive live in the extended
@@ -24,6 +25,8 @@ constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
 // Paths are native byte strings, as found on disk.
 // Reads the attributes; Normal alone when no other bit applies.
 PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes);
+// The same for a caller that already holds the file's mode (a listing's statx), saving a stat.
+PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes);
 
 // Sets the settable bits to those of `attributes`; other bits of the argument are ignored.
 // Hidden, system or archive on a file system without user extended attributes give ENOTSUP.

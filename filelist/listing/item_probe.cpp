@@ -35,7 +35,7 @@ void ReadItemFacts(int folderFd, const QByteArray& nativePath, ItemProbe& probe)
     probe.created = (info.stx_mask & STATX_BTIME) ? SecondsOf(info.stx_btime) : 0;
     probe.modified = SecondsOf(info.stx_mtime);
     probe.accessed = SecondsOf(info.stx_atime);
-    if (!readFileAttributes(nativePath, probe.attributes).ok())
+    if (!readFileAttributes(nativePath, info.stx_mode, probe.attributes).ok())
         probe.attributes = probe.name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
     probe.factsRead = true;
 }
