@@ -286,7 +286,7 @@ void CEditEx::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (text)
+    if (text && !isReadOnly())
         RecordInsertOrReplace(QString(typed).replace(u'\r', u'\n'));
     QPlainTextEdit::keyPressEvent(event);
     // Keys of the base editor that change the text on their own are undone as a whole text.
@@ -297,6 +297,8 @@ void CEditEx::keyPressEvent(QKeyEvent* event)
 // Keys this control handles itself; true when the key is used up.
 bool CEditEx::onKeyDown(QKeyEvent* event)
 {
+    if (isReadOnly())
+        return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_Backspace && (modifiers & Qt::AltModifier)) {
         if (modifiers & Qt::ShiftModifier)

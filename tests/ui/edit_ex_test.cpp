@@ -140,6 +140,18 @@ TEST_F(UndoableEdit, PasteEnterAndAltBackspaceUndo)
     EXPECT_EQ(edit.toPlainText(), QString());
 }
 
+TEST_F(UndoableEdit, ReadOnlyTextStaysAsItIs)
+{
+    edit.setPlainText(QStringLiteral("只读"));
+    edit.setReadOnly(true);
+    Select(2, 2);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace, Qt::ControlModifier);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(edit.toPlainText(), QStringLiteral("只读"));
+    EXPECT_FALSE(edit.CanUndo());
+}
+
 TEST_F(UndoableEdit, ContextMenuFollowsTheStacks)
 {
     Type(QStringLiteral("a"));

@@ -181,6 +181,17 @@ TEST(HtmlStaticRendering, FontAttributesAndCloseRestoreTheBase)
     EXPECT_EQ(rendering.image.pixel(cell.left() + 1, cell.top() + 1), qRgb(255, 255, 0));
 }
 
+TEST(HtmlStaticRendering, SubscriptSuperscriptAndSizeSteps)
+{
+    const Rendering rendering(QStringLiteral("<sub>a</sub><sup>b</sup>c<big>d</big><SMALL>e"));
+    ASSERT_EQ(rendering.drawn.size(), 5);
+    const int baseTop = rendering.drawn[2].rect.top();
+    EXPECT_GT(rendering.drawn[0].rect.top(), baseTop);
+    EXPECT_LT(rendering.drawn[1].rect.top(), baseTop);
+    EXPECT_EQ(rendering.drawn[3].font.pixelSize(), 15);
+    EXPECT_EQ(rendering.drawn[4].font.pixelSize(), 13);
+}
+
 TEST(HtmlStaticRendering, HugeSizesAreCapped)
 {
     const Rendering rendering(QStringLiteral("<font size=\"99999999\">a</font>"), QSize(100, 1000));
