@@ -1,0 +1,218 @@
+#include "app/crash/crash_handler.h"
+
+#include "app/crash/crash_report_path.h"
+#include "app/crash/crash_report_writer.h"
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignalCount = int(std::size(kFatalSignals));
+constexpr std::size_t kPathCapacity = 4096;
+
+struct ReportTarget
+{
+    char path[kPathCapacity] = {};
+    // Written first and renamed over the report, so an older report is never half replaced.
+    char partPath[kPathCapacity] = {};
+};
+
+struct CrashHandlerState
+{
+    bool installed = false;
+    CrashReportHead head;
+    ReportTarget beside;
+    ReportTarget temporary;
+    struct sigaction previous[kSignalCount] = {};
+    std::terminate_handler previousTerminate = nullptr;
+    std::atomic<bool> firstTime{true};
+    char terminateReason[512] = {};
+};
+
+CrashHandlerState g_crash;
+// A stack overflow leaves no stack for the handler; it runs on this one.
+alignas(16) char g_alternateStack[64 * 1024];
+
+bool CopyPath(const QString& path, const char* suffix, char (&target)[kPathCapacity])
+{
+    const QByteArray bytes = QFile::encodeName(path) + suffix;
+    if (std::size_t(bytes.size()) >= kPathCapacity)
+        return false;
+    std::memcpy(target, bytes.constData(), std::size_t(bytes.size()) + 1);
+    return true;
+}
+
+bool PrepareTarget(const QString& path, ReportTarget& target)
+{
+    target = ReportTarget{};
+    return CopyPath(path, "", target.path) && CopyPath(path, ".part", target.partPath);
+}
+
+void WriteAll(int fd, const char* text)
+{
+    std::size_t size = std::strlen(text);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, text, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text += written;
+        size -= std::size_t(written);
+    }
+}
+
+// The path of the finished report, or null when neither folder took it.
+const char* WriteReportFile(const CrashEvent& event)
+{
+    for (const ReportTarget* target : {&g_crash.beside, &g_crash.temporary}) {
+        if (target->path[0] == 0)
+            continue;
+        const int fd = ::open(target->partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            continue;
+        WriteCrashReport(fd, g_crash.head, event);
+        ::fsync(fd);
+        ::close(fd);
+        if (::rename(target->partPath, target->path) == 0)
+            return target->path;
+        ::unlink(target->partPath);
+    }
+    return nullptr;
+}
+
+void TellUser(const char* reportPath)
+{
+    if (reportPath) {
+        WriteAll(STDERR_FILENO, "Quillmark 实用程序中发生未处理的异常。 Quillmark 必须关闭。\n崩溃报告已保存到 \"");
+        WriteAll(STDERR_FILENO, reportPath);
+        WriteAll(STDERR_FILENO, "\"。\n");
+    } else {
+        WriteAll(STDERR_FILENO, "Quillmark 中发生未处理的异常。Quillmark 必须关闭。 无法保存崩溃报告。\n");
+    }
+}
+
+// True for the one crash of the process that gets a report.
+bool TakeFirstTime()
+{
+    return g_crash.firstTime.exchange(false);
+}
+
+void HandleCrash(const CrashEvent& event)
+{
+    TellUser(WriteReportFile(event));
+}
+
+int SignalSlot(int signal)
+{
+    for (int i = 0; i < kSignalCount; ++i) {
+        if (kFatalSignals[i] == signal)
+            return i;
+    }
+    return -1;
+}
+
+void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
+{
+    const int savedErrno = errno;
+    if (TakeFirstTime())
+        HandleCrash(CrashEvent{signal, info, context, nullptr});
+
+    const int slot = SignalSlot(signal);
+    struct sigaction previous = {};
+    if (slot >= 0)
+        previous = g_crash.previous[slot];
+    if ((previous.sa_flags & SA_SIGINFO) && previous.sa_sigaction) {
+        previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN && previous.sa_handler) {
+        previous.sa_handler(signal);
+    } else {
+        // The default action ends the process once this handler returns and unblocks it.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+    errno = savedErrno;
+}
+
+const char* DescribeCurrentException()
+{
+    char* reason = g_crash.terminateReason;
+    const std::size_t capacity = sizeof g_crash.terminateReason;
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return "(no exception)";
+    try {
+        std::rethrow_exception(current);
+    } catch (const std::exception& error) {
+        std::snprintf(reason, capacity, "%s", error.what());
+    } catch (...) {
+        std::snprintf(reason, capacity, "(unknown exception)");
+    }
+    return reason;
+}
+
+[[noreturn]] void CrashTerminateHandler()
+{
+    if (TakeFirstTime())
+        HandleCrash(CrashEvent{0, nullptr, nullptr, DescribeCurrentException()});
+    if (g_crash.previousTerminate)
+        g_crash.previousTerminate();
+    std::abort();
+}
+
+} // namespace
+
+bool InstallCrashHandler()
+{
+    if (g_crash.installed)
+        return true;
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (program.isEmpty())
+        return false;
+    SetCrashReportPath(CrashReportPathFor(program));
+    PrepareCrashReportHead(g_crash.head);
+    g_crash.firstTime = true;
+
+    stack_t alternate = {};
+    alternate.ss_sp = g_alternateStack;
+    alternate.ss_size = sizeof g_alternateStack;
+    ::sigaltstack(&alternate, nullptr);
+
+    struct sigaction action = {};
+    action.sa_sigaction = CrashExceptionFilter;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kSignalCount; ++i)
+        ::sigaction(kFatalSignals[i], &action, &g_crash.previous[i]);
+    g_crash.previousTerminate = std::set_terminate(CrashTerminateHandler);
+    g_crash.installed = true;
+    return true;
+}
+
+void RestoreCrashHandler()
+{
+    if (!g_crash.installed)
+        return;
+    for (int i = 0; i < kSignalCount; ++i)
+        ::sigaction(kFatalSignals[i], &g_crash.previous[i], nullptr);
+    std::set_terminate(g_crash.previousTerminate);
+    g_crash.installed = false;
+}
+
+void SetCrashReportPath(const QString& path)
+{
+    if (!PrepareTarget(path, g_crash.beside))
+        g_crash.beside = ReportTarget{};
+    if (!PrepareTarget(CrashReportTempPath(path), g_crash.temporary))
+        g_crash.temporary = ReportTarget{};
+}

@@ -1,0 +1,180 @@
+#include "app/crash/crash_handler.h"
+#include "app/crash/crash_report_path.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(CrashReportPath, ReplacesOrAddsTheExtension)
+{
+    const struct
+    {
+        const char* program;
+        const char* report;
+    } cases[] = {
+        {"/opt/tools/Quillmark.exe", "/opt/tools/Quillmark.rpt"},
+        {"/usr/bin/quillmark", "/usr/bin/quillmark.rpt"},
+        {"/home/a.b/quillmark", "/home/a.b/quillmark.rpt"},
+        {"/x/archive.tar.gz", "/x/archive.tar.rpt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CrashReportPathFor(QString::fromLatin1(c.program)), QString::fromLatin1(c.report)) << c.program;
+}
+
+volatile bool g_keepRecursing = true;
+
+int RecurseWithoutEnd(int depth)
+{
+    volatile char frame[256];
+    frame[0] = char(depth);
+    return (g_keepRecursing ? RecurseWithoutEnd(depth + 1) : 0) + frame[0];
+}
+
+void (*volatile g_thrower)() = [] { throw std::runtime_error("disk on fire"); };
+
+void ThrowThroughNoexcept() noexcept
+{
+    g_thrower();
+}
+
+struct CrashCase
+{
+    const char* name;
+    int expectedSignal;
+    const char* expectedLine;
+    void (*crash)();
+};
+
+const CrashCase kCrashCases[] = {
+    {"NullWrite", SIGSEGV, "Exception code: 0000000B SIGSEGV",
+     [] {
+         volatile std::uintptr_t address = 0;
+         *reinterpret_cast<volatile int*>(address) = 1;
+     }},
+    {"StackOverflow", SIGSEGV, "Exception code: 0000000B SIGSEGV", [] { RecurseWithoutEnd(0); }},
+    {"Abort", SIGABRT, "Exception code: 00000006 SIGABRT", [] { std::abort(); }},
+    {"FloatingPoint", SIGFPE, "Exception code: 00000008 SIGFPE", [] { std::raise(SIGFPE); }},
+    {"Terminate", SIGABRT, "Exception code: std::terminate disk on fire", [] { ThrowThroughNoexcept(); }},
+};
+
+struct ChildResult
+{
+    int signal = 0;
+    QString stdErr;
+};
+
+// Runs the crash in a child that installed the handler with the given report path and temporary folder.
+ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QString& tempFolder, const QString& errorFile)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int errorFd = ::open(QFile::encodeName(errorFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(errorFd, STDERR_FILENO);
+        ::setenv("TMPDIR", QFile::encodeName(tempFolder).constData(), 1);
+        if (!InstallCrashHandler())
+            ::_exit(3);
+        SetCrashReportPath(reportPath);
+        crash();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ChildResult result;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+    QFile error(errorFile);
+    if (error.open(QIODevice::ReadOnly))
+        result.stdErr = QString::fromUtf8(error.readAll());
+    return result;
+}
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class CrashReport : public ::testing::TestWithParam<CrashCase>
+{
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(CrashReport, WrittenBesideTheProgram)
+{
+    const CrashCase& c = GetParam();
+    const QString report = m_dir.filePath(QStringLiteral("Quillmark.rpt"));
+    const ChildResult result = CrashInChild(c.crash, report, m_dir.filePath(QStringLiteral("none")),
+                                            m_dir.filePath(QStringLiteral("stderr.txt")));
+    EXPECT_EQ(result.signal, c.expectedSignal);
+
+    const QString text = ReadText(report);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("//=====================================================\n"
+                                               "Exception report created by Quillmark\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nVersion details: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSystem details: ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nProgram: /")));
+    EXPECT_TRUE(text.contains(QStringLiteral(" UTC\n")));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.expectedLine) + u'\n')) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nCall stack:\n")));
+    // The abort that follows std::terminate is a second crash and gets no report of its own.
+    EXPECT_EQ(text.count(QStringLiteral("Exception code:")), 1);
+    EXPECT_FALSE(QFile::exists(report + QStringLiteral(".part")));
+    EXPECT_TRUE(result.stdErr.contains(QStringLiteral("崩溃报告已保存到 \"") + report + u'"'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, CrashReport, ::testing::ValuesIn(kCrashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CrashReportFallback, TemporaryFolderWhenTheProgramFolderRefuses)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("temp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QString missingFolderReport = dir.filePath(QStringLiteral("missing/Quillmark.rpt"));
+    const ChildResult result = CrashInChild(kCrashCases[2].crash, missingFolderReport, temp,
+                                            dir.filePath(QStringLiteral("stderr.txt")));
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_TRUE(ReadText(temp + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
+}
+
+TEST(CrashReportFallback, NoFolderTakesTheReport)
+{
+    QTemporaryDir dir;
+    // A temporary "folder" that is a plain file takes nothing, even for root.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const ChildResult result = CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("a/Quillmark.rpt")),
+                                            notAFolder, dir.filePath(QStringLiteral("stderr.txt")));
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_TRUE(result.stdErr.contains(QStringLiteral("无法保存崩溃报告。"))) << result.stdErr.toStdString();
+}
+
+TEST(CrashHandler, RestoredHandlerWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("Quillmark.rpt"));
+    const ChildResult result = CrashInChild(
+        [] {
+            RestoreCrashHandler();
+            std::abort();
+        },
+        report, dir.path(), dir.filePath(QStringLiteral("stderr.txt")));
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_FALSE(QFile::exists(report));
+}
+
+} // namespace
