@@ -76,12 +76,20 @@ QString FormatFileTimeForDisplay(qint64 unixTime)
     const QDateTime local = FileTimeToLocalSystemTime(unixTime);
     if (!local.isValid())
         return QString();
-    const QLocale locale = QLocale::system();
-    // The long time format is the one with seconds; its time-zone name has no place in a list column.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(u't');
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(local.time(), timeFormat.trimmed());
+    // Looking the formats up costs more than formatting; list columns format hundreds of thousands.
+    struct DisplayFormat {
+        QLocale locale = QLocale::system();
+        QString format;
+        DisplayFormat()
+        {
+            // The long time format is the one with seconds; its time-zone name has no place in a list column.
+            QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+            timeFormat.remove(u't');
+            format = locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat.trimmed();
+        }
+    };
+    static thread_local const DisplayFormat display;
+    return display.locale.toString(local, display.format);
 }
 
 FileTime ShiftFileTime(qint64 deltaSeconds, FileTime fileTime, bool negative)

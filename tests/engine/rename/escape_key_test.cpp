@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include <limits>
+
 namespace {
 
 // The fake window with the real key state and the real event pump.
@@ -49,4 +51,13 @@ TEST_F(RenameTest, AnEscapePressEndsTheWalkAfterTheCurrentItem)
     EXPECT_EQ(entries(), (QList<QByteArray>{"f1", "f2", "f3", "g0"}));
     EXPECT_EQ(keyboardHost.messages.back(), "重命名取消。");
     EXPECT_FALSE(keyboardHost.keyState.IsKeyDown(CancelKey::Escape));
+}
+
+TEST(KeyReleaseGuardTest, AKeyThatNeverComesUpDoesNotFreezeTheWindow)
+{
+    FakeKeyState keys;
+    keys.escapeHeldForPolls = std::numeric_limits<int>::max();  // the release never reached the tracker
+    { const KeyReleaseGuard guard = KeyReleaseGuard::ForEscape(keys); }
+    EXPECT_GT(keys.waits, 0);
+    EXPECT_GT(keys.escapeHeldForPolls, 0);
 }
