@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPainter>
 #include <QPalette>
 
 namespace {
@@ -11,6 +12,29 @@ namespace {
 QIcon ThemeIcon(const char* name, const QIcon& fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+// The folder icon with the small arrow of a link in its lower left corner.
+QIcon WithLinkOverlay(const QIcon& base)
+{
+    QPixmap pixmap = base.pixmap(16, 16);
+    if (pixmap.isNull()) {
+        pixmap = QPixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+    }
+    QPainter painter(&pixmap);
+    const QIcon emblem = QIcon::fromTheme(QStringLiteral("emblem-symbolic-link"));
+    if (!emblem.isNull()) {
+        painter.drawPixmap(0, 8, emblem.pixmap(8, 8));
+    } else {
+        painter.fillRect(0, 8, 8, 8, Qt::white);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, 8, 7, 7);
+        painter.drawLine(2, 13, 5, 10);
+        painter.drawLine(3, 10, 5, 10);
+        painter.drawLine(5, 10, 5, 12);
+    }
+    return QIcon(pixmap);
 }
 
 bool IsBelow(const FolderTreeModel::Node* node, const FolderTreeModel::Node* ancestor)
@@ -42,6 +66,7 @@ FolderTreeModel::FolderTreeModel(QObject* parent) : QAbstractItemModel(parent)
     m_folderIcon = SystemIconAt(GetSystemIconIndex(QStringLiteral("/"), kFileAttributeDirectory));
     if (m_folderIcon.isNull())
         m_folderIcon = QIcon::fromTheme(QStringLiteral("folder"));
+    m_linkFolderIcon = WithLinkOverlay(m_folderIcon);
 }
 
 FolderTreeModel::~FolderTreeModel() = default;
@@ -99,7 +124,7 @@ QIcon FolderTreeModel::IconOf(const Node& node) const
 {
     switch (node.info.kind) {
     case TreeItemKind::Folder:
-        return m_folderIcon;
+        return node.info.link ? m_linkFolderIcon : m_folderIcon;
     case TreeItemKind::File:
         return SystemIconAt(GetSystemIconIndex(node.path, 0));
     case TreeItemKind::FileSystemRoot:

@@ -54,4 +54,5 @@ private:
     std::vector<std::unique_ptr<Node>> m_roots;
     const Node* m_bold = nullptr;
     QIcon m_folderIcon;
+    QIcon m_linkFolderIcon;
 };

@@ -156,7 +156,11 @@ int CShellTreeCtrl::FinishFill(const QModelIndex& item, TreeFill fill)
 {
     FolderTreeModel::Node* node = m_model->NodeAt(item);
     node->fillTicket = 0;
+    const bool none = fill.children.empty();
     m_model->SetChildren(item, std::move(fill.children), node->data.flags);
+    // The view keeps its expand button until it lays the items out anew.
+    if (none)
+        scheduleDelayedItemsLayout();
     if (fill.bound && fill.volatileContent) {
         node->state = FolderTreeModel::FillState::NotFilled;
         return 0;

@@ -71,6 +71,16 @@ const QStorageInfo* MountOf(const QList<QStorageInfo>& volumes, const QString& p
     return best;
 }
 
+TreeChildInfo VirtualEntry(SpecialFolder folder, const QString& text, TreeItemKind kind)
+{
+    TreeChildInfo entry;
+    entry.pidl = CShellPidl(folder);
+    entry.text = text;
+    entry.kind = kind;
+    entry.hasChildren = true;
+    return entry;
+}
+
 }  // namespace
 
 std::vector<TreeChildInfo> ComputerEntries()
@@ -110,21 +120,12 @@ std::vector<TreeChildInfo> NetworkEntries()
 
 TreeChildInfo DesktopEntry()
 {
-    TreeChildInfo entry;
-    entry.pidl = CShellPidl(SpecialFolder::Desktop);
-    entry.text = QStringLiteral("桌面");
-    entry.kind = TreeItemKind::Desktop;
-    entry.hasChildren = true;
-    return entry;
+    return VirtualEntry(SpecialFolder::Desktop, QStringLiteral("桌面"), TreeItemKind::Desktop);
 }
 
 TreeChildInfo NetworkEntry()
 {
-    TreeChildInfo entry;
-    entry.pidl = CShellPidl(SpecialFolder::Network);
-    entry.text = QStringLiteral("网络");
-    entry.kind = TreeItemKind::Network;
-    entry.hasChildren = true;
+    TreeChildInfo entry = VirtualEntry(SpecialFolder::Network, QStringLiteral("网络"), TreeItemKind::Network);
     entry.removable = true;
     return entry;
 }

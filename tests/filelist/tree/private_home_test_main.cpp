@@ -7,15 +7,17 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The tree's top entry for the home folder must never be the real one.
+    // A home of the tests' own: the tree's home entry, the profile, the trash and the application
+    // caches are never the real ones.
     QTemporaryDir home;
     if (!home.isValid())
         return 1;
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QDir(home.path()).mkpath(QStringLiteral("data"));
+    for (const char* folder : {"config", "data", "system"})
+        QDir(home.path()).mkpath(QString::fromLatin1(folder));
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(home.path() + QStringLiteral("/system")));
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
