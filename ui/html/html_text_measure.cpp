@@ -1,0 +1,46 @@
+#include "ui/html/html_text_measure.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+struct FontKey
+{
+    QString face;
+    int height = 0;
+    bool bold = false;
+    bool italic = false;
+
+    bool operator==(const FontKey&) const = default;
+};
+
+QFont MakeFont(const FontKey& key)
+{
+    QFont font(key.face);
+    // A cell height includes the internal leading; about a fifth of it on common faces.
+    const int pixels = key.height < 0 ? -key.height : key.height * 4 / 5;
+    font.setPixelSize(qBound(1, pixels, 2000));
+    font.setBold(key.bold);
+    font.setItalic(key.italic);
+    return font;
+}
+
+} // namespace
+
+QSize MeasureHtmlText(const QString& face, int height, bool bold, bool italic, const QString& text, int length)
+{
+    // Runs come word by word in few fonts: keep the metrics of the last one.
+    thread_local std::optional<FontKey> lastKey;
+    thread_local std::optional<QFontMetrics> lastMetrics;
+    const FontKey key{face, height == 0 ? -13 : height, bold, italic};
+    if (!lastKey || !(*lastKey == key)) {
+        lastMetrics.emplace(MakeFont(key));
+        lastKey = key;
+    }
+    const QString run = length < 0 ? text : text.left(length);
+    return QSize(lastMetrics->horizontalAdvance(run), lastMetrics->height());
+}
