@@ -154,6 +154,17 @@ TEST_F(ShellTreeCtrlTest, RefreshShowsNewFoldersAndKeepsTheSelection)
     EXPECT_EQ(m_tree.model()->rowCount(), roots);
 }
 
+TEST_F(ShellTreeCtrlTest, NetworkPathAddsTheNetworkItemOnce)
+{
+    const int roots = m_tree.model()->rowCount();
+    const QModelIndex item = m_tree.SelectPath(QStringLiteral("//server/share/folder"));
+    EXPECT_EQ(m_tree.model()->rowCount(), roots + 1);
+    EXPECT_EQ(m_tree.model()->index(roots, 0).data().toString(), QStringLiteral("网络"));
+    EXPECT_TRUE(item.isValid());
+    m_tree.SelectPath(QStringLiteral("//server/other"));
+    EXPECT_EQ(m_tree.model()->rowCount(), roots + 1);
+}
+
 TEST_F(ShellTreeCtrlTest, DesktopRootHoldsTheTopEntries)
 {
     CShellTreeCtrl tree;
