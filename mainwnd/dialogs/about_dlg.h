@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/bitmap_dialog.h"
+
+#include <QString>
+
+// The product's web site, opened by the about box's link.
+inline constexpr char kProductWebSite[] = "https://www.korvath-software.example/quillmark/";
+
+// The about box. The main window answers its two requests.
+class CAboutDlg : public CBitmapDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+    ~CAboutDlg() override;
+
+    // The product line: name, build, copyright, version and the update link.
+    static QString ProductText();
+
+signals:
+    void checkForUpdatesRequested();
+    void licenceAgreementRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

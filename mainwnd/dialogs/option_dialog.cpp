@@ -1,0 +1,67 @@
+#include "option_dialog.h"
+
+#include "help_topics.h"
+
+#include "ui/extended_message_box.h"
+#include "ui/gradient_static.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(parent), m_look(look)
+{
+    setWindowTitle(look.title);
+    auto* layout = new QVBoxLayout(this);
+    if (look.captionBar) {
+        auto* caption = NamedControl(new CPLGradientStatic(this), 1267);
+        caption->setText(look.title);
+        caption->setMinimumHeight(caption->fontMetrics().height() + 8);
+        layout->addWidget(caption);
+    }
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body, 1);
+
+    auto* bottom = new QHBoxLayout;
+    if (!look.note.isEmpty()) {
+        m_note = NamedControl(new QLabel(look.note, this), 1272);
+        m_note->setTextFormat(Qt::RichText);
+        m_note->setWordWrap(true);
+        bottom->addWidget(m_note, 1);
+    } else {
+        bottom->addStretch(1);
+    }
+    if (!look.helpTopic.isEmpty()) {
+        auto* help = NamedControl(new QPushButton(this), 1316);
+        help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+        help->setAutoDefault(false);
+        connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(m_look.helpTopic); });
+        bottom->addWidget(help, 0, Qt::AlignBottom);
+    }
+    auto* buttons = new QDialogButtonBox(this);
+    NamedControl(buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole), 1);
+    NamedControl(buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole), 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    bottom->addWidget(buttons, 0, Qt::AlignBottom);
+    layout->addLayout(bottom);
+}
+
+COptionDialog::~COptionDialog() = default;
+
+quint32 COptionDialog::ShowMessageBox(const QString& text, quint32 type)
+{
+    return ExtendedMessageBox(this, text, windowTitle(), type);
+}
+
+void COptionDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && !m_look.f1Topic.isEmpty()) {
+        OpenHelpTopic(m_look.f1Topic);
+        return;
+    }
+    CBitmapDialog::keyPressEvent(event);
+}

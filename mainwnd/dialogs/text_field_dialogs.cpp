@@ -1,0 +1,125 @@
+#include "text_field_dialogs.h"
+
+#include "app/core/dpi_scale.h"
+#include "ui/extended_message_box.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
+    : COptionDialog({QStringLiteral("设置自定义列的内容"),
+                     QStringLiteral("<b>输入自定义列的表达式。 </b>该表达式可以包含 Windows 文件属性标签和 EXIF "
+                                    "属性标记，请参阅帮助文件的更多细节。"),
+                     QStringLiteral("::/customcolumn.htm"), QString(), false},
+                    parent)
+{
+    m_edit = NamedControl(new QLineEdit(this), 1350);
+    Body()->addWidget(m_edit);
+    Note()->setAutoFillBackground(true);
+    Note()->setStyleSheet(QStringLiteral("background-color: #DBE6DE; padding-left: 6px; padding-right: 6px;"));
+    resize(480, height());
+}
+
+CCustomColumnContentDlg::~CCustomColumnContentDlg() = default;
+
+void CCustomColumnContentDlg::SetText(const QString& text)
+{
+    m_text = text;
+    m_edit->setText(text);
+}
+
+void CCustomColumnContentDlg::accept()
+{
+    m_text = m_edit->text();
+    COptionDialog::accept();
+}
+
+CZoom::CZoom(QWidget* parent) : COptionDialog({QStringLiteral("缩放"), {}, {}, {}, false}, parent)
+{
+    m_edit = NamedControl(new QPlainTextEdit(this), 1104);
+    QFont large = font();
+    large.setPixelSize(PointsToPixels(16));
+    m_edit->setFont(large);
+    Body()->addWidget(m_edit, 1);
+    resize(560, 240);
+}
+
+CZoom::~CZoom() = default;
+
+void CZoom::SetText(const QString& text)
+{
+    m_text = text;
+    m_edit->setPlainText(text);
+}
+
+void CZoom::showEvent(QShowEvent* event)
+{
+    COptionDialog::showEvent(event);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
+void CZoom::accept()
+{
+    m_text = m_edit->toPlainText();
+    COptionDialog::accept();
+}
+
+CJumpToPath::CJumpToPath(QWidget* parent)
+    : COptionDialog({QStringLiteral("直接跳转到路径"), {}, {}, {}, false}, parent)
+{
+    auto* line = new QHBoxLayout;
+    m_edit = NamedControl(new QLineEdit(this), 2022);
+    auto* browse = NamedControl(new QPushButton(QStringLiteral("..."), this), 1258);
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &CJumpToPath::browse);
+    line->addWidget(m_edit, 1);
+    line->addWidget(browse);
+    Body()->addLayout(line);
+    resize(480, height());
+}
+
+CJumpToPath::~CJumpToPath() = default;
+
+void CJumpToPath::SetPath(const QString& path)
+{
+    m_path = path;
+    m_edit->setText(path);
+}
+
+void CJumpToPath::showEvent(QShowEvent* event)
+{
+    COptionDialog::showEvent(event);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
+void CJumpToPath::browse()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text());
+    if (!folder.isEmpty())
+        m_edit->setText(folder);
+}
+
+void CJumpToPath::accept()
+{
+    QString path = m_edit->text();
+    if (path.size() <= 2) {
+        ShowMessageBox(QStringLiteral("输入的路径必须超过 2 个字符。\n\n指定一个根路径为 <drive>:\\, 不仅是 <drive>:"),
+                       kMbOk | kMbIconWarning);
+        return;
+    }
+    path.remove(QLatin1Char('"'));
+    m_edit->setText(path);
+    if (!QFileInfo(path).isDir()) {
+        ShowMessageBox(QStringLiteral("路径不存在。"), kMbOk | kMbIconWarning);
+        return;
+    }
+    m_path = path;
+    COptionDialog::accept();
+}

@@ -1,0 +1,270 @@
+#include "dialog_test_support.h"
+
+#include "mainwnd/dialogs/preview_dlg.h"
+#include "mainwnd/dialogs/string_table.h"
+#include "mainwnd/dialogs/table_grid_dialogs.h"
+
+#include "engine/imported_rename_pairs.h"
+#include "platform/profile_store.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PreviewRows {
+    QList<QStringList> cells;
+    QList<bool> folders;
+};
+
+QString PreviewCells(QString& text, int row, int column, int queryKind, int& flag, void* context)
+{
+    const auto* rows = static_cast<const PreviewRows*>(context);
+    text.clear();
+    if (row < 0 || row >= rows->cells.size())
+        return text;
+    if (queryKind == 1) {
+        flag = rows->folders[row] ? 1 : 0;
+        return text;
+    }
+    text = rows->cells[row].value(column);
+    return text;
+}
+
+PreviewRows SamplePreview()
+{
+    PreviewRows rows;
+    rows.cells = {{"b.txt", "Beta.txt", "Name Change - ", "/a", "/b"},
+                  {"a.txt", "alpha.txt", "Name Change - ", "/a", "/b"},
+                  {"c.txt", "Gamma.txt", "Name Change - ", "/a", "/b"}};
+    rows.folders = {false, true, false};
+    return rows;
+}
+
+QString CellAt(const CGridDialog& dialog, int row, int column)
+{
+    return dialog.Model()->Text(row, column);
+}
+
+void Press(QWidget* target, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::processEvents();
+}
+
+class GridDialogs : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_profile = ProfileStore::openUserProfile();
+        m_profile->removeSection(QStringLiteral("Settings"));
+    }
+
+    QString Saved(const char* value) const
+    {
+        return m_profile->string(QStringLiteral("Settings"), QString::fromLatin1(value));
+    }
+
+    std::unique_ptr<ProfileStore> m_profile;
+};
+
+}  // namespace
+
+TEST(StringTableCells, OutOfRangeIsEmptyAndRefused)
+{
+    StringTable table;
+    table.Resize(2, 2);
+    EXPECT_TRUE(table.SetCell(1, 1, QStringLiteral("x")));
+    EXPECT_FALSE(table.SetCell(2, 0, QStringLiteral("y")));
+    EXPECT_FALSE(table.SetCell(0, -1, QStringLiteral("y")));
+    EXPECT_EQ(table.GetCell(1, 1), QStringLiteral("x"));
+    EXPECT_TRUE(table.GetCell(5, 5).isEmpty());
+}
+
+TEST_F(GridDialogs, PreviewColumnsCellsHighlightAndSorting)
+{
+    PreviewRows rows = SamplePreview();
+    CPreviewDlg dialog;
+    dialog.SetColumnFlags(false, true);
+    dialog.SetRowSource(int(rows.cells.size()), PreviewCells, &rows);
+    ASSERT_EQ(dialog.Model()->columnCount(), 5);
+    EXPECT_EQ(dialog.Model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("New Folder"));
+    EXPECT_EQ(Control<QLabel>(&dialog, 1337)->text(), QStringLiteral("总数: 3"));
+    EXPECT_TRUE(dialog.Model()->data(dialog.Model()->index(1, 0), Qt::BackgroundRole).isValid());
+    SaveDialogScreenshot(&dialog, QStringLiteral("preview"));
+
+    dialog.Model()->sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(CellAt(dialog, 0, 1), QStringLiteral("alpha.txt")) << "sorting ignores case";
+    EXPECT_EQ(CellAt(dialog, 1, 1), QStringLiteral("Beta.txt"));
+    dialog.Model()->sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(CellAt(dialog, 0, 1), QStringLiteral("Gamma.txt"));
+
+    CPreviewDlg folderOnly;
+    folderOnly.SetColumnFlags(true, false);
+    folderOnly.SetRowSource(1, PreviewCells, &rows);
+    ASSERT_EQ(folderOnly.Model()->columnCount(), 4);
+    EXPECT_EQ(folderOnly.Model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folder"));
+}
+
+TEST_F(GridDialogs, PreviewRenameButtonAcceptsAndCloseRejects)
+{
+    PreviewRows rows = SamplePreview();
+    CPreviewDlg renaming;
+    renaming.SetRowSource(3, PreviewCells, &rows);
+    renaming.open();
+    ClickControl(&renaming, 1334);
+    EXPECT_EQ(renaming.result(), QDialog::Accepted);
+
+    CPreviewDlg closing;
+    closing.SetRowSource(3, PreviewCells, &rows);
+    closing.open();
+    ClickControl(&closing, 1339);
+    EXPECT_EQ(closing.result(), QDialog::Rejected);
+}
+
+TEST_F(GridDialogs, PreviewWidthsOfMissingColumnsSurvive)
+{
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prev_cols"), QStringLiteral("101,102,103,104,105"));
+    PreviewRows rows = SamplePreview();
+    {
+        CPreviewDlg five;
+        five.SetColumnFlags(true, true);
+        five.SetRowSource(3, PreviewCells, &rows);
+        EXPECT_EQ(five.Grid()->columnWidth(4), 105);
+        five.Grid()->setColumnWidth(0, 150);
+        five.open();
+        ClickControl(&five, 1339);
+    }
+    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("150,102,103,104,105"));
+    {
+        CPreviewDlg three;
+        three.SetRowSource(3, PreviewCells, &rows);
+        EXPECT_EQ(three.Grid()->columnWidth(2), 103);
+        three.Grid()->setColumnWidth(2, 90);
+        three.open();
+        ClickControl(&three, 1339);
+    }
+    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("150,102,90,104,105"));
+}
+
+TEST_F(GridDialogs, NothingSavedGivesDefaultWidthsToMissingColumns)
+{
+    PreviewRows rows = SamplePreview();
+    CPreviewDlg three;
+    three.SetRowSource(3, PreviewCells, &rows);
+    EXPECT_GT(three.Grid()->columnWidth(0), 20) << "auto-sized from header and rows";
+    three.open();
+    ClickControl(&three, 1339);
+    EXPECT_TRUE(Saved("prev_cols").endsWith(QStringLiteral(",30,30")));
+}
+
+TEST_F(GridDialogs, FindWalksMatchesAndWraps)
+{
+    ImportedRenamePairs pairs;
+    pairs.newNames.insert(QStringLiteral("one.txt"), QStringLiteral("KEEP-1"));
+    pairs.newNames.insert(QStringLiteral("two.txt"), QStringLiteral("other"));
+    pairs.newNames.insert(QStringLiteral("keep.txt"), QStringLiteral("x"));
+    CRenamePairsDlg dialog;
+    dialog.LoadPairs(pairs);
+    dialog.Model()->sort(0, Qt::AscendingOrder);  // keep.txt, one.txt, two.txt
+    dialog.open();
+    auto* find = Control<QLineEdit>(&dialog, 1347);
+    find->setText(QStringLiteral("  KeeP "));
+    find->setFocus();
+
+    QList<QModelIndex> hits;
+    for (int i = 0; i < 3; ++i) {
+        Press(find, Qt::Key_Return);
+        hits.append(dialog.Grid()->currentIndex());
+    }
+    EXPECT_EQ(hits[0], dialog.Model()->index(0, 0));
+    EXPECT_EQ(hits[1], dialog.Model()->index(1, 1));
+    EXPECT_EQ(hits[2], dialog.Model()->index(0, 0)) << "wraps to the first match";
+    EXPECT_EQ(dialog.Grid()->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+
+    find->setText(QStringLiteral("absent"));
+    Press(find, Qt::Key_F3);
+    EXPECT_TRUE(dialog.Grid()->selectionModel()->selectedIndexes().isEmpty());
+
+    auto* close = Control<QPushButton>(&dialog, 1343);
+    close->setFocus();
+    Press(close, Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible()) << "Enter on the close button closes";
+}
+
+TEST_F(GridDialogs, PairsSortCaseSensitiveAndCopySelection)
+{
+    ImportedRenamePairs pairs;
+    pairs.newNames.insert(QStringLiteral("b"), QStringLiteral("b-new"));
+    pairs.newNames.insert(QStringLiteral("a"), QStringLiteral("Zed"));
+    pairs.newNames.insert(QStringLiteral("c"), QStringLiteral("apple"));
+    CRenamePairsDlg dialog;
+    dialog.LoadPairs(pairs);
+    SaveDialogScreenshot(&dialog, QStringLiteral("rename_pairs"));
+    dialog.Model()->sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(CellAt(dialog, 0, 1), QStringLiteral("Zed")) << "capitals first";
+    EXPECT_EQ(CellAt(dialog, 1, 1), QStringLiteral("apple"));
+
+    dialog.Grid()->selectionModel()->select(QItemSelection(dialog.Model()->index(0, 0), dialog.Model()->index(1, 1)),
+                                           QItemSelectionModel::ClearAndSelect);
+    dialog.CopySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tZed\r\nc\tapple\r\n"));
+}
+
+TEST_F(GridDialogs, ExifOfAFileWithoutDataShowsTheHeaderOnly)
+{
+    QTemporaryDir folder;
+    CShowExifDlg dialog;
+    EXPECT_TRUE(dialog.LoadFile(folder.filePath(QStringLiteral("照片.jpg"))));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("EXIF 属性 照片.jpg"));
+    EXPECT_EQ(dialog.Model()->rowCount(), 0);
+    EXPECT_EQ(dialog.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("EXIF 属性"));
+    EXPECT_EQ(Control<QLabel>(&dialog, 1337)->text(), QStringLiteral("总数: 0"));
+}
+
+TEST_F(GridDialogs, PropertiesSortByNameAndRestoreWidths)
+{
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prop_cols"), QStringLiteral("100,200,300"));
+    const FilePropertyList records = {{QStringLiteral("System.Title"), QStringLiteral("t"), QStringLiteral("标题")},
+                                      {QStringLiteral("System.author"), QStringLiteral("a"), QStringLiteral("作者")},
+                                      {QStringLiteral("System.Author"), QStringLiteral("A"), QStringLiteral("作者")}};
+    CPropertiesDlg dialog;
+    dialog.SetRecords(&records);
+    EXPECT_EQ(dialog.Grid()->columnWidth(0), 100);
+    EXPECT_EQ(dialog.Grid()->columnWidth(2), 300);
+    EXPECT_EQ(Control<QLabel>(&dialog, 1337)->text(), QStringLiteral("总数: 3"));
+    SaveDialogScreenshot(&dialog, QStringLiteral("properties"));
+    dialog.Model()->sort(2, Qt::AscendingOrder);
+    EXPECT_EQ(CellAt(dialog, 0, 2), QStringLiteral("System.Author"));
+    EXPECT_EQ(CellAt(dialog, 1, 2), QStringLiteral("System.Title"));
+    EXPECT_EQ(CellAt(dialog, 2, 2), QStringLiteral("System.author"));
+
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prop_cols"), QStringLiteral("100,x,300"));
+    CPropertiesDlg damaged;
+    damaged.SetRecords(&records);
+    EXPECT_NE(damaged.Grid()->columnWidth(0), 100) << "a damaged value leads to auto-sizing";
+}
+
+TEST_F(GridDialogs, FitColumnsFillsTheWidth)
+{
+    const FilePropertyList records = {{QStringLiteral("System.Size"), QStringLiteral("1 KB"), QStringLiteral("大小")}};
+    CPropertiesDlg dialog;
+    dialog.SetRecords(&records);
+    dialog.show();
+    dialog.FitColumns();
+    const int total = dialog.Grid()->columnWidth(0) + dialog.Grid()->columnWidth(1) + dialog.Grid()->columnWidth(2);
+    EXPECT_EQ(total, dialog.Grid()->viewport()->width());
+    EXPECT_GE(dialog.Grid()->columnWidth(2), 20);
+}
