@@ -6,9 +6,22 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// How a helper thread hands its result back. A helper may hang on a share that no longer answers,
+// so nobody waits for one: the tree detaches from the channel when it goes or rebuilds, and a helper
+// whose channel has no tree left drops its result.
+struct TreeFillChannel {
+    explicit TreeFillChannel(CShellTreeCtrl* tree) : owner(tree) {}
+    std::mutex mutex;
+    CShellTreeCtrl* owner;
+    std::atomic<bool> cancel{false};
+};
+
 CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
-    : QTreeView(parent), m_model(new FolderTreeModel(this)),
-      m_cancelFills(std::make_shared<std::atomic<bool>>(false))
+    : QTreeView(parent), m_model(new FolderTreeModel(this)), m_fillChannel(std::make_shared<TreeFillChannel>(this))
 {
     setModel(m_model);
     header()->hide();
@@ -17,7 +30,6 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     setSelectionMode(SingleSelection);
     setRootIsDecorated(true);
     setContextMenuPolicy(Qt::PreventContextMenu);
-    m_fillPool.setMaxThreadCount(2);
     connect(this, &QTreeView::expanded, this, &CShellTreeCtrl::OnExpanded);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         m_model->SetBoldItem(current);
@@ -26,10 +38,27 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     });
 }
 
+namespace {
+
+void Detach(TreeFillChannel& channel)
+{
+    channel.cancel.store(true);
+    const std::lock_guard<std::mutex> lock(channel.mutex);
+    channel.owner = nullptr;
+}
+
+}  // namespace
+
 CShellTreeCtrl::~CShellTreeCtrl()
 {
-    m_cancelFills->store(true);
-    m_fillPool.waitForDone();
+    Detach(*m_fillChannel);
+}
+
+void CShellTreeCtrl::DropPendingFills()
+{
+    Detach(*m_fillChannel);
+    m_fillChannel = std::make_shared<TreeFillChannel>(this);
+    m_pendingFills.clear();
 }
 
 void CShellTreeCtrl::SetDesktopRoot(bool desktopRoot)
@@ -128,15 +157,18 @@ void CShellTreeCtrl::StartFill(const QModelIndex& item)
     node->fillTicket = ticket;
     m_pendingFills.emplace(ticket, QPersistentModelIndex(item));
     UpdateWaitCursor();
-    m_fillPool.start([this, ticket, pidl = node->data.pidl, flags = node->data.flags, cancel = m_cancelFills] {
-        TreeFill fill = ListTreeChildren(pidl, flags, cancel.get());
-        if (cancel->load())
+    std::thread([channel = m_fillChannel, ticket, pidl = node->data.pidl, flags = node->data.flags] {
+        TreeFill fill = ListTreeChildren(pidl, flags, &channel->cancel);
+        // Held while posting, so the tree cannot go in between; once it has gone, its posted events
+        // go with it.
+        const std::lock_guard<std::mutex> lock(channel->mutex);
+        CShellTreeCtrl* tree = channel->owner;
+        if (!tree || channel->cancel.load())
             return;
-        // The tree waits for its helpers before it goes, so it is still here.
         QMetaObject::invokeMethod(
-            this, [this, ticket, fill = std::move(fill)]() mutable { ApplyFill(ticket, std::move(fill)); },
+            tree, [tree, ticket, fill = std::move(fill)]() mutable { tree->ApplyFill(ticket, std::move(fill)); },
             Qt::QueuedConnection);
-    });
+    }).detach();
 }
 
 void CShellTreeCtrl::ApplyFill(quint64 ticket, TreeFill fill)

@@ -4,12 +4,12 @@
 #include "tree_children.h"
 
 #include <QPersistentModelIndex>
-#include <QThreadPool>
 #include <QTreeView>
 
-#include <atomic>
 #include <map>
 #include <memory>
+
+struct TreeFillChannel;
 
 // The main window's folder tree. Items are filled with their folders when first expanded: on a
 // helper thread when the person expands one (so a folder of 100,000 entries never stops the window),
@@ -77,6 +77,7 @@ private:
     int FinishFill(const QModelIndex& item, TreeFill fill);
     void ExpandNow(const QModelIndex& item);
     void UpdateWaitCursor();
+    void DropPendingFills();
     QModelIndex FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent);
 
     FolderTreeModel* m_model;
@@ -85,6 +86,5 @@ private:
     bool m_expandingNow = false;
     quint64 m_nextTicket = 0;
     std::map<quint64, QPersistentModelIndex> m_pendingFills;
-    std::shared_ptr<std::atomic<bool>> m_cancelFills;
-    QThreadPool m_fillPool;
+    std::shared_ptr<TreeFillChannel> m_fillChannel;
 };

@@ -125,9 +125,7 @@ void CShellTreeCtrl::Refresh()
 {
     const QString selected = SelectedPath();
     setUpdatesEnabled(false);
-    m_cancelFills->store(true);
-    m_cancelFills = std::make_shared<std::atomic<bool>>(false);
-    m_pendingFills.clear();
+    DropPendingFills();
     UpdateWaitCursor();
     m_model->Clear();
     const bool network = m_networkAdded;

@@ -113,6 +113,27 @@ TEST_F(ShellTreeCtrlTest, ExpandingByHandFillsOnAHelperThread)
     EXPECT_TRUE(m_tree.ExpandToPath(Path("music/albums")).isValid());
 }
 
+TEST_F(ShellTreeCtrlTest, TreeMayGoWhileAFillRuns)
+{
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("many/f%1").arg(i))));
+    {
+        CShellTreeCtrl tree;
+        tree.BuildRoot(false, kTreeIncludeHidden);
+        const QModelIndex many = tree.ExpandToPath(Path("many"));
+        tree.expand(many);
+        ASSERT_TRUE(tree.IsFillPending());
+        tree.Refresh();
+        EXPECT_FALSE(tree.IsFillPending());
+        tree.expand(tree.ExpandToPath(Path("many")));
+        ASSERT_TRUE(tree.IsFillPending());
+    }
+    // A helper still running hands its result to nobody.
+    const QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 TEST_F(ShellTreeCtrlTest, RightClickAsksForAMenuAndSelectsNothing)
 {
     const QModelIndex music = m_tree.ExpandToPath(Path("music"));
