@@ -19,7 +19,8 @@ COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(
     if (look.captionBar) {
         auto* caption = NamedControl(new CPLGradientStatic(this), 1267);
         caption->setText(look.title);
-        caption->setMinimumHeight(caption->fontMetrics().height() + 8);
+        const QFontMetrics metrics(caption->m_font ? *caption->m_font : caption->font());
+        caption->setFixedHeight(metrics.height() + 10);
         layout->addWidget(caption);
     }
     m_body = new QVBoxLayout;

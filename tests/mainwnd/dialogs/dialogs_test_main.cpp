@@ -1,3 +1,5 @@
+#include "ui/skin_pl.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@ int main(int argc, char** argv)
         qputenv(name, folder.toUtf8());
     }
     QApplication application(argc, argv);
+    // Start-up selects a colour scheme; without one every skinned colour is black.
+    g_skin.SelectSkin(QStringLiteral("Default"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
