@@ -20,6 +20,17 @@ struct TreeFillChannel {
     std::atomic<bool> cancel{false};
 };
 
+namespace {
+
+void Detach(TreeFillChannel& channel)
+{
+    channel.cancel.store(true);
+    const std::lock_guard<std::mutex> lock(channel.mutex);
+    channel.owner = nullptr;
+}
+
+}  // namespace
+
 CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     : QTreeView(parent), m_model(new FolderTreeModel(this)), m_fillChannel(std::make_shared<TreeFillChannel>(this))
 {
@@ -37,17 +48,6 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
             emit folderSelected(GetItemPath(current));
     });
 }
-
-namespace {
-
-void Detach(TreeFillChannel& channel)
-{
-    channel.cancel.store(true);
-    const std::lock_guard<std::mutex> lock(channel.mutex);
-    channel.owner = nullptr;
-}
-
-}  // namespace
 
 CShellTreeCtrl::~CShellTreeCtrl()
 {
