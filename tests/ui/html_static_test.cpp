@@ -144,6 +144,7 @@ TEST(HtmlStaticRendering, NonBreakingSpaceKeepsWordsTogether)
 
 TEST(HtmlStaticRendering, LinesBelowTheBottomAreNotDrawnAndTheirLinksHaveNoArea)
 {
+    testApplication();
     const int line = QFontMetrics(Rendering::Font()).height();
     const Rendering rendering(QStringLiteral("第一行<BR>第二行<BR><A HREF=\"https://example.invalid/\">链接</A>"),
                               QSize(200, 8 + 2 * line + line / 2));
