@@ -1,0 +1,218 @@
+#include "criteria_panels.h"
+
+#include "criteria_group_box.h"
+#include "engine/rename_criteria.h"
+#include "spin_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGroupBoxIds[] = {kGroupRegex,    kGroupName,      kGroupReplace,    kGroupCase,     kGroupRemove,
+                                kGroupMoveCopy, kGroupAdd,       kGroupAutoDate,   kGroupFolderName,
+                                kGroupNumbering, kGroupExtension, kGroupFilters,   kGroupNewLocation,
+                                kGroupSpecial};
+
+// The Filters controls that change the listing at once.
+constexpr int kFilterSwitchIds[] = {1055, 1125, 1179, 1054, 1062, 1159};
+constexpr int kFilterLengthIds[] = {1127, 1134, 1149, 1151};
+
+}  // namespace
+
+int CCriteriaPanels::BoxIdOfGroup(int n)
+{
+    return n >= 1 && n <= 14 ? kGroupBoxIds[n - 1] : 0;
+}
+
+CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
+{
+    BuildRegex();
+    BuildName();
+    BuildReplace();
+    BuildCase();
+    BuildRemove();
+    BuildMoveCopy();
+    BuildAdd();
+    BuildAutoDate();
+    BuildFolderName();
+    BuildNumbering();
+    BuildExtension();
+    BuildFilters();
+    BuildNewLocation();
+    BuildSpecial();
+    ConnectAutoSelections();
+
+    // Five columns of criteria above one band of Filters, New Location and Special.
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(6);
+    const QList<QList<int>> columnBoxes = {
+        {kGroupRegex, kGroupReplace, kGroupMoveCopy},
+        {kGroupName, kGroupCase, kGroupAdd},
+        {kGroupRemove},
+        {kGroupAutoDate, kGroupFolderName},
+        {kGroupNumbering, kGroupExtension},
+    };
+    for (const QList<int>& ids : columnBoxes) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        for (int id : ids)
+            column->addWidget(Box(id));
+        column->addStretch(1);
+        columns->addLayout(column, 1);
+    }
+    auto* band = new QHBoxLayout;
+    band->setSpacing(6);
+    band->addWidget(Box(kGroupFilters), 3);
+    band->addWidget(Box(kGroupNewLocation), 2);
+    band->addWidget(Box(kGroupSpecial), 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(columns);
+    layout->addLayout(band);
+}
+
+CCriteriaGroupBox* CCriteriaPanels::AddBox(int n, int boxId, const QString& title, int enableId, int resetId)
+{
+    auto* box = new CCriteriaGroupBox(boxId, title, enableId, resetId, this);
+    m_boxes.push_back(box);
+    if (enableId != 0) {
+        Register(enableId, box->EnableBox());
+        connect(box->EnableBox(), &QCheckBox::clicked, this, [this, n] { emit enableChanged(n); });
+    }
+    if (resetId != 0) {
+        Register(resetId, box->ResetButton());
+        connect(box->ResetButton(), &QToolButton::clicked, this, [this, n] { emit resetRequested(n); });
+    }
+    return box;
+}
+
+void CCriteriaPanels::Register(int id, QWidget* widget)
+{
+    widget->setObjectName(QString::number(id));
+    m_controls.insert(id, widget);
+}
+
+QLineEdit* CCriteriaPanels::AddEdit(int id, int boxId)
+{
+    auto* edit = new QLineEdit(this);
+    Register(id, edit);
+    if (boxId != 0)
+        connect(edit, &QLineEdit::textChanged, this, [this, boxId] { emit groupChanged(boxId); });
+    return edit;
+}
+
+CSpinEdit* CCriteriaPanels::AddSpin(int id, int boxId, int lowest, int highest, bool masked)
+{
+    auto* edit = new CSpinEdit(this);
+    Register(id, edit);
+    edit->SetRange(lowest, highest);
+    if (masked)
+        edit->SetMask(QStringLiteral("0123456789-"));
+    edit->setMaximumWidth(64);
+    if (boxId != 0)
+        connect(edit, &QLineEdit::textChanged, this, [this, boxId] { emit groupChanged(boxId); });
+    return edit;
+}
+
+QCheckBox* CCriteriaPanels::AddCheck(int id, const QString& text, int boxId)
+{
+    auto* check = new QCheckBox(text, this);
+    Register(id, check);
+    if (boxId != 0)
+        connect(check, &QCheckBox::clicked, this, [this, boxId] { emit groupChanged(boxId); });
+    return check;
+}
+
+QComboBox* CCriteriaPanels::AddCombo(int id, const QStringList& entries, int boxId)
+{
+    auto* combo = new QComboBox(this);
+    Register(id, combo);
+    combo->addItems(entries);
+    combo->setCurrentIndex(0);
+    if (boxId != 0)
+        connect(combo, &QComboBox::activated, this, [this, boxId] { emit groupChanged(boxId); });
+    return combo;
+}
+
+QLabel* CCriteriaPanels::AddLabel(const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+CCriteriaGroupBox* CCriteriaPanels::Box(int boxId) const
+{
+    for (CCriteriaGroupBox* box : m_boxes)
+        if (box->BoxId() == boxId)
+            return box;
+    return nullptr;
+}
+
+QLineEdit* CCriteriaPanels::Edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(m_controls.value(id));
+}
+
+QCheckBox* CCriteriaPanels::Check(int id) const
+{
+    return qobject_cast<QCheckBox*>(m_controls.value(id));
+}
+
+QComboBox* CCriteriaPanels::Combo(int id) const
+{
+    return qobject_cast<QComboBox*>(m_controls.value(id));
+}
+
+void CCriteriaPanels::ConnectAutoSelections()
+{
+    // Typing into a field that only one combo entry uses selects that entry.
+    connect(Edit(1019), &QLineEdit::textEdited, this, [this] { Combo(1015)->setCurrentIndex(2); });
+    connect(Edit(1165), &QLineEdit::textEdited, this, [this] { Combo(1178)->setCurrentIndex(3); });
+    connect(Edit(1105), &QLineEdit::textEdited, this, [this] { Combo(1068)->setCurrentIndex(9); });
+    connect(Edit(1102), &QLineEdit::textEdited, this, [this] { Combo(1041)->setCurrentIndex(4); });
+    connect(Edit(1020), &QLineEdit::textEdited, this, [this] {
+        if (Combo(1081)->currentIndex() < 4)
+            Combo(1081)->setCurrentIndex(4);
+    });
+    connect(Edit(1073), &QLineEdit::textEdited, this, [this] { emit removeRangeEdited(1073); });
+    connect(Edit(1072), &QLineEdit::textEdited, this, [this] { emit removeRangeEdited(1072); });
+    connect(Combo(1093), &QComboBox::activated, this, [this](int index) { emit autoDateTypeChosen(index); });
+
+    for (int id : kFilterSwitchIds)
+        connect(Check(id), &QCheckBox::clicked, this, [this] { emit filterChanged(); });
+    for (int id : kFilterLengthIds)
+        connect(Edit(id), &QLineEdit::textEdited, this, [this] { emit filterChanged(); });
+    connect(Edit(1052), &QLineEdit::textEdited, this, [this] { m_filterEdited[0] = true; });
+    connect(Edit(1180), &QLineEdit::textEdited, this, [this] { m_filterEdited[1] = true; });
+    Edit(1052)->installEventFilter(this);
+    Edit(1180)->installEventFilter(this);
+    Edit(1058)->installEventFilter(this);
+}
+
+bool CCriteriaPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == Edit(1058)) {
+            emit groupChanged(kGroupNewLocation);
+        } else {
+            bool& edited = m_filterEdited[watched == Edit(1052) ? 0 : 1];
+            if (edited) {
+                edited = false;
+                Box(kGroupFilters)->update();
+                emit filterEditFinished();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/favourites/favourite_setup.h"
+
+#include <QHash>
+#include <QWidget>
+
+class CCriteriaGroupBox;
+class CSpinEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+// The fourteen criteria panels of the main window with their controls, each control named by its id.
+// The panels only report what the user does; what a change means is the window's business.
+class CCriteriaPanels : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CCriteriaPanels(QWidget* parent = nullptr);
+
+    CCriteriaGroupBox* Box(int boxId) const;
+    QLineEdit* Edit(int id) const;
+    QCheckBox* Check(int id) const;
+    QComboBox* Combo(int id) const;
+    QList<CCriteriaGroupBox*> Boxes() const { return m_boxes; }
+
+    // Data exchange. Saving trims the new location (adding the trailing "/") and the condition (double
+    // quotes become apostrophes) and writes both back into their fields.
+    void SaveSetup(RenameCriteria& criteria, FavouriteSelections& filters);
+    void LoadSetup(const RenameCriteria& criteria, const FavouriteSelections& filters);
+
+    // Defaults of panel n (1 to 14) in the controls; the Special panel's checks and the copy-not-move
+    // check are included.
+    void ResetGroupControls(int n);
+    void SetStatusLabel(int checkId, bool ready, const QFont& readyFont, const QFont& normalFont);
+
+    static int BoxIdOfGroup(int n);
+
+signals:
+    void groupChanged(int boxId);
+    void enableChanged(int n);
+    void resetRequested(int n);
+    // A Filters switch or length limit changed; the list follows at once.
+    void filterChanged();
+    // The mask or the condition lost the focus after an edit.
+    void filterEditFinished();
+    void removeRangeEdited(int id);
+    void autoDateTypeChosen(int index);
+    void browseNewLocationRequested();
+    void specialCheckClicked(int id, bool checked);
+    void refreshFilesRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CCriteriaGroupBox* AddBox(int n, int boxId, const QString& title, int enableId, int resetId);
+    QLineEdit* AddEdit(int id, int boxId);
+    CSpinEdit* AddSpin(int id, int boxId, int lowest, int highest, bool masked = false);
+    QCheckBox* AddCheck(int id, const QString& text, int boxId);
+    QComboBox* AddCombo(int id, const QStringList& entries, int boxId);
+    QLabel* AddLabel(const QString& text);
+    void Register(int id, QWidget* widget);
+
+    void BuildRegex();
+    void BuildName();
+    void BuildReplace();
+    void BuildCase();
+    void BuildRemove();
+    void BuildMoveCopy();
+    void BuildAdd();
+    void BuildAutoDate();
+    void BuildFolderName();
+    void BuildNumbering();
+    void BuildExtension();
+    void BuildFilters();
+    void BuildNewLocation();
+    void BuildSpecial();
+    void ConnectAutoSelections();
+
+    QHash<int, QWidget*> m_controls;
+    QList<CCriteriaGroupBox*> m_boxes;
+    bool m_filterEdited[2] = {false, false};  // mask, condition
+};

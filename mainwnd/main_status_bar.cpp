@@ -1,0 +1,40 @@
+#include "main_status_bar.h"
+
+#include "app/core/dpi_scale.h"
+
+#include <QLabel>
+
+CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("59393"));
+    setSizeGripEnabled(true);
+    const QString initial[3] = {QStringLiteral("统计"), QStringLiteral("收藏"), QStringLiteral("Quillmark")};
+    const int widths[2] = {DpiScaleX(250), DpiScaleX(200)};
+    for (int pane = 0; pane < 3; ++pane) {
+        auto* label = new QLabel(initial[pane], this);
+        label->setTextFormat(Qt::PlainText);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        if (pane < 2) {
+            label->setFixedWidth(widths[pane]);
+            addWidget(label);
+        } else {
+            label->setMinimumWidth(1);
+            addWidget(label, 1);
+        }
+        m_panes[pane] = label;
+    }
+}
+
+void CMainStatusBar::SetPaneText(int pane, const QString& text)
+{
+    if (pane < 0 || pane > 2)
+        return;
+    m_panes[pane]->setText(text);
+    m_panes[pane]->repaint();
+}
+
+QString CMainStatusBar::PaneText(int pane) const
+{
+    return pane >= 0 && pane <= 2 ? m_panes[pane]->text() : QString();
+}

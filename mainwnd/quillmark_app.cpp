@@ -1,0 +1,88 @@
+#include "quillmark_app.h"
+
+#include "quillmark_dlg.h"
+#include "start_screenshot.h"
+
+#include "app/core/dpi_scale.h"
+#include "app/core/key_state.h"
+#include "app/instance/instance_message_server.h"
+#include "app/instance/shared_data.h"
+#include "app/instance/single_instance.h"
+#include "platform/app_paths.h"
+#include "platform/profile_store.h"
+#include "script/script_engine.h"
+#include "ui/font_face.h"
+#include "ui/system_colours.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSettingsSection = QStringLiteral("Settings");
+
+void ApplyDialogFont(const ProfileStore& profile)
+{
+    QFont font = QApplication::font();
+    const DialogFontSettings settings = ReadDialogFontSettings(profile, font.family(), font.pointSize());
+    if (!settings.face.isEmpty())
+        font.setFamily(settings.face);
+    const int size = (settings.pointSize > 0 ? settings.pointSize : font.pointSize()) + settings.zoom;
+    if (size > 4)
+        font.setPointSize(size);
+    QApplication::setFont(font);
+}
+
+}  // namespace
+
+DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QString& desktopFace,
+                                          int desktopPointSize)
+{
+    DialogFontSettings settings;
+    QString face = profile.string(kSettingsSection, QStringLiteral("font_f"));
+    if (!face.isEmpty() && !FontFaceExists(face))
+        face.clear();
+    settings.face = face.isEmpty() ? desktopFace : face;
+
+    const qint64 size = profile.integer(kSettingsSection, QStringLiteral("font_s"), 0);
+    const int chosen = size > 5 ? int(std::min<qint64>(size, 0xFFFF)) : std::max(desktopPointSize, 0);
+    settings.pointSize = chosen == 0 ? 0 : std::clamp(chosen, 5, 20);
+
+    const qint64 zoom = profile.integer(kSettingsSection, QStringLiteral("font_z"), 0);
+    settings.zoom = zoom == 0 ? 0 : int(std::clamp<qint64>(zoom, -3, 5));
+    return settings;
+}
+
+int CQuillmarkApp::Run(int argc, char** argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    const QString commandLine = CommandLineText(argc, argv);
+    int exitCode = 0;
+    // Before any window exists: a second start hands its command line over and ends.
+    if (!CheckSingleInstance(commandLine, TheSharedData(), exitCode))
+        return exitCode;
+
+    QApplication application(argc, argv);
+    InitDpiScale();
+    KeyStateTracker::install();
+    StartScriptEngine();
+
+    std::unique_ptr<ProfileStore> profile = ProfileStore::openUserProfile();
+    ApplyDialogFont(*profile);
+    InitUseSystemColors();
+
+    InstanceMessageServer instanceServer;
+    instanceServer.Listen(InstanceSocketPath());
+    {
+        const DialogFontSettings font = ReadDialogFontSettings(*profile, QString(), 0);
+        CQuillmarkDlg window(*profile, AppPaths::preferencesIniPath(), commandLine, font.zoom);
+        QObject::connect(&instanceServer, &InstanceMessageServer::commandLineWaiting, &window,
+                         &CQuillmarkDlg::OnCommandLineHandedOver);
+        ScheduleStartScreenshot(window);
+        window.exec();
+    }
+    StopScriptEngine();
+    return 0;
+}

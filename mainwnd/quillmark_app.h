@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class ProfileStore;
+
+// The dialog font the program starts with: the configured face and size, and the zoom step.
+struct DialogFontSettings {
+    QString face;  // empty: the desktop's
+    int pointSize = 0;  // 0: the desktop's; otherwise 5 to 20
+    int zoom = 0;  // -3 to 5, added to the size
+};
+
+// Profile "Settings": "font_f" (an installed face), "font_s" (above 5 to count, at most 20) and
+// "font_z" (-3 to 5); the desktop's face and size when none is configured.
+DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QString& desktopFace,
+                                          int desktopPointSize);
+
+// The program from start to exit: the single-instance check, the application, the script engine,
+// the profile, the main window run modally. Returns the process exit code: 0, or 1 when another
+// instance was running and took the command line over.
+class CQuillmarkApp {
+public:
+    int Run(int argc, char** argv);
+};

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "app/core/ini_file.h"
+#include "app/favourites/favourite_setup.h"
+#include "app/favourites/favourites_window.h"
+#include "app/settings/preference_set.h"
+#include "app/settings/preferences_window.h"
+#include "engine/new_name_window.h"
+#include "engine/preview/preview_host.h"
+#include "engine/preview/preview_runner.h"
+#include "engine/rename/async_key_state.h"
+#include "engine/rename/rename_host.h"
+#include "engine/rename/rename_records.h"
+#include "filelist/listing/listing_owner.h"
+#include "filelist/listing/shell_listing.h"
+#include "filelist/model/list_host_interfaces.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QPointer>
+
+#include <memory>
+
+class CCriteriaPanels;
+class CFolderTreePane;
+class CMainScriptDataProvider;
+class CMainStatusBar;
+class CPLGradientStatic;
+class CRenameRun;
+class CShellListCtrl;
+class ProfileStore;
+class QAction;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QSplitter;
+
+// The program's main window: the folder tree and the file list above the criteria panels. It owns the
+// preview run, the listing and the rename run, and is the window each of them reports to.
+class CQuillmarkDlg : public QDialog,
+                      public IPreviewHost,
+                      public IRenameHost,
+                      public IListingOwner,
+                      public INewNameWindow,
+                      public PreferencesWindow,
+                      public FavouritesWindow,
+                      public ITemplateExpander {
+    Q_OBJECT
+
+public:
+    // The profile stays the caller's. The preferences file is read at start and written at exit.
+    CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
+                  int fontStep = 0, QWidget* parent = nullptr);
+    ~CQuillmarkDlg() override;
+
+    // The exit path of the close box and of Exit: preferences and layout saved, the modal loop ended.
+    void OnCancel();
+    void reject() override { OnCancel(); }
+    // Enter never closes the window.
+    void accept() override {}
+
+    // Criteria panels.
+    void OnCriteriaGroupChanged(int boxId);
+    void OnCriteriaEnableChanged(int n, bool post);
+    bool IsCriteriaGroupActive(int boxId);
+    bool IsFilterGroupChanged();
+    void ResetCriteriaGroup(int n, bool recompute, bool relist);
+    void OnResetAllCriteria();
+    void UpdateSpecialStatus(int checkedBoxId);
+    void RepaintCriteriaGroups();
+    const RenameCriteria& GetCriteria() const { return m_criteria; }
+    bool NotificationsEnabled() const { return m_notificationsEnabled; }
+
+    // New names, rename and undo.
+    void RefreshPreview() override;
+    void RunRename(bool preview, bool manual);
+    void UndoRenames();
+    void WriteUndoBatch();
+    int OnRecomputeNames(quintptr wParam, qintptr lParam) { return m_preview.OnRecomputeNames(wParam, lParam); }
+    const PreviewRunState& PreviewState() const { return m_preview.State(); }
+    CRenameRun& Renamer() { return *m_renameRun; }
+
+    // Listing.
+    void RefreshFileList() override;
+    bool IsListingBusy() const { return m_listingBusy; }
+    CShellListCtrl& ListCtrl() { return *m_list; }
+    CFolderTreePane& FolderTree() { return *m_tree; }
+    CCriteriaPanels& Panels() { return *m_panels; }
+
+    // Layout and status bar.
+    void SetListLayout(bool expanded);
+    void OnExpandList();
+    void OnMaximiseList();
+    bool IsListExpanded() const { return m_expanded; }
+    bool IsListMaximised() const { return m_maximised; }
+    void SetStatusMessage(const QString& text) override;
+    void SetStatusFavouriteName(const QString& text);
+    void UpdateItemCounts() override;
+    QString StatusText(int pane) const;
+
+    // The preview run's view of the window.
+    CShellListModel& List() override;
+    bool IsListingInProgress() override;
+    const RenameCriteria& SaveCriteria() override;
+    bool IsSubfolderListingOn() override;
+    void SetJobOptions(NewNameJob& job) override;
+    void ShowColumn(int column, bool show) override;
+    void SetWaitCursor(bool on) override;
+    void ShowExclamation(const QString& text) override;
+    IKeyState& KeyState() override { return m_keys; }
+    QObject* EventTarget() override { return this; }
+
+    // The rename run's view.
+    RenameSettings GetRenameSettings() override;
+    void StoreDisplayWarningMessage(bool show) override;
+    void StoreDisplayConfirmationMessage(bool show) override;
+    void RetainNextNumber(int64_t next) override;
+    bool AskYesNo(const QString& text, MessageIcon icon) override;
+    void ShowMessage(const QString& text, MessageIcon icon) override;
+    ErrorPromptAnswer AskErrorPrompt(const QString& text) override;
+    WarnRenameResult ShowWarnRename(const QString& text, bool& showAgain) override;
+    void ShowRenameComplete(const QString& summary, bool& showAgain) override;
+    bool RunPreviewDialog(int rowCount, PreviewCellCallbackFn callback, void* context, bool showFolders,
+                          bool locationChanges) override;
+    QString AskUndoBatchPath() override;
+    void StartProgress() override;
+    void UpdateProgress(const QString& text) override;
+    void SetProgressText(const QString& text) override;
+    void CloseProgress() override;
+    void PumpMessages() override;
+    bool IsCloseRequested() override { return m_closeRequested; }
+    void PostCommand(int command) override;
+    void PostRecomputeNames() override;
+    RenameHistoryList& UndoList() override { return m_undoList; }
+
+    // The listing's view.
+    void OnScanProgress() override;
+    void OnScanFinished() override;
+    void ShowListingMessage(const QString& text) override;
+
+    // The new-name pipeline's view.
+    ScriptRetryAnswer AskScriptRetry(const QString& text) override;
+    void ShowDebugTrace(const QString& title, const QString& text) override;
+
+    // Preferences at start and exit.
+    bool AskYesNo(const QString& question) override;
+    void ApplyPreferences(const PreferenceSet& preferences) override;
+    QString ParseStartPathList(const QString& commandLine) override;
+    void LoadFavourites(const QString& path, bool selectStoredFolder) override;
+    void SelectFolderInTree(const QString& path, bool walkUp) override;
+    void ClearSubfoldersCheck() override;
+    bool IsVirtualFolderSelected() override { return false; }
+    QString SelectedFolderPath() override;
+    void SetSortColumn(int column, bool ascending) override;
+    int SortColumn() override;
+    bool SortAscending() override;
+    void CancelFolderListing() override;
+    void SaveCurrentFavourite() override;
+    const PreferenceSet& Preferences() const { return m_preferences; }
+
+    // Favourites files.
+    FavouriteSetup CurrentSetup() override;
+    void ApplySetup(const FavouriteSetup& setup) override;
+    bool HasSelectedFolder() override;
+    void ExpandTreeToPath(const QString& folder) override;
+    void SelectPathInTree(const QString& folder) override;
+    void AddRecentFile(const QString& path) override;
+    void ShowCurrentFavourite(const QString& fileName, const QString& windowTitle) override;
+    void ShowError(const QString& message) override;
+
+    // The list's custom column.
+    QString ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,
+                               bool invalidCharacters) override;
+
+    // A second start handed its command line over.
+    void OnCommandLineHandedOver();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildControls();
+    QMenuBar* BuildMenu();
+    void ConnectPanels();
+    void OnInitDialog();
+    void RestoreLayout();
+    void SaveLayout();
+    void ApplyFirstRun();
+    void OnRemoveRangeEdited(int id);
+    void OnAutoDateTypeChosen(int index);
+    void OnBrowseNewLocation();
+    void OnSpecialCheckClicked(int id, bool checked);
+    void OnFilterChanged();
+    void OnTreeFolderSelected();
+    void OnCommand(int command);
+    void OnResetStatusMessage();
+    quint32 MessageBoxFor(const QString& text, quint32 type);
+
+    ProfileStore& m_profile;
+    CINIFile m_ini;
+    QString m_commandLine;
+    int m_fontStep;
+
+    RenameCriteria m_criteria;
+    FavouriteSelections m_filters;
+    PreferenceSet m_preferences;
+    RenameHistoryList m_undoList;
+    AsyncKeyState m_keys;
+
+    CPLGradientStatic* m_caption = nullptr;
+    QLineEdit* m_pathBox = nullptr;
+    QWidget* m_captionRow = nullptr;
+    CFolderTreePane* m_tree = nullptr;
+    CShellListCtrl* m_list = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_leftPane = nullptr;
+    CCriteriaPanels* m_panels = nullptr;
+    QPushButton* m_renameButton = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_maximiseButton = nullptr;
+    CMainStatusBar* m_statusBar = nullptr;
+    QAction* m_undoAction = nullptr;
+    QAction* m_undoBatchAction = nullptr;
+
+    std::unique_ptr<CShellListing> m_listing;
+    CPreviewRunner m_preview{*this};
+    std::unique_ptr<CRenameRun> m_renameRun;
+    std::unique_ptr<CMainScriptDataProvider> m_scriptData;
+
+    QFont m_boldGroupFont;
+    QFont m_normalFont;
+    QPointer<QWidget> m_progressPopup;
+    qint64 m_progressMark = 0;
+    QString m_startSelection;
+    bool m_notificationsEnabled = false;
+    bool m_listingBusy = false;
+    bool m_closeRequested = false;
+    bool m_closed = false;
+    bool m_expanded = false;
+    bool m_maximised = false;
+};

@@ -1,0 +1,285 @@
+#include "quillmark_dlg.h"
+
+#include "criteria_panels.h"
+
+#include "app/core/clipboard_text.h"
+#include "app/core/progress_popup.h"
+#include "engine/new_name_job.h"
+#include "engine/preview/recompute_request.h"
+#include "engine/rename/rename_run.h"
+#include "engine/tag_expansion.h"
+#include "filelist/shell_list_ctrl.h"
+#include "ui/extended_message_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace {
+
+const QString kProgramName = QStringLiteral("Quillmark");
+
+quint32 IconFlag(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning: return kMbIconWarning;
+    case MessageIcon::Error: return kMbIconError;
+    case MessageIcon::None: break;
+    }
+    return 0;
+}
+
+TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& change)
+{
+    return TimestampSetting{change.mode, change.fixedTime, change.delta, change.negative};
+}
+
+}  // namespace
+
+quint32 CQuillmarkDlg::MessageBoxFor(const QString& text, quint32 type)
+{
+    return ExtendedMessageBox(this, text, kProgramName, type);
+}
+
+// Preview run.
+
+CShellListModel& CQuillmarkDlg::List()
+{
+    return m_list->Model();
+}
+
+bool CQuillmarkDlg::IsListingInProgress()
+{
+    return m_listingBusy || m_listing->IsFilling();
+}
+
+bool CQuillmarkDlg::IsSubfolderListingOn()
+{
+    return m_panels->Check(1159)->isChecked();
+}
+
+void CQuillmarkDlg::SetJobOptions(NewNameJob& job)
+{
+    job.ignoreFolderExtensions = m_preferences.ignoreFolderExtensions != 0;
+    job.ignoreFileExtensions = m_preferences.ignoreFileExtensions != 0;
+    job.extractExif = m_preferences.extractExifData != 0;
+    job.extractId3 = m_preferences.extractId3Data != 0;
+    job.extractFileProperties = m_preferences.extractWindowsFileProperties != 0;
+    job.includeSugar = m_preferences.includeSugarJs != 0;
+    job.includeDate = m_preferences.includeDateJs != 0;
+    job.clipboardText = GetClipboardText();
+    job.list = &m_list->Model();
+    job.window = this;
+}
+
+void CQuillmarkDlg::ShowColumn(int column, bool show)
+{
+    m_list->setColumnHidden(column, !show);
+}
+
+void CQuillmarkDlg::SetWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void CQuillmarkDlg::ShowExclamation(const QString& text)
+{
+    MessageBoxFor(text, kMbOk | kMbIconWarning);
+}
+
+void CQuillmarkDlg::RefreshPreview()
+{
+    m_preview.RefreshPreview();
+}
+
+void CQuillmarkDlg::PostRecomputeNames()
+{
+    ::PostRecomputeNames(this);
+}
+
+// New-name pipeline.
+
+INewNameWindow::ScriptRetryAnswer CQuillmarkDlg::AskScriptRetry(const QString& text)
+{
+    switch (MessageBoxButton(MessageBoxFor(text, kMbYesNoCancel | kMbIconQuestion))) {
+    case kIdYes: return ScriptRetryAnswer::Yes;
+    case kIdNo: return ScriptRetryAnswer::No;
+    default: return ScriptRetryAnswer::Cancel;
+    }
+}
+
+void CQuillmarkDlg::ShowDebugTrace(const QString& title, const QString& text)
+{
+    ExtendedMessageBox(this, text, title, kMbOk | kMbIconInformation);
+}
+
+QString CQuillmarkDlg::ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,
+                                          bool invalidCharacters)
+{
+    TagContext context;
+    context.list = &m_list->Model();
+    context.autoDate = m_criteria.autoDate;
+    context.extractExif = m_preferences.extractExifData != 0;
+    context.extractId3 = m_preferences.extractId3Data != 0;
+    context.extractFileProperties = m_preferences.extractWindowsFileProperties != 0;
+    return ::ExpandItemTemplate(context, itemTemplate, row, fileProperties, exif, invalidCharacters);
+}
+
+// Rename run and undo.
+
+void CQuillmarkDlg::RunRename(bool preview, bool manual)
+{
+    if (m_renameRun->IsBusy() || IsListingInProgress())
+        return;
+    m_renameRun->RunRename(preview, manual);
+    UpdateItemCounts();
+}
+
+void CQuillmarkDlg::UndoRenames()
+{
+    if (m_renameRun->IsBusy() || m_undoList.empty())
+        return;
+    m_renameRun->UndoRenames();
+}
+
+void CQuillmarkDlg::WriteUndoBatch()
+{
+    if (!m_renameRun->IsBusy() && !m_undoList.empty())
+        m_renameRun->WriteUndoBatch();
+}
+
+RenameSettings CQuillmarkDlg::GetRenameSettings()
+{
+    const RenameCriteria& criteria = SaveCriteria();
+    const PreferenceSet& p = m_preferences;
+    RenameSettings settings;
+    settings.overwriteTargetFiles = p.overwriteTargetFiles != 0;
+    settings.preventDuplicates = p.preventDuplicates != 0;
+    settings.reverseOrder = p.reverseOrder != 0;
+    settings.allowFolderCreation = p.allowFolderCreation != 0;
+    settings.extractExifData = p.extractExifData != 0;
+    settings.logActivity = p.logActivity != 0;
+    settings.displayWarningMessage = p.displayWarningMessage != 0;
+    settings.displayConfirmationMessage = p.displayConfirmationMessage != 0;
+    settings.retainAutonumber = p.retainAutonumber != 0;
+
+    settings.copyNotMove = criteria.newLocation.copyNotMove;
+    settings.autoDateMode = criteria.autoDate.enabled ? criteria.autoDate.mode : 0;
+    settings.autoDateSource = criteria.autoDate.source;
+    settings.newLocation = criteria.newLocation.folder;
+    settings.subfoldersListed = m_filters.subfolders;
+    settings.applyAttributes = criteria.special.applyAttributes;
+    settings.applyTimestamps = criteria.special.applyTimestamps;
+    settings.attributeChanges = criteria.attributeChanges;
+    settings.created = ToTimestampSetting(criteria.created);
+    settings.modified = ToTimestampSetting(criteria.modified);
+    settings.accessed = ToTimestampSetting(criteria.accessed);
+
+    const PreviewRunState& state = m_preview.State();
+    settings.anySelectedAffected = state.anySelectedAffected;
+    settings.affectedCount = state.affectedCount;
+    settings.skipScripts = state.skipScripts;
+    settings.scriptError = state.scriptError;
+    settings.nextNumber = state.nextNumber;
+    return settings;
+}
+
+void CQuillmarkDlg::StoreDisplayWarningMessage(bool show)
+{
+    m_preferences.displayWarningMessage = show ? 1 : 0;
+}
+
+void CQuillmarkDlg::StoreDisplayConfirmationMessage(bool show)
+{
+    m_preferences.displayConfirmationMessage = show ? 1 : 0;
+}
+
+void CQuillmarkDlg::RetainNextNumber(int64_t next)
+{
+    m_panels->Edit(1047)->setText(QString::number(next));
+    SaveCriteria();
+}
+
+bool CQuillmarkDlg::AskYesNo(const QString& text, MessageIcon icon)
+{
+    return MessageBoxButton(MessageBoxFor(text, kMbYesNo | IconFlag(icon))) == kIdYes;
+}
+
+void CQuillmarkDlg::ShowMessage(const QString& text, MessageIcon icon)
+{
+    MessageBoxFor(text, kMbOk | IconFlag(icon));
+}
+
+ErrorPromptAnswer CQuillmarkDlg::AskErrorPrompt(const QString& text)
+{
+    switch (MessageBoxButton(MessageBoxFor(text, kMbIgnoreIgnoreAllCancel | kMbIconError))) {
+    case kIdIgnore: return ErrorPromptAnswer::Ignore;
+    case kIdIgnoreAll: return ErrorPromptAnswer::IgnoreAll;
+    default: return ErrorPromptAnswer::Cancel;
+    }
+}
+
+WarnRenameResult CQuillmarkDlg::ShowWarnRename(const QString& text, bool& showAgain)
+{
+    // The message box stands in for the warning dialog until that dialog exists.
+    const quint32 answer = MessageBoxFor(text, kMbOkCancel | kMbIconWarning | kMbDontShowAgain);
+    const bool ok = MessageBoxButton(answer) == kIdOk;
+    if (ok && MessageBoxChecked(answer))
+        showAgain = false;
+    return ok ? WarnRenameResult::Ok : WarnRenameResult::Cancel;
+}
+
+void CQuillmarkDlg::ShowRenameComplete(const QString& summary, bool& showAgain)
+{
+    const quint32 answer = MessageBoxFor(summary, kMbOk | kMbIconInformation | kMbDontShowAgain);
+    if (MessageBoxChecked(answer))
+        showAgain = false;
+}
+
+bool CQuillmarkDlg::RunPreviewDialog(int, PreviewCellCallbackFn, void*, bool, bool)
+{
+    // No preview dialog yet: nothing was confirmed, so nothing is renamed.
+    return false;
+}
+
+QString CQuillmarkDlg::AskUndoBatchPath()
+{
+    return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.bat"));
+}
+
+void CQuillmarkDlg::StartProgress()
+{
+    m_progressMark = ProgressTimeNow();
+}
+
+void CQuillmarkDlg::UpdateProgress(const QString& text)
+{
+    ShowProgressWindow(m_progressPopup, this, text, m_progressMark);
+}
+
+void CQuillmarkDlg::SetProgressText(const QString& text)
+{
+    ::SetProgressText(m_progressPopup, text);
+}
+
+void CQuillmarkDlg::CloseProgress()
+{
+    setEnabled(true);
+    delete m_progressPopup;
+}
+
+void CQuillmarkDlg::PumpMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Listing.
+
+void CQuillmarkDlg::ShowListingMessage(const QString& text)
+{
+    MessageBoxFor(text, kMbOk | kMbIconWarning);
+}

@@ -1,0 +1,276 @@
+#include "quillmark_dlg.h"
+
+#include "criteria_group_box.h"
+#include "criteria_panels.h"
+#include "folder_tree_pane.h"
+#include "main_status_bar.h"
+#include "main_window_events.h"
+
+#include "app/core/desktop_services.h"
+#include "app/core/dpi_scale.h"
+#include "app/instance/shared_data.h"
+#include "app/settings/preferences_startup.h"
+#include "engine/preview/recompute_request.h"
+#include "engine/rename/rename_run.h"
+#include "filelist/shell_list_ctrl.h"
+#include "platform/profile_store.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+const QString kMainWindowSection = QStringLiteral("Main Window");
+const QString kSettingsSection = QStringLiteral("Settings");
+const QString kPlacementValue = QStringLiteral("WindowPlacement");
+const QString kSplitterLeftValue = QStringLiteral("Splitter Left");
+const QString kExpandedValue = QStringLiteral("展开列表顶部");
+const QString kMaximisedValue = QStringLiteral("最大化列表");
+const QString kFirstRunValue = QStringLiteral("firstrun");
+
+// The eleven panels that the maximised list hides.
+constexpr int kCriteriaBandBoxes[] = {kGroupRegex, kGroupName,     kGroupReplace,   kGroupCase,
+                                      kGroupRemove, kGroupMoveCopy, kGroupAdd,       kGroupAutoDate,
+                                      kGroupFolderName, kGroupNumbering, kGroupExtension};
+
+}  // namespace
+
+QMenuBar* CQuillmarkDlg::BuildMenu()
+{
+    auto* bar = new QMenuBar(this);
+    auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys, int command) {
+        QAction* action = menu->addAction(text);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        return action;
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
+    add(file, QStringLiteral("退出(&X)"), {}, kCommandExit);
+    QMenu* actions = bar->addMenu(QStringLiteral("操作(&A)"));
+    add(actions, QStringLiteral("刷新文件(&R)"), QKeySequence(Qt::Key_F5), kCommandRefreshFiles);
+    add(actions, QStringLiteral("重置所有重命名条件(&E)"), QKeySequence(Qt::CTRL | Qt::Key_T),
+        kCommandResetAllCriteria);
+    actions->addSeparator();
+    add(actions, QStringLiteral("重命名(&F)"), QKeySequence(Qt::CTRL | Qt::Key_R), kCommandRename);
+    m_undoAction = add(actions, QStringLiteral("撤消重命名(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                       kCommandUndoRename);
+    m_undoBatchAction = add(actions, QStringLiteral("创建撤销批处理文件(&G)"), QKeySequence(Qt::CTRL | Qt::Key_B),
+                            kCommandWriteUndoBatch);
+    connect(actions, &QMenu::aboutToShow, this, [this] {
+        m_undoAction->setEnabled(!m_undoList.empty());
+        m_undoBatchAction->setEnabled(!m_undoList.empty());
+    });
+    return bar;
+}
+
+void CQuillmarkDlg::OnCommand(int command)
+{
+    switch (command) {
+    case kCommandRename: RunRename(false, false); break;
+    case kCommandPreview: RunRename(true, false); break;
+    case kCommandUndoRename: UndoRenames(); break;
+    case kCommandWriteUndoBatch: WriteUndoBatch(); break;
+    case kCommandRefreshFiles: RefreshFileList(); break;
+    case kCommandResetAllCriteria: OnResetAllCriteria(); break;
+    case kCommandExit: OnCancel(); break;
+    default: break;
+    }
+}
+
+void CQuillmarkDlg::PostCommand(int command)
+{
+    QCoreApplication::postEvent(this, new MainWindowCommandEvent(command));
+}
+
+bool CQuillmarkDlg::event(QEvent* event)
+{
+    if (event->type() == kRecomputeNamesEvent) {
+        m_preview.OnRecomputeNames(0, 0);
+        return true;
+    }
+    if (event->type() == MainWindowCommandEvent::kType) {
+        OnCommand(static_cast<MainWindowCommandEvent*>(event)->command);
+        return true;
+    }
+    if (event->type() == kResetStatusEvent) {
+        OnResetStatusMessage();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void CQuillmarkDlg::OnResetStatusMessage()
+{
+    SetStatusMessage(QString());
+    UpdateItemCounts();
+}
+
+void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape stops a listing; neither it nor Enter ever closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_listing->IsFilling())
+            m_listing->CancelFill();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CQuillmarkDlg::closeEvent(QCloseEvent* event)
+{
+    // A running rename or undo finishes its item first; it asks IsCloseRequested between items.
+    if (m_renameRun->IsBusy()) {
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    event->ignore();
+    OnCancel();
+}
+
+void CQuillmarkDlg::OnCancel()
+{
+    if (m_closed)
+        return;
+    if (m_renameRun->IsBusy()) {
+        m_closeRequested = true;
+        return;
+    }
+    m_closed = true;
+    SaveCriteria();
+    SavePreferencesOnExit(*this, m_ini, m_profile, m_preferences);
+    SaveLayout();
+    m_list->SaveColumnLayout();
+    if (TheSharedData().IsValid())
+        TheSharedData().SetMainWindow(0);
+    QDialog::reject();
+}
+
+void CQuillmarkDlg::RestoreLayout()
+{
+    if (const auto placement = m_profile.readBinary(kMainWindowSection, kPlacementValue))
+        restoreGeometry(*placement);
+    else
+        resize(DpiScaleX(1280), DpiScaleY(860));
+    const qint64 left = m_profile.integer(kMainWindowSection, kSplitterLeftValue, -1);
+    if (left > 0) {
+        const int total = m_splitter->sizes().value(0) + m_splitter->sizes().value(1);
+        m_splitter->setSizes({int(left), std::max(1, total - int(left))});
+    }
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int position) {
+        if (position != 0)
+            m_profile.writeInteger(kMainWindowSection, kSplitterLeftValue, position);
+    });
+}
+
+void CQuillmarkDlg::SaveLayout()
+{
+    m_profile.writeBinary(kMainWindowSection, kPlacementValue, saveGeometry());
+}
+
+void CQuillmarkDlg::ApplyFirstRun()
+{
+    if (m_profile.integer(kSettingsSection, kFirstRunValue, 1) == 0)
+        return;
+    m_profile.writeInteger(kSettingsSection, kFirstRunValue, 0);
+    QRect area;
+    if (!GetWorkAreaOfWindow(windowHandle(), area)) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        area = screen->availableGeometry();
+    }
+    const int top = area.top();
+    const int bottom = area.bottom() + 1;
+    resize(width(), bottom - (bottom - top) / 4 - top);
+    move(area.left() + (area.width() - frameGeometry().width()) / 2,
+         area.top() + (area.height() - frameGeometry().height()) / 2);
+}
+
+void CQuillmarkDlg::SetListLayout(bool expanded)
+{
+    if (expanded == m_expanded)
+        return;
+    setUpdatesEnabled(false);
+    auto* leftLayout = static_cast<QVBoxLayout*>(m_leftPane->layout());
+    auto* mainLayout = static_cast<QVBoxLayout*>(layout());
+    m_expanded = expanded;
+    if (expanded) {
+        // The list takes the caption row; caption and path box ride above the tree instead.
+        mainLayout->removeWidget(m_captionRow);
+        m_captionRow->setParent(m_leftPane);
+        leftLayout->insertWidget(0, m_captionRow);
+        m_captionRow->setVisible(m_tree->isVisible());
+    } else {
+        leftLayout->removeWidget(m_captionRow);
+        m_captionRow->setParent(this);
+        mainLayout->insertWidget(0, m_captionRow);
+        m_captionRow->show();
+    }
+    m_panels->Box(kGroupNewLocation)->setVisible(!expanded);
+    m_panels->Box(kGroupSpecial)->setVisible(!expanded);
+    for (int id : kCriteriaBandBoxes)
+        m_panels->Box(id)->setVisible(!(expanded && m_maximised));
+    if (!expanded)
+        m_maximised = false;
+    setUpdatesEnabled(true);
+    m_profile.writeInteger(kMainWindowSection, kExpandedValue, m_expanded ? 1 : 0);
+    m_profile.writeInteger(kMainWindowSection, kMaximisedValue, m_maximised ? 1 : 0);
+}
+
+void CQuillmarkDlg::OnExpandList()
+{
+    if (m_expanded && m_maximised)
+        SetListLayout(false);
+    SetListLayout(!m_expanded);
+}
+
+void CQuillmarkDlg::OnMaximiseList()
+{
+    if (m_expanded && !m_maximised)
+        SetListLayout(false);
+    m_maximised = true;
+    SetListLayout(!m_expanded);
+}
+
+void CQuillmarkDlg::SetStatusMessage(const QString& text)
+{
+    m_statusBar->SetPaneText(CMainStatusBar::MessagePane, text);
+}
+
+void CQuillmarkDlg::SetStatusFavouriteName(const QString& text)
+{
+    m_statusBar->SetPaneText(CMainStatusBar::FavouritePane, text);
+}
+
+QString CQuillmarkDlg::StatusText(int pane) const
+{
+    return m_statusBar->PaneText(pane);
+}
+
+void CQuillmarkDlg::UpdateItemCounts()
+{
+    const CShellListModel& model = m_list->Model();
+    const int total = model.GetRowCount();
+    const int selected = model.GetSelectedCount();
+    m_statusBar->SetPaneText(CMainStatusBar::CountsPane,
+                             QStringLiteral("%1 个对象 (%2 个选择)").arg(total).arg(selected));
+    m_renameButton->setEnabled(selected > 0 && m_preview.State().anySelectedAffected);
+}

@@ -1,0 +1,158 @@
+#include "quillmark_dlg.h"
+
+#include "criteria_panels.h"
+#include "folder_tree_pane.h"
+#include "main_window_events.h"
+
+#include "app/instance/shared_data.h"
+#include "engine/preview/recompute_request.h"
+#include "engine/text/command_line_arguments.h"
+#include "engine/text/path_parts.h"
+#include "engine/text/text_splitting.h"
+#include "filelist/shell_list_ctrl.h"
+#include "metadata/digest/hash_cache.h"
+#include "metadata/exif/exif_property_reader.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+
+void CQuillmarkDlg::RefreshFileList()
+{
+    SaveCriteria();
+    m_listing->CancelFill();
+    m_listingBusy = true;
+    // A new listing reads every file again.
+    ClearExifCache();
+    ClearHashCache();
+
+    const QString folder = m_tree->SelectedPath();
+    if (!folder.isEmpty())
+        m_pathBox->setText(folder);
+    const FavouriteSelections& f = m_filters;
+    const PreferenceSet& p = m_preferences;
+    m_listing->SetFilter(f.filter, f.filterMatchCase, f.filterUseRegex, f.files, f.folders, f.subfolders, f.hidden,
+                         f.minNameLength, f.minPathLength, f.maxNameLength, f.maxPathLength, f.condition,
+                         p.displayIcons != 0, p.extractExifData != 0, p.extractId3Data != 0,
+                         p.extractWindowsFileProperties != 0, p.includeSugarJs != 0, p.includeDateJs != 0);
+    if (folder.isEmpty() || !m_listing->FillAsync(PathToPidl(folder))) {
+        // Nothing to list: an empty list rather than the last folder's rows.
+        m_list->Model().DeleteAllRows();
+        m_listingBusy = false;
+    }
+    UpdateItemCounts();
+    ::PostRecomputeNames(this);
+}
+
+void CQuillmarkDlg::OnTreeFolderSelected()
+{
+    if (m_notificationsEnabled)
+        RefreshFileList();
+}
+
+void CQuillmarkDlg::OnScanProgress()
+{
+    SetStatusMessage(QStringLiteral("Press ESC to cancel. Scanning folder ") + m_list->Model().GetFolderPath() +
+                     QStringLiteral("..."));
+    UpdateItemCounts();
+}
+
+void CQuillmarkDlg::OnScanFinished()
+{
+    UpdateItemCounts();
+    SetStatusMessage(m_tree->SelectedPath());
+    m_listingBusy = false;
+    if (!m_startSelection.isEmpty()) {
+        QStringList names = SplitString(m_startSelection, QStringLiteral("|"));
+        m_startSelection.clear();
+        for (QString& name : names)
+            name = GetLastPathComponent(name);
+        m_list->SelectByNames(names, false, false, true);
+        m_list->setFocus();
+    }
+    if (m_preferences.autoSelectEntries)
+        m_list->Model().SelectAllRows(true);
+    ::PostRecomputeNames(this);
+}
+
+QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
+{
+    m_startSelection = ParseHereArgument(commandLine);
+    if (m_startSelection.isEmpty())
+        return {};
+    const qsizetype bar = m_startSelection.indexOf(u'|');
+    QString first = bar < 0 ? m_startSelection : m_startSelection.left(bar);
+    if (bar >= 0 || !QFileInfo(first).isDir())
+        first = GetFolderPart(first);
+    return first;
+}
+
+void CQuillmarkDlg::OnCommandLineHandedOver()
+{
+    CSharedData& shared = TheSharedData();
+    const QString folder = ParseStartPathList(shared.GetCommandLine());
+    shared.SetCommandLine(QString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    m_notificationsEnabled = false;
+    m_tree->SelectPath(folder);
+    m_panels->Check(1159)->setChecked(false);
+    m_panels->Check(1055)->setChecked(true);
+    m_notificationsEnabled = true;
+    RepaintCriteriaGroups();
+    PostCommand(kCommandRefreshFiles);
+    raise();
+    activateWindow();
+}
+
+void CQuillmarkDlg::SelectFolderInTree(const QString& path, bool)
+{
+    m_tree->SelectPath(path);
+}
+
+void CQuillmarkDlg::ClearSubfoldersCheck()
+{
+    m_panels->Check(1159)->setChecked(false);
+    SaveCriteria();
+}
+
+QString CQuillmarkDlg::SelectedFolderPath()
+{
+    return m_tree->SelectedPath();
+}
+
+bool CQuillmarkDlg::HasSelectedFolder()
+{
+    return !m_tree->SelectedPath().isEmpty();
+}
+
+void CQuillmarkDlg::ExpandTreeToPath(const QString& folder)
+{
+    m_tree->SelectPath(folder);
+}
+
+void CQuillmarkDlg::SelectPathInTree(const QString& folder)
+{
+    m_tree->SelectPath(folder);
+}
+
+void CQuillmarkDlg::CancelFolderListing()
+{
+    m_listing->CancelFill();
+}
+
+void CQuillmarkDlg::SetSortColumn(int column, bool ascending)
+{
+    m_list->SetSortColumn(column, ascending, false, false);
+}
+
+int CQuillmarkDlg::SortColumn()
+{
+    return m_list->Model().GetSortColumn();
+}
+
+bool CQuillmarkDlg::SortAscending()
+{
+    return m_list->Model().GetSortAscending();
+}

@@ -1,0 +1,102 @@
+#include "quillmark_dlg.h"
+
+#include "criteria_panels.h"
+#include "folder_tree_pane.h"
+
+#include "app/favourites/favourites_load.h"
+#include "filelist/shell_list_ctrl.h"
+#include "platform/profile_store.h"
+#include "platform/recent_file_list.h"
+#include "ui/extended_message_box.h"
+
+#include <QColor>
+#include <QFileDialog>
+
+namespace {
+
+QColor FromColourRef(int colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+constexpr int kRecentFavouriteCount = 8;
+
+}  // namespace
+
+bool CQuillmarkDlg::AskYesNo(const QString& question)
+{
+    return MessageBoxButton(MessageBoxFor(question, kMbYesNo | kMbIconQuestion)) == kIdYes;
+}
+
+void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
+{
+    CShellListModel& model = m_list->Model();
+    model.SetCustomTemplate(preferences.customColumnContent);
+    m_list->setShowGrid(preferences.displayGridlines != 0);
+    m_list->setSelectionBehavior(preferences.fullRowSelect ? QAbstractItemView::SelectRows
+                                                           : QAbstractItemView::SelectItems);
+    model.SetLogicalSort(preferences.logicalSorting != 0);
+    model.SetSizeDisplayMode(preferences.displayFilesizesAs);
+    model.SetGroupAffected(preferences.groupAffectedFiles != 0);
+    model.SetSortFoldersWithFiles(preferences.sortFoldersWithFiles != 0);
+    model.SetChangedColour(FromColourRef(preferences.colourNewNameOk));
+    model.SetInvalidColour(FromColourRef(preferences.colourNewNameInvalid));
+    model.SetAllowSubfolderNames(preferences.allowFolderCreation != 0);
+}
+
+void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
+{
+    ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
+}
+
+void CQuillmarkDlg::SaveCurrentFavourite()
+{
+    QString path = m_preferences.favouritePath;
+    if (path.isEmpty())
+        path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file.qmk"), QStringLiteral("*.qmk"));
+    if (!path.isEmpty())
+        SaveFavourites(*this, m_preferences, path);
+}
+
+FavouriteSetup CQuillmarkDlg::CurrentSetup()
+{
+    FavouriteSetup setup;
+    setup.storedFolder = m_tree->SelectedPath();
+    setup.criteria = SaveCriteria();
+    setup.criteria.renamePairs = {};
+    setup.selections = m_filters;
+    return setup;
+}
+
+void CQuillmarkDlg::ApplySetup(const FavouriteSetup& setup)
+{
+    const bool notifications = m_notificationsEnabled;
+    m_notificationsEnabled = false;
+    ImportedRenamePairs pairs = std::move(m_criteria.renamePairs);
+    m_criteria = setup.criteria;
+    m_criteria.renamePairs = std::move(pairs);
+    m_filters = setup.selections;
+    m_panels->LoadSetup(m_criteria, m_filters);
+    m_notificationsEnabled = notifications;
+    RepaintCriteriaGroups();
+    UpdateSpecialStatus(0);
+}
+
+void CQuillmarkDlg::AddRecentFile(const QString& path)
+{
+    RecentFileList recent(kRecentFavouriteCount);
+    recent.load(m_profile);
+    recent.add(path);
+    recent.save(m_profile);
+}
+
+void CQuillmarkDlg::ShowCurrentFavourite(const QString& fileName, const QString& windowTitle)
+{
+    SetStatusFavouriteName(fileName);
+    setWindowTitle(windowTitle);
+}
+
+void CQuillmarkDlg::ShowError(const QString& message)
+{
+    MessageBoxFor(message, kMbOk | kMbIconError);
+}

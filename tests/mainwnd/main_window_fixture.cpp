@@ -1,0 +1,134 @@
+#include "main_window_fixture.h"
+
+#include "app/core/ini_file.h"
+#include "filelist/shell_list_ctrl.h"
+#include "mainwnd/folder_tree_pane.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void MainWindowTest::SetUp()
+{
+    ASSERT_TRUE(m_settings.isValid());
+    ASSERT_TRUE(m_files.isValid());
+    m_iniPath = m_settings.filePath(QStringLiteral("Quillmark.ini"));
+    m_profile = std::make_unique<ProfileStore>(m_settings.filePath(QStringLiteral("profile.conf")));
+}
+
+void MainWindowTest::TearDown()
+{
+    CloseWindow();
+}
+
+void MainWindowTest::WritePreference(const QString& key, int value)
+{
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    ASSERT_TRUE(ini.WriteInt(QStringLiteral("Preferences"), key, value));
+}
+
+void MainWindowTest::CreateWindow()
+{
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    m_window->show();
+}
+
+void MainWindowTest::CloseWindow()
+{
+    if (!m_window)
+        return;
+    m_window->OnCancel();
+    m_window.reset();
+}
+
+void MainWindowTest::CreateFile(const QString& name)
+{
+    QFile file(m_files.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(name.toUtf8());
+}
+
+void MainWindowTest::ListFiles()
+{
+    ASSERT_TRUE(m_window->FolderTree().SelectPath(m_files.path()));
+    // The tree may have held the folder already; a refresh lists it in any case.
+    m_window->RefreshFileList();
+    WaitForListing();
+}
+
+void MainWindowTest::WaitForListing()
+{
+    ASSERT_TRUE(WaitUntil([this] { return !m_window->IsListingBusy(); }));
+    QApplication::processEvents();
+}
+
+void MainWindowTest::SelectAllRows()
+{
+    m_window->ListCtrl().Model().SelectAllRows(true);
+    QApplication::processEvents();
+}
+
+QStringList MainWindowTest::RowNames() const
+{
+    QStringList names;
+    const CShellListModel& model = m_window->ListCtrl().Model();
+    for (int row = 0; row < model.GetRowCount(); ++row)
+        names << model.GetItemName(row);
+    names.sort();
+    return names;
+}
+
+QStringList MainWindowTest::NewNames() const
+{
+    QStringList names;
+    const CShellListModel& model = m_window->ListCtrl().Model();
+    for (int row = 0; row < model.GetRowCount(); ++row)
+        names << model.GetItemNewName(row);
+    names.sort();
+    return names;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    // Generous: the limit only keeps a broken test from hanging, a loaded machine never reaches it.
+    QDeadlineTimer deadline(60000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void AnswerNextMessageBox(int buttonIndex)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonIndex] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+        buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
+                                     [](QAbstractButton* b) { return !b->isVisible() || b->isCheckable(); }),
+                      buttons.end());
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+        if (buttonIndex < buttons.size())
+            buttons[buttonIndex]->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "mainwnd/quillmark_dlg.h"
+#include "platform/profile_store.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+void PrintTo(const QString& text, std::ostream* out);
+
+// A main window over a profile and a preferences file of its own, and a folder of files to list.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Preferences written before the window reads them.
+    void WritePreference(const QString& key, int value);
+    void CreateWindow();
+    void CloseWindow();
+    void CreateFile(const QString& name);
+    QString FilePath(const QString& name) const { return m_files.filePath(name); }
+    // Selects the folder of files in the tree and waits until its listing has ended.
+    void ListFiles();
+    void WaitForListing();
+    void SelectAllRows();
+    QStringList RowNames() const;
+    QStringList NewNames() const;
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_files;
+    QString m_iniPath;
+    std::unique_ptr<ProfileStore> m_profile;
+    std::unique_ptr<CQuillmarkDlg> m_window;
+};
+
+// Serves events until the condition holds; false when it never did.
+bool WaitUntil(const std::function<bool()>& condition);
+
+// Presses the button at this position (left to right) of the next modal box that opens.
+void AnswerNextMessageBox(int buttonIndex);

@@ -1,0 +1,76 @@
+#include "main_window_fixture.h"
+
+#include "app/core/ini_file.h"
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_status_bar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
+{
+    CreateWindow();
+    m_window->resize(1200, 820);
+    CloseWindow();
+
+    EXPECT_TRUE(QFileInfo::exists(m_iniPath));
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), -1), 1);
+    EXPECT_TRUE(m_profile->readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
+    EXPECT_EQ(m_profile->integer(QStringLiteral("Settings"), QStringLiteral("firstrun"), 1), 0);
+}
+
+TEST_F(MainWindowTest, LayoutFlagsAreRestoredAtTheNextStart)
+{
+    CreateWindow();
+    m_window->OnMaximiseList();
+    EXPECT_TRUE(m_window->IsListExpanded());
+    EXPECT_TRUE(m_window->IsListMaximised());
+    CloseWindow();
+
+    CreateWindow();
+    EXPECT_TRUE(m_window->IsListExpanded());
+    EXPECT_TRUE(m_window->IsListMaximised());
+    m_window->OnMaximiseList();
+    EXPECT_FALSE(m_window->IsListExpanded());
+    EXPECT_FALSE(m_window->IsListMaximised());
+    m_window->OnExpandList();
+    EXPECT_TRUE(m_window->IsListExpanded());
+    EXPECT_FALSE(m_window->IsListMaximised());
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
+{
+    CreateWindow();
+    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(prefix, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(prefix, &release);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(MainWindowTest, EmptyFolderShowsZeroCountsAndNoRename)
+{
+    CreateWindow();
+    ListFiles();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("0 个对象 (0 个选择)"));
+    EXPECT_FALSE(m_window->findChild<QWidget*>(QStringLiteral("1060"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, ChoosingAFolderListsItsFiles)
+{
+    CreateFile(QStringLiteral("alpha.txt"));
+    CreateFile(QStringLiteral("报告.doc"));
+    CreateWindow();
+    ListFiles();
+    EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("alpha.txt"), QStringLiteral("报告.doc")}));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("2 个对象 (0 个选择)"));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), m_files.path());
+}
