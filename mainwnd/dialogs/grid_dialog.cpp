@@ -131,16 +131,7 @@ CGridDialog::~CGridDialog()
 
 void CGridDialog::SetProfileStore(ProfileStore* profile)
 {
-    m_profile = profile;
-}
-
-ProfileStore& CGridDialog::profile()
-{
-    if (m_profile)
-        return *m_profile;
-    if (!m_ownProfile)
-        m_ownProfile = ProfileStore::openUserProfile();
-    return *m_ownProfile;
+    m_profile.Set(profile);
 }
 
 void CGridDialog::SetUpGrid(int rowCount, int columnCount, int total)

@@ -3,9 +3,9 @@
 #include "grid_model.h"
 
 #include <QDialog>
-#include <QString>
+#include "dialog_profile.h"
 
-#include <memory>
+#include <QString>
 
 class CGridModel;
 class ProfileStore;
@@ -59,7 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ProfileStore& profile();
+    ProfileStore& profile() { return m_profile.Get(); }
     void loadColumnWidths();
     void saveColumnWidths();
     void restorePlacement();
@@ -72,7 +72,6 @@ private:
     QLineEdit* m_findText = nullptr;
     QPushButton* m_findButton = nullptr;
     QPushButton* m_closeButton = nullptr;
-    ProfileStore* m_profile = nullptr;
-    std::unique_ptr<ProfileStore> m_ownProfile;
+    DialogProfile m_profile;
     bool m_saved = false;
 };

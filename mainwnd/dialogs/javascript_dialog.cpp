@@ -138,16 +138,7 @@ void CJavaScriptDialog::setUpEditor()
 
 void CJavaScriptDialog::SetProfileStore(ProfileStore* profile)
 {
-    m_profile = profile;
-}
-
-ProfileStore& CJavaScriptDialog::profile()
-{
-    if (m_profile)
-        return *m_profile;
-    if (!m_ownProfile)
-        m_ownProfile = ProfileStore::openUserProfile();
-    return *m_ownProfile;
+    m_profile.Set(profile);
 }
 
 void CJavaScriptDialog::SetScript(const QString& script)

@@ -2,9 +2,9 @@
 
 #include "option_dialog.h"
 
-#include <QString>
+#include "dialog_profile.h"
 
-#include <memory>
+#include <QString>
 
 class ProfileStore;
 class QLineEdit;
@@ -50,7 +50,7 @@ protected:
 private:
     void setUpEditor();
     QString editorText() const;
-    ProfileStore& profile();
+    ProfileStore& profile() { return m_profile.Get(); }
     void restorePlacement();
     void savePlacement();
 
@@ -61,7 +61,6 @@ private:
     QsciScintilla* m_editor = nullptr;
     QLineEdit* m_testName = nullptr;
     QLineEdit* m_result = nullptr;
-    ProfileStore* m_profile = nullptr;
-    std::unique_ptr<ProfileStore> m_ownProfile;
+    DialogProfile m_profile;
     bool m_placementRestored = false;
 };
