@@ -50,15 +50,16 @@ CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
     BuildSpecial();
     ConnectAutoSelections();
 
-    // Five columns of criteria above one band of Filters, New Location and Special.
+    // Six columns of criteria above one band of Filters, New Location and Special.
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
     const QList<QList<int>> columnBoxes = {
-        {kGroupRegex, kGroupReplace, kGroupMoveCopy},
-        {kGroupName, kGroupCase, kGroupAdd},
+        {kGroupRegex, kGroupReplace},
+        {kGroupName, kGroupCase, kGroupMoveCopy},
         {kGroupRemove},
-        {kGroupAutoDate, kGroupFolderName},
-        {kGroupNumbering, kGroupExtension},
+        {kGroupAdd, kGroupFolderName},
+        {kGroupAutoDate, kGroupExtension},
+        {kGroupNumbering},
     };
     for (const QList<int>& ids : columnBoxes) {
         auto* column = new QVBoxLayout;

@@ -97,16 +97,16 @@ void CCriteriaPanels::BuildRemove()
     grid->addWidget(AddLabel(QStringLiteral("裁剪:")), 4, 0);
     grid->addWidget(AddCombo(1156, {QStringLiteral("之前"), QStringLiteral("之后"), QStringLiteral("特殊")}, box), 4, 1);
     grid->addWidget(AddEdit(1157, box), 4, 2, 1, 2);
-    grid->addWidget(AddCheck(1034, QStringLiteral("数字"), box), 5, 0, 1, 2);
-    grid->addWidget(AddCheck(1086, QStringLiteral("高"), box), 5, 2, 1, 2);
-    grid->addWidget(AddCheck(1148, QStringLiteral("修剪"), box), 6, 0, 1, 2);
-    grid->addWidget(AddCheck(1158, QStringLiteral("D/S"), box), 6, 2, 1, 2);
-    grid->addWidget(AddCheck(1174, QStringLiteral("重音符"), box), 7, 0, 1, 2);
-    grid->addWidget(AddCheck(1082, QStringLiteral("字符"), box), 7, 2, 1, 2);
-    grid->addWidget(AddCheck(1083, QStringLiteral("符号"), box), 8, 0, 1, 2);
-    grid->addWidget(AddLabel(QStringLiteral("前导点:")), 9, 0);
+    grid->addWidget(AddCheck(1034, QStringLiteral("数字"), box), 5, 0);
+    grid->addWidget(AddCheck(1086, QStringLiteral("高"), box), 5, 1);
+    grid->addWidget(AddCheck(1148, QStringLiteral("修剪"), box), 5, 2);
+    grid->addWidget(AddCheck(1158, QStringLiteral("D/S"), box), 5, 3);
+    grid->addWidget(AddCheck(1174, QStringLiteral("重音符"), box), 6, 0);
+    grid->addWidget(AddCheck(1082, QStringLiteral("字符"), box), 6, 1);
+    grid->addWidget(AddCheck(1083, QStringLiteral("符号"), box), 6, 2);
+    grid->addWidget(AddLabel(QStringLiteral("前导点:")), 7, 0);
     grid->addWidget(AddCombo(1191, {QStringLiteral("无"), QStringLiteral("."), QStringLiteral(".."),
-                                    QStringLiteral("二者")}, box), 9, 1, 1, 3);
+                                    QStringLiteral("二者")}, box), 7, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
@@ -237,40 +237,40 @@ void CCriteriaPanels::BuildFilters()
     grid->addWidget(AddLabel(QStringLiteral("掩码:")), 0, 0);
     QLineEdit* mask = AddEdit(1052, 0);
     mask->setText(QStringLiteral("*"));
-    grid->addWidget(mask, 0, 1, 1, 4);
+    grid->addWidget(mask, 0, 1, 1, 6);
     auto* refreshMask = new QToolButton(this);
     Register(1181, refreshMask);
     refreshMask->setText(QStringLiteral("↻"));
     connect(refreshMask, &QToolButton::clicked, this, &CCriteriaPanels::refreshFilesRequested);
-    grid->addWidget(refreshMask, 0, 5);
+    grid->addWidget(refreshMask, 0, 7);
 
     grid->addWidget(AddCheck(1125, QStringLiteral("区分大小写"), 0), 1, 0, 1, 2);
-    grid->addWidget(AddCheck(1179, QStringLiteral("正则表达式"), 0), 1, 2, 1, 2);
-    grid->addWidget(AddCheck(1054, QStringLiteral("文件夹"), 0), 2, 0, 1, 2);
-    grid->addWidget(AddCheck(1055, QStringLiteral("文件"), 0), 2, 2, 1, 2);
-    grid->addWidget(AddCheck(1062, QStringLiteral("隐藏"), 0), 3, 0, 1, 2);
-    grid->addWidget(AddCheck(1159, QStringLiteral("子文件夹"), 0), 3, 2, 1, 2);
+    grid->addWidget(AddCheck(1179, QStringLiteral("正则表达式"), 0), 1, 2);
+    grid->addWidget(AddCheck(1054, QStringLiteral("文件夹"), 0), 1, 3);
+    grid->addWidget(AddCheck(1055, QStringLiteral("文件"), 0), 1, 4);
+    grid->addWidget(AddCheck(1062, QStringLiteral("隐藏"), 0), 2, 0, 1, 2);
+    grid->addWidget(AddCheck(1159, QStringLiteral("子文件夹"), 0), 2, 2);
     Check(1054)->setChecked(true);
     Check(1055)->setChecked(true);
 
-    grid->addWidget(AddLabel(QStringLiteral("名称长度:")), 1, 4);
-    grid->addWidget(AddSpin(1127, 0, 0, 255), 1, 5);
-    grid->addWidget(AddSpin(1149, 0, 0, 255), 1, 6);
-    grid->addWidget(AddLabel(QStringLiteral("路径长度:")), 2, 4);
-    grid->addWidget(AddSpin(1134, 0, 0, 255), 2, 5);
-    grid->addWidget(AddSpin(1151, 0, 0, 255), 2, 6);
+    grid->addWidget(AddLabel(QStringLiteral("名称长度:")), 1, 5);
+    grid->addWidget(AddSpin(1127, 0, 0, 255), 1, 6);
+    grid->addWidget(AddSpin(1149, 0, 0, 255), 1, 7);
+    grid->addWidget(AddLabel(QStringLiteral("路径长度:")), 2, 5);
+    grid->addWidget(AddSpin(1134, 0, 0, 255), 2, 6);
+    grid->addWidget(AddSpin(1151, 0, 0, 255), 2, 7);
     for (int id : {1127, 1149, 1134, 1151})
         Edit(id)->setText(QStringLiteral("0"));
 
     QLabel* conditionLabel = AddLabel(QStringLiteral("条件:"));
     conditionLabel->setObjectName(QStringLiteral("1091"));
-    grid->addWidget(conditionLabel, 4, 0);
-    grid->addWidget(AddEdit(1180, 0), 4, 1, 1, 5);
+    grid->addWidget(conditionLabel, 3, 0);
+    grid->addWidget(AddEdit(1180, 0), 3, 1, 1, 6);
     auto* refreshCondition = new QToolButton(this);
     Register(1182, refreshCondition);
     refreshCondition->setText(QStringLiteral("↻"));
     connect(refreshCondition, &QToolButton::clicked, this, &CCriteriaPanels::refreshFilesRequested);
-    grid->addWidget(refreshCondition, 4, 6);
+    grid->addWidget(refreshCondition, 3, 7);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 }
