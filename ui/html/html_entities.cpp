@@ -60,11 +60,21 @@ bool StartsEntity(char16_t ch)
 
 const HtmlEntity* EntityAt(QStringView rest)
 {
-    for (const HtmlEntity& entity : kEntities) {
-        if (rest.startsWith(QStringView(entity.name)))
-            return &entity;
-    }
-    return nullptr;
+    // Every name but the two raw characters runs from "&" to ";", so one look-up of that
+    // piece finds the entry the table order would.
+    static const QHash<QString, const HtmlEntity*> byName = [] {
+        QHash<QString, const HtmlEntity*> map;
+        for (const HtmlEntity& entity : kEntities) {
+            if (!map.contains(QString::fromUtf16(entity.name)))
+                map.insert(QString::fromUtf16(entity.name), &entity);
+        }
+        return map;
+    }();
+    constexpr qsizetype kLongestName = 8;
+    if (rest[0] != u'&')
+        return byName.value(rest.left(1).toString(), nullptr);
+    const qsizetype semicolon = rest.left(kLongestName + 1).indexOf(u';');
+    return semicolon < 0 ? nullptr : byName.value(rest.left(semicolon + 1).toString(), nullptr);
 }
 
 } // namespace
