@@ -22,7 +22,7 @@ CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
     Body()->addWidget(m_edit);
     Note()->setAutoFillBackground(true);
     Note()->setStyleSheet(QStringLiteral("background-color: #DBE6DE; padding-left: 6px; padding-right: 6px;"));
-    resize(480, height());
+    resize(480, sizeHint().height());
 }
 
 CCustomColumnContentDlg::~CCustomColumnContentDlg() = default;
@@ -81,7 +81,7 @@ CJumpToPath::CJumpToPath(QWidget* parent)
     line->addWidget(m_edit, 1);
     line->addWidget(browse);
     Body()->addLayout(line);
-    resize(480, height());
+    resize(480, sizeHint().height());
 }
 
 CJumpToPath::~CJumpToPath() = default;

@@ -232,6 +232,7 @@ TEST_F(GridDialogs, ExifOfAFileWithoutDataShowsTheHeaderOnly)
     EXPECT_EQ(dialog.Model()->rowCount(), 0);
     EXPECT_EQ(dialog.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("EXIF 属性"));
     EXPECT_EQ(Control<QLabel>(&dialog, 1337)->text(), QStringLiteral("总数: 0"));
+    SaveDialogScreenshot(&dialog, QStringLiteral("exif"));
 }
 
 TEST_F(GridDialogs, PropertiesSortByNameAndRestoreWidths)

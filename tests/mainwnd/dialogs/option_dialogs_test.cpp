@@ -135,6 +135,15 @@ TEST(CharacterTranslations, LinesBecomePairs)
     EXPECT_EQ(TranslationPairsToText(pairs), QStringLiteral("a=b\r\nd=\r\nx=y=z\r\n"));
 }
 
+TEST(CharacterTranslations, PairsBeyondTheSavedLimitAreAllKept)
+{
+    QString text;
+    for (int i = 0; i <= kMaxSavedTranslationPairs; ++i)
+        text += QStringLiteral("%1=x\r\n").arg(i);
+    EXPECT_EQ(TranslationPairsFromText(text).size(), kMaxSavedTranslationPairs + 1);
+    EXPECT_TRUE(TooManyTranslationPairsMessage().contains(QStringLiteral("多个 500 条目")));
+}
+
 TEST(CharacterTranslations, TextInAndOut)
 {
     CCharacterTranslations dialog;
