@@ -5,6 +5,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 CFolderTreePane::CFolderTreePane(QWidget* parent) : QTreeView(parent), m_model(new QFileSystemModel(this))
 {
@@ -19,15 +21,35 @@ CFolderTreePane::CFolderTreePane(QWidget* parent) : QTreeView(parent), m_model(n
     setUniformRowHeights(true);
     setEditTriggers(NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid())
-            emit folderSelected(m_model->filePath(current));
+        if (!current.isValid() || m_restoring)
+            return;
+        m_selectedPath = m_model->filePath(current);
+        emit folderSelected(m_selectedPath);
+    });
+    // The model fills its rows after the selection was made and may drop the current row meanwhile:
+    // once the folders on the way have loaded, the selection is put back and shown.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
+        if (!m_selectedPath.startsWith(folder))
+            return;
+        const QModelIndex index = m_model->index(m_selectedPath);
+        if (!index.isValid())
+            return;
+        if (index != currentIndex()) {
+            QScopedValueRollback restoring(m_restoring, true);
+            setCurrentIndex(index);
+        }
+        scrollTo(index, PositionAtCenter);
     });
 }
 
-QString CFolderTreePane::SelectedPath() const
+void CFolderTreePane::showEvent(QShowEvent* event)
 {
-    const QModelIndex current = currentIndex();
-    return current.isValid() ? m_model->filePath(current) : QString();
+    QTreeView::showEvent(event);
+    // A selection made before the first show could not scroll a view that had no size yet.
+    QTimer::singleShot(0, this, [this] {
+        if (currentIndex().isValid())
+            scrollTo(currentIndex(), PositionAtCenter);
+    });
 }
 
 bool CFolderTreePane::SelectPath(const QString& path)
@@ -44,8 +66,11 @@ bool CFolderTreePane::SelectPath(const QString& path)
     const QModelIndex index = m_model->index(folder);
     if (!index.isValid())
         return false;
+    if (index == currentIndex() && m_selectedPath == folder)
+        return true;
     setCurrentIndex(index);
-    scrollTo(index);
+    m_selectedPath = folder;
+    scrollTo(index, PositionAtCenter);
     expand(index);
     return true;
 }

@@ -13,13 +13,18 @@ public:
     explicit CFolderTreePane(QWidget* parent = nullptr);
 
     // Empty when nothing is selected.
-    QString SelectedPath() const;
+    QString SelectedPath() const { return m_selectedPath; }
     // Selects the folder, or its nearest existing parent; false when none exists.
     bool SelectPath(const QString& path);
 
 signals:
     void folderSelected(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QFileSystemModel* m_model;
+    QString m_selectedPath;
+    bool m_restoring = false;
 };
