@@ -4,6 +4,8 @@
 #include "ui/html/html_progress.h"
 #include "ui/html/html_string_table.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringView>
 
@@ -40,6 +42,9 @@ public:
     int PageBackgroundImage() const { return m_pageImage; }
     bool IsBusy() const { return m_busy; }
 
+    // Lays the boxes out in the client area; the extent of the document.
+    QSize Layout(const QRect& client);
+
     // Index of an image of that path and kind; -1 when the list holds none.
     int FindImage(const QString& path, bool background) const;
 
@@ -51,6 +56,10 @@ public:
 
 private:
     friend class HtmlParser;
+    friend class HtmlBoxLayout;
+
+    static void ClearMeasureCaches(HtmlBoxList& boxes);
+    void PlaceChildControls(const HtmlBoxList& boxes);
 
     QString PrepareText(const QString& text, const QString& basePath, bool plain);
 
