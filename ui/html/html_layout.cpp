@@ -44,6 +44,7 @@ void HtmlBoxLayout::Run()
     for (size_t i = 0; i <= m_list.size(); ++i) {
         if (i == m_list.size()) {
             EndLine(lineStart, i, false);
+            EndFloats(true, false);
             break;
         }
         HtmlBox& box = *m_list[i];
@@ -64,8 +65,16 @@ void HtmlBoxLayout::Run()
             EndLine(lineStart, i, box.kind != kHtmlBreak);
             lineStart = i;
         }
+        if (box.kind == kHtmlBreak && m_floatCell && --m_floatBreaksLeft == 0) {
+            StartFloat(*m_floatCell);
+            m_floatCell = nullptr;
+        }
         if (box.kind == kHtmlCell && m_tableOpen) {
             PlaceCell(i);
+            if (box.floatSide >= 0 && !m_tableOpen) {
+                m_floatCell = &box;
+                m_floatBreaksLeft = 2;
+            }
         } else if (box.kind != kHtmlBreak) {
             box.x = m_penX;
             box.y = m_penY;
@@ -122,7 +131,39 @@ void HtmlBoxLayout::EndLine(size_t start, size_t end, bool wrapped)
     }
     m_penY += lineHeight + m_pendingTableBottom;
     m_pendingTableBottom = 0;
+    const bool clearing = end < m_list.size() && m_list[end]->kind == kHtmlBreak && m_list[end]->clear;
+    EndFloats(clearing, clearing);
     m_penX = m_frame.left;
+}
+
+// The float's line is over: the following lines start beside it, from the top of its line.
+void HtmlBoxLayout::StartFloat(const HtmlBox& cell)
+{
+    m_penY = cell.y;
+    if (cell.floatSide == 0)
+        m_frame.left += cell.width;
+    else
+        m_frame.right = std::max(m_frame.left, m_frame.right - cell.width);
+    m_floats.push_back({cell.floatSide, cell.width, cell.y + cell.height});
+    m_penX = m_frame.left;
+}
+
+// Gives back the room of floats the pen has passed, or of all of them; a clearing break
+// also drops the pen below them.
+void HtmlBoxLayout::EndFloats(bool all, bool dropBelow)
+{
+    for (size_t i = m_floats.size(); i-- > 0;) {
+        const Float& f = m_floats[i];
+        if (!all && f.bottom > m_penY)
+            continue;
+        if (f.side == 0)
+            m_frame.left -= f.width;
+        else
+            m_frame.right += f.width;
+        if (dropBelow)
+            m_penY = std::max(m_penY, f.bottom);
+        m_floats.erase(m_floats.begin() + std::ptrdiff_t(i));
+    }
 }
 
 void HtmlBoxLayout::Justify(size_t start, size_t end, int lineWidth)

@@ -76,6 +76,15 @@ private:
     int SpannedWidth(const HtmlOpenTable& table, int column, int span) const;
     void PlaceCell(size_t index);
 
+    struct Float
+    {
+        int side = 0;
+        int width = 0;
+        int bottom = 0;
+    };
+    void StartFloat(const HtmlBox& cell);
+    void EndFloats(bool all, bool dropBelow);
+
     HtmlDocument& m_doc;
     HtmlLayoutFrame m_frame;
     HtmlBoxList& m_list;
@@ -86,4 +95,8 @@ private:
     HtmlOpenTable m_table;
     int m_lastTableWidth = 0;
     int m_pendingTableBottom = 0;
+    std::vector<Float> m_floats;
+    // The floating cell waiting for its two closing breaks, and how many are still to come.
+    const HtmlBox* m_floatCell = nullptr;
+    int m_floatBreaksLeft = 0;
 };

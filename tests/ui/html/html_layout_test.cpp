@@ -113,6 +113,29 @@ TEST(HtmlLayout, CentredTableMovesWithItsContents)
     EXPECT_EQ(cell.children[0]->x, cell.x + cell.padding);
 }
 
+TEST(HtmlLayout, LeftFloatingImageLetsLinesFlowBesideItUntilAClearingBreak)
+{
+    LaidOut page(QStringLiteral("<img src=a.gif width=50 height=100 align=left>beside words<br clear=all>below"));
+    const HtmlBoxList& boxes = page.Boxes();
+    const HtmlBox* cell = nullptr;
+    const HtmlBox* beside = nullptr;
+    const HtmlBox* below = nullptr;
+    for (const auto& box : boxes) {
+        if (box->kind == kHtmlCell)
+            cell = box.get();
+        else if (box->text == QStringLiteral("beside"))
+            beside = box.get();
+        else if (box->text == QStringLiteral("below"))
+            below = box.get();
+    }
+    ASSERT_TRUE(cell && beside && below);
+    EXPECT_EQ(cell->width, 58);
+    EXPECT_EQ(beside->x, cell->x + cell->width);
+    EXPECT_LT(beside->y, cell->y + cell->height);
+    EXPECT_GE(below->y, cell->y + cell->height);
+    EXPECT_EQ(below->x, 0);
+}
+
 TEST(HtmlLayout, FitImageSize)
 {
     const HtmlImageEntry image{0, QString(), 40, 20, false};
