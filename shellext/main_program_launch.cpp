@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char16_t kMainProgramName[] = u"Quillmark";
+constexpr char16_t kMainProgramName[] = u"quillmark";
 
 }  // namespace
 

@@ -9,7 +9,7 @@ inline constexpr qsizetype kMaxCommandLineLength = 32668;
 // "/here:" followed by the paths joined by "|".
 QString HereArgument(const QStringList& paths);
 
-// The main program "Quillmark" in the folder of `modulePath`; the folder alone when the name
+// The main program "quillmark" in the folder of `modulePath`; the folder alone when the name
 // would make the path too long for the system, nothing when the module path has no folder.
 QString MainProgramPath(const QString& modulePath);
 

@@ -12,7 +12,7 @@ namespace {
 
 QString programBesideTests()
 {
-    return QFileInfo(ModuleFilePath()).absolutePath() + QStringLiteral("/Quillmark");
+    return QFileInfo(ModuleFilePath()).absolutePath() + QStringLiteral("/quillmark");
 }
 
 QString startAttempt()
@@ -25,7 +25,7 @@ class HandlerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The tests start no real program: nothing named Quillmark lies beside them, so a start
+        // The tests start no real program: nothing named quillmark lies beside them, so a start
         // shows its error at once.
         ASSERT_FALSE(QFileInfo::exists(programBesideTests()));
         m_handler = new CContextMenuHandler;

@@ -20,14 +20,14 @@ TEST(HereArgument, JoinsThePathsWithBarsAndNoneAtTheEnd)
 
 TEST(MainProgramCommandLine, QuotesProgramAndArgument)
 {
-    EXPECT_EQ(MainProgramCommandLine(QStringLiteral("/opt/q/Quillmark"), QString(), QStringLiteral("/here:/data")),
-              QStringLiteral("\"/opt/q/Quillmark\" \"/here:/data\""));
+    EXPECT_EQ(MainProgramCommandLine(QStringLiteral("/opt/q/quillmark"), QString(), QStringLiteral("/here:/data")),
+              QStringLiteral("\"/opt/q/quillmark\" \"/here:/data\""));
 }
 
 TEST(MainProgramPath, IsTheProgramInTheModulesFolder)
 {
     EXPECT_EQ(MainProgramPath(QStringLiteral("/opt/quillmark/libqmk_shellext.so")),
-              QStringLiteral("/opt/quillmark/Quillmark"));
+              QStringLiteral("/opt/quillmark/quillmark"));
     EXPECT_EQ(MainProgramPath(QStringLiteral("libqmk_shellext.so")), QString());
     const QString deep = u'/' + QString(5000, u'd');
     EXPECT_EQ(MainProgramPath(deep + QStringLiteral("/libqmk_shellext.so")), deep)
@@ -80,7 +80,7 @@ TEST_F(StartMainProgramTest, AProgramThatCannotStartIsReportedWithItsErrorNumber
         int error;
     };
     // A folder is what is left when the program name did not fit beside the module.
-    for (const Case& c : {Case {m_dir.filePath(QStringLiteral("Quillmark")), ENOENT}, Case {m_dir.path(), EACCES}}) {
+    for (const Case& c : {Case {m_dir.filePath(QStringLiteral("quillmark")), ENOENT}, Case {m_dir.path(), EACCES}}) {
         ShownMessages().clear();
         EXPECT_FALSE(StartMainProgram(c.program, QString(), QStringLiteral("/here:/data")));
         EXPECT_EQ(ShownMessages(),

@@ -41,7 +41,7 @@ protected:
     }
 
     QString host() const { return m_install.filePath(QStringLiteral("quillmark-here")); }
-    QString program() const { return m_install.filePath(QStringLiteral("Quillmark")); }
+    QString program() const { return m_install.filePath(QStringLiteral("quillmark")); }
 
     // Exit code; the error stream in `errors`.
     int run(const QStringList& arguments, QString* errors = nullptr)
