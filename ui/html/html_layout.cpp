@@ -211,7 +211,7 @@ void HtmlDocument::ClearMeasureCaches(HtmlBoxList& boxes)
 void HtmlDocument::PlaceChildControls(const HtmlBoxList& boxes)
 {
     for (const auto& box : boxes) {
-        if (box->childControl != 0 && box->childControl != -1 && m_progress)
+        if (box->childControl != 0 && m_progress)
             m_progress->OnMoveControl(box->childControl, box->x, box->y);
         PlaceChildControls(box->children);
     }
