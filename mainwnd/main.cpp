@@ -1,7 +1,11 @@
 #include "quillmark_app.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    // Without TZ, glibc re-reads the zone file on every local-time conversion; list columns make many.
+    setenv("TZ", ":/etc/localtime", 0);
     CQuillmarkApp app;
     return app.Run(argc, argv);
 }
