@@ -9,6 +9,8 @@
 #include "engine/rename/rename_run.h"
 #include "engine/tag_expansion.h"
 #include "filelist/shell_list_ctrl.h"
+#include "mainwnd/dialogs/preview_dlg.h"
+#include "mainwnd/dialogs/rename_messages.h"
 #include "ui/extended_message_box.h"
 
 #include <QApplication>
@@ -225,25 +227,33 @@ ErrorPromptAnswer CQuillmarkDlg::AskErrorPrompt(const QString& text)
 
 WarnRenameResult CQuillmarkDlg::ShowWarnRename(const QString& text, bool& showAgain)
 {
-    // The message box stands in for the warning dialog until that dialog exists.
-    const quint32 answer = MessageBoxFor(text, kMbOkCancel | kMbIconWarning | kMbDontShowAgain);
-    const bool ok = MessageBoxButton(answer) == kIdOk;
-    if (ok && MessageBoxChecked(answer))
-        showAgain = false;
-    return ok ? WarnRenameResult::Ok : WarnRenameResult::Cancel;
+    CWarnRename dialog(this);
+    dialog.SetMessage(text);
+    dialog.SetShowAgain(showAgain ? 1 : 0);
+    dialog.SetPreviewOffered(true);
+    if (dialog.exec() == QDialog::Accepted) {
+        showAgain = dialog.GetShowAgain() != 0;
+        return WarnRenameResult::Ok;
+    }
+    return dialog.GetPreviewPressed() ? WarnRenameResult::Preview : WarnRenameResult::Cancel;
 }
 
 void CQuillmarkDlg::ShowRenameComplete(const QString& summary, bool& showAgain)
 {
-    const quint32 answer = MessageBoxFor(summary, kMbOk | kMbIconInformation | kMbDontShowAgain);
-    if (MessageBoxChecked(answer))
-        showAgain = false;
+    CRenameComplete dialog(this);
+    dialog.SetMessage(summary);
+    dialog.SetShowAgain(showAgain ? 1 : 0);
+    dialog.exec();
+    showAgain = dialog.GetShowAgain() != 0;
 }
 
-bool CQuillmarkDlg::RunPreviewDialog(int, PreviewCellCallbackFn, void*, bool, bool)
+bool CQuillmarkDlg::RunPreviewDialog(int rowCount, PreviewCellCallbackFn callback, void* context, bool showFolders,
+                                     bool locationChanges)
 {
-    // No preview dialog yet: nothing was confirmed, so nothing is renamed.
-    return false;
+    CPreviewDlg dialog(this);
+    dialog.SetColumnFlags(showFolders, locationChanges);
+    dialog.SetRowSource(rowCount, callback, context);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 QString CQuillmarkDlg::AskUndoBatchPath()

@@ -132,3 +132,18 @@ void AnswerNextMessageBox(int buttonIndex)
     });
     timer->start();
 }
+
+void PressInNextDialog(const QString& buttonName)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonName] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (auto* button = dialog->findChild<QAbstractButton*>(buttonName))
+            button->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}

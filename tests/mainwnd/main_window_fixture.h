@@ -43,3 +43,5 @@ bool WaitUntil(const std::function<bool()>& condition);
 
 // Presses the button at this position (left to right) of the next modal box that opens.
 void AnswerNextMessageBox(int buttonIndex);
+// Presses the button of this object name in the next modal dialog that opens.
+void PressInNextDialog(const QString& buttonName);

@@ -34,3 +34,20 @@ TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
     WaitForListing();
     EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
 }
+
+TEST_F(MainWindowTest, PreviewAcceptedInItsDialogRenames)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateFile(QStringLiteral("one.txt"));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+
+    PressInNextDialog(QStringLiteral("1334"));  // the preview's rename button
+    m_window->RunRename(true, false);
+    EXPECT_TRUE(WaitUntil([this] { return QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))); }));
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("one.txt"))));
+}
