@@ -2,7 +2,6 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
-#include "folder_tree_pane.h"
 #include "main_script_data_provider.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
@@ -12,6 +11,7 @@
 #include "app/settings/preferences_startup.h"
 #include "engine/rename/rename_run.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 #include "ui/gradient_static.h"
@@ -99,7 +99,7 @@ void CQuillmarkDlg::BuildControls()
     auto* leftLayout = new QVBoxLayout(m_leftPane);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(4);
-    m_tree = new CFolderTreePane(m_leftPane);
+    m_tree = new CShellTreeCtrl(m_leftPane);
     m_tree->setObjectName(QStringLiteral("1000"));
     leftLayout->addWidget(m_tree);
     m_list = new CShellListCtrl(m_splitter);
@@ -143,7 +143,7 @@ void CQuillmarkDlg::BuildControls()
     layout->addWidget(m_statusBar);
 
     ConnectPanels();
-    connect(m_tree, &CFolderTreePane::folderSelected, this, &CQuillmarkDlg::OnTreeFolderSelected);
+    connect(m_tree, &CShellTreeCtrl::folderSelected, this, &CQuillmarkDlg::OnTreeFolderSelected);
     connect(&m_list->Model(), &CShellListModel::RowSelectionChanged, this, [this] {
         UpdateItemCounts();
         PostRecomputeNames();
@@ -165,8 +165,8 @@ void CQuillmarkDlg::OnInitDialog()
     m_statusBar->setFont(m_normalFont);
 
     LoadPreferences(*this, m_ini, m_profile, m_commandLine, m_preferences);
-    if (m_tree->SelectedPath().isEmpty())
-        m_tree->SelectPath(StartFolder(m_profile));
+    if (!m_tree->GetSelectedItem().isValid())
+        m_tree->SelectItem(m_tree->SelectPath(StartFolder(m_profile)));
     m_list->SetupColumns(&m_profile);
     RestoreLayout();
 

@@ -22,7 +22,7 @@
 #include <memory>
 
 class CCriteriaPanels;
-class CFolderTreePane;
+class CShellTreeCtrl;
 class CMainScriptDataProvider;
 class CMainStatusBar;
 class CPLGradientStatic;
@@ -84,7 +84,7 @@ public:
     void RefreshFileList() override;
     bool IsListingBusy() const { return m_listingBusy; }
     CShellListCtrl& ListCtrl() { return *m_list; }
-    CFolderTreePane& FolderTree() { return *m_tree; }
+    CShellTreeCtrl& FolderTree() { return *m_tree; }
     CCriteriaPanels& Panels() { return *m_panels; }
 
     // Layout and status bar.
@@ -149,7 +149,7 @@ public:
     void LoadFavourites(const QString& path, bool selectStoredFolder) override;
     void SelectFolderInTree(const QString& path, bool walkUp) override;
     void ClearSubfoldersCheck() override;
-    bool IsVirtualFolderSelected() override { return false; }
+    bool IsVirtualFolderSelected() override;
     QString SelectedFolderPath() override;
     void SetSortColumn(int column, bool ascending) override;
     int SortColumn() override;
@@ -212,7 +212,7 @@ private:
     CPLGradientStatic* m_caption = nullptr;
     QLineEdit* m_pathBox = nullptr;
     QWidget* m_captionRow = nullptr;
-    CFolderTreePane* m_tree = nullptr;
+    CShellTreeCtrl* m_tree = nullptr;
     CShellListCtrl* m_list = nullptr;
     QSplitter* m_splitter = nullptr;
     QWidget* m_leftPane = nullptr;

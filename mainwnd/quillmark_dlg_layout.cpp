@@ -2,7 +2,6 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
-#include "folder_tree_pane.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
 
@@ -13,6 +12,7 @@
 #include "engine/preview/recompute_request.h"
 #include "engine/rename/rename_run.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
 
 #include <QAction>

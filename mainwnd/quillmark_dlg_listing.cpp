@@ -1,7 +1,6 @@
 #include "quillmark_dlg.h"
 
 #include "criteria_panels.h"
-#include "folder_tree_pane.h"
 #include "main_window_events.h"
 
 #include "app/instance/shared_data.h"
@@ -10,6 +9,7 @@
 #include "engine/text/path_parts.h"
 #include "engine/text/text_splitting.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "metadata/digest/hash_cache.h"
 #include "metadata/exif/exif_property_reader.h"
 
@@ -96,7 +96,7 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     m_notificationsEnabled = false;
-    m_tree->SelectPath(folder);
+    m_tree->SelectItem(m_tree->SelectPath(folder));
     m_panels->Check(1159)->setChecked(false);
     m_panels->Check(1055)->setChecked(true);
     m_notificationsEnabled = true;
@@ -106,9 +106,9 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
     activateWindow();
 }
 
-void CQuillmarkDlg::SelectFolderInTree(const QString& path, bool)
+void CQuillmarkDlg::SelectFolderInTree(const QString& path, bool walkUp)
 {
-    m_tree->SelectPath(path);
+    m_tree->SelectItem(walkUp ? m_tree->SelectPath(path) : m_tree->ExpandToPath(path));
 }
 
 void CQuillmarkDlg::ClearSubfoldersCheck()
@@ -122,6 +122,11 @@ QString CQuillmarkDlg::SelectedFolderPath()
     return m_tree->SelectedPath();
 }
 
+bool CQuillmarkDlg::IsVirtualFolderSelected()
+{
+    return m_tree->GetSelectedItem().isValid() && m_tree->SelectedPath().isEmpty();
+}
+
 bool CQuillmarkDlg::HasSelectedFolder()
 {
     return !m_tree->SelectedPath().isEmpty();
@@ -129,12 +134,12 @@ bool CQuillmarkDlg::HasSelectedFolder()
 
 void CQuillmarkDlg::ExpandTreeToPath(const QString& folder)
 {
-    m_tree->SelectPath(folder);
+    m_tree->SelectItem(m_tree->SelectPath(folder));
 }
 
 void CQuillmarkDlg::SelectPathInTree(const QString& folder)
 {
-    m_tree->SelectPath(folder);
+    m_tree->SelectItem(m_tree->SelectPath(folder));
 }
 
 void CQuillmarkDlg::CancelFolderListing()

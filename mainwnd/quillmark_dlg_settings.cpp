@@ -1,10 +1,10 @@
 #include "quillmark_dlg.h"
 
 #include "criteria_panels.h"
-#include "folder_tree_pane.h"
 
 #include "app/favourites/favourites_load.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
 #include "platform/recent_file_list.h"
 #include "ui/extended_message_box.h"
@@ -30,6 +30,11 @@ bool CQuillmarkDlg::AskYesNo(const QString& question)
 
 void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
 {
+    // The tree's root is a preference, so it is built when they are first known.
+    if (m_tree->model()->rowCount() == 0) {
+        m_tree->SetDesktopRoot(preferences.desktopRoot != 0);
+        m_tree->BuildRoot(false, kTreeIncludeHidden);
+    }
     CShellListModel& model = m_list->Model();
     model.SetCustomTemplate(preferences.customColumnContent);
     m_list->setShowGrid(preferences.displayGridlines != 0);

@@ -2,7 +2,7 @@
 
 #include "app/core/ini_file.h"
 #include "filelist/shell_list_ctrl.h"
-#include "mainwnd/folder_tree_pane.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,7 +61,9 @@ void MainWindowTest::CreateFile(const QString& name)
 
 void MainWindowTest::ListFiles()
 {
-    ASSERT_TRUE(m_window->FolderTree().SelectPath(m_files.path()));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(m_files.path()));
+    ASSERT_EQ(tree.SelectedPath(), m_files.path());
     // The tree may have held the folder already; a refresh lists it in any case.
     m_window->RefreshFileList();
     WaitForListing();
