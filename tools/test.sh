@@ -6,9 +6,10 @@ build=${QMK_BUILD_DIR:-$root/build}
 export QMK_BUILD_DIR=$build
 
 bash "$root/tools/setup.sh"
+# Test discovery runs the test programs during the build, so they need the headless platform then too.
+export QT_QPA_PLATFORM=offscreen
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev > /dev/null
 cmake --build "$build"
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # The metadata readers meet hostile files: their tests run again under AddressSanitizer and
