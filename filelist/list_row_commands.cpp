@@ -3,6 +3,7 @@
 #include "engine/text/text_splitting.h"
 #include "model/list_mutex.h"
 #include "shell_list_ctrl.h"
+#include "wait_cursor.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,14 +11,6 @@
 #include <mutex>
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QStringList SplitClipboardNames(const QString& text)
 {

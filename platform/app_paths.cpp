@@ -98,6 +98,11 @@ QString userProfilePath()
     return configHome() + QStringLiteral("/Korvath Software/Quillmark.conf");
 }
 
+QString registryFolder()
+{
+    return configHome() + QStringLiteral("/Korvath Software/Registry");
+}
+
 QString preferencesIniPath()
 {
     const QString beside = programFolder() + QStringLiteral("/Quillmark.ini");

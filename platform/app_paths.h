@@ -28,6 +28,9 @@ QString runtimeFolder();
 // The per-user profile file that stands in for the registry profile of the program.
 QString userProfilePath();
 
+// Folder beside the profile holding the other registry hives (one store file each).
+QString registryFolder();
+
 // Preferences file: a writable Quillmark.ini beside the program (portable use), else
 // <config home>/Quillmark/Quillmark.ini.
 QString preferencesIniPath();

@@ -3,7 +3,6 @@
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 
-#include <QFileInfo>
 
 ShellRegistry::ShellRegistry(const QString& folder)
     : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf")))
@@ -15,8 +14,7 @@ ShellRegistry::~ShellRegistry() = default;
 
 QString ShellRegistry::userFolder()
 {
-    // The same folder that holds the other registry hives of the program's registry access.
-    return QFileInfo(AppPaths::userProfilePath()).absolutePath() + QStringLiteral("/Registry");
+    return AppPaths::registryFolder();
 }
 
 bool ShellRegistry::setValue(RegistryHive hive, const QString& key, const QString& name, const QString& text)

@@ -3,7 +3,6 @@
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 
-#include <QFileInfo>
 
 #include <memory>
 
@@ -38,7 +37,7 @@ Location locate(Hive hive, const QString& subKey)
     if (hive == Hive::LocalMachine32 && key.startsWith(QStringLiteral("Software\\"), Qt::CaseInsensitive)
         && !key.startsWith(QStringLiteral("Software\\WOW6432Node"), Qt::CaseInsensitive))
         key.insert(8, QStringLiteral("\\WOW6432Node"));
-    const QString folder = QFileInfo(AppPaths::userProfilePath()).absolutePath() + QStringLiteral("/Registry/");
+    const QString folder = AppPaths::registryFolder() + u'/';
     const QString file = hive == Hive::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER.conf")
                                                    : QStringLiteral("HKEY_LOCAL_MACHINE.conf");
     return {std::make_unique<ProfileStore>(folder + file), key};

@@ -1,20 +1,13 @@
 #include "shell_tree_ctrl.h"
 
 #include "tree_namespace.h"
+#include "filelist/wait_cursor.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Whether the list `prefix` is the target or one of the folders above it, item by item.
 bool IsPidlPrefix(const CShellPidl& prefix, const CShellPidl& target)
