@@ -30,8 +30,9 @@ void CMainStatusBar::SetPaneText(int pane, const QString& text)
 {
     if (pane < 0 || pane > 2)
         return;
+    // Painted with the next pass of events: long runs serve events between their steps, and a repaint
+    // here for every progress text would cost more than the work it reports.
     m_panes[pane]->setText(text);
-    m_panes[pane]->repaint();
 }
 
 QString CMainStatusBar::PaneText(int pane) const

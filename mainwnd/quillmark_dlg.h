@@ -78,6 +78,7 @@ public:
     void WriteUndoBatch();
     int OnRecomputeNames(quintptr wParam, qintptr lParam) { return m_preview.OnRecomputeNames(wParam, lParam); }
     const PreviewRunState& PreviewState() const { return m_preview.State(); }
+    bool IsPreviewRunning() const { return m_preview.IsRunning(); }
     CRenameRun& Renamer() { return *m_renameRun; }
 
     // Listing.
@@ -109,6 +110,7 @@ public:
     void ShowExclamation(const QString& text) override;
     IKeyState& KeyState() override { return m_keys; }
     QObject* EventTarget() override { return this; }
+    std::pair<int, int> VisibleRows() override;
 
     // The rename run's view.
     RenameSettings GetRenameSettings() override;
@@ -197,6 +199,7 @@ private:
     void OnCommand(int command);
     void OnResetStatusMessage();
     quint32 MessageBoxFor(const QString& text, quint32 type);
+    void AfterRenameRun();
 
     ProfileStore& m_profile;
     CINIFile m_ini;
@@ -237,6 +240,8 @@ private:
     bool m_notificationsEnabled = false;
     bool m_listingBusy = false;
     bool m_closeRequested = false;
+    bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran
+    bool m_waitCursorShown = false;
     bool m_closed = false;
     bool m_expanded = false;
     bool m_maximised = false;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 
 namespace {
@@ -31,6 +32,27 @@ quint32 IconFlag(MessageIcon icon)
     }
     return 0;
 }
+
+// Keeps the list's rows where they are while a run writes them by index: no sorting, listing or row
+// command adds, removes or moves one, and the header does not offer sorting meanwhile.
+class FrozenRowsScope {
+public:
+    explicit FrozenRowsScope(CShellListCtrl& list) : m_list(list)
+    {
+        m_list.Model().FreezeRows(true);
+        m_list.horizontalHeader()->setSectionsClickable(false);
+    }
+    ~FrozenRowsScope()
+    {
+        m_list.Model().FreezeRows(false);
+        m_list.horizontalHeader()->setSectionsClickable(true);
+    }
+    FrozenRowsScope(const FrozenRowsScope&) = delete;
+    FrozenRowsScope& operator=(const FrozenRowsScope&) = delete;
+
+private:
+    CShellListCtrl& m_list;
+};
 
 TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& change)
 {
@@ -82,10 +104,23 @@ void CQuillmarkDlg::ShowColumn(int column, bool show)
 
 void CQuillmarkDlg::SetWaitCursor(bool on)
 {
+    // The walk restores the cursor after every item: one override, not one per item.
+    if (on == m_waitCursorShown)
+        return;
+    m_waitCursorShown = on;
     if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (QApplication::overrideCursor())
+    else
         QApplication::restoreOverrideCursor();
+}
+
+std::pair<int, int> CQuillmarkDlg::VisibleRows()
+{
+    const int first = m_list->rowAt(0);
+    if (first < 0)
+        return {0, -1};
+    const int last = m_list->rowAt(m_list->viewport()->height() - 1);
+    return {first, last < 0 ? m_list->Model().GetRowCount() - 1 : last};
 }
 
 void CQuillmarkDlg::ShowExclamation(const QString& text)
@@ -137,15 +172,43 @@ void CQuillmarkDlg::RunRename(bool preview, bool manual)
 {
     if (m_renameRun->IsBusy() || IsListingInProgress())
         return;
-    m_renameRun->RunRename(preview, manual);
+    // The walk takes the rows as the criteria make them now: a request still queued is served and a
+    // preview still in steps ends first.
+    QCoreApplication::sendPostedEvents(this, kRecomputeNamesEvent);
+    m_preview.FinishRun();
+    {
+        const FrozenRowsScope frozen(*m_list);
+        m_renameRun->RunRename(preview, manual);
+    }
     UpdateItemCounts();
+    AfterRenameRun();
 }
 
 void CQuillmarkDlg::UndoRenames()
 {
     if (m_renameRun->IsBusy() || m_undoList.empty())
         return;
-    m_renameRun->UndoRenames();
+    m_preview.FinishRun();
+    {
+        const FrozenRowsScope frozen(*m_list);
+        m_renameRun->UndoRenames();
+    }
+    AfterRenameRun();
+}
+
+void CQuillmarkDlg::AfterRenameRun()
+{
+    // What the user asked for while the run owned the rows: closing first, else the listing.
+    if (m_closeRequested) {
+        m_closeRequested = false;
+        m_relistAfterRun = false;
+        OnCancel();
+        return;
+    }
+    if (m_relistAfterRun) {
+        m_relistAfterRun = false;
+        RefreshFileList();
+    }
 }
 
 void CQuillmarkDlg::WriteUndoBatch()

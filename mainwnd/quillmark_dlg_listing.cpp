@@ -5,6 +5,7 @@
 
 #include "app/instance/shared_data.h"
 #include "engine/preview/recompute_request.h"
+#include "engine/rename/rename_run.h"
 #include "engine/text/command_line_arguments.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/text_splitting.h"
@@ -20,6 +21,11 @@
 
 void CQuillmarkDlg::RefreshFileList()
 {
+    // A rename or undo writes the rows by index: the listing waits for its end.
+    if (m_renameRun->IsBusy()) {
+        m_relistAfterRun = true;
+        return;
+    }
     SaveCriteria();
     m_listing->CancelFill();
     m_listingBusy = true;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class CShellListModel;
 class IKeyState;
 class QObject;
@@ -33,4 +35,6 @@ public:
     virtual IKeyState& KeyState() = 0;
     // Where recompute requests are posted.
     virtual QObject* EventTarget() = 0;
+    // The first and last row the list shows now; last below first when it shows none.
+    virtual std::pair<int, int> VisibleRows() { return {0, -1}; }
 };

@@ -15,15 +15,18 @@
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
 
+#include <QDeadlineTimer>
 #include <QScopedValueRollback>
-#include <QTimer>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
 // How often a request that found the list busy looks again.
 constexpr int kBusyRetryMilliseconds = 50;
+// How long one step of a run may keep events waiting.
+constexpr int kStepMilliseconds = 8;
 
 PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& criteria)
 {
@@ -42,9 +45,43 @@ PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& cri
 
 }  // namespace
 
+// One run from its start to its last row. The criteria are a copy: the panels may change while the run
+// waits between steps, and such a change starts a new run anyway.
+struct CPreviewRunner::Run {
+    RenameCriteria criteria;
+    PreviewNumbering numbering;
+    std::optional<KeyReleaseGuard> escapeReleased;  // after the job, as the job goes first
+    NewNameJob job;
+    PlannedTimes planned;
+    qint64 number = 0;
+    QString previousName;
+    QString previousSubfolder;
+    int lastRow = -1;  // the last row processed in order
+    bool visibleFirst = false;  // the rows in view may go first: no row's result depends on an earlier one
+    bool anySelectedAffected = false;
+    qint64 affectedCount = 0;
+    bool cancelled = false;  // Escape ended it
+    bool abandoned = false;  // dropped while a step was under way
+};
+
+CPreviewRunner::CPreviewRunner(IPreviewHost& host) : m_host(host)
+{
+    m_stepTimer.setSingleShot(true);
+    QObject::connect(&m_stepTimer, &QTimer::timeout, [this] { Step(QDeadlineTimer(kStepMilliseconds)); });
+}
+
+CPreviewRunner::~CPreviewRunner() = default;
+
 int CPreviewRunner::OnRecomputeNames(quintptr, qintptr)
 {
-    RefreshPreview();
+    // A request from a prompt's event loop inside a step: the step owns the rows; ask again after it.
+    if (m_running) {
+        m_pending = true;
+        return 1;
+    }
+    AbandonRun();
+    if (StartRun())
+        Step(QDeadlineTimer(kStepMilliseconds));
     return 1;
 }
 
@@ -59,29 +96,31 @@ void CPreviewRunner::OnDebugNewName()
 
 void CPreviewRunner::RefreshPreview()
 {
-    // A run started from a prompt's event loop inside a run: the outer run owns the list. The request
-    // is kept and made again once that run ends.
     if (m_running) {
         m_pending = true;
         return;
     }
-    std::unique_lock lock(g_listMutex, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        RetryWhenFree();
+    AbandonRun();
+    if (StartRun())
+        Step(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void CPreviewRunner::FinishRun()
+{
+    if (m_run && !m_running)
+        Step(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void CPreviewRunner::AbandonRun()
+{
+    if (!m_run)
+        return;
+    if (m_running) {
+        m_run->abandoned = true;  // the step under way drops it once the current row is done
         return;
     }
-    if (m_host.IsListingInProgress())
-        return;
-    m_pending = false;  // this run serves whatever was asked before it
-    {
-        const QScopedValueRollback<bool> running(m_running, true);
-        RunLocked();
-    }
-    lock.unlock();
-    if (m_pending) {
-        m_pending = false;
-        PostRecomputeNames(m_host.EventTarget());
-    }
+    m_stepTimer.stop();
+    m_run.reset();
 }
 
 void CPreviewRunner::RetryWhenFree()
@@ -100,6 +139,26 @@ void CPreviewRunner::RetryWhenFree()
     });
 }
 
+void CPreviewRunner::WatchListChanges()
+{
+    if (m_watchingList || !m_host.EventTarget())
+        return;
+    m_watchingList = true;
+    // Rows that come, go or move under a run in steps leave its row index meaningless: it starts over.
+    CShellListModel& list = m_host.List();
+    const auto restart = [this] {
+        if (!m_run)
+            return;
+        AbandonRun();
+        PostRecomputeNames(m_host.EventTarget());
+    };
+    QObject* const target = m_host.EventTarget();
+    QObject::connect(&list, &QAbstractItemModel::modelAboutToBeReset, target, restart);
+    QObject::connect(&list, &QAbstractItemModel::layoutAboutToBeChanged, target, restart);
+    QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeRemoved, target, restart);
+    QObject::connect(&list, &QAbstractItemModel::rowsAboutToBeInserted, target, restart);
+}
+
 void CPreviewRunner::ShowColumns(const RenameCriteria& criteria)
 {
     if (IsCriteriaGroupActive(criteria, kGroupAutoDate) || criteria.special.applyTimestamps) {
@@ -113,91 +172,194 @@ void CPreviewRunner::ShowColumns(const RenameCriteria& criteria)
         m_host.ShowColumn(ColLocation, true);
 }
 
-void CPreviewRunner::RunLocked()
+bool CPreviewRunner::StartRun()
 {
-    const RenameCriteria& criteria = m_host.SaveCriteria();
-    QObject* const window = m_host.EventTarget();
-    RemoveQueuedRecomputeNames(window);
-    ShowColumns(criteria);
-    const PreviewNumbering numbering = PreviewNumbering::FromCriteria(criteria);
-    CShellListModel& list = m_host.List();
-    if (list.GetSelectedCount() == 0)
-        return;
+    std::unique_lock lock(g_listMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        RetryWhenFree();
+        return false;
+    }
+    if (m_host.IsListingInProgress())
+        return false;
+    m_pending = false;  // this run serves whatever was asked before it
+    WatchListChanges();
+    // Pulling the criteria and waiting for Escape's release may serve events; a request among them
+    // waits for this run.
+    const QScopedValueRollback<bool> running(m_running, true);
+    auto run = std::make_unique<Run>();
+    run->criteria = m_host.SaveCriteria();
+    RemoveQueuedRecomputeNames(m_host.EventTarget());
+    ShowColumns(run->criteria);
+    run->numbering = PreviewNumbering::FromCriteria(run->criteria);
+    if (m_host.List().GetSelectedCount() == 0)
+        return false;
 
     m_host.SetStatusMessage(QStringLiteral("选择项目...按 ESC 取消。"));
-    IKeyState& keys = m_host.KeyState();
-    bool regexInvalid = false;
-    qint64 number = numbering.restartValue;
-    {
-        const KeyReleaseGuard escapeReleased = KeyReleaseGuard::ForEscape(keys);
-        const int autoDateSource = criteria.autoDate.source;
+    run->escapeReleased.emplace(m_host.KeyState(), CancelKey::Escape);
+    run->number = run->numbering.restartValue;
+    NewNameJob& job = run->job;
+    m_host.SetJobOptions(job);
+    job.skipScripts = false;
+    job.scriptErrorFlag = false;
+    job.debugRow = m_state.debugRow;
+    PrepareNewNameJob(run->criteria, job);
+    run->visibleFirst = !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 &&
+                        !run->numbering.restartPerFolder;
+    m_run = std::move(run);
+    return true;
+}
 
-        NewNameJob job;
-        m_host.SetJobOptions(job);
-        job.skipScripts = false;
-        job.scriptErrorFlag = false;
-        job.debugRow = m_state.debugRow;
-        PrepareNewNameJob(criteria, job);
-        m_host.SetWaitCursor(true);
-        m_state.anySelectedAffected = false;
-        m_state.affectedCount = 0;
-
-        QString previousName;
-        QString previousSubfolder;
-        for (int row = list.GetNextSelectedRow(-1); row >= 0; row = list.GetNextSelectedRow(row)) {
-            ++job.counter;
-            job.row = row;
-            job.numberText = numbering.Format(number);
-            const PlannedTimes planned = PlanTimes(list, row, criteria);
-            const AutoDateValue autoDate = ReadAutoDateSource(list, row, autoDateSource, planned);
-            job.autoDateValue = autoDate.seconds;
-            job.itemDate = autoDate.itemDate;
-            job.name = list.GetItemName(row);
-            job.folder = list.GetItemFolderPath(row);
-            job.isFolder = list.IsItemFolder(row) ? FileAttribute::Directory : 0;
-            job.subfolder = list.GetItemSubfolder(row);
-
-            QString location;
-            QString newName = ComputeNewName(criteria, job, location);
-            if (numbering.IsRestartDue(previousName, newName, previousSubfolder, job.subfolder)) {
-                number = numbering.restartValue;
-                job.numberText = numbering.Format(number);
-                location.clear();
-                newName = ComputeNewName(criteria, job, location);
-            }
-            previousSubfolder = job.subfolder;
-            previousName = newName;
-
-            list.SetItemNewName(row, newName);
-            list.SetItemNewAttributes(row, CombineAttributeChanges(list.GetItemAttributes(row),
-                                                                   criteria.special.applyAttributes
-                                                                       ? criteria.attributeChanges
-                                                                       : 0));
-            const bool stamp = criteria.special.applyTimestamps;
-            list.SetItemNewCreated(row, stamp ? planned.created : 0);
-            list.SetItemNewModified(row, stamp ? planned.modified : 0);
-            list.SetItemNewAccessed(row, stamp ? planned.accessed : 0);
-            list.SetItemNewLocation(row, location.isEmpty() ? criteria.newLocation.folder : location);
-            if (list.IsItemChanged(row)) {
-                m_state.anySelectedAffected = true;
-                ++m_state.affectedCount;
-            }
-            number += numbering.increment;
-
-            if (keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape)) {
-                m_host.ShowExclamation(QStringLiteral("选择已取消。"));
-                list.SelectAllRows(false);
-                break;
-            }
-        }
-        regexInvalid = job.regexInvalid;
-        m_state.skipScripts = job.skipScripts;
-        m_state.scriptError = job.scriptErrorFlag;
-        m_state.debugRow = job.debugRow;
-        m_host.SetWaitCursor(false);
+void CPreviewRunner::Step(const QDeadlineTimer& deadline)
+{
+    if (!m_run)
+        return;
+    std::unique_lock lock(g_listMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        m_stepTimer.start(kBusyRetryMilliseconds);
+        return;
     }
-    RemoveQueuedRecomputeNames(window);
-    m_state.nextNumber = number;
+    if (m_host.IsListingInProgress()) {
+        m_run.reset();  // the listing asks for a run when it ends
+        return;
+    }
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> running(m_running, true);
+        const CellUpdateBatch batch(m_host.List());
+        done = RunRows(*m_run, deadline);
+    }
+    if (m_run->abandoned) {
+        m_run.reset();
+    } else if (done) {
+        EndRun();
+    } else {
+        m_stepTimer.start(0);
+    }
+    lock.unlock();
+    if (m_pending) {
+        m_pending = false;
+        PostRecomputeNames(m_host.EventTarget());
+    }
+}
+
+bool CPreviewRunner::RunRows(Run& run, const QDeadlineTimer& deadline)
+{
+    CShellListModel& list = m_host.List();
+    if (run.visibleFirst) {
+        run.visibleFirst = false;
+        PreviewVisibleRows(run);
+    }
+    for (int row = list.GetNextSelectedRow(run.lastRow); row >= 0; row = list.GetNextSelectedRow(row)) {
+        ProcessRow(run, row);
+        run.lastRow = row;
+        if (run.abandoned)
+            return false;
+        if (IsEscapePressed()) {
+            m_host.ShowExclamation(QStringLiteral("选择已取消。"));
+            list.SelectAllRows(false);
+            return true;
+        }
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+void CPreviewRunner::PreviewVisibleRows(Run& run)
+{
+    // Without restarts and scripts a row's number follows from its place in the selection alone, so the
+    // rows in view can be shown before the rows above them are done. The run in order computes them again.
+    const auto [first, last] = m_host.VisibleRows();
+    if (first < 0 || last < first)
+        return;
+    CShellListModel& list = m_host.List();
+    int ordinal = 0;
+    int row = list.GetNextSelectedRow(-1);
+    for (; row >= 0 && row < first; row = list.GetNextSelectedRow(row))
+        ++ordinal;
+    const int counter = run.job.counter;
+    for (; row >= 0 && row <= last; row = list.GetNextSelectedRow(row), ++ordinal) {
+        run.job.counter = ordinal + 1;
+        QString location;
+        const QString newName =
+            ComputeRow(run, row, run.numbering.restartValue + ordinal * run.numbering.increment, location);
+        StoreRow(run, row, newName, location);
+    }
+    run.job.counter = counter;
+}
+
+QString CPreviewRunner::ComputeRow(Run& run, int row, qint64 number, QString& location)
+{
+    CShellListModel& list = m_host.List();
+    NewNameJob& job = run.job;
+    job.row = row;
+    job.numberText = run.numbering.Format(number);
+    run.planned = PlanTimes(list, row, run.criteria);
+    const AutoDateValue autoDate = ReadAutoDateSource(list, row, run.criteria.autoDate.source, run.planned);
+    job.autoDateValue = autoDate.seconds;
+    job.itemDate = autoDate.itemDate;
+    job.name = list.GetItemName(row);
+    job.folder = list.GetItemFolderPath(row);
+    job.isFolder = list.IsItemFolder(row) ? FileAttribute::Directory : 0;
+    job.subfolder = list.GetItemSubfolder(row);
+    location.clear();
+    return ComputeNewName(run.criteria, job, location);
+}
+
+void CPreviewRunner::ProcessRow(Run& run, int row)
+{
+    ++run.job.counter;
+    QString location;
+    QString newName = ComputeRow(run, row, run.number, location);
+    if (run.numbering.IsRestartDue(run.previousName, newName, run.previousSubfolder, run.job.subfolder)) {
+        run.number = run.numbering.restartValue;
+        newName = ComputeRow(run, row, run.number, location);
+    }
+    run.previousSubfolder = run.job.subfolder;
+    run.previousName = newName;
+    StoreRow(run, row, newName, location);
+    if (m_host.List().IsItemChanged(row)) {
+        run.anySelectedAffected = true;
+        ++run.affectedCount;
+    }
+    run.number += run.numbering.increment;
+}
+
+void CPreviewRunner::StoreRow(Run& run, int row, const QString& newName, const QString& location)
+{
+    CShellListModel& list = m_host.List();
+    const RenameCriteria& criteria = run.criteria;
+    list.SetItemNewName(row, newName);
+    list.SetItemNewAttributes(row, CombineAttributeChanges(list.GetItemAttributes(row),
+                                                           criteria.special.applyAttributes
+                                                               ? criteria.attributeChanges
+                                                               : 0));
+    const bool stamp = criteria.special.applyTimestamps;
+    list.SetItemNewCreated(row, stamp ? run.planned.created : 0);
+    list.SetItemNewModified(row, stamp ? run.planned.modified : 0);
+    list.SetItemNewAccessed(row, stamp ? run.planned.accessed : 0);
+    list.SetItemNewLocation(row, location.isEmpty() ? criteria.newLocation.folder : location);
+}
+
+bool CPreviewRunner::IsEscapePressed()
+{
+    IKeyState& keys = m_host.KeyState();
+    return keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape);
+}
+
+void CPreviewRunner::EndRun()
+{
+    std::unique_ptr<Run> run = std::move(m_run);
+    m_stepTimer.stop();
+    const bool regexInvalid = run->job.regexInvalid;
+    m_state.skipScripts = run->job.skipScripts;
+    m_state.scriptError = run->job.scriptErrorFlag;
+    m_state.debugRow = run->job.debugRow;
+    m_state.anySelectedAffected = run->anySelectedAffected;
+    m_state.affectedCount = run->affectedCount;
+    m_state.nextNumber = run->number;
+    run.reset();  // the job's expressions and script context go, then the wait for Escape's release
+    RemoveQueuedRecomputeNames(m_host.EventTarget());
     m_host.UpdateItemCounts();
     m_host.SetStatusMessage(regexInvalid ? QStringLiteral("Regular Expression RegEx(1) is invalid") : QString());
 }

@@ -48,7 +48,9 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
 
     const QString summary = SummaryText(m_processedCount, walk.RenamedCount(), walk.ErrorCount());
     m_host.SetStatusMessage(summary);
-    if (m_settings.displayConfirmationMessage && !manual) {
+    // Closing the window ends the walk like a cancel, and nothing more is asked before it closes.
+    const bool closing = m_host.IsCloseRequested();
+    if (m_settings.displayConfirmationMessage && !manual && !closing) {
         bool showAgain = true;
         m_host.ShowRenameComplete(summary, showAgain);
         m_settings.displayConfirmationMessage = showAgain;
@@ -56,7 +58,7 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
     }
     if (m_settings.retainAutonumber)  // as the last preview left it, which may be the run's own
         m_host.RetainNextNumber(m_host.GetRenameSettings().nextNumber);
-    if ((walk.FolderRenamed() && m_settings.subfoldersListed) || creatingFolders)
+    if (((walk.FolderRenamed() && m_settings.subfoldersListed) || creatingFolders) && !closing)
         m_host.ShowMessage(QStringLiteral("某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。"),
                            MessageIcon::None);
     if (end == RenameWalk::End::CancelledInPrompt && !m_host.UndoList().empty())

@@ -60,7 +60,7 @@ QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, i
 
 void CShellListModel::AppendRows(std::vector<RowPointer> batch)
 {
-    if (batch.empty())
+    if (batch.empty() || m_rowsFrozen)
         return;
     const int first = GetRowCount();
     beginInsertRows({}, first, first + int(batch.size()) - 1);
@@ -75,7 +75,7 @@ void CShellListModel::AppendRows(std::vector<RowPointer> batch)
 
 void CShellListModel::InsertRow(int row, RowPointer record)
 {
-    if (!record)
+    if (!record || m_rowsFrozen)
         return;
     row = std::clamp(row, 0, GetRowCount());
     beginInsertRows({}, row, row);
@@ -87,6 +87,8 @@ void CShellListModel::InsertRow(int row, RowPointer record)
 
 void CShellListModel::DeleteAllRows()
 {
+    if (m_rowsFrozen)
+        return;
     beginResetModel();
     m_rows.clear();
     m_selectedCount = 0;
@@ -95,7 +97,7 @@ void CShellListModel::DeleteAllRows()
 
 bool CShellListModel::DeleteRow(int row)
 {
-    if (!IsValidRow(row))
+    if (!IsValidRow(row) || m_rowsFrozen)
         return false;
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
@@ -134,7 +136,40 @@ ListItemData* CShellListModel::RecordForSetter(int row)
 
 void CShellListModel::NotifyCells(int row, int firstColumn, int lastColumn)
 {
-    emit dataChanged(index(row, firstColumn), index(row, lastColumn));
+    if (m_cellBatchDepth == 0) {
+        emit dataChanged(index(row, firstColumn), index(row, lastColumn));
+        return;
+    }
+    if (m_batchFirstRow > m_batchLastRow) {
+        m_batchFirstRow = m_batchLastRow = row;
+        m_batchFirstColumn = firstColumn;
+        m_batchLastColumn = lastColumn;
+        return;
+    }
+    m_batchFirstRow = std::min(m_batchFirstRow, row);
+    m_batchLastRow = std::max(m_batchLastRow, row);
+    m_batchFirstColumn = std::min(m_batchFirstColumn, firstColumn);
+    m_batchLastColumn = std::max(m_batchLastColumn, lastColumn);
+}
+
+void CShellListModel::BeginCellUpdates()
+{
+    if (m_cellBatchDepth++ == 0) {
+        m_batchFirstRow = 0;
+        m_batchLastRow = -1;
+    }
+}
+
+void CShellListModel::EndCellUpdates()
+{
+    if (m_cellBatchDepth == 0 || --m_cellBatchDepth > 0)
+        return;
+    // Rows may have gone while the batch was open.
+    const int lastRow = std::min(m_batchLastRow, GetRowCount() - 1);
+    if (m_batchFirstRow <= lastRow)
+        emit dataChanged(index(m_batchFirstRow, m_batchFirstColumn), index(lastRow, m_batchLastColumn));
+    m_batchFirstRow = 0;
+    m_batchLastRow = -1;
 }
 
 void CShellListModel::NotifyRow(int row)

@@ -43,7 +43,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Rows in and out. A batch arrives with one insert notification.
+    // Rows in and out. A batch arrives with one insert notification. While the rows are frozen (a rename
+    // walk writes them by index) nothing adds, removes or reorders rows: such calls do nothing.
+    void FreezeRows(bool frozen) { m_rowsFrozen = frozen; }
+    bool AreRowsFrozen() const { return m_rowsFrozen; }
     void AppendRows(std::vector<RowPointer> batch);
     void InsertRow(int row, RowPointer record);
     void DeleteAllRows();
@@ -136,6 +139,12 @@ public:
     void SetItemStatus(int row, uint32_t flags, const QString& text);
     void ResetItemChanges(int row);
 
+    // Cell changes between these two calls reach the views as one notification over the rows and columns
+    // they touched: a run that changes thousands of rows costs the views one repaint, not one per cell.
+    // Calls nest; the outermost end notifies.
+    void BeginCellUpdates();
+    void EndCellUpdates();
+
     // Cells as shown; the on-demand cells (Item Date, custom) are produced on first request.
     QString GetCellText(int row, int column) const;
     QColor GetCellTextColour(int row, int column) const;  // invalid = the view's own colour
@@ -200,6 +209,14 @@ private:
 
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;
+    bool m_rowsFrozen = false;
+
+    // Open cell-update batches and the cells they changed so far (first row above last row: none).
+    int m_cellBatchDepth = 0;
+    int m_batchFirstRow = 0;
+    int m_batchLastRow = -1;
+    int m_batchFirstColumn = 0;
+    int m_batchLastColumn = -1;
 
     int m_sortColumn = -1;
     bool m_ascending = false;
@@ -225,9 +242,23 @@ private:
     friend class ShellListSorter;
 };
 
+// Holds one batch of cell updates for its lifetime.
+class CellUpdateBatch {
+public:
+    explicit CellUpdateBatch(CShellListModel& model) : m_model(model) { m_model.BeginCellUpdates(); }
+    ~CellUpdateBatch() { m_model.EndCellUpdates(); }
+    CellUpdateBatch(const CellUpdateBatch&) = delete;
+    CellUpdateBatch& operator=(const CellUpdateBatch&) = delete;
+
+private:
+    CShellListModel& m_model;
+};
+
 template <typename RemovePredicate, typename StopPredicate>
 int CShellListModel::RemoveRowsWhere(RemovePredicate remove, StopPredicate stop)
 {
+    if (m_rowsFrozen)
+        return 0;
     std::vector<char> flags(m_rows.size(), 0);
     int count = 0;
     for (size_t row = 0; row < m_rows.size(); ++row) {

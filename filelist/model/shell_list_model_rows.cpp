@@ -129,7 +129,7 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
 
 bool CShellListModel::SwapRows(int a, int b)
 {
-    if (!IsValidRow(a) || !IsValidRow(b))
+    if (!IsValidRow(a) || !IsValidRow(b) || m_rowsFrozen)
         return false;
     if (a == b)
         return true;
@@ -143,7 +143,7 @@ bool CShellListModel::SwapRows(int a, int b)
 
 bool CShellListModel::DuplicateRow(int source, int target)
 {
-    if (!IsValidRow(source) || target < 0 || target > GetRowCount())
+    if (!IsValidRow(source) || target < 0 || target > GetRowCount() || m_rowsFrozen)
         return false;
     auto copy = std::make_unique<ListItemData>(*m_rows[size_t(source)]);
     copy->status = 0;

@@ -174,6 +174,8 @@ void CShellListModel::SetSortState(int column, bool ascending)
 
 void CShellListModel::SortItems()
 {
+    if (m_rowsFrozen)
+        return;
     const std::vector<int> order = m_randomOrder ? ShuffledOrder(m_rows.size()) : ShellListSorter(*this).SortedOrder();
     if (std::is_sorted(order.begin(), order.end()))
         return;

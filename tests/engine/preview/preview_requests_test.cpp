@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include <optional>
+
 namespace {
 
 void ServeEvents()
@@ -81,6 +83,52 @@ TEST(PreviewRequestTest, DebugCommandTracesTheFirstSelectedRow)
     EXPECT_EQ(empty.runner.State().debugRow, -1);
     ServeEvents();
     EXPECT_EQ(empty.runs, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the rows in view (90 to 92 of 100) held their final names once the run in order had done its
+// first row: they come first unless a row's number depends on the rows before it.
+TEST(PreviewRequestTest, RowsInViewComeFirstWhenNoRestartCanMoveTheirNumbers)
+{
+    struct Case {
+        const char* name;
+        QString breakLength;
+        bool viewFirst;
+    };
+    for (const Case& c : {Case{"plain numbering", QStringLiteral("0"), true},
+                          Case{"numbering that restarts", QStringLiteral("1"), false}}) {
+        SCOPED_TRACE(c.name);
+        FakePreviewHost host;
+        host.criteria = SuffixNumbering();
+        host.criteria.numbering.breakLength = c.breakLength;
+        QStringList names;
+        for (int k = 0; k < 100; ++k)
+            names << QStringLiteral("r%1_").arg(k);
+        host.AddSelectedRows(names);
+        host.visibleRows = {90, 92};
+        std::optional<QStringList> inViewAfterFirstRow;
+        host.keys.escapeDown = [&] {
+            if (!inViewAfterFirstRow && host.list.IsItemNameChanged(0)) {
+                inViewAfterFirstRow = QStringList{host.list.GetItemNewName(90), host.list.GetItemNewName(91),
+                                                  host.list.GetItemNewName(92), host.list.GetItemNewName(1)};
+            }
+            return false;
+        };
+        PostRecomputeNames(&host);
+        ServeEventsUntil(host, 1);
+        const QDeadlineTimer deadline(30'000);
+        while (host.runner.IsRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(inViewAfterFirstRow);
+        const QStringList expected = c.viewFirst ? QStringList{"r90_91", "r91_92", "r92_93", "r1_"}
+                                                 : QStringList{"r90_", "r91_", "r92_", "r1_"};
+        EXPECT_EQ(*inViewAfterFirstRow, expected);
+        EXPECT_EQ(host.list.GetItemNewName(91), QStringLiteral("r91_92"));
+        EXPECT_EQ(host.list.GetItemNewName(99), QStringLiteral("r99_100"));
+    }
 }
 
 }  // namespace

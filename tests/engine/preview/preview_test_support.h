@@ -48,6 +48,7 @@ public:
     void ShowExclamation(const QString& text) override { messages.push_back(text); }
     IKeyState& KeyState() override { return keys; }
     QObject* EventTarget() override { return this; }
+    std::pair<int, int> VisibleRows() override { return visibleRows; }
 
     // Rows named as given, in subfolders when the entry holds "/"; all selected.
     void AddSelectedRows(const QStringList& paths);
@@ -59,6 +60,7 @@ public:
     FakeKeyState keys;
     bool listing = false;
     bool subfolderListing = false;
+    std::pair<int, int> visibleRows{0, -1};  // none
     int runs = 0;  // criteria pulled, once per run that got the list
     std::function<void()> duringRun;  // called while a run pulls the criteria
     std::map<int, bool> columns;

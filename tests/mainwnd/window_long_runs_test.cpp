@@ -1,0 +1,258 @@
+// Long previews and rename walks through the real window: what the user can do while they run.
+
+#include "main_window_fixture.h"
+
+#include "engine/rename/rename_run.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/criteria_panels.h"
+#include "script/script_engine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// A script that takes its time over every row and keeps the name the earlier stages made.
+const QString kSlowScript =
+    QStringLiteral("var end = Date.now() + 20; while (Date.now() < end) {} newName = name; true");
+
+// Closes every modal box that opens while it lives and keeps the boxes' texts.
+class ModalBoxWatcher {
+public:
+    ModalBoxWatcher()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QStringList texts;
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty())
+                    texts << label->text();
+            }
+            m_texts << texts.join(u' ');
+            box->close();
+        });
+        m_timer.start();
+    }
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};
+
+class WindowLongRunTest : public MainWindowTest {
+protected:
+    static void SetUpTestSuite() { StartScriptEngine(); }
+
+    // Files "f000.txt", "f001.txt", ... in `folder` under the fixture's folder ("" for that folder).
+    void CreateNumberedFiles(int count, const QString& folder = {})
+    {
+        if (!folder.isEmpty()) {
+            ASSERT_TRUE(QDir(m_files.path()).mkdir(folder));
+        }
+        for (int k = 0; k < count; ++k)
+            CreateFile(QDir(folder).filePath(QStringLiteral("f%1.txt").arg(k, 3, 10, QChar(u'0'))));
+    }
+    void ListAndSelect(const QString& folder)
+    {
+        CShellTreeCtrl& tree = m_window->FolderTree();
+        tree.SelectItem(tree.SelectPath(folder));
+        ASSERT_EQ(tree.SelectedPath(), folder);
+        m_window->RefreshFileList();
+        WaitForListing();
+        SelectAllRows();
+        WaitForPreview();
+    }
+    void WaitForPreview()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
+    }
+    void UseScript(const QString& script)
+    {
+        FavouriteSetup setup = m_window->CurrentSetup();
+        setup.criteria.special.runScript = true;
+        setup.criteria.scriptText = script;
+        m_window->ApplySetup(setup);
+    }
+    CShellListModel& Rows() { return m_window->ListCtrl().Model(); }
+    int RowsNamedWith(const QString& prefix)
+    {
+        int count = 0;
+        for (int row = 0; row < Rows().GetRowCount(); ++row)
+            count += Rows().GetItemNewName(row).startsWith(prefix) ? 1 : 0;
+        return count;
+    }
+    static QStringList NamesOnDisk(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(WindowLongRunTest, EscapeEndsALongPreview)
+{
+    CreateNumberedFiles(40);
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    UseScript(kSlowScript);
+    WaitForPreview();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("x-"));
+    ASSERT_TRUE(WaitUntil([this] { return RowsNamedWith(QStringLiteral("x-")) >= 3; }));
+    ASSERT_TRUE(m_window->IsPreviewRunning());
+
+    const ModalBoxWatcher boxes;
+    QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+    WaitForPreview();
+    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("选择已取消。")});
+    EXPECT_EQ(Rows().GetSelectedCount(), 0);
+    // Stopped long before the last row, which keeps the result of the run before.
+    EXPECT_EQ(Rows().GetItemNewName(39), QStringLiteral("f039.txt"));
+    EXPECT_LT(m_window->PreviewState().affectedCount, 30);
+}
+
+TEST_F(WindowLongRunTest, KeystrokeDuringAPreviewStartsItOver)
+{
+    CreateNumberedFiles(40);
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    UseScript(kSlowScript);
+    WaitForPreview();
+    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    prefix->setFocus();
+
+    // The last row never shows the name of the first key: the second key replaced that run.
+    bool lastRowGotFirstKeysName = false;
+    QObject::connect(&Rows(), &QAbstractItemModel::dataChanged, prefix, [&] {
+        lastRowGotFirstKeysName = lastRowGotFirstKeysName || Rows().GetItemNewName(39) == QStringLiteral("af039.txt");
+    });
+    QTest::keyClick(prefix, Qt::Key_A);
+    ASSERT_TRUE(WaitUntil([this] { return RowsNamedWith(QStringLiteral("af")) >= 3; }));
+    ASSERT_TRUE(m_window->IsPreviewRunning());
+    QTest::keyClick(prefix, Qt::Key_B);
+    EXPECT_EQ(prefix->text(), QStringLiteral("ab"));
+    WaitForPreview();
+    EXPECT_FALSE(lastRowGotFirstKeysName);
+    EXPECT_EQ(RowsNamedWith(QStringLiteral("abf")), 40);
+    EXPECT_EQ(m_window->PreviewState().affectedCount, 40);
+}
+
+TEST_F(WindowLongRunTest, ClosingDuringAWalkEndsItAndALaterRunRenamesTheRest)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateNumberedFiles(300);
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+    WaitForPreview();
+
+    const ModalBoxWatcher boxes;
+    bool closedDuringWalk = false;
+    QTimer::singleShot(0, m_window.get(), [this, &closedDuringWalk] {
+        closedDuringWalk = m_window->Renamer().IsBusy();
+        m_window->close();
+    });
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(closedDuringWalk);
+    EXPECT_FALSE(m_window->isVisible());
+    const int renamed = NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size();
+    EXPECT_GE(renamed, 1);
+    EXPECT_LT(renamed, 300);
+    EXPECT_EQ(int(m_window->UndoList().size()), renamed);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+
+    m_window->show();
+    m_window->RunRename(false, false);
+    EXPECT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), 300);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+}
+
+TEST_F(WindowLongRunTest, EscapeEndsAWalk)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateNumberedFiles(300);
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+    WaitForPreview();
+
+    const ModalBoxWatcher boxes;
+    QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
+    m_window->RunRename(false, false);
+    const int renamed = NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size();
+    EXPECT_GE(renamed, 1);
+    EXPECT_LT(renamed, 300);
+    ASSERT_FALSE(boxes.Texts().isEmpty());
+    EXPECT_EQ(boxes.Texts().first(), QStringLiteral("重命名取消。"));
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+// F5, a click on another folder in the tree and the Filters panel's refresh, each during a walk over 300
+// files: the walk renames every file undisturbed, and the listing follows once it has ended.
+TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
+{
+    struct Case {
+        const char* name;
+        bool listsParent;  // the request lists the folder above the renamed files
+        std::function<void(CQuillmarkDlg&, const QString& parent)> request;
+    };
+    const Case cases[] = {
+        {"F5", false, [](CQuillmarkDlg& window, const QString&) { QTest::keyClick(&window, Qt::Key_F5); }},
+        {"tree click", true,
+         [](CQuillmarkDlg& window, const QString& parent) {
+             CShellTreeCtrl& tree = window.FolderTree();
+             const QModelIndex item = tree.ExpandToPath(parent);
+             tree.scrollTo(item);
+             QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(item).center());
+         }},
+        {"Filters refresh", false,
+         [](CQuillmarkDlg& window, const QString&) {
+             auto* refresh = window.Panels().findChild<QToolButton*>(QStringLiteral("1181"));
+             QTest::mouseClick(refresh, Qt::LeftButton);
+         }},
+    };
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folderName = QString::fromLatin1(c.name).remove(u' ');
+        const QString folder = m_files.filePath(folderName);
+        CreateNumberedFiles(300, folderName);
+        CreateWindow();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        ListAndSelect(folder);
+        m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+        WaitForPreview();
+
+        const ModalBoxWatcher boxes;
+        bool requestedDuringWalk = false;
+        QTimer::singleShot(0, m_window.get(), [&] {
+            requestedDuringWalk = m_window->Renamer().IsBusy();
+            c.request(*m_window, m_files.path());
+        });
+        m_window->RunRename(false, false);
+        ASSERT_TRUE(requestedDuringWalk);
+        EXPECT_EQ(NamesOnDisk(folder).filter(QStringLiteral("new-")).size(), 300);
+        WaitForListing();
+        EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+        const QString listed = c.listsParent ? m_files.path() : folder;
+        EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
+        EXPECT_EQ(RowNames(), NamesOnDisk(listed));
+        CloseWindow();
+    }
+}
+
+}  // namespace
