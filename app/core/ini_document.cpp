@@ -103,6 +103,14 @@ std::vector<LineSpan> splitLines(const Text& text)
     return spans;
 }
 
+// The line end's bytes; the usual ones share one copy instead of a copy per line.
+QByteArray lineEndAt(const QByteArray& bytes, qsizetype position, qsizetype length)
+{
+    static const QByteArray lf("\n"), crlf("\r\n"), cr("\r");
+    const QByteArrayView end = QByteArrayView(bytes).sliced(position, length);
+    return end == lf ? lf : end == crlf ? crlf : end == cr ? cr : end.toByteArray();
+}
+
 bool isUtf16(IniDocument::Encoding encoding)
 {
     return encoding == IniDocument::Encoding::Utf16LE || encoding == IniDocument::Encoding::Utf16BE;
@@ -164,9 +172,10 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
         const QString text = decodeUtf16(body, encoding.encoding == Encoding::Utf16BE);
         for (const LineSpan& span : splitLines(text))
             lines.push_back(Line{text.mid(span.start, span.length), body.mid(2 * span.start, 2 * span.length),
-                                 body.mid(2 * (span.start + span.length), 2 * span.endLength)});
+                                 lineEndAt(body, 2 * (span.start + span.length), 2 * span.endLength)});
     } else {
         const std::vector<LineSpan> spans = splitLines(body);
+        lines.reserve(spans.size());
         // A legacy page is decoded as a whole, once: its line ends are the same bytes as in ASCII.
         std::vector<LineSpan> textSpans;
         QString legacyText;
@@ -180,7 +189,7 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
             QString text = encoding.encoding != Encoding::Legacy ? QString::fromUtf8(raw)
                            : wholeText ? legacyText.mid(textSpans[i].start, textSpans[i].length)
                                        : DecodeCodePage(raw, encoding.legacyCodePage);
-            lines.push_back(Line{text, raw, body.mid(spans[i].start + spans[i].length, spans[i].endLength)});
+            lines.push_back(Line{text, raw, lineEndAt(body, spans[i].start + spans[i].length, spans[i].endLength)});
         }
     }
 
