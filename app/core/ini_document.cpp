@@ -1,8 +1,11 @@
 #include "app/core/ini_document.h"
 
 #include "app/core/code_page.h"
+#include "app/core/text_encoding_guess.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -11,9 +14,18 @@ QString fold(const QString& name)
     return name.trimmed().toCaseFolded();
 }
 
+// Zero characters read as blanks, as the profile functions see them; the file keeps them.
+QString parsed(const QString& line)
+{
+    if (!line.contains(QChar(0)))
+        return line;
+    QString copy = line;
+    return copy.replace(QChar(0), QChar(u' '));
+}
+
 std::optional<QString> sectionNameOf(const QString& line)
 {
-    const QString trimmed = line.trimmed();
+    const QString trimmed = parsed(line).trimmed();
     if (!trimmed.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = trimmed.indexOf(u']');
@@ -23,7 +35,7 @@ std::optional<QString> sectionNameOf(const QString& line)
 // Comment lines hold no key even when they hold "=".
 std::optional<QString> keyNameOf(const QString& line)
 {
-    const QString trimmed = line.trimmed();
+    const QString trimmed = parsed(line).trimmed();
     if (trimmed.startsWith(u';'))
         return std::nullopt;
     const qsizetype equals = trimmed.indexOf(u'=');
@@ -34,7 +46,7 @@ std::optional<QString> keyNameOf(const QString& line)
 
 QString valueOf(const QString& line)
 {
-    QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+    QString value = parsed(line.mid(line.indexOf(u'=') + 1)).trimmed();
     if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
         value = value.mid(1, value.size() - 2);
     return value;
@@ -64,12 +76,56 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
     return bytes;
 }
 
-QString decodeUtf8(const QByteArray& bytes, bool& valid)
+struct LineSpan
 {
+    qsizetype start;
+    qsizetype length;
+    qsizetype endLength;
+};
+
+// Lines end at CR LF, LF or CR; works on bytes and on UTF-16 text alike.
+template <typename Text>
+std::vector<LineSpan> splitLines(const Text& text)
+{
+    std::vector<LineSpan> spans;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const qsizetype endLength = c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n' ? 2 : 1;
+        spans.push_back({start, i - start, endLength});
+        i += endLength - 1;
+        start = i + 1;
+    }
+    if (start < text.size())
+        spans.push_back({start, text.size() - start, 0});
+    return spans;
+}
+
+// The line end's bytes; the usual ones share one copy instead of a copy per line.
+QByteArray lineEndAt(const QByteArray& bytes, qsizetype position, qsizetype length)
+{
+    static const QByteArray lf("\n"), crlf("\r\n"), cr("\r");
+    const QByteArrayView end = QByteArrayView(bytes).sliced(position, length);
+    return end == lf ? lf : end == crlf ? crlf : end == cr ? cr : end.toByteArray();
+}
+
+bool isUtf16(IniDocument::Encoding encoding)
+{
+    return encoding == IniDocument::Encoding::Utf16LE || encoding == IniDocument::Encoding::Utf16BE;
+}
+
+bool validIn(const QByteArray& bytes, const IniDocument::TextEncoding& encoding)
+{
+    if (encoding.encoding == IniDocument::Encoding::Legacy) {
+        bool valid = false;
+        DecodeCodePage(bytes, encoding.legacyCodePage, &valid);
+        return valid;
+    }
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    valid = !decoder.hasError();
-    return text;
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 }  // namespace
@@ -77,90 +133,161 @@ QString decodeUtf8(const QByteArray& bytes, bool& valid)
 IniDocument::IniDocument()
 {
     m_sections.emplace_back();
+    m_mark = "\xEF\xBB\xBF";
+    m_sections.back().lines.push_back(Line{QString(), QByteArray(), "\n"});
 }
 
-IniDocument IniDocument::fromBytes(const QByteArray& bytes)
+IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEncoding> decided)
 {
     IniDocument document;
-    QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        document.m_encoding = Encoding::Utf16LE;
-        text = decodeUtf16(bytes.mid(2), false);
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        document.m_encoding = Encoding::Utf16BE;
-        text = decodeUtf16(bytes.mid(2), true);
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        document.m_encoding = Encoding::Utf8Bom;
-        bool valid = false;
-        text = decodeUtf8(bytes.mid(3), valid);
-    } else {
-        bool valid = false;
-        text = decodeUtf8(bytes, valid);
-        // Not UTF-8: the Chinese page the program's files come from, else the Western one, else
-        // Latin-1, which takes any bytes and gives them back unchanged on writing.
-        for (unsigned codePage : {CodePage::SimplifiedChinese, 1252u, 28591u}) {
-            if (valid)
-                break;
-            text = DecodeCodePage(bytes, codePage, &valid);
-            document.m_encoding = Encoding::Legacy;
-            document.m_legacyCodePage = codePage;
+    document.m_sections.front().lines.clear();
+    document.m_mark.clear();
+    TextEncoding& encoding = document.m_encoding;
+    for (const auto& [mark, kind] : {std::pair{"\xFF\xFE", Encoding::Utf16LE}, std::pair{"\xFE\xFF", Encoding::Utf16BE},
+                                     std::pair{"\xEF\xBB\xBF", Encoding::Utf8Bom}}) {
+        if (bytes.startsWith(mark)) {
+            document.m_mark = mark;
+            encoding = TextEncoding{kind, 0};
+            break;
         }
     }
-    text.replace(QChar(0), QChar(u' '));
-
-    const qsizetype firstBreak = text.indexOf(u'\n');
-    if (firstBreak > 0 && text.at(firstBreak - 1) == u'\r')
-        document.m_lineEnd = QStringLiteral("\r\n");
-    document.m_endsWithLineEnd = text.isEmpty() || text.endsWith(u'\n');
-
-    QStringList lines = text.split(u'\n');
-    if (document.m_endsWithLineEnd)
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        document.appendLine(line);
+    QByteArray body = bytes.mid(document.m_mark.size());
+    if (document.m_mark.isEmpty()) {
+        if (decided && !isUtf16(decided->encoding) && validIn(body, *decided)) {
+            encoding = *decided;
+            if (encoding.encoding == Encoding::Utf8Bom)
+                encoding.encoding = Encoding::Utf8;
+        } else {
+            const unsigned codePage = GuessTextCodePage(body);
+            encoding = codePage == CodePage::Utf8 ? TextEncoding{Encoding::Utf8, 0} : TextEncoding{Encoding::Legacy, codePage};
+        }
     }
-    for (Section& section : document.m_sections)
-        indexSection(section);
+
+    std::vector<Line> lines;
+    if (isUtf16(encoding.encoding)) {
+        if (body.size() % 2 != 0) {
+            document.m_oddByte = body.right(1);
+            body.chop(1);
+        }
+        const QString text = decodeUtf16(body, encoding.encoding == Encoding::Utf16BE);
+        for (const LineSpan& span : splitLines(text))
+            lines.push_back(Line{text.mid(span.start, span.length), body.mid(2 * span.start, 2 * span.length),
+                                 lineEndAt(body, 2 * (span.start + span.length), 2 * span.endLength)});
+    } else {
+        const std::vector<LineSpan> spans = splitLines(body);
+        lines.reserve(spans.size());
+        // A legacy page is decoded as a whole, once: its line ends are the same bytes as in ASCII.
+        std::vector<LineSpan> textSpans;
+        QString legacyText;
+        if (encoding.encoding == Encoding::Legacy) {
+            legacyText = DecodeCodePage(body, encoding.legacyCodePage);
+            textSpans = splitLines(legacyText);
+        }
+        const bool wholeText = textSpans.size() == spans.size();
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const QByteArray raw = body.mid(spans[i].start, spans[i].length);
+            QString text = encoding.encoding != Encoding::Legacy ? QString::fromUtf8(raw)
+                           : wholeText ? legacyText.mid(textSpans[i].start, textSpans[i].length)
+                                       : DecodeCodePage(raw, encoding.legacyCodePage);
+            lines.push_back(Line{text, raw, lineEndAt(body, spans[i].start + spans[i].length, spans[i].endLength)});
+        }
+    }
+
+    const auto firstEnd = std::find_if(lines.cbegin(), lines.cend(), [](const Line& l) { return !l.end.isEmpty(); });
+    if (firstEnd != lines.cend())
+        document.m_lineEnd = isUtf16(encoding.encoding) ? decodeUtf16(firstEnd->end, encoding.encoding == Encoding::Utf16BE)
+                                                       : QString::fromLatin1(firstEnd->end);
+    document.m_endsWithLineEnd = lines.empty() || !lines.back().end.isEmpty();
+    for (Line& line : lines)
+        document.appendLine(std::move(line));
+    document.indexKeys();
     return document;
 }
 
-void IniDocument::appendLine(const QString& line)
+void IniDocument::appendLine(Line line)
 {
-    if (const std::optional<QString> name = sectionNameOf(line)) {
+    if (const std::optional<QString> name = sectionNameOf(line.text)) {
         if (!m_sectionIndex.contains(fold(*name)))
             m_sectionIndex.insert(fold(*name), static_cast<int>(m_sections.size()));
         m_sections.emplace_back();
     }
-    m_sections.back().lines.append(line);
+    m_sections.back().lines.push_back(std::move(line));
 }
 
-void IniDocument::indexSection(Section& section)
+void IniDocument::indexKeys()
 {
-    section.keys.clear();
-    const int first = section.lines.isEmpty() || !sectionNameOf(section.lines.first()) ? 0 : 1;
-    for (int i = first; i < section.lines.size(); ++i) {
-        if (const std::optional<QString> key = keyNameOf(section.lines.at(i)))
-            section.keys.insert(fold(*key), section.keys.value(fold(*key), i));
+    for (Section& section : m_sections) {
+        const bool hasHeader = !section.lines.empty() && sectionNameOf(section.lines.front().text);
+        for (size_t i = hasHeader ? 1 : 0; i < section.lines.size(); ++i) {
+            if (const std::optional<QString> key = keyNameOf(section.lines[i].text))
+                section.keys[fold(*key)].append(static_cast<int>(i));
+        }
     }
-}
-
-const IniDocument::Section* IniDocument::findSection(const QString& name) const
-{
-    const auto found = m_sectionIndex.constFind(fold(name));
-    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
 }
 
 std::optional<QString> IniDocument::value(const QString& section, const QString& key) const
 {
-    const Section* found = findSection(section);
-    if (!found)
+    const auto sectionAt = m_sectionIndex.constFind(fold(section));
+    if (sectionAt == m_sectionIndex.cend())
         return std::nullopt;
-    const auto line = found->keys.constFind(fold(key));
-    if (line == found->keys.cend())
+    const Section& found = m_sections[*sectionAt];
+    const auto line = found.keys.constFind(fold(key));
+    if (line == found.keys.cend())
         return std::nullopt;
-    return valueOf(found->lines.at(*line));
+    return valueOf(found.lines[line->first()].text);
+}
+
+QByteArray IniDocument::encode(const QString& text) const
+{
+    switch (m_encoding.encoding) {
+    case Encoding::Utf16LE:
+        return encodeUtf16(text, false);
+    case Encoding::Utf16BE:
+        return encodeUtf16(text, true);
+    case Encoding::Legacy:
+        return EncodeCodePage(text, m_encoding.legacyCodePage);
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        break;
+    }
+    return text.toUtf8();
+}
+
+QByteArray IniDocument::encodeNew(const QString& text)
+{
+    if (m_encoding.encoding == Encoding::Legacy) {
+        bool ok = false;
+        const QByteArray bytes = EncodeCodePage(text, m_encoding.legacyCodePage, &ok);
+        if (ok)
+            return bytes;
+        convertToUtf16();
+    }
+    return encode(text);
+}
+
+void IniDocument::convertToUtf16()
+{
+    m_encoding = TextEncoding{Encoding::Utf16LE, 0};
+    m_mark = "\xFF\xFE";
+    for (Section& section : m_sections) {
+        for (Line& line : section.lines) {
+            line.raw = encode(line.text);
+            line.end = encode(QString::fromLatin1(line.end));
+        }
+    }
+}
+
+IniDocument::Section& IniDocument::sectionForWriting(const QString& name)
+{
+    auto sectionAt = m_sectionIndex.constFind(fold(name));
+    if (sectionAt == m_sectionIndex.cend()) {
+        const QString header = u'[' + name.trimmed() + u']';
+        Section added;
+        added.lines.push_back(Line{header, encodeNew(header), QByteArray()});
+        sectionAt = m_sectionIndex.insert(fold(name), static_cast<int>(m_sections.size()));
+        m_sections.push_back(std::move(added));
+    }
+    return m_sections[*sectionAt];
 }
 
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
@@ -169,28 +296,30 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     flat.replace(u'\r', u' ');
     flat.replace(u'\n', u' ');
 
-    auto sectionAt = m_sectionIndex.constFind(fold(section));
-    if (sectionAt == m_sectionIndex.cend()) {
-        m_sectionIndex.insert(fold(section), static_cast<int>(m_sections.size()));
-        Section added;
-        added.lines.append(u'[' + section.trimmed() + u']');
-        m_sections.push_back(std::move(added));
-        sectionAt = m_sectionIndex.constFind(fold(section));
-    }
-    Section& target = m_sections[*sectionAt];
-
-    if (const auto line = target.keys.constFind(fold(key)); line != target.keys.cend()) {
-        const QString existing = target.lines.at(*line);
-        const QString storedKey = existing.left(existing.indexOf(u'=')).trimmed();
-        target.lines[*line] = storedKey + u'=' + flat;
+    Section& target = sectionForWriting(section);
+    if (const auto found = target.keys.constFind(fold(key)); found != target.keys.cend()) {
+        Line& line = target.lines[found->first()];
+        const QByteArray valueBytes = encodeNew(u'=' + flat);
+        const QString storedKey = line.text.left(line.text.indexOf(u'=')).trimmed();
+        // The key's own bytes stay, even where they do not decode.
+        const QByteArray keyBytes =
+            isUtf16(m_encoding.encoding) ? encode(storedKey) : line.raw.left(line.raw.indexOf('=')).trimmed();
+        line.text = storedKey + u'=' + flat;
+        line.raw = keyBytes + valueBytes;
         return;
     }
-    // After the last line that is not blank, so blank lines keep separating the sections.
-    int insertAt = static_cast<int>(target.lines.size());
-    while (insertAt > 1 && target.lines.at(insertAt - 1).trimmed().isEmpty())
+    // After the last line that is not blank, so blank lines keep separating the sections; lines
+    // removed there go for good now, so that adding keys after many removals stays linear.
+    std::vector<Line>& lines = target.lines;
+    size_t insertAt = lines.size();
+    while (insertAt > 1 && (lines[insertAt - 1].removed || parsed(lines[insertAt - 1].text).trimmed().isEmpty()))
         --insertAt;
-    target.lines.insert(insertAt, key.trimmed() + u'=' + flat);
-    target.keys.insert(fold(key), insertAt);
+    lines.erase(std::remove_if(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), lines.end(),
+                               [](const Line& line) { return line.removed; }),
+                lines.end());
+    const QString text = key.trimmed() + u'=' + flat;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, encodeNew(text), QByteArray()});
+    target.keys[fold(key)].append(static_cast<int>(insertAt));
 }
 
 bool IniDocument::removeKey(const QString& section, const QString& key)
@@ -199,39 +328,31 @@ bool IniDocument::removeKey(const QString& section, const QString& key)
     if (sectionAt == m_sectionIndex.cend())
         return false;
     Section& target = m_sections[*sectionAt];
-    const auto line = target.keys.constFind(fold(key));
-    if (line == target.keys.cend())
+    const auto found = target.keys.find(fold(key));
+    if (found == target.keys.end())
         return false;
-    target.lines.removeAt(*line);
-    indexSection(target);
+    target.lines[found->takeFirst()].removed = true;
+    if (found->isEmpty())
+        target.keys.erase(found);
     return true;
 }
 
 QByteArray IniDocument::toBytes() const
 {
-    QStringList lines;
-    for (const Section& section : m_sections)
-        lines += section.lines;
-    QString text = lines.join(m_lineEnd);
-    if (m_endsWithLineEnd && !lines.isEmpty())
-        text += m_lineEnd;
-
-    switch (m_encoding) {
-    case Encoding::Utf8:
-        return text.toUtf8();
-    case Encoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + text.toUtf8();
-    case Encoding::Utf16BE:
-        return "\xFE\xFF" + encodeUtf16(text, true);
-    case Encoding::Utf16LE:
-        break;
-    case Encoding::Legacy: {
-        bool ok = false;
-        const QByteArray legacy = EncodeCodePage(text, m_legacyCodePage, &ok);
-        if (ok)
-            return legacy;
-        break;
+    const QByteArray lineEnd = encode(m_lineEnd);
+    QByteArray bytes = m_mark;
+    const Line* last = nullptr;
+    for (const Section& section : m_sections) {
+        for (const Line& line : section.lines) {
+            if (line.removed)
+                continue;
+            if (last)
+                bytes += last->end.isEmpty() ? lineEnd : last->end;
+            bytes += line.raw;
+            last = &line;
+        }
     }
-    }
-    return "\xFF\xFE" + encodeUtf16(text, false);
+    if (last && m_endsWithLineEnd)
+        bytes += last->end.isEmpty() ? lineEnd : last->end;
+    return bytes + m_oddByte;
 }

@@ -1,9 +1,12 @@
 #include "app/core/ini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -11,6 +14,48 @@ namespace {
 // Larger files are not ours: holding them would stall the program or exhaust its memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kMaxLineBreaks = 1'000'000;
+constexpr qint64 kReadBlock = 64 * 1024;
+
+// LF, CR LF and a CR alone each end a line.
+qsizetype countLineBreaks(const QByteArray& bytes)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++count;
+    }
+    return count;
+}
+
+// Every file's encoding, once decided, for the whole process: another accessor of the same file
+// and every later read of it keep to it.
+class DecidedEncodings
+{
+public:
+    static std::optional<IniDocument::TextEncoding> find(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        const auto it = table().constFind(QFileInfo(path).absoluteFilePath());
+        return it == table().cend() ? std::nullopt : std::optional(*it);
+    }
+    static void remember(const QString& path, const IniDocument::TextEncoding& encoding)
+    {
+        const std::lock_guard lock(mutex());
+        table().insert(QFileInfo(path).absoluteFilePath(), encoding);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static QHash<QString, IniDocument::TextEncoding>& table()
+    {
+        static QHash<QString, IniDocument::TextEncoding> instance;
+        return instance;
+    }
+};
 
 // The decimal conversion of the runtime: blanks, a sign, digits; stops at the first other character.
 template <typename Number>
@@ -165,32 +210,62 @@ bool CINIFile::Load()
     const std::optional<FileStamp> stamp = StampOfFile();
     if (m_loaded && stamp == m_stamp)
         return true;
+    // A file refused once is not read again until it changes.
+    if (!m_loaded && stamp && stamp == m_stamp && m_refused)
+        return false;
     m_loaded = false;
+    m_refused = false;
     m_document = IniDocument();
     m_stamp = stamp;
     if (stamp) {
-        if (stamp->size > kMaxFileSize)
-            return false;
+        const std::optional<QByteArray> bytes = ReadWholeFile(stamp->size);
         // Unreadable is not empty: a write must not replace what could not be read.
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!bytes || countLineBreaks(*bytes) > kMaxLineBreaks) {
+            m_refused = true;
             return false;
-        const QByteArray bytes = file.read(kMaxFileSize + 1);
-        if (bytes.size() > kMaxFileSize || bytes.count('\n') > kMaxLineBreaks)
-            return false;
-        m_document = IniDocument::fromBytes(bytes);
+        }
+        m_document = IniDocument::fromBytes(*bytes, DecidedEncodings::find(m_path));
+        DecidedEncodings::remember(m_path, m_document.textEncoding());
     }
     m_loaded = true;
     return true;
 }
 
+std::optional<QByteArray> CINIFile::ReadWholeFile(qint64 expectedSize) const
+{
+    if (expectedSize > kMaxFileSize)
+        return std::nullopt;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Room for what the file held a moment ago; a file that grew since is read on in blocks.
+    QByteArray bytes = file.read(expectedSize + 1);
+    while (bytes.size() > expectedSize && bytes.size() <= kMaxFileSize) {
+        const QByteArray more = file.read(kReadBlock);
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool CINIFile::Save()
 {
+    // Root may write anywhere: a file without write permission bits is refused for every user.
+    struct stat info {};
+    if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
+        m_loaded = false;
+        return false;
+    }
     QSaveFile file(m_path);
     const QByteArray bytes = m_document.toBytes();
     const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     m_stamp = StampOfFile();
     if (!saved)
         m_loaded = false;  // memory holds what the disk does not; read the disk again
+    else
+        DecidedEncodings::remember(m_path, m_document.textEncoding());
     return saved;
 }

@@ -52,11 +52,14 @@ private:
     bool Load();
     bool Save();
     std::optional<FileStamp> StampOfFile() const;
+    // Empty when the file cannot be read or is too large to load.
+    std::optional<QByteArray> ReadWholeFile(qint64 expectedSize) const;
 
     QString m_path;
     IniDocument m_document;
     std::optional<FileStamp> m_stamp;
     bool m_loaded = false;
+    bool m_refused = false;
     int m_updateDepth = 0;
     bool m_pendingSave = false;
     bool m_pendingFailed = false;

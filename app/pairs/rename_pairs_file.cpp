@@ -42,8 +42,9 @@ bool ReadRenamePairsFile(const QString& path, ImportedRenamePairs& pairs, QStrin
         if (line.isEmpty())
             continue;
         if (first) {
-            if (!file.IsUtf16() && line.startsWith(kUtf8MarkAsLatin1))
-                line.remove(0, kUtf8MarkAsLatin1.size());
+            const QString mark = file.IsUtf8() ? QString(QChar(0xFEFF)) : kUtf8MarkAsLatin1;
+            if (!file.IsUtf16() && line.startsWith(mark))
+                line.remove(0, mark.size());
             separator = ChooseSeparator(line);
             first = false;
         }

@@ -1,8 +1,19 @@
 #include "app/pairs/utf16_line_reader.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr qint64 kBlockSize = 4096;
+
+// Reads the whole file once and returns to its start.
+bool IsValidUtf8(QFile& file)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(file.readAll());
+    file.seek(0);
+    return !decoder.hasError();
+}
 
 }  // namespace
 
@@ -12,14 +23,19 @@ bool CUTF16File::Open(const QString& path)
     m_buffer.clear();
     m_offset = 0;
     m_utf16 = false;
+    m_utf8 = false;
     m_bigEndian = false;
     if (!m_file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray mark = m_file.peek(2);
-    if (mark == QByteArrayLiteral("\xFF\xFE") || mark == QByteArrayLiteral("\xFE\xFF")) {
+    const QByteArray mark = m_file.peek(3);
+    if (mark.startsWith("\xFF\xFE") || mark.startsWith("\xFE\xFF")) {
         m_utf16 = true;
         m_bigEndian = mark.at(0) == '\xFE';
         m_file.skip(2);
+    } else if (mark == "\xEF\xBB\xBF") {
+        m_utf8 = true;  // the mark stays in the text as U+FEFF, as the 8-bit reading keeps it
+    } else {
+        m_utf8 = IsValidUtf8(m_file);
     }
     return true;
 }
@@ -73,20 +89,27 @@ bool CUTF16File::ReadUtf16Line(QString& text)
 
 bool CUTF16File::ReadByteLine(QString& text)
 {
+    QByteArray line;
     for (;;) {
         if (!HasUnit() && (!FillBuffer() || !HasUnit()))
             break;
         const qsizetype end = m_buffer.indexOf('\n', m_offset);
         if (end < 0) {
-            text += QString::fromLatin1(m_buffer.constData() + m_offset, m_buffer.size() - m_offset);
+            line.append(m_buffer.constData() + m_offset, m_buffer.size() - m_offset);
             m_offset = m_buffer.size();
             continue;
         }
-        text += QString::fromLatin1(m_buffer.constData() + m_offset, end - m_offset);
+        line.append(m_buffer.constData() + m_offset, end - m_offset);
         m_offset = end + 1;
         break;
     }
-    if (text.endsWith(u'\r'))
-        text.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    if (!m_utf8)
+        text = QString::fromLatin1(line);
+    else if (line.startsWith("\xEF\xBB\xBF"))  // fromUtf8 would drop the mark, which decides the first line
+        text = QChar(0xFEFF) + QString::fromUtf8(line.mid(3));
+    else
+        text = QString::fromUtf8(line);
     return true;
 }

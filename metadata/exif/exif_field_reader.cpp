@@ -1,5 +1,6 @@
 #include "metadata/exif/exif_field_reader.h"
 
+#include "metadata/exif/jpeg_exif_reader.h"
 #include "metadata/exif/tiff_structure.h"
 #include "metadata/exif/xmp_field_reader.h"
 #include "metadata/io/buffered_reader.h"
@@ -38,9 +39,11 @@ struct JpegMetadata
 {
     QByteArray exif;
     QByteArray xmp;
+    uint32_t frameWidth = 0, frameHeight = 0;
 };
 
-// The first EXIF block and the first XMP packet among the sections before the compressed image.
+// The first EXIF block, the first XMP packet and the frame size among the sections before the compressed
+// image.
 JpegMetadata CollectJpegMetadata(const RegularFile& file)
 {
     JpegMetadata found;
@@ -62,6 +65,11 @@ JpegMetadata CollectJpegMetadata(const RegularFile& file)
         QByteArray data(length - 2, '\0');
         if (!in.Read(data.data(), static_cast<size_t>(data.size())))
             break;
+        if (IsJpegStartOfFrame(marker) && data.size() >= 5) {
+            const auto* frame = reinterpret_cast<const uint8_t*>(data.constData());
+            found.frameHeight = uint32_t(frame[1]) << 8 | frame[2];
+            found.frameWidth = uint32_t(frame[3]) << 8 | frame[4];
+        }
         if (marker != 0xE1)
             continue;
         if (found.exif.isEmpty() && data.startsWith(QByteArray("Exif\0\0", 6)))
@@ -82,7 +90,11 @@ public:
 
 private:
     double Number(const TiffEntry& entry, uint32_t index = 0) const { return m_tiff.Number(entry, index).value_or(0); }
-    uint16_t Short(const TiffEntry& entry) const { return static_cast<uint16_t>(Number(entry)); }
+    // Out of range counts as absent.
+    uint16_t Short(const TiffEntry& entry) const { return m_tiff.Integer<uint16_t>(entry).value_or(0); }
+    uint32_t Long(const TiffEntry& entry) const { return m_tiff.Integer<uint32_t>(entry).value_or(0); }
+    int8_t AltitudeRef(const TiffEntry& entry) const;
+    QString GpsTime(const TiffEntry& entry) const;
     QString Text(const TiffEntry& entry) const
     {
         const QByteArray bytes = m_tiff.Text(entry, kMaxText);
@@ -102,9 +114,38 @@ private:
 
 void DirectoryWalker::Follow(const TiffEntry& entry, DirectoryKind kind, int depth)
 {
-    const std::optional<double> offset = m_tiff.Number(entry);
-    if (offset && m_guard.Enter(static_cast<uint64_t>(*offset), depth + 1))
-        Walk(static_cast<uint64_t>(*offset), kind, depth + 1);
+    // Writers store the link as LONG, IFD (type 13) or, rarely, SHORT; anything else is no link.
+    if (entry.type != 3 && entry.type != 4 && entry.type != 13)
+        return;
+    const std::optional<uint32_t> offset = m_tiff.Integer<uint32_t>(entry);
+    if (offset && m_guard.Enter(*offset, depth + 1))
+        Walk(*offset, kind, depth + 1);
+}
+
+// A BYTE as the standard has it, or UNDEFINED as some writers store it; values past int8 count as absent.
+int8_t DirectoryWalker::AltitudeRef(const TiffEntry& entry) const
+{
+    if (entry.type == 7) {
+        const QByteArray bytes = m_tiff.Bytes(entry, 1);
+        return bytes.isEmpty() || quint8(bytes[0]) > 127 ? 0 : static_cast<int8_t>(bytes[0]);
+    }
+    return m_tiff.Integer<int8_t>(entry).value_or(0);
+}
+
+// "HH:MM:SS", or with hundredths when the seconds are not whole; absent when a part is out of range.
+QString DirectoryWalker::GpsTime(const TiffEntry& entry) const
+{
+    if (entry.count < 3)
+        return QString();
+    const std::optional<int> hours = m_tiff.Integer<int>(entry, 0);
+    const std::optional<int> minutes = m_tiff.Integer<int>(entry, 1);
+    const double seconds = Number(entry, 2);
+    if (!hours || !minutes || *hours < 0 || *hours > 24 || *minutes < 0 || *minutes > 59 || !(seconds >= 0)
+        || !(seconds < 61))
+        return QString();
+    const int wholeSeconds = static_cast<int>(seconds);
+    return seconds == wholeSeconds ? QString::asprintf("%02d:%02d:%02d", *hours, *minutes, wholeSeconds)
+                                   : QString::asprintf("%02d:%02d:%05.2f", *hours, *minutes, seconds);
 }
 
 void DirectoryWalker::Walk(uint64_t position, DirectoryKind kind, int depth)
@@ -121,9 +162,9 @@ void DirectoryWalker::Walk(uint64_t position, DirectoryKind kind, int depth)
         case DirectoryKind::Gps: Gps(entry, latitudeRef, longitudeRef, hasLatitude, hasLongitude); break;
         case DirectoryKind::Interop:
             if (entry.tag == 4097)
-                m_record.RelatedImageWidth = static_cast<uint32_t>(Number(entry));
+                m_record.RelatedImageWidth = Long(entry);
             else if (entry.tag == 4098)
-                m_record.RelatedImageHeight = static_cast<uint32_t>(Number(entry));
+                m_record.RelatedImageHeight = Long(entry);
             break;
         }
     }
@@ -143,8 +184,8 @@ void DirectoryWalker::Main(const TiffEntry& entry, int depth)
 {
     ExifFieldRecord& r = m_record;
     switch (entry.tag) {
-    case 256: r.ImageWidth = static_cast<uint32_t>(Number(entry)); break;
-    case 257: r.ImageHeight = static_cast<uint32_t>(Number(entry)); break;
+    case 256: r.ImageWidth = Long(entry); break;
+    case 257: r.ImageHeight = Long(entry); break;
     case 258: r.BitsPerSample = Short(entry); break;
     case 270: r.ImageDescription = Text(entry); break;
     case 271: r.Make = Text(entry); break;
@@ -184,8 +225,8 @@ void DirectoryWalker::Exif(const TiffEntry& entry, int depth)
     case 37385: r.Flash = Short(entry); break;
     case 37386: r.FocalLength = Number(entry); break;
     case 37521: r.SubSecTimeOriginal = Text(entry); break;
-    case 40962: r.ImageWidth = static_cast<uint32_t>(Number(entry)); break;
-    case 40963: r.ImageHeight = static_cast<uint32_t>(Number(entry)); break;
+    case 40962: r.ImageWidth = Long(entry); break;
+    case 40963: r.ImageHeight = Long(entry); break;
     case 40965: Follow(entry, DirectoryKind::Interop, depth); break;
     case 41486: r.LensInfo.FocalPlaneXResolution = Number(entry); break;
     case 41487: r.LensInfo.FocalPlaneYResolution = Number(entry); break;
@@ -220,21 +261,12 @@ void DirectoryWalker::Gps(const TiffEntry& entry, char& latitudeRef, char& longi
         geo.Longitude = Degrees(entry);
         hasLongitude = entry.count >= 3;
         break;
-    case 5: geo.AltitudeRef = static_cast<int8_t>(Number(entry)); break;
+    case 5: geo.AltitudeRef = AltitudeRef(entry); break;
     case 6:
         geo.Altitude = Number(entry);
         geo.hasAltitude = entry.count >= 1;
         break;
-    case 7:
-        if (entry.count >= 3) {
-            const double seconds = Number(entry, 2);
-            geo.GPSTimeStamp = seconds == static_cast<int>(seconds)
-                ? QString::asprintf("%02d:%02d:%02d", static_cast<int>(Number(entry, 0)),
-                                    static_cast<int>(Number(entry, 1)), static_cast<int>(seconds))
-                : QString::asprintf("%02d:%02d:%05.2f", static_cast<int>(Number(entry, 0)),
-                                    static_cast<int>(Number(entry, 1)), seconds);
-        }
-        break;
+    case 7: geo.GPSTimeStamp = GpsTime(entry); break;
     case 11: geo.GPSDOP = Number(entry); break;
     case 18: geo.GPSMapDatum = Text(entry); break;
     case 29: geo.GPSDateStamp = Text(entry); break;
@@ -277,6 +309,8 @@ unsigned ReadExifFields(const RegularFile& file, ExifFieldRecord& record)
             record.sources |= ExifFieldRecord::kFromExif;
         if (!found.xmp.isEmpty())
             xmp = found.xmp;
+        record.FrameWidth = found.frameWidth;
+        record.FrameHeight = found.frameHeight;
     } else if (ReadTiffFields(FileByteSource(file), record, xmp)) {
         record.sources |= ExifFieldRecord::kFromExif;
     }

@@ -14,6 +14,8 @@ struct ExifFieldRecord
 
     uint32_t ImageWidth = 0, ImageHeight = 0;
     uint32_t RelatedImageWidth = 0, RelatedImageHeight = 0;
+    // A JPEG's frame header size: not among the "exif:" keys; the dimensions property falls back to it.
+    uint32_t FrameWidth = 0, FrameHeight = 0;
     QString ImageDescription, Make, Model, SerialNumber, Software;
     QString Artist;  // not among the "exif:" keys; the file properties' author falls back to it
     QString DateTime, DateTimeOriginal, DateTimeDigitized, SubSecTimeOriginal, Copyright;

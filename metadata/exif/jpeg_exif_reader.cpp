@@ -37,13 +37,13 @@ enum ExifTag : uint16_t {
     kTagInteropIfd = 40965,
 };
 
-bool IsStartOfFrame(int marker)
+} // namespace
+
+bool IsJpegStartOfFrame(int marker)
 {
     return (marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC5 && marker <= 0xC7)
         || (marker >= 0xC9 && marker <= 0xCB) || (marker >= 0xCD && marker <= 0xCF);
 }
-
-} // namespace
 
 CJpegExifReader::CJpegExifReader(JpegImageInfo* info)
     : m_ownInfo(info ? nullptr : std::make_unique<JpegImageInfo>()), m_info(info ? info : m_ownInfo.get())
@@ -118,7 +118,7 @@ bool CJpegExifReader::Decode()
             return Fail("Premature end of file?");
         ++m_sectionCount;
 
-        if (IsStartOfFrame(marker)) {
+        if (IsJpegStartOfFrame(marker)) {
             ReadStartOfFrame(section);
         } else if (marker == 0xD9) {
             return Fail("No image in jpeg!");
@@ -254,7 +254,7 @@ bool CJpegExifReader::WalkExifDirectory(const TiffStructure& block, uint64_t sta
             break;
         case kTagExposureBias: m_info->exposureBias = static_cast<float>(number); break;
         case kTagFocalLength: m_info->focalLength = static_cast<float>(number); break;
-        case kTagUserComment: m_info->comment = ExtractUserComment(block.Bytes(entry, entry.byteCount)); break;
+        case kTagUserComment: m_info->comment = ExtractUserComment(block.Bytes(entry, entry.byteCount), m_bigEndian); break;
         case kTagExifIfd:
         case kTagInteropIfd: {
             const uint64_t link = entry.rawValue;

@@ -29,6 +29,9 @@ struct JpegImageInfo
     int height = 0;
 };
 
+// The start-of-frame markers, whose section holds the image's height and width.
+bool IsJpegStartOfFrame(int marker);
+
 // Walks a JPEG's sections up to the start of the compressed image and reads the EXIF block and the first
 // comment. The compressed image itself is never read.
 class CJpegExifReader

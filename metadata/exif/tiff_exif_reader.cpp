@@ -117,7 +117,7 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
             break;
         case kTagExposureBias: m_exposureBias = static_cast<float>(number); break;
         case kTagFocalLength: m_focalLength = static_cast<float>(number); break;
-        case kTagUserComment: m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxCommentBytes)); break;
+        case kTagUserComment: m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxCommentBytes), tiff.IsBigEndian()); break;
         default: break;
         }
     }

@@ -86,7 +86,8 @@ std::optional<double> TiffStructure::Number(const TiffEntry& entry, uint32_t ind
     switch (entry.type) {
     case 1: return b[0];
     case 3: return Combine16(b);
-    case 4: return Combine32(b);
+    case 4:
+    case 13: return Combine32(b);
     case 5: {
         const uint32_t denominator = Combine32(b + 4);
         return denominator == 0 ? 0.0 : double(Combine32(b)) / denominator;

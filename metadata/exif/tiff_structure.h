@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <vector>
@@ -29,6 +30,7 @@ public:
     TiffStructure(const TiffByteSource& source, bool littleEndian) : m_source(source), m_littleEndian(littleEndian) {}
 
     const TiffByteSource& Source() const { return m_source; }
+    bool IsBigEndian() const { return !m_littleEndian; }
 
     // Sizes of the TIFF types 1 to 12 and of 13 (an IFD offset); other types have size 0.
     static uint32_t TypeSize(uint16_t type);
@@ -46,6 +48,17 @@ public:
     // The component at `index`, read by the entry's type: integers, rationals (0 for a zero denominator),
     // floats and doubles. Empty for a text or undefined type, or when the value lies outside the source.
     std::optional<double> Number(const TiffEntry& entry, uint32_t index = 0) const;
+    // The same component truncated to an integer of type T; empty when absent, not a number or out of T's
+    // range, so that a hostile value never wraps into a plausible one.
+    template <typename T>
+    std::optional<T> Integer(const TiffEntry& entry, uint32_t index = 0) const
+    {
+        const std::optional<double> value = Number(entry, index);
+        if (!value || !(*value > double(std::numeric_limits<T>::min()) - 1)
+            || !(*value < double(std::numeric_limits<T>::max()) + 1))
+            return std::nullopt;
+        return static_cast<T>(*value);
+    }
     // Up to `maxLength` of the value's bytes, bounded by its byte count and the source.
     QByteArray Bytes(const TiffEntry& entry, size_t maxLength) const;
     // The same, cut at the first zero byte.

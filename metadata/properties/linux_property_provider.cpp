@@ -23,9 +23,14 @@ QString DateText(std::optional<int64_t> seconds)
     return seconds && *seconds > 0 ? FormatPropertyDate(*seconds) : QString();
 }
 
+// The EXIF form "yyyy:MM:dd HH:mm:ss" (local time), or the ISO 8601 forms of a date that only XMP holds:
+// "2021-07-14T09:30:15+02:00", with or without seconds, fractions and zone, or the date alone.
 std::optional<int64_t> ExifDateSeconds(const QString& text)
 {
-    const QDateTime date = QDateTime::fromString(text.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    const QString trimmed = text.trimmed();
+    QDateTime date = QDateTime::fromString(trimmed.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (!date.isValid() && trimmed.size() >= 10 && trimmed.at(4) == u'-')
+        date = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
     return date.isValid() ? std::optional<int64_t>(date.toSecsSinceEpoch()) : std::nullopt;
 }
 
@@ -136,9 +141,12 @@ const QHash<QString, Provider>& Providers()
         {"System.Image.Dimensions",
          [](FilePropertySource& s) {
              const ExifFieldRecord& exif = s.Exif();
-             if (exif.ImageWidth == 0 || exif.ImageHeight == 0)
+             const bool tagged = exif.ImageWidth != 0 && exif.ImageHeight != 0;
+             const uint32_t width = tagged ? exif.ImageWidth : exif.FrameWidth;
+             const uint32_t height = tagged ? exif.ImageHeight : exif.FrameHeight;
+             if (width == 0 || height == 0)
                  return QString();
-             return QString::number(exif.ImageWidth) + QStringLiteral(" x ") + QString::number(exif.ImageHeight);
+             return QString::number(width) + QStringLiteral(" x ") + QString::number(height);
          }},
         {"System.Music.Artist", [](FilePropertySource& s) { return s.Id3().GetArtist(); }},
         {"System.Music.AlbumTitle", [](FilePropertySource& s) { return s.Id3().GetAlbum(); }},

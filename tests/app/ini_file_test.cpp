@@ -1,9 +1,13 @@
 #include "app/core/ini_file.h"
+#include "app/core/text_encoding_guess.h"
+#include "app/core/code_page.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,7 +90,8 @@ TEST_F(IniFileTest, WrittenValuesReadBack)
     EXPECT_EQ(again.GetString("TEXT", "chinese", {}), QStringLiteral("重命名 文件"));
     EXPECT_EQ(again.GetString("Text", "Empty", QStringLiteral("default")), QString());
     EXPECT_EQ(again.GetStringOrEmpty("Text", "Missing"), QString());
-    EXPECT_TRUE(readAll(path).startsWith("[General]\nCount=-5\nBig=5000000000\nMax=1"));
+    // A file the program creates is marked as UTF-8, before the first section where Windows ignores it.
+    EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF\n[General]\nCount=-5\nBig=5000000000\nMax=1"));
 }
 
 TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
@@ -238,4 +243,123 @@ TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
     EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
     EXPECT_FALSE(ini.WriteInt("S", "k", 2));
     EXPECT_EQ(readAll(path), flood);
+}
+
+namespace {
+
+QByteArray gbk(const QString& text)
+{
+    return EncodeCodePage(text, CodePage::SimplifiedChinese);
+}
+
+}  // namespace
+
+TEST(GuessTextCodePage, ReadingThatReadsLikeText)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        unsigned expected;
+    } cases[] = {
+        {"plain ASCII", "[S]\nk=v\n", CodePage::Utf8},
+        {"936 that is valid UTF-8", gbk(QStringLiteral("Path=\"D:\\图片\"")), CodePage::SimplifiedChinese},
+        {"936 that is not", gbk(QStringLiteral("Name=\"中文\"")), CodePage::SimplifiedChinese},
+        {"936 of a longer path", gbk(QStringLiteral("p=\"D:\\我的文档\\重命名.qmk\"")), CodePage::SimplifiedChinese},
+        {"UTF-8 Chinese that is valid 936", QStringLiteral("p=\"图片\"").toUtf8(), CodePage::Utf8},
+        {"UTF-8 accented letter that is valid 936", QStringLiteral("p=\"C:\\Josée\"").toUtf8(), CodePage::Utf8},
+        {"UTF-8 Cyrillic that is valid 936", QStringLiteral("p=\"привет мир\"").toUtf8(), CodePage::Utf8},
+        {"1252 that is valid 936", "p=\"C:\\Jos\xE9" "e\"", 1252},
+        {"1252 German that is valid 936", "p=\"Gr\xF6\xDF" "e\"", 1252},
+        {"no page fits but Latin-1", "k=a\x81", 28591},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GuessTextCodePage(c.bytes), c.expected) << c.name;
+}
+
+// Each row: a file as another program left it, one write of ours, what a reader then sees and what the
+// file holds. Untouched lines come back byte for byte.
+TEST_F(IniFileTest, ForeignFilesKeepWhatTheProgramDidNotChange)
+{
+    const struct {
+        const char* name;
+        QByteArray before;
+        const char* key;  // written with WriteInt(.., 2) in section S
+        const char* readKey;
+        QString readValue;
+        QByteArray after;
+    } cases[] = {
+        {"1252 value beside an unrelated write", "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=\"Caf\xE9\"\r\n", "k", "Path",
+         QStringLiteral("C:\\Josée"), "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=2\r\n"},
+        {"936 path valid as UTF-8", "[S]\r\nPath=\"D:\\\xCD\xBC\xC6\xAC\"\r\n", "k", "Path", QStringLiteral("D:\\图片"),
+         "[S]\r\nPath=\"D:\\\xCD\xBC\xC6\xAC\"\r\nk=2\r\n"},
+        {"UTF-8 with a mark and bytes that do not decode", "\xEF\xBB\xBF[S]\nbad=\"a\xFFz\"\nk=1\n", "k", "bad",
+         QStringLiteral("a\uFFFDz"), "\xEF\xBB\xBF[S]\nbad=\"a\xFFz\"\nk=2\n"},
+        {"key whose name does not decode", "\xEF\xBB\xBF[S]\nk\xFF=1\n", "k\uFFFD", "k", QString(),
+         "\xEF\xBB\xBF[S]\nk\xFF=2\n"},
+        {"CR line ends", "[S]\rk=1\rj=3\r", "k", "j", "3", "[S]\rk=2\rj=3\r"},
+        {"mixed line ends", "[S]\r\nj=3\nk=1\r[T]\n", "k", "j", "3", "[S]\r\nj=3\nk=2\r[T]\n"},
+        {"new key after CR line ends", "[S]\rj=3\r", "k", "j", "3", "[S]\rj=3\rk=2\r"},
+        {"zero bytes before the first section", QByteArray("\0\0junk\0\n[S]\nk=1\n", 15), "k", "k", "2",
+         QByteArray("\0\0junk\0\n[S]\nk=2\n", 15)},
+        {"UTF-16 big-endian with CR line ends", QByteArray("\xFE\xFF\0[\0S\0]\0\r\0k\0=\0001\0\r", 18), "k", "k", "2",
+         QByteArray("\xFE\xFF\0[\0S\0]\0\r\0k\0=\0002\0\r", 18)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + ".ini");
+        writeAll(file, c.before);
+        CINIFile writer;
+        writer.SetPath(file);
+        ASSERT_TRUE(writer.WriteInt("S", QString::fromUtf8(c.key), 2));
+        EXPECT_EQ(readAll(file), c.after);
+        CINIFile reader;
+        reader.SetPath(file);
+        EXPECT_EQ(reader.GetString("S", c.readKey, {}), c.readValue);
+    }
+}
+
+TEST_F(IniFileTest, EncodingDecidedOnceForTheFile)
+{
+    // Valid in 936 once the 1252 value that is not goes: the file stays 1252 for this process.
+    writeAll(path, "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=\"\xE9\"\r\n");
+    EXPECT_EQ(ini.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
+    ASSERT_TRUE(ini.DeleteKey("S", "k"));
+    ASSERT_TRUE(ini.WriteString("S", "New", QStringLiteral("é")));
+    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nNew=\"\xE9\"\r\n"));
+    CINIFile later;
+    later.SetPath(path);
+    EXPECT_EQ(later.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
+}
+
+TEST_F(IniFileTest, FilesWithoutWritePermissionAreNotWritten)
+{
+    // Root passes every permission check: the write bits themselves decide.
+    const QByteArray before = "[S]\nk=1\n";
+    writeAll(path, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    EXPECT_FALSE(ini.WriteInt("S", "k", 2));
+    ini.BeginUpdate();
+    ini.WriteInt("S", "k", 3);
+    EXPECT_FALSE(ini.EndUpdate());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+}
+
+TEST_F(IniFileTest, ManyRemovalsThenWritesKeepOrderAndDuplicates)
+{
+    writeAll(path, "[S]\nk=first\nK=second\nx=1\n\n[T]\n");
+    ini.BeginUpdate();
+    for (int i = 0; i < 500; ++i)
+        ini.WriteInt("S", "Pair " + QString::number(i), i);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(ini.DeleteKey("S", "Pair " + QString::number(i)));
+    EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("first"));
+    ASSERT_TRUE(ini.DeleteKey("S", "k"));
+    EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("second")) << "the next duplicate shows";
+    ini.WriteInt("S", "y", 2);
+    ASSERT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(readAll(path), QByteArray("[S]\nK=second\nx=1\ny=2\n\n[T]\n"));
 }

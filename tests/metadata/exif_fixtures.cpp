@@ -57,9 +57,9 @@ void TiffBuilder::AddShort(int dir, uint16_t tag, uint16_t value)
     m_directories[dir].entries.append(Entry{tag, 3, 1, U16(value), {}});
 }
 
-void TiffBuilder::AddLink(int dir, uint16_t tag, const QList<int>& targets)
+void TiffBuilder::AddLink(int dir, uint16_t tag, const QList<int>& targets, uint16_t type)
 {
-    m_directories[dir].entries.append(Entry{tag, 4, static_cast<uint32_t>(targets.size()), {}, targets});
+    m_directories[dir].entries.append(Entry{tag, type, static_cast<uint32_t>(targets.size()), {}, targets});
 }
 
 void TiffBuilder::AddRaw(int dir, uint16_t tag, uint16_t type, uint32_t count, uint32_t valueOrOffset)

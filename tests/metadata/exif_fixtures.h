@@ -19,8 +19,8 @@ public:
     void AddRationals(int dir, uint16_t tag, const QList<std::pair<uint32_t, uint32_t>>& values);
     void AddSignedRational(int dir, uint16_t tag, int32_t numerator, int32_t denominator);
     void AddShort(int dir, uint16_t tag, uint16_t value);
-    // A LONG entry holding the offsets of the given directories (Exif IFD, SubIFDs).
-    void AddLink(int dir, uint16_t tag, const QList<int>& targets);
+    // A LONG (or `type`, such as 13 for IFD) entry holding the offsets of the given directories.
+    void AddLink(int dir, uint16_t tag, const QList<int>& targets, uint16_t type = 4);
     // A raw entry, for damaged files: the four value bytes are `valueOrOffset`.
     void AddRaw(int dir, uint16_t tag, uint16_t type, uint32_t count, uint32_t valueOrOffset);
     // Directory `from` links to `to` as the next of the chain.
