@@ -1,6 +1,8 @@
 #include "quillmark_app.h"
 
+#include "qt_translations.h"
 #include "quillmark_dlg.h"
+#include "start_arguments.h"
 #include "start_screenshot.h"
 
 #include "app/core/dpi_scale.h"
@@ -15,9 +17,12 @@
 #include "ui/system_colours.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -33,6 +38,20 @@ void ApplyDialogFont(const ProfileStore& profile)
     if (size > 4)
         font.setPointSize(size);
     QApplication::setFont(font);
+}
+
+QStringList ArgumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+void Print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }
 
 }  // namespace
@@ -58,13 +77,28 @@ DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QSt
 int CQuillmarkApp::Run(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    const QString commandLine = CommandLineText(argc, argv);
+    const StartRequest request = ParseStartArguments(ArgumentsOf(argc, argv), CommandLineText(argc, argv),
+                                                     QDir::currentPath());
+    switch (request.kind) {
+    case StartRequest::Kind::Help:
+    case StartRequest::Kind::Version: Print(stdout, request.message); return 0;
+    case StartRequest::Kind::Error: Print(stderr, request.message); return 2;
+    case StartRequest::Kind::Run: break;
+    }
+    const QString& commandLine = request.commandLine;
     int exitCode = 0;
     // Before any window exists: a second start hands its command line over and ends.
-    if (!CheckSingleInstance(commandLine, TheSharedData(), exitCode))
+    if (!CheckSingleInstance(commandLine, TheSharedData(), exitCode)) {
+        if (exitCode != 0)
+            Print(stderr, QStringLiteral("quillmark: Quillmark already runs on this desktop but did not take "
+                                         "the command line over.\n"));
         return exitCode;
+    }
 
     QApplication application(argc, argv);
+    // Lets the desktop match the window with the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.korvathsoftware.Quillmark"));
+    InstallQtTranslations(application);
     InitDpiScale();
     KeyStateTracker::install();
     StartScriptEngine();

@@ -17,8 +17,9 @@ DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QSt
                                           int desktopPointSize);
 
 // The program from start to exit: the single-instance check, the application, the script engine,
-// the profile, the main window run modally. Returns the process exit code: 0, or 1 when another
-// instance was running and took the command line over.
+// the profile, the main window run modally. Returns the process exit code: 0 after a run, after
+// --help or --version, and when another instance took the command line over; 1 when another instance
+// runs but could not take it; 2 for a command line naming no existing path.
 class CQuillmarkApp {
 public:
     int Run(int argc, char** argv);

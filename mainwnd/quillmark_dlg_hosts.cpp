@@ -321,7 +321,15 @@ bool CQuillmarkDlg::RunPreviewDialog(int rowCount, PreviewCellCallbackFn callbac
 
 QString CQuillmarkDlg::AskUndoBatchPath()
 {
-    return QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("*.bat"));
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("undoBatchDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Shell Scripts (*.sh)"));
+    dialog.setDefaultSuffix(QStringLiteral("sh"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void CQuillmarkDlg::StartProgress()

@@ -97,9 +97,20 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
 void CQuillmarkDlg::OnCommandLineHandedOver()
 {
     CSharedData& shared = TheSharedData();
-    const QString folder = ParseStartPathList(shared.GetCommandLine());
+    const QString commandLine = shared.GetCommandLine();
+    const QString folder = ParseStartPathList(commandLine);
     shared.SetCommandLine(QString());
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (folder.isEmpty()) {
+        // A favourites file started with the program while it runs.
+        const QString file = ParseFolderArgument(commandLine);
+        if (file.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) && QFileInfo(file).isFile()) {
+            LoadFavourites(file, true);
+            raise();
+            activateWindow();
+        }
+        return;
+    }
+    if (!QFileInfo(folder).isDir())
         return;
     m_notificationsEnabled = false;
     m_tree->SelectItem(m_tree->SelectPath(folder));

@@ -4,7 +4,23 @@
 #include "script_globals.h"
 #include "script_isolate_table.h"
 
+#include <v8-object.h>
+#include <v8-primitive.h>
 #include <v8-template.h>
+
+namespace {
+
+// The shipped libraries find the global object under the names that browsers and Node give it.
+void OfferBrowserGlobals(v8::Isolate* isolate, v8::Local<v8::Context> context)
+{
+    const v8::Local<v8::Object> global = context->Global();
+    for (const char* name : {"global", "window"}) {
+        const v8::Local<v8::String> key = v8::String::NewFromUtf8(isolate, name).ToLocalChecked();
+        global->Set(context, key, global).Check();
+    }
+}
+
+}  // namespace
 
 ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
 {
@@ -23,7 +39,9 @@ ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
     m_handles.emplace(m_isolate);
     const v8::Local<v8::ObjectTemplate> globals = v8::ObjectTemplate::New(m_isolate);
     InstallScriptGlobals(globals);
-    m_contextScope.emplace(v8::Context::New(m_isolate, nullptr, globals));
+    const v8::Local<v8::Context> context = v8::Context::New(m_isolate, nullptr, globals);
+    m_contextScope.emplace(context);
+    OfferBrowserGlobals(m_isolate, context);
 }
 
 ScriptBatch::~ScriptBatch()

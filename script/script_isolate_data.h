@@ -22,6 +22,7 @@ struct ScriptIsolateData
     IncludeOnceSet includeOnce;
     IncludeOnceSet includesRunning;  // breaks a library that includes itself
     QStringList missingLibraries;
+    QStringList brokenLibraries;  // threw while loading; reported by the run that loaded them
     bool sugarLoaded = false;
     bool dateLoaded = false;
     std::atomic<ScriptStopReason> stopReason{ScriptStopReason::None};

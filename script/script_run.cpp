@@ -114,7 +114,12 @@ bool Preload(ScriptIsolateData& data, bool& loaded, const char* library, QString
     }
     if (RunScriptSource(QByteArrayLiteral("require ('") + library + "');", error, tryCatch))
         return true;
-    loaded = false;
+    // Reported by this run alone: the batch's later items run without the library instead of each
+    // failing with the same text.
+    if (!tryCatch.HasTerminated())
+        data.brokenLibraries.append(QString::fromLatin1(library));
+    else
+        loaded = false;
     return false;
 }
 
@@ -123,6 +128,8 @@ void MentionMissingLibraries(const ScriptIsolateData& data, QString& error)
 {
     for (const QString& library : data.missingLibraries)
         error += QStringLiteral("\n%1 is missing from %2; scripts run without it.").arg(library, ScriptLibraryFolder());
+    for (const QString& library : data.brokenLibraries)
+        error += QStringLiteral("\n%1 could not be loaded; scripts run without it.").arg(library);
 }
 
 }  // namespace

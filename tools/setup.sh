@@ -14,7 +14,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
   libpcre2-dev libboost-regex-dev libboost-dev libicu-dev libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk xvfb xauth qt6-translations-l10n
+  desktop-file-utils appstream dpkg-dev fakeroot file
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72 libssl3
 )
 

@@ -4,6 +4,7 @@
 #include "app/core/user_folders.h"
 #include "app/settings/preferences_window.h"
 #include "app/settings/profile_reset.h"
+#include "engine/text/command_line_arguments.h"
 #include "platform/profile_store.h"
 
 #include <QFileInfo>
@@ -19,14 +20,20 @@ bool IsFavouritesFileName(const QString& path)
 }
 
 // A "/here:" folder opens itself without the folder stored in the favourites file; a favourites
-// file given on the command line opens with its own. False when the command line named neither.
+// file given on the command line, alone or as "/here:", opens with its own. False when the command
+// line named neither.
 bool OpenStartPath(PreferencesWindow& window, const QString& commandLine, const PreferenceSet& preferences)
 {
     if (commandLine.isEmpty())
         return false;
     const QString path = window.ParseStartPathList(commandLine);
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) {
+        const QString file = ParseFolderArgument(commandLine);
+        if (!IsFavouritesFileName(file) || !QFileInfo(file).isFile())
+            return false;
+        window.LoadFavourites(file, true);
+        return true;
+    }
     const QFileInfo info(path);
     if (info.isDir()) {
         window.LoadFavourites(preferences.favouritePath, false);

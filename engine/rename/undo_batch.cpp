@@ -7,38 +7,38 @@
 
 namespace {
 
-bool CanQuote(const QByteArray& text)
+QByteArray ShellQuoted(QByteArray text)
 {
-    for (const char c : text) {
-        if (c == '\r' || c == '\n' || c == '\0' || c == '"' || c == '*' || c == '?')
-            return false;
-    }
-    return true;
+    return '\'' + text.replace('\'', "'\\''") + '\'';
 }
 
-QByteArray Quoted(QByteArray text)
+// Whoever may read the script may run it; the umask already chose the readers.
+bool MakeExecutable(QFileDevice& file)
 {
-    return '"' + text.replace("%", "%%") + '"';
+    QFileDevice::Permissions permissions = file.permissions();
+    if (permissions & QFileDevice::ReadOwner)
+        permissions |= QFileDevice::ExeOwner;
+    if (permissions & QFileDevice::ReadGroup)
+        permissions |= QFileDevice::ExeGroup;
+    if (permissions & QFileDevice::ReadOther)
+        permissions |= QFileDevice::ExeOther;
+    return file.setPermissions(permissions);
 }
 
 }  // namespace
 
-QByteArray BuildUndoBatch(const RenameHistoryList& history, int& leftOut)
+QByteArray BuildUndoBatch(const RenameHistoryList& history)
 {
-    leftOut = 0;
-    QByteArray batch = QStringLiteral("REM Quillmark- UNDO 批处理文件\r\n").toUtf8() + "REM\r\n";
-    for (const RENAMEHISTORY& entry : history) {
+    QByteArray batch = "#!/bin/sh\n" + QStringLiteral("# Quillmark- UNDO 批处理文件\n").toUtf8() + "#\n";
+    for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
         // Copies and created folders are not taken back, as Undo does not take them back either.
-        if (entry.kind != RenameHistoryKind::Moved || entry.newPath.isEmpty())
+        if (entry->kind != RenameHistoryKind::Moved || entry->newPath.isEmpty())
             continue;
-        const QByteArray formerName = entry.oldPath.mid(entry.oldPath.lastIndexOf('/') + 1);
-        if (!CanQuote(entry.newPath) || !CanQuote(formerName)) {
-            ++leftOut;
-            continue;
-        }
-        batch += "REN " + Quoted(entry.newPath) + ' ' + Quoted(formerName) + "\r\n";
+        const QByteArray formerName = entry->oldPath.mid(entry->oldPath.lastIndexOf('/') + 1);
+        const QByteArray formerPath = entry->newPath.left(entry->newPath.lastIndexOf('/') + 1) + formerName;
+        batch += "mv -n -- " + ShellQuoted(entry->newPath) + ' ' + ShellQuoted(formerPath) + '\n';
     }
-    batch += "ECHO Operation complete!\r\n";
+    batch += "echo 'Operation complete!'\n";
     return batch;
 }
 
@@ -52,15 +52,12 @@ void CRenameRun::WriteUndoBatch()
         m_host.SetStatusMessage(QStringLiteral("批处理文件创建被取消"));
         return;
     }
-    int leftOut = 0;
-    const QByteArray batch = BuildUndoBatch(m_host.UndoList(), leftOut);
+    const QByteArray batch = BuildUndoBatch(m_host.UndoList());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(batch) != batch.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(batch) != batch.size() || !MakeExecutable(file)
+        || !file.commit()) {
         m_host.ShowMessage(file.errorString(), MessageIcon::Error);
         return;
     }
-    QString status = QStringLiteral("批处理文件创建成功。");
-    if (leftOut > 0)
-        status += QStringLiteral(" %1 个名称含有批处理文件无法写入的字符，已省略。").arg(leftOut);
-    m_host.SetStatusMessage(status);
+    m_host.SetStatusMessage(QStringLiteral("批处理文件创建成功。"));
 }

@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-// The undo batch file's bytes: REN lines that take the moved items of the history back to their
-// former names, oldest first, lines ending in CR LF. Every "%" is doubled, since the command prompt
-// expands it even between quotes; an entry whose path or name holds a character that no quoted
-// argument can carry (CR, LF, NUL, '"', '*', '?') is left out and counted.
-QByteArray BuildUndoBatch(const RenameHistoryList& history, int& leftOut);
+// The undo batch file's bytes: a POSIX shell script whose `mv -n --` lines give the moved items of the
+// history their former names again inside the folder they now lie in, newest first so that chains
+// unwind. Every path is single-quoted byte for byte (a quote inside becomes '\''), so no character of
+// a name, not even a newline, can end the quoting early.
+QByteArray BuildUndoBatch(const RenameHistoryList& history);

@@ -1,5 +1,8 @@
 #include "script_test_support.h"
 
+#include "script/script_batch.h"
+#include "script/script_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -112,16 +115,25 @@ TEST_F(ScriptLibraries, MissingPreloadIsNamedWhenTheScriptFails)
         << failed.error.toStdString();
 }
 
-TEST_F(ScriptLibraries, BrokenPreloadFailsTheRun)
+TEST_F(ScriptLibraries, BrokenPreloadFailsOnlyTheFirstRunOfTheBatch)
 {
     Write(QStringLiteral("js/date.js"), "throw 'date broke';");
     ScriptItemInfo item = SampleItem();
     item.includeDate = 1;
-    const ScriptRunOutcome outcome = RunScriptOnce(QStringLiteral("true"), item);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, QStringLiteral("'include' function, error: date broke in : throw 'date broke'; "
-                                            "[Line:1 Start:0 End:1] in : require ('js/date.js'); "
-                                            "[Line:1 Start:0 End:1]"));
+    const ScriptBatch batch;
+    ASSERT_TRUE(batch.IsReady());
+    QString name, extension, location, error;
+    EXPECT_FALSE(RunRenameScript(QStringLiteral("true"), item, name, extension, location, error));
+    EXPECT_EQ(error, QStringLiteral("'include' function, error: date broke in : throw 'date broke'; "
+                                    "[Line:1 Start:0 End:1] in : require ('js/date.js'); "
+                                    "[Line:1 Start:0 End:1]"));
+
+    error.clear();
+    EXPECT_TRUE(RunRenameScript(QStringLiteral("newName = 'second'; true"), item, name, extension, location, error));
+    EXPECT_EQ(name, QStringLiteral("second"));
+    EXPECT_FALSE(RunRenameScript(QStringLiteral("Date.today()"), item, name, extension, location, error));
+    EXPECT_TRUE(error.endsWith(QStringLiteral("\njs/date.js could not be loaded; scripts run without it.")))
+        << error.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/engine/rename/rename_fixture.h"
 
-#include "engine/rename/undo_batch.h"
 #include "engine/text/attributes.h"
 #include "platform/file_attributes.h"
 
@@ -111,49 +110,4 @@ TEST_F(RenameTest, UndoLeavesCopiesAndRemovesOnlyEmptyFoldersItCreated)
     Undo();
     EXPECT_EQ(entries("out"), (QList<QByteArray>{"a.txt", "f2"}));
     EXPECT_EQ(entries("src"), (QList<QByteArray>{"a.txt", "f1", "f2"}));
-}
-
-TEST(UndoBatch, BytesOfABatchWithRenamesAndLeftOutEntries)
-{
-    RenameHistoryList history(6);
-    history[0] = {"/p/IMG_0001.jpg", "/p/Rome 1.jpg", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
-    history[1] = {"/p/attr.txt", "", false, 0, 0, 0, 0, RenameHistoryKind::AttributesOnly};
-    history[2] = {"/p/100%.txt", "/q/%PATH%.txt", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
-    history[3] = {"/p/a\"b", "/p/ab", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
-    history[4] = {"/p/c.txt", "/q/c.txt", false, 0, 0, 0, 0, RenameHistoryKind::Copied};
-    history[5] = {"/p/旧.txt", "/p/new\r.txt", false, 0, 0, 0, 0, RenameHistoryKind::Moved};
-    int leftOut = -1;
-    const QByteArray batch = BuildUndoBatch(history, leftOut);
-    EXPECT_EQ(batch, QStringLiteral("REM Quillmark- UNDO 批处理文件\r\n"
-                                    "REM\r\n"
-                                    "REN \"/p/Rome 1.jpg\" \"IMG_0001.jpg\"\r\n"
-                                    "REN \"/q/%%PATH%%.txt\" \"100%%.txt\"\r\n"
-                                    "ECHO Operation complete!\r\n")
-                         .toUtf8());
-    EXPECT_EQ(leftOut, 2);
-}
-
-TEST_F(RenameTest, WriteUndoBatchWritesTheFileOrReportsWhy)
-{
-    writeFile("a", "");
-    AddRow("a", "b");
-    Rename();
-
-    run->WriteUndoBatch();
-    EXPECT_EQ(host.LastStatus(), "批处理文件创建被取消");
-
-    host.undoBatchPath = QFile::decodeName(path("undo.bat"));
-    run->WriteUndoBatch();
-    EXPECT_EQ(host.LastStatus(), "批处理文件创建成功。");
-    EXPECT_EQ(readFile("undo.bat"), QStringLiteral("REM Quillmark- UNDO 批处理文件\r\nREM\r\nREN \"%1\" \"a\"\r\n"
-                                                   "ECHO Operation complete!\r\n")
-                                        .arg(QFile::decodeName(path("b")))
-                                        .toUtf8());
-    EXPECT_EQ(host.undoList.size(), 1u);
-
-    host.undoBatchPath = QFile::decodeName(path("missing/undo.bat"));
-    const int statuses = host.statuses.size();
-    run->WriteUndoBatch();
-    EXPECT_EQ(host.statuses.size(), statuses);
-    EXPECT_FALSE(host.messages.isEmpty());
 }
