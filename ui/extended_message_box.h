@@ -10,7 +10,7 @@ class QWidget;
 // A message box with more button sets than the desktop's: Continue/Abort, Skip/Skip All/Cancel,
 // Ignore/Ignore All/Cancel, "to All" buttons for Yes and No, a "don't ask again" check box whose
 // state comes back in the result, custom captions, a countdown that presses the default button
-// and a period with the buttons disabled. The message is plain text.
+// and a period with the buttons disabled. The message is plain text, or markup in HTML mode.
 //
 // The rename run's error prompt:
 //     const quint32 answer = ExtendedMessageBox(this, message, QString(),
@@ -106,7 +106,21 @@ struct MessageBoxParams
     bool reportButton = false;
     QString reportCaption;
     std::function<void()> reportCallback;
+    // The message is markup shown in an HTML viewer in place of the plain text.
+    bool htmlMode = false;
+    // Added to the measured text size (DPI-scaled); with htmlSizeAdded false, a value above 0
+    // is the size itself.
+    int htmlWidth = 0;
+    int htmlHeight = 0;
+    bool htmlSizeAdded = true;
+    // kHtmlViewerStatic: the second HTML text control; any other value: the HTML viewer window.
+    int htmlViewerKind = 0;
+    // A JSON object: "background-color" (a colour name or "#rrggbb") for the page, "border-size"
+    // (a number) and "border-color" for the frame of the HTML text control.
+    QString htmlStyle;
 };
+
+inline constexpr int kHtmlViewerStatic = 1;
 
 // Without an owner the box belongs to the active window; an empty caption reads "Error".
 // Returns the pressed button's id plus the ticked check box's bit, or the default button's id

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,3 +14,7 @@ struct HTMLAPPCOMMAND
     quintptr wParam = 0;
     QString name;
 };
+
+// Sends the message of the first entry named so (any case; one pair of surrounding double quotes
+// is dropped) whose window still exists. True when one did.
+bool RunHtmlAppCommand(const QList<HTMLAPPCOMMAND>& commands, QString name);

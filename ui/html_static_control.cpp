@@ -3,9 +3,7 @@
 #include "app/core/desktop_services.h"
 #include "ui/colour_ref.h"
 #include "ui/colour_text.h"
-#include "ui/window_message_event.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -67,23 +65,12 @@ bool HtmlStaticControl::GotoURL(const QString& target)
         return DispatchAppCommand(target.mid(app.size()));
     if (target.startsWith(u'"') && QStringView(target).mid(1).startsWith(app, Qt::CaseInsensitive))
         return DispatchAppCommand(target.mid(app.size() + 1));
-    return !target.isEmpty() && OpenWithShell(target);
+    return OpenWebLink(target);
 }
 
-bool HtmlStaticControl::DispatchAppCommand(QString command)
+bool HtmlStaticControl::DispatchAppCommand(const QString& command)
 {
-    if (command.startsWith(u'"'))
-        command.remove(0, 1);
-    if (command.endsWith(u'"'))
-        command.chop(1);
-    for (const HTMLAPPCOMMAND& entry : std::as_const(m_commands)) {
-        if (!entry.window || entry.name.compare(command, Qt::CaseInsensitive) != 0)
-            continue;
-        WindowMessageEvent message(entry.message, entry.wParam, 0);
-        QCoreApplication::sendEvent(entry.window, &message);
-        return true;
-    }
-    return false;
+    return RunHtmlAppCommand(m_commands, command);
 }
 
 void HtmlStaticControl::render()

@@ -35,12 +35,12 @@ public:
     // Forgets the last rendering and its links; the next paint renders again.
     void Reset();
 
-    // "app:<name>" (also in double quotes) sends that command; anything else opens with the
-    // desktop's default application. True on success.
+    // "app:<name>" (also in double quotes) sends that command; an http, https or mailto link
+    // opens with the desktop's default application; anything else is ignored. True on success.
     bool GotoURL(const QString& target);
     // One pair of surrounding double quotes is removed; the first entry of that name (any case)
     // whose window still exists gets its message. True when one did.
-    bool DispatchAppCommand(QString command);
+    bool DispatchAppCommand(const QString& command);
 
     // Links of the last rendering, in text order.
     const QList<HtmlHotLink>& HotLinks() const { return m_links; }

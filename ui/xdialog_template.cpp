@@ -173,8 +173,7 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         widthLimit -= iconSize + 2 * metrics.margin;
 
     const QFontMetrics fontMetrics(font());
-    const QRect measured = fontMetrics.boundingRect(QRect(0, 0, qMax(widthLimit, 1), 100000),
-                                                    Qt::TextWordWrap, message);
+    const QSize measured = measureMessage(message, widthLimit);
     QRect textRect(2 * metrics.margin, 2 * metrics.margin, measured.width() + 12, measured.height() + 5);
     if (iconSize > 0) {
         m_icon = new QLabel(this);
@@ -183,11 +182,15 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         m_icon->setGeometry(metrics.margin, metrics.margin, iconSize, iconSize);
         textRect.translate(iconSize + metrics.margin, 0);
     }
-    auto* label = new QLabel(this);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setText(message);
-    label->setGeometry(textRect);
+    if (m_params.htmlMode) {
+        createHtmlBody(message, textRect);
+    } else {
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setText(message);
+        label->setGeometry(textRect);
+    }
 
     QList<ButtonSpec> buttons = setButtons;
     if (m_type & kMbHelp)

@@ -40,6 +40,11 @@ private:
     // The type's buttons; notes whether the set has Cancel or is a lone OK.
     QList<ButtonSpec> buttonSet();
     void layOut(const QString& text, const QList<ButtonSpec>& buttons);
+    // The size the message takes within the width limit; in HTML mode that of its text without
+    // tags, widened or fixed by the HTML size parameters.
+    QSize measureMessage(const QString& message, int widthLimit) const;
+    // The HTML viewer of the kind the parameters ask for, in place of the text.
+    void createHtmlBody(const QString& message, const QRect& rect);
     void press(int id);
     void endWith(quint32 result);
     void stopCountdown();

@@ -33,6 +33,22 @@ bool OpenWithShell(const QString& target)
     return QDesktopServices::openUrl(url);
 }
 
+bool IsWebLink(const QString& target)
+{
+    const QUrl url(target.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("mailto"))
+        return !url.path().isEmpty();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
+}
+
+bool OpenWebLink(const QString& target)
+{
+    return IsWebLink(target) && QDesktopServices::openUrl(QUrl(target.trimmed(), QUrl::StrictMode));
+}
+
 bool PumpMessages(bool all)
 {
     if (QCoreApplication::closingDown())

@@ -1,6 +1,10 @@
 #include "ui/extended_message_box.h"
 
+#include "app/core/dpi_scale.h"
+#include "ui/colour_ref.h"
+#include "ui/html_wnd.h"
 #include "ui/xdialog_template.h"
+#include "ui/xhtml_static.h"
 #include "ui_test_support.h"
 
 #include <QCheckBox>
@@ -341,6 +345,109 @@ TEST(ExtendedMessageBox, MessageIsShownAsPlainText)
         Press(box, kIdOk);
     }, nullptr, QStringLiteral("<b>a.txt</b>"));
     EXPECT_EQ(shown, QStringLiteral("<b>a.txt</b>"));
+}
+
+const QString kHtmlMessage = QStringLiteral("<b>3 个文件</b>无法重命名:<br>"
+                                            "<font color=\"#C00000\">报告.txt</font> 拒绝访问<br>"
+                                            "<a href=\"https://example.org/help\">帮助</a>");
+
+// What the box showed, read while it was open.
+struct HtmlBodyShown
+{
+    bool found = false;
+    bool viewerWindow = false;
+    bool secondStatic = false;
+    QSize bodySize;
+    QRgb inside = 0;
+    QString viewerText;
+    COLORREF borderColour = 0;
+    unsigned borderSize = 0;
+    QColor buttonFace;
+};
+
+HtmlBodyShown RunHtmlBox(const MessageBoxParams& params, const QString& screenshot = QString())
+{
+    HtmlBodyShown shown;
+    RunBox(kMbOk | kMbIconInformation, [&](QDialog* box) {
+        shown.buttonFace = box->palette().color(QPalette::Button);
+        auto* body = box->findChild<QWidget*>(QStringLiteral("htmlBody"));
+        shown.found = body != nullptr;
+        if (body) {
+            shown.bodySize = body->size();
+            // Inside the page, clear of the border and the text.
+            shown.inside = body->grab().toImage().pixel(body->width() - 8, body->height() - 4);
+        }
+        if (auto* viewer = qobject_cast<CHTMLWnd*>(body)) {
+            shown.viewerWindow = true;
+            shown.viewerText = viewer->Control().Document().Links().Element(0);
+        }
+        if (auto* control = qobject_cast<CXHTMLStatic*>(body)) {
+            shown.secondStatic = true;
+            shown.borderColour = control->BorderColor();
+            shown.borderSize = control->BorderSize();
+            shown.viewerText = control->HtmlText();
+        }
+        if (!screenshot.isEmpty())
+            SaveScreenshot(box, screenshot);
+        Press(box, kIdOk);
+    }, &params, kHtmlMessage);
+    return shown;
+}
+
+TEST(ExtendedMessageBoxHtml, ViewerWindowShowsTheMessageOnTheStyledPage)
+{
+    MessageBoxParams params;
+    params.htmlMode = true;
+    params.htmlWidth = 40;
+    params.htmlHeight = 30;
+    params.htmlStyle = QStringLiteral(R"({"background-color": "#FFF4E0", "border-size": 2, "border-color": "red"})");
+    const HtmlBodyShown shown = RunHtmlBox(params, QStringLiteral("message_box_html_viewer"));
+    ASSERT_TRUE(shown.viewerWindow);
+    EXPECT_EQ(shown.viewerText, QStringLiteral("https://example.org/help"));
+    EXPECT_EQ(shown.inside, qRgb(0xFF, 0xF4, 0xE0));
+}
+
+TEST(ExtendedMessageBoxHtml, SecondStaticControlTakesBackgroundAndBorderFromTheStyle)
+{
+    MessageBoxParams params;
+    params.htmlMode = true;
+    params.htmlViewerKind = kHtmlViewerStatic;
+    params.htmlWidth = 40;
+    params.htmlHeight = 30;
+    params.htmlStyle = QStringLiteral(R"({"background-color": "LightYellow", "border-size": 3, "border-color": "Red"})");
+    const HtmlBodyShown shown = RunHtmlBox(params, QStringLiteral("message_box_html_static"));
+    ASSERT_TRUE(shown.secondStatic);
+    EXPECT_EQ(shown.viewerText, kHtmlMessage);
+    EXPECT_EQ(shown.borderSize, 3u);
+    EXPECT_EQ(shown.borderColour, MakeColour(255, 0, 0));
+    EXPECT_EQ(shown.inside, qRgb(255, 255, 224));
+}
+
+TEST(ExtendedMessageBoxHtml, WithoutAUsableStyleThePageHasTheButtonFace)
+{
+    for (const QString& style : {QString(), QStringLiteral("not json"), QStringLiteral("[1, 2]")}) {
+        SCOPED_TRACE(style.toStdString());
+        MessageBoxParams params;
+        params.htmlMode = true;
+        params.htmlStyle = style;
+        const HtmlBodyShown shown = RunHtmlBox(params);
+        ASSERT_TRUE(shown.found);
+        EXPECT_EQ(shown.inside, shown.buttonFace.rgb());
+    }
+}
+
+TEST(ExtendedMessageBoxHtml, SizeParametersAreAddedOrFixed)
+{
+    MessageBoxParams params;
+    params.htmlMode = true;
+    const QSize measured = RunHtmlBox(params).bodySize;
+    params.htmlWidth = 100;
+    params.htmlHeight = 50;
+    EXPECT_EQ(RunHtmlBox(params).bodySize, measured + QSize(DpiScaleX(100), DpiScaleY(50)));
+    params.htmlSizeAdded = false;
+    params.htmlWidth = 300;
+    params.htmlHeight = 0;
+    EXPECT_EQ(RunHtmlBox(params).bodySize, QSize(DpiScaleX(300) + 12, measured.height()));
 }
 
 }  // namespace

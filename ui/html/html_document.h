@@ -24,6 +24,8 @@ struct HtmlDocumentCounts
 };
 
 // One viewer's document: the boxes made from an HTML text, its links and page colours.
+class QPainter;
+
 class HtmlDocument
 {
 public:
@@ -44,6 +46,22 @@ public:
 
     // Lays the boxes out in the client area; the extent of the document.
     QSize Layout(const QRect& client);
+
+    // Paints the part of the page inside the clip rectangle (client coordinates) scrolled by
+    // (scrollX, scrollY): page colour, then the boxes that meet the clip.
+    void Paint(QPainter& painter, const QRect& clip, int scrollX, int scrollY) const;
+
+    // The link under a point in document coordinates, reported to the host as a click or a
+    // hover; -1 and nothing reported when there is none.
+    int HitTestLink(int x, int y, bool click);
+    int HoverLink() const { return m_hoverLink; }
+
+    // Marks the text boxes and line breaks the rectangle (document coordinates) covers, and
+    // unmarks every other one.
+    void MarkSelection(const QRect& rect);
+    QString CollectSelectedText() const;
+    // Puts a non-empty selection on the clipboard; false when there was nothing to copy.
+    bool CopySelection() const;
 
     // Index of an image of that path and kind; -1 when the list holds none.
     int FindImage(const QString& path, bool background) const;

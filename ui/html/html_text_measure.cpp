@@ -18,18 +18,20 @@ struct FontKey
     bool operator==(const FontKey&) const = default;
 };
 
-QFont MakeFont(const FontKey& key)
+} // namespace
+
+QFont HtmlBoxFont(const QString& face, int height, bool bold, bool italic)
 {
-    QFont font(key.face);
+    if (height == 0)
+        height = -13;
+    QFont font(face);
     // A cell height includes the internal leading; about a fifth of it on common faces.
-    const int pixels = key.height < 0 ? -key.height : key.height * 4 / 5;
+    const int pixels = height < 0 ? -height : height * 4 / 5;
     font.setPixelSize(qBound(1, pixels, 2000));
-    font.setBold(key.bold);
-    font.setItalic(key.italic);
+    font.setBold(bold);
+    font.setItalic(italic);
     return font;
 }
-
-} // namespace
 
 QSize MeasureHtmlText(const QString& face, int height, bool bold, bool italic, const QString& text, int length)
 {
@@ -38,7 +40,7 @@ QSize MeasureHtmlText(const QString& face, int height, bool bold, bool italic, c
     thread_local std::optional<QFontMetrics> lastMetrics;
     const FontKey key{face, height == 0 ? -13 : height, bold, italic};
     if (!lastKey || !(*lastKey == key)) {
-        lastMetrics.emplace(MakeFont(key));
+        lastMetrics.emplace(HtmlBoxFont(key.face, key.height, key.bold, key.italic));
         lastKey = key;
     }
     const QString run = length < 0 ? text : text.left(length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QSize>
 #include <QString>
 
@@ -8,3 +9,6 @@
 // length of -1 measures the whole text.
 QSize MeasureHtmlText(const QString& face, int height, bool bold, bool italic, const QString& text,
                       int length = -1);
+
+// The font a box of that face, height and style is measured and painted in.
+QFont HtmlBoxFont(const QString& face, int height, bool bold, bool italic);

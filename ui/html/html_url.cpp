@@ -5,7 +5,19 @@ namespace {
 bool HasScheme(const QString& reference)
 {
     const qsizetype firstSlash = reference.indexOf(u'/');
-    return firstSlash >= 1 && QStringView(reference).mid(firstSlash - 1).startsWith(u"://");
+    if (firstSlash >= 1 && QStringView(reference).mid(firstSlash - 1).startsWith(u"://"))
+        return true;
+    // Schemes without a host ("mailto:", "javascript:") are absolute too; one letter before the
+    // colon is a drive.
+    const qsizetype colon = reference.indexOf(u':');
+    if (colon < 2 || (firstSlash >= 0 && firstSlash < colon) || !reference.front().isLetter())
+        return false;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = reference.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return true;
 }
 
 } // namespace

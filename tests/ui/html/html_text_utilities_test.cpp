@@ -112,6 +112,9 @@ TEST(HtmlUrl, Resolve)
         {"../../../x.htm", "http://host/a/page.htm", "http://host/x.htm"},
         {"b.htm", "C:\\doc\\page.htm", "C:/doc/b.htm"},
         {"a.gif", "", "/a.gif"},
+        {"mailto:me@x.org", "http://host/dir/page.htm", "mailto:me@x.org"},
+        {"javascript:go()", "", "javascript:go()"},
+        {"c:/doc/a.gif", "", "/c:/doc/a.gif"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ResolveHtmlUrl(QString::fromLatin1(c.reference), QString::fromLatin1(c.base)),
