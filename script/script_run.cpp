@@ -54,25 +54,58 @@ QString ErrorText(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
     return QString::fromUtf8(FormatScriptException(isolate, tryCatch));
 }
 
-void AppendSeparator(QString& path)
+QString WithSeparator(const QString& path)
 {
-    if (!path.endsWith(u'/') && !path.endsWith(u'\\'))
-        path += u'/';
+    return path.endsWith(u'/') || path.endsWith(u'\\') ? path : path + u'/';
 }
 
+QString WithoutDot(const QString& extension)
+{
+    return extension.startsWith(u'.') ? extension.sliced(1) : extension;
+}
+
+// The normal form of one text of the item. Items of one folder share their folder, extension and
+// subfolder, so the form made for the item before serves again instead of a new text per item.
+class NormalForm
+{
+public:
+    using Normalise = QString (*)(const QString&);
+    explicit NormalForm(Normalise normalise) : m_normalise(normalise) {}
+
+    const QString& Of(const QString& text)
+    {
+        if (!m_made || text != m_text) {
+            m_text = text;
+            m_normal = m_normalise(text);
+            m_made = true;
+        }
+        return m_normal;
+    }
+
+private:
+    Normalise m_normalise;
+    QString m_text;
+    QString m_normal;
+    bool m_made = false;
+};
+
 // Folder and subfolder are real paths, whose trailing blanks Linux keeps; the typed location is trimmed.
+// Called under ScriptRunLock, which guards the forms kept.
 void NormaliseItem(ScriptItemInfo& item)
 {
-    AppendSeparator(item.folder);
-    if (item.extension.startsWith(u'.'))
-        item.extension.remove(0, 1);
-    if (item.originalExtension.startsWith(u'.'))
-        item.originalExtension.remove(0, 1);
-    item.location = item.location.trimmed();
-    if (!item.location.isEmpty())
-        AppendSeparator(item.location);
-    if (!item.subfolder.isEmpty())
-        AppendSeparator(item.subfolder);
+    static NormalForm folder(WithSeparator);
+    static NormalForm extension(WithoutDot);
+    static NormalForm originalExtension(WithoutDot);
+    static NormalForm location([](const QString& text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? trimmed : WithSeparator(trimmed);
+    });
+    static NormalForm subfolder([](const QString& text) { return text.isEmpty() ? text : WithSeparator(text); });
+    item.folder = folder.Of(item.folder);
+    item.extension = extension.Of(item.extension);
+    item.originalExtension = originalExtension.Of(item.originalExtension);
+    item.location = location.Of(item.location);
+    item.subfolder = subfolder.Of(item.subfolder);
 }
 
 // Watches the run and leaves the isolate able to run again, whatever stopped it.
@@ -174,7 +207,7 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
 {
     compiled.Clear();
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
-    if (!GetScriptIsolateData(isolate) || isolate->GetCurrentContext().IsEmpty()) {
+    if (!GetScriptIsolateData(isolate) || !isolate->InContext()) {
         error = QStringLiteral("No JavaScript engine is free for this thread.");
         return false;
     }
@@ -197,13 +230,16 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
     }
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
     ScriptIsolateData* data = GetScriptIsolateData(isolate);
-    if (!data || isolate->GetCurrentContext().IsEmpty()) {
+    // Asked without making a handle: a handle made here would outlive the run in the caller's scope,
+    // one per item, and every garbage collection of the batch would visit them all.
+    if (!data || !isolate->InContext()) {
         error = QStringLiteral("No JavaScript engine is free for this thread.");
         return false;
     }
     std::unique_lock lock(ScriptRunLock, std::defer_lock);
     try {
-        if (t_insideRun || !lock.try_lock_for(kScriptRunLockTimeout)) {
+        // The free lock is taken without reading the clock that a timed wait needs.
+        if (t_insideRun || (!lock.try_lock() && !lock.try_lock_for(kScriptRunLockTimeout))) {
             error = QStringLiteral("Failed acquiring javascript renaming lock. Timeout.");
             return false;
         }

@@ -1,6 +1,7 @@
 // Digest speed over one large file (1 GiB unless QMK_BENCH_DIGEST_MB says otherwise), each algorithm alone
-// and all six in one pass, beside `openssl dgst -sha256` and `rhash` with five algorithms on the same file.
-// The file is read once before timing so every run reads from the page cache.
+// and all six in one pass, beside `openssl dgst -sha256`, `openssl dgst -sha3-256` and `rhash` with five
+// algorithms on the same file. The file is read once before timing so every run reads from the page cache.
+// In memory, SHA3-256 runs beside OpenSSL's own in this process.
 #include "bench_file.h"
 
 #include "metadata/digest/crc32_digest.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 
 #include <benchmark/benchmark.h>
+
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -82,6 +85,20 @@ void DigestInMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
+// The reference for Keccak-256 and SHA3-256: libcrypto's SHA3-256 over the same buffer.
+void OpenSslSha3InMemory(benchmark::State& state)
+{
+    const QByteArray buffer(1 << 20, '\x5A');
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha3_256(), nullptr);
+    for (auto _ : state) {
+        EVP_DigestUpdate(context, buffer.constData(), static_cast<size_t>(buffer.size()));
+        benchmark::ClobberMemory();
+    }
+    EVP_MD_CTX_free(context);
+    state.SetBytesProcessed(state.iterations() * buffer.size());
+}
+
 } // namespace
 
 BENCHMARK_TEMPLATE(DigestInMemory, Crc32Digest);
@@ -89,6 +106,8 @@ BENCHMARK_TEMPLATE(DigestInMemory, Md5Digest);
 BENCHMARK_TEMPLATE(DigestInMemory, Sha1Digest);
 BENCHMARK_TEMPLATE(DigestInMemory, Sha256Digest);
 BENCHMARK_TEMPLATE(DigestInMemory, KeccakDigest);
+BENCHMARK_TEMPLATE(DigestInMemory, Sha3Digest);
+BENCHMARK(OpenSslSha3InMemory);
 BENCHMARK_CAPTURE(DigestOneFile, crc32, "hash:crc32")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(DigestOneFile, md5, "hash:md5")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(DigestOneFile, sha1, "hash:sha1")->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -97,6 +116,8 @@ BENCHMARK_CAPTURE(DigestOneFile, keccak, "hash:keccak")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(DigestOneFile, sha3, "hash:sha3")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(DigestOneFile, all_six, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(RunTool, openssl_sha256, "openssl", "dgst -sha256")
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(RunTool, openssl_sha3, "openssl", "dgst -sha3-256")
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK_CAPTURE(RunTool, rhash_five, "rhash", "--crc32 --md5 --sha1 --sha256 --sha3-256")
     ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();

@@ -1,10 +1,15 @@
 // A renaming script compiled once and run for 100,000 items, as a preview of a large folder does.
 // Reports items per second and the isolate's heap after the batch (it must not grow with the item count).
+// The reference, measured in the same run: node running the same three lines as a plain function over the
+// same names, once with the name as one literal and once as a new string per item, as the host hands it.
 #include "script/script_batch.h"
 #include "script/script_engine.h"
 #include "script/script_run.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <v8-isolate.h>
 #include <v8-statistics.h>
@@ -59,6 +64,61 @@ void RenameScriptBatch(benchmark::State& state)
 }
 
 BENCHMARK(RenameScriptBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One node process per iteration; node times its own loop, so its start-up is not counted. It prints the
+// wall and processor milliseconds of its loop.
+const char* const kNodeProgram = R"(
+let newName;
+function rename(name, counter) {
+var parts = name.split('_');
+newName = parts.reverse().join('-') + '_' + counter;
+return true;
+}
+const fresh = process.argv[1] === 'fresh';
+const names = [];
+for (let i = 0; i < 100000; ++i)
+  names.push(fresh ? Buffer.from('holiday_beach_2024').toString() : 'holiday_beach_2024');
+const cpu = process.cpuUsage();
+const wall = process.hrtime.bigint();
+for (let i = 1; i <= 100000; ++i) {
+  if (!rename(names[i - 1], i))
+    throw new Error('false');
+}
+const used = process.cpuUsage(cpu);
+console.log(Number(process.hrtime.bigint() - wall) / 1e6, (used.user + used.system) / 1e3);
+)";
+
+void NodePlainFunction(benchmark::State& state, const char* names)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        state.SkipWithError("node is not installed");
+        return;
+    }
+    double processorMs = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.start(node, {QStringLiteral("-e"), QString::fromLatin1(kNodeProgram), QString::fromLatin1(names)});
+        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+            state.SkipWithError("node failed");
+            return;
+        }
+        const QList<QByteArray> figures = process.readAllStandardOutput().trimmed().split(' ');
+        if (figures.size() != 2) {
+            state.SkipWithError("node printed no times");
+            return;
+        }
+        state.SetIterationTime(figures[0].toDouble() / 1000.0);
+        processorMs += figures[1].toDouble();
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    state.counters["node_cpu_ms"] = processorMs / double(state.iterations());
+}
+
+BENCHMARK_CAPTURE(NodePlainFunction, literal_name, "literal")
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(NodePlainFunction, new_name_string_per_item, "fresh")
+    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -23,10 +23,28 @@ bool DetectShaExtensions()
 #endif
 }
 
+bool DetectBmi2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx))
+        return false;
+    return (ebx & bit_BMI) != 0 && (ebx & bit_BMI2) != 0;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 bool CpuHasShaExtensions()
 {
     static const bool has = DetectShaExtensions();
+    return has;
+}
+
+bool CpuHasBmi2()
+{
+    static const bool has = DetectBmi2();
     return has;
 }
