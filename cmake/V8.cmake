@@ -1,11 +1,24 @@
-# V8 comes from Debian's libnode, unpacked by tools/setup.sh into the build tree (installing the
-# package would conflict with the machine's Node.js). Gives the imported target qmk::v8.
-set(QMK_LIBNODE_ROOT "${CMAKE_BINARY_DIR}/libnode/root" CACHE PATH "Folder holding the unpacked libnode packages")
+# V8 comes from Debian's libnode, which tools/setup.sh unpacks once per user into the cache folder
+# (installing the package would conflict with the machine's Node.js). Gives the imported target
+# qmk::v8, and copies the script libraries that setup fetched beside the program.
+if(DEFINED ENV{QMK_CACHE_DIR})
+  set(_qmk_cache "$ENV{QMK_CACHE_DIR}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(_qmk_cache "$ENV{XDG_CACHE_HOME}/quillmark")
+else()
+  set(_qmk_cache "$ENV{HOME}/.cache/quillmark")
+endif()
+set(QMK_LIBNODE_ROOT "${_qmk_cache}/libnode/root" CACHE PATH "Folder holding the unpacked libnode packages")
+set(QMK_SCRIPT_LIBRARIES "${_qmk_cache}/js" CACHE PATH "Folder holding sugar.js and date.js")
 
-find_path(V8_INCLUDE_DIR v8.h PATHS "${QMK_LIBNODE_ROOT}/usr/include/node" NO_DEFAULT_PATH REQUIRED)
+find_path(V8_INCLUDE_DIR v8.h PATHS "${QMK_LIBNODE_ROOT}/usr/include/node" NO_DEFAULT_PATH)
 find_library(V8_LIBRARY NAMES node libnode.so.108
   PATHS "${QMK_LIBNODE_ROOT}/usr/lib/x86_64-linux-gnu" "${QMK_LIBNODE_ROOT}/usr/lib"
-  NO_DEFAULT_PATH REQUIRED)
+  NO_DEFAULT_PATH)
+if(NOT V8_INCLUDE_DIR OR NOT V8_LIBRARY)
+  message(FATAL_ERROR "V8 (libnode) is not in ${QMK_LIBNODE_ROOT}: run tools/setup.sh, "
+    "or pass -DQMK_LIBNODE_ROOT=<folder holding usr/include/node>.")
+endif()
 get_filename_component(V8_LIBRARY_DIR "${V8_LIBRARY}" DIRECTORY)
 
 add_library(qmk::v8 SHARED IMPORTED GLOBAL)
@@ -16,3 +29,12 @@ set_target_properties(qmk::v8 PROPERTIES
   # libnode's V8 is built without pointer compression and sandbox: the embedder must agree.
   INTERFACE_COMPILE_DEFINITIONS "V8_DEPRECATION_WARNINGS=0")
 set(CMAKE_BUILD_RPATH "${V8_LIBRARY_DIR}")
+
+foreach(library sugar.js date.js)
+  if(EXISTS "${QMK_SCRIPT_LIBRARIES}/${library}")
+    configure_file("${QMK_SCRIPT_LIBRARIES}/${library}" "${CMAKE_BINARY_DIR}/bin/js/${library}" COPYONLY)
+  else()
+    message(WARNING "${QMK_SCRIPT_LIBRARIES}/${library} is missing (tools/setup.sh fetches it): "
+      "scripts that include it will fail")
+  endif()
+endforeach()

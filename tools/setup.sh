@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Makes a fresh Debian 12 machine ready to build Quillmark: system packages, then libnode (V8)
-# unpacked into the build tree, because installing libnode-dev would fight the machine's Node.js.
+# unpacked into the user's cache, because installing libnode-dev would fight the machine's Node.js.
 # Idempotent: a second run with everything present does no network work.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${QMK_BUILD_DIR:-$root/build}
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
@@ -29,7 +27,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-libnode="$build/libnode"
+# Downloads are kept once per user, outside any build folder, so every build folder finds them.
+cache=${QMK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark}
+libnode="$cache/libnode"
 if [ ! -f "$libnode/.ready" ]; then
   echo "setup: unpacking libnode into $libnode"
   rm -rf "$libnode" && mkdir -p "$libnode/debs"
@@ -40,13 +40,14 @@ if [ ! -f "$libnode/.ready" ]; then
 fi
 
 # Script libraries that `require` loads from the program's folder; scripts still run without them.
-js="$build/bin/js"
+# The build copies them beside the program.
+js="$cache/js"
 if [ ! -f "$js/sugar.js" ] || [ ! -f "$js/date.js" ]; then
   echo "setup: installing the script libraries into $js"
-  mkdir -p "$build/npm" "$js"
-  if npm install --prefix "$build/npm" --no-audit --no-fund --silent sugar@2 datejs@0.0.2; then
-    cp "$build/npm/node_modules/sugar/dist/sugar.js" "$js/sugar.js"
-    cp "$build/npm/node_modules/datejs/lib/date.js" "$js/date.js"
+  mkdir -p "$cache/npm" "$js"
+  if npm install --prefix "$cache/npm" --no-audit --no-fund --silent sugar@2 datejs@0.0.2; then
+    cp "$cache/npm/node_modules/sugar/dist/sugar.js" "$js/sugar.js"
+    cp "$cache/npm/node_modules/datejs/lib/date.js" "$js/date.js"
   else
     echo "setup: warning: npm could not install sugar and datejs; scripts run without them" >&2
   fi

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test. Fast when nothing changed.
+# The sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer over the whole suite,
+# ThreadSanitizer over the threaded tests) run when the machine has 8 cores or more, or when
+# QMK_SANITIZERS=1; QMK_SANITIZERS=0 skips them. With fewer cores only the metadata readers, which
+# meet hostile files, run under AddressSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QMK_BUILD_DIR:-$root/build}
-export QMK_BUILD_DIR=$build
+jobs=$(nproc)
 
 bash "$root/tools/setup.sh"
-# Test discovery runs the test programs during the build, so they need the headless platform then too.
 export QT_QPA_PLATFORM=offscreen
-cmake -S "$root" -B "$build" -G Ninja -Wno-dev > /dev/null
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+configure() { cmake -S "$root" -B "$1" -G Ninja -Wno-dev -DQMK_WERROR=ON "${@:2}" > /dev/null; }
 
-# The metadata readers meet hostile files: their tests run again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a build of their own that reuses the main build's libnode.
-cmake -S "$root" -B "$build-asan" -G Ninja -Wno-dev -DQMK_SANITIZE=ON -DQMK_BENCH=OFF \
-  -DQMK_LIBNODE_ROOT="$build/libnode/root" > /dev/null
-cmake --build "$build-asan" --target metadata_tests
-ctest --test-dir "$build-asan" --output-on-failure -j "$(nproc)" -L metadata
+configure "$build"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+sanitizers=${QMK_SANITIZERS:-$([ "$jobs" -ge 8 ] && echo 1 || echo 0)}
+configure "$build-asan" -DQMK_SANITIZE=address
+if [ "$sanitizers" = 1 ]; then
+  cmake --build "$build-asan"
+  ctest --test-dir "$build-asan" --output-on-failure -j "$jobs"
+  configure "$build-tsan" -DQMK_SANITIZE=thread
+  cmake --build "$build-tsan"
+  TSAN_OPTIONS="suppressions=$root/tools/tsan.supp second_deadlock_stack=1" \
+    ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" -L threads
+else
+  cmake --build "$build-asan" --target metadata_tests
+  ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" -L metadata
+fi

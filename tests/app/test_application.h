@@ -5,9 +5,6 @@
 // One application for every test of the binary that needs windows or the clipboard.
 inline QApplication& testApplication()
 {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
+    // The shared test main() builds it.
+    return *static_cast<QApplication*>(QCoreApplication::instance());
 }

@@ -13,11 +13,6 @@
 
 #include <algorithm>
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(m_settings.isValid());
@@ -99,19 +94,6 @@ QStringList MainWindowTest::NewNames() const
         names << model.GetItemNewName(row);
     names.sort();
     return names;
-}
-
-bool WaitUntil(const std::function<bool()>& condition)
-{
-    // Generous: the limit only keeps a broken test from hanging, a loaded machine never reaches it.
-    QDeadlineTimer deadline(60000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 void AnswerNextMessageBox(int buttonIndex)

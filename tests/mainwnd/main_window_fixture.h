@@ -2,6 +2,7 @@
 
 #include "mainwnd/quillmark_dlg.h"
 #include "platform/profile_store.h"
+#include "wait_until.h"
 
 #include <QTemporaryDir>
 
@@ -10,7 +11,6 @@
 #include <functional>
 #include <memory>
 
-void PrintTo(const QString& text, std::ostream* out);
 
 // A main window over a profile and a preferences file of its own, and a folder of files to list.
 class MainWindowTest : public testing::Test {
@@ -37,9 +37,6 @@ protected:
     std::unique_ptr<ProfileStore> m_profile;
     std::unique_ptr<CQuillmarkDlg> m_window;
 };
-
-// Serves events until the condition holds; false when it never did.
-bool WaitUntil(const std::function<bool()>& condition);
 
 // Presses the button at this position (left to right) of the next modal box that opens.
 void AnswerNextMessageBox(int buttonIndex);

@@ -21,11 +21,6 @@ const auto* const kEngine = ::testing::AddGlobalTestEnvironment(new ScriptEngine
 
 }  // namespace
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 ScriptRunOutcome RunScriptOnce(const QString& script, const ScriptItemInfo& item)
 {
     ScriptRunOutcome outcome;

@@ -9,7 +9,6 @@
 #include <ostream>
 
 // Failures show texts, not UTF-16 code units.
-void PrintTo(const QString& text, std::ostream* out);
 
 // The outcome of one script run on one item.
 struct ScriptRunOutcome

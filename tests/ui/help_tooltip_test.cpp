@@ -48,7 +48,7 @@ TEST(HelpTooltip, ShowsTheFieldTextAndTheZoomHintThenSpeedsUpForTheNextField)
     EXPECT_EQ(CHelpTooltip::InitialDelay(), 1000);
 
     Enter(first);
-    ASSERT_TRUE(WaitFor([&] { return tooltip.TipWindow() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return tooltip.TipWindow() != nullptr; }));
     EXPECT_EQ(VisibleTexts(tooltip.TipWindow()),
               QStringList({QStringLiteral("<年>-<月>-<日> 照片"), CHelpTooltip::ZoomHint()}));
     for (QLabel* label : tooltip.TipWindow()->findChildren<QLabel*>()) {
@@ -63,12 +63,12 @@ TEST(HelpTooltip, ShowsTheFieldTextAndTheZoomHintThenSpeedsUpForTheNextField)
     Leave(first);
     EXPECT_EQ(tooltip.TipWindow(), nullptr);
     Enter(second);
-    ASSERT_TRUE(WaitFor([&] { return tooltip.TipWindow() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return tooltip.TipWindow() != nullptr; }));
     EXPECT_EQ(VisibleTexts(tooltip.TipWindow()), QStringList({CHelpTooltip::ZoomHint()}));
 
     // A quarter second without a tip brings the long wait back.
     Leave(second);
-    EXPECT_TRUE(WaitFor([] { return CHelpTooltip::InitialDelay() == 1000; }));
+    EXPECT_TRUE(WaitUntil([] { return CHelpTooltip::InitialDelay() == 1000; }));
 }
 
 }  // namespace

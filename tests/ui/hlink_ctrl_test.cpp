@@ -51,7 +51,7 @@ TEST(HyperlinkButton, HoversClicksAsACommandAndIsVisitedAfterwards)
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), box.link->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(box.link, &press);
-    ASSERT_TRUE(WaitFor([&] { return commands.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return commands.count() == 1; }));
     EXPECT_EQ(commands.at(0), 1279);
     EXPECT_EQ(box.link->GetState(), CHLinkCtrl::kVisited);
     EXPECT_EQ(box.link->text(), QStringLiteral("访问网站 & 检查更新"));

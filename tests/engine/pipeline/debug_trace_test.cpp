@@ -1,6 +1,5 @@
 #include "tests/engine/pipeline/fake_new_name_window.h"
 #include "tests/engine/pipeline/pipeline_test_support.h"
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

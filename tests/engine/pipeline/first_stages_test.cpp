@@ -1,5 +1,4 @@
 #include "tests/engine/pipeline/pipeline_test_support.h"
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

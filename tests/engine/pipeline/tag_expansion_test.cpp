@@ -1,7 +1,6 @@
 #include "engine/tag_expansion.h"
 #include "tests/engine/pipeline/pipeline_test_support.h"
 #include "tests/engine/pipeline/tag_test_support.h"
-#include "tests/engine/qstring_printer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

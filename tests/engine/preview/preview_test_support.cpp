@@ -2,16 +2,6 @@
 
 #include "engine/text/path_parts.h"
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 bool FakeKeyState::IsKeyDown(CancelKey key)
 {
     return key == CancelKey::Escape && !released && escapeDown && escapeDown();

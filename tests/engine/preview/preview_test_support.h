@@ -17,8 +17,6 @@
 #include <map>
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* out);
-void PrintTo(const QStringList& texts, std::ostream* out);
 
 // Escape is down while `escapeDown` says so, until a loop waits for its release.
 class FakeKeyState : public IKeyState {

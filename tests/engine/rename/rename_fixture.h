@@ -2,7 +2,6 @@
 
 #include "engine/rename/rename_run.h"
 #include "filelist/model/shell_list_model.h"
-#include "tests/engine/qstring_printer.h"
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "engine/text/case_edits.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

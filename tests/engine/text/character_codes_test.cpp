@@ -1,6 +1,5 @@
 #include "engine/text/character_codes.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

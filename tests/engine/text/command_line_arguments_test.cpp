@@ -1,6 +1,5 @@
 #include "engine/text/command_line_arguments.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

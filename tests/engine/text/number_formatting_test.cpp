@@ -1,6 +1,5 @@
 #include "engine/text/number_formatting.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "engine/text/module_paths.h"
 #include "engine/text/path_parts.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "engine/text/text_conversion.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

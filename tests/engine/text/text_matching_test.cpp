@@ -1,7 +1,6 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/text_matching.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "engine/text/text_splitting.h"
 
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

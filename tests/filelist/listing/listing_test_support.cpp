@@ -1,5 +1,7 @@
 #include "listing_test_support.h"
 
+#include "script/script_engine.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -8,15 +10,18 @@
 
 #include <unistd.h>
 
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+namespace {
 
-void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << '[' << texts.join(QStringLiteral(", ")).toStdString() << ']';
-}
+// Condition scripts run in the listing: the engine lives for the whole program.
+class ScriptEngineEnvironment : public testing::Environment {
+public:
+    void SetUp() override { StartScriptEngine(); }
+    void TearDown() override { StopScriptEngine(); }
+};
+
+const auto* const kScriptEngine = testing::AddGlobalTestEnvironment(new ScriptEngineEnvironment);
+
+}  // namespace
 
 void FilterSettings::ApplyTo(CShellListing& listing) const
 {

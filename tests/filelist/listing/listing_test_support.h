@@ -10,8 +10,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* out);
-void PrintTo(const QStringList& texts, std::ostream* out);
 
 class FakeListingOwner : public IListingOwner {
 public:

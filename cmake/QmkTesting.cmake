@@ -1,0 +1,23 @@
+# qmk_add_test(<target> [SHARDS <n>] [LABELS <label>...]): registers a test program with CTest.
+# Each program runs as one process, or as <n> processes that split its cases (GoogleTest sharding)
+# so that a long program does not hold up a parallel run. Every test program shares one main()
+# and the Qt printers (tests/support).
+function(qmk_add_test target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
+  if(NOT arg_SHARDS)
+    set(arg_SHARDS 1)
+  endif()
+  target_link_libraries(${target} PRIVATE qmk_test_support)
+  _qmk_precompile(${target})
+  math(EXPR last "${arg_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(name ${target})
+    if(arg_SHARDS GREATER 1)
+      set(name ${target}/${shard})
+    endif()
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};QT_QPA_PLATFORM=offscreen"
+      LABELS "${target};${arg_LABELS}")
+  endforeach()
+endfunction()
