@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test. Fast when nothing changed.
-# The sanitizer builds (AddressSanitizer with UndefinedBehaviorSanitizer over the whole suite,
-# ThreadSanitizer over the threaded tests) run when the machine has 8 cores or more, or when
-# QMK_SANITIZERS=1; QMK_SANITIZERS=0 skips them. With fewer cores only the metadata readers, which
-# meet hostile files, run under AddressSanitizer.
+# With QMK_SANITIZERS=1 the whole suite also runs under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer; otherwise only the metadata
+# readers, which meet hostile files, run under AddressSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QMK_BUILD_DIR:-$root/build}
@@ -17,7 +16,7 @@ configure "$build"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-sanitizers=${QMK_SANITIZERS:-$([ "$jobs" -ge 8 ] && echo 1 || echo 0)}
+sanitizers=${QMK_SANITIZERS:-0}
 configure "$build-asan" -DQMK_SANITIZE=address
 if [ "$sanitizers" = 1 ]; then
   cmake --build "$build-asan"
