@@ -118,10 +118,10 @@ bool RenameWalk::ProcessPair(size_t index)
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
     const QByteArray oldPath = pair.sourceFolder + pair.oldName;
     // The attributes on disk matter only to an attribute change; otherwise the row's serve the history.
-    // Only what the item holds itself is kept, not the hidden bit that its name implies.
+    // Only what the item holds itself counts, not the hidden bit that its name implies.
     uint32_t attributes = m_run.m_list.GetItemAttributes(pair.row);
-    if (settings.applyAttributes && settings.attributeChanges != 0)
-        readOwnFileAttributes(oldPath, attributes);
+    if (!m_attributesBefore.empty() && m_attributesBefore[index])
+        attributes = *m_attributesBefore[index];
 
     // The list refuses such names already; this keeps one that slipped through off the disk.
     if (CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
@@ -270,8 +270,11 @@ void RenameWalk::NoteItemsBeforeTheWalk()
 {
     const RenameSettings& settings = m_run.m_settings;
     const bool times = settings.applyTimestamps && AnyStampSetting(settings);
+    const bool attributes = settings.applyAttributes && settings.attributeChanges != 0;
     if (times)
         m_timesBefore.resize(m_pairs.size());
+    if (attributes)
+        m_attributesBefore.resize(m_pairs.size());
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
         struct stat info {};
@@ -280,6 +283,8 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         // Before any change: renames inside a folder move the folder's own times.
         if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
             m_timesBefore[index] = before;
+        if (uint32_t before = 0; attributes && readOwnFileAttributes(path, before).ok())
+            m_attributesBefore[index] = before;
     }
 }
 

@@ -66,7 +66,9 @@ private:
     // still at its name (not yet walked, failed, copied or only given new attributes) nor one that
     // this walk put in place.
     std::unordered_set<FileIdentity, FileIdentityHash> m_heldItems;
-    // The times of every item as the walk found them, when the run sets times.
+    // The attributes and times of every item as the walk found them, when the run sets them: two
+    // rows of one file (hard links) keep what it had before either changed it.
+    std::vector<std::optional<uint32_t>> m_attributesBefore;
     std::vector<std::optional<FileTimes>> m_timesBefore;
     std::vector<PendingTimes> m_pendingTimes;
     int64_t m_renamed = 0;

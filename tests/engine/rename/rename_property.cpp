@@ -23,7 +23,7 @@
 namespace {
 
 const QString kUndoQuestion = QStringLiteral("你想扭转你的所有过去的修改吗?");
-const QList<QByteArray> kNamePool = {"a", "b", "c", "A", "a.txt", "A.TXT", "1.jpg", "3.jpg", "b_1", "x"};
+const QList<QByteArray> kNamePool = {"a", "b", "c", "A", "a.txt", "A.TXT", "1.jpg", "3.jpg", "b_1", "a_1", "3_1.jpg", "x"};
 const QList<QByteArray> kFolderPool = {"d", "e", "sub", "D"};
 
 // What one entry of a tree holds, as far as a run and its undo may touch it.
@@ -166,9 +166,10 @@ private:
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
     QList<PlannedRow> m_rows;
-    QSet<QByteArray> m_plannedNames;    // last components of every planned name
+    QSet<QByteArray> m_plannedPaths;    // every planned new path, relative
     QSet<QByteArray> m_itemContents;    // contents of the items of the run
     QSet<QByteArray> m_timedItems;      // items whose times the run changed
+    QSet<QByteArray> m_copyNames;       // names of the copies the run made and of folders made for them
     PropertyHost m_host;
     CShellListModel m_list;
     FileOpFaults m_faults;
@@ -339,8 +340,9 @@ void PropertyCase::RunPlan()
         if (!m_list.IsItemChanged(index))
             continue;  // no item of the run
         ++m_host.settings.affectedCount;
-        const QString last = row.newName.mid(row.newName.lastIndexOf(u'\\') + 1);
-        m_plannedNames.insert(QFile::encodeName(last));
+        const QByteArray target = row.ownLocation.isEmpty() ? row.folder : row.ownLocation;
+        m_plannedPaths.insert((target.isEmpty() ? QByteArray() : target + '/')
+                              + QFile::encodeName(QString(row.newName).replace(u'\\', u'/')));
         const QByteArray item = (row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name;
         row.isItem = true;
         if (m_files.contains(item)) {
@@ -381,10 +383,10 @@ void PropertyCase::RunPlan()
 }
 
 // A file may go only where the plan explicitly replaces it: overwriting on, not an item of the
-// run, and standing under a planned name.
+// run, and standing at a planned new path.
 bool PropertyCase::MayVanish(const QByteArray& relative) const
 {
-    return m_host.settings.overwriteTargetFiles && m_plannedNames.contains(Name(relative));
+    return m_host.settings.overwriteTargetFiles && m_plannedPaths.contains(relative);
 }
 
 QString PropertyCase::CheckRun(const Snapshot& before, const Snapshot& after) const
@@ -444,11 +446,12 @@ QString PropertyCase::CheckRows() const
 QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) const
 {
     if (!m_host.undoList.empty()) {
-        // Undo leaves copies; one that took a name the run freed keeps that name's item away.
+        // Undo leaves copies and the folders that hold them; one that took a name the run freed
+        // keeps that name's item away, and the items inside a folder kept away stay with it.
         const bool copies = m_host.settings.copyNotMove
                             && std::any_of(m_rows.begin(), m_rows.end(), [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
-        const bool blockedByCopies = copies && std::all_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
-            return m_itemContents.contains(ReadQuietly(entry.oldPath));
+        const bool blockedByCopies = copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
+            return m_copyNames.contains(Name(entry.oldPath));
         });
         if (blockedByCopies)
             return {};
@@ -533,6 +536,12 @@ RenamePropertyCase PropertyCase::Run()
     }
     m_result.failure = CheckRun(before, TakeSnapshot(m_root));
     if (m_result.failure.isEmpty()) {
+        for (const RENAMEHISTORY& entry : m_host.undoList)
+            if (entry.kind == RenameHistoryKind::Copied) {
+                m_copyNames.insert(Name(entry.newPath));
+                for (const QByteArray& folder : entry.createdFolders)
+                    m_copyNames.insert(Name(folder));
+            }
         m_host.declineUndo = false;
         CRenameRun(m_host, m_list).UndoRenames();
         m_result.failure = CheckUndo(before, TakeSnapshot(m_root));
