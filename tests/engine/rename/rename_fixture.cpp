@@ -1,9 +1,9 @@
 #include "tests/engine/rename/rename_fixture.h"
 
 #include "filelist/model/list_column.h"
-#include "tests/engine/rename/list_rows.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
+#include "tests/engine/rename/list_rows.h"
 
 #include <sys/stat.h>
 
