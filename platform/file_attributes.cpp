@@ -37,20 +37,21 @@ std::uint32_t parseDosAttribute(const QByteArray& value)
 
 // No attribute, or a file system without them, is success with no bits. One call suffices for
 // the short values file servers write; a listing reads this for every item.
-int readStoredBits(const QByteArray& path, std::uint32_t& bits)
+int readStoredBits(const QByteArray& path, std::uint32_t& bits, LinkHandling links = LinkHandling::NoFollow)
 {
+    const auto get = links == LinkHandling::Follow ? ::getxattr : ::lgetxattr;
     bits = 0;
     char buffer[256];
-    ssize_t size = ::getxattr(path.constData(), kDosAttributeName, buffer, sizeof buffer);
+    ssize_t size = get(path.constData(), kDosAttributeName, buffer, sizeof buffer);
     QByteArray value;
     if (size >= 0) {
         value = QByteArray(buffer, static_cast<int>(size));
     } else if (errno == ERANGE) {
-        const ssize_t needed = ::getxattr(path.constData(), kDosAttributeName, nullptr, 0);
+        const ssize_t needed = get(path.constData(), kDosAttributeName, nullptr, 0);
         if (needed < 0)
             return errno == ENODATA ? 0 : errno;
         value.resize(static_cast<int>(std::min<ssize_t>(needed, 65536)));
-        size = ::getxattr(path.constData(), kDosAttributeName, value.data(), value.size());
+        size = get(path.constData(), kDosAttributeName, value.data(), value.size());
         if (size < 0)
             return errno == ENODATA ? 0 : errno;
         value.truncate(static_cast<int>(size));
@@ -63,21 +64,41 @@ int readStoredBits(const QByteArray& path, std::uint32_t& bits)
 
 int writeStoredBits(const QByteArray& path, std::uint32_t bits)
 {
-    std::uint32_t current = 0;
-    if (int error = readStoredBits(path, current); error != 0)
-        return error;
-    if (current == bits)
-        return 0;
     if (bits == 0) {
-        if (::removexattr(path.constData(), kDosAttributeName) == 0 || errno == ENODATA)
+        if (::lremovexattr(path.constData(), kDosAttributeName) == 0 || errno == ENODATA)
             return 0;
         return errno;
     }
     QByteArray value = "0x" + QByteArray::number(bits, 16);
     value.append('\0');
-    if (::setxattr(path.constData(), kDosAttributeName, value.constData(), value.size(), 0) != 0)
+    if (::lsetxattr(path.constData(), kDosAttributeName, value.constData(), value.size(), 0) != 0)
         return errno;
     return 0;
+}
+
+// The bits without the Hidden bit that a dot name implies.
+PlatformStatus readHeldAttributes(const QByteArray& path, mode_t mode, LinkHandling links, std::uint32_t& attributes)
+{
+    std::uint32_t bits = 0;
+    if (int error = readStoredBits(path, bits, links); error != 0)
+        return systemErrorStatus(error);
+    if ((mode & S_IWUSR) == 0 && !S_ISLNK(mode))
+        bits |= FileAttribute::ReadOnly;
+    if (S_ISDIR(mode))
+        bits |= FileAttribute::Directory;
+    attributes = bits;
+    return PlatformStatus::success();
+}
+
+std::uint32_t withNormal(std::uint32_t bits)
+{
+    return bits == 0 ? FileAttribute::Normal : bits;
+}
+
+PlatformStatus failureForLink()
+{
+    return PlatformStatus::failure(EPERM, QStringLiteral("A symbolic link cannot hold the read-only, hidden, "
+                                                         "system or archive attributes."));
 }
 
 }  // namespace
@@ -93,38 +114,65 @@ PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attribu
 PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes)
 {
     std::uint32_t bits = 0;
-    if (int error = readStoredBits(path, bits); error != 0)
-        return systemErrorStatus(error);
-    if ((mode & S_IWUSR) == 0)
-        bits |= FileAttribute::ReadOnly;
-    if (S_ISDIR(mode))
-        bits |= FileAttribute::Directory;
+    if (const PlatformStatus status = readHeldAttributes(path, mode, LinkHandling::Follow, bits); !status.ok())
+        return status;
     if (hasDotName(path))
         bits |= FileAttribute::Hidden;
-    attributes = bits == 0 ? FileAttribute::Normal : bits;
+    attributes = withNormal(bits);
+    return PlatformStatus::success();
+}
+
+PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attributes)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return systemErrorStatus(errno);
+    std::uint32_t bits = 0;
+    if (const PlatformStatus status = readHeldAttributes(path, info.st_mode, LinkHandling::NoFollow, bits);
+        !status.ok())
+        return status;
+    attributes = withNormal(bits);
     return PlatformStatus::success();
 }
 
 PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attributes)
 {
     struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
+    if (::lstat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
-
-    // The extended attribute first: a read-only file may refuse it afterwards.
-    if (int error = writeStoredBits(path, attributes & kStoredBits); error != 0) {
-        if (error == ENOTSUP)
-            return PlatformStatus::failure(error, QStringLiteral("This file system cannot keep the hidden, "
-                                                                 "system and archive attributes."));
-        return systemErrorStatus(error);
+    const std::uint32_t storedBits = attributes & kStoredBits;
+    if (S_ISLNK(info.st_mode)) {
+        const std::uint32_t implied = hasDotName(path) ? FileAttribute::Hidden : 0;
+        return (attributes & FileAttribute::Settable & ~implied) == 0 ? PlatformStatus::success() : failureForLink();
     }
+    std::uint32_t current = 0;
+    if (const int error = readStoredBits(path, current); error != 0)
+        return systemErrorStatus(error);
 
-    mode_t mode = info.st_mode & 07777;
+    const mode_t before = info.st_mode & 07777;
+    mode_t after = before;
     if (attributes & FileAttribute::ReadOnly)
-        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
-    else if ((mode & S_IWUSR) == 0)
-        mode |= S_IWUSR;
-    if (mode != (info.st_mode & 07777) && ::chmod(path.constData(), mode) != 0)
+        after &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if ((after & S_IWUSR) == 0)
+        after |= S_IWUSR;
+    if (current != storedBits) {
+        // The kernel lets only a writer change user attributes: a read-only file opens for its
+        // owner during the change.
+        const bool opened = (before & S_IWUSR) == 0;
+        if (opened && ::chmod(path.constData(), before | S_IWUSR) != 0)
+            return systemErrorStatus(errno);
+        if (const int error = writeStoredBits(path, storedBits); error != 0) {
+            if (opened)
+                ::chmod(path.constData(), before);
+            if (error == ENOTSUP)
+                return PlatformStatus::failure(error, QStringLiteral("This file system cannot keep the hidden, "
+                                                                     "system and archive attributes."));
+            return systemErrorStatus(error);
+        }
+        if (opened && after == before && ::chmod(path.constData(), before) != 0)
+            return systemErrorStatus(errno);
+    }
+    if (after != before && ::chmod(path.constData(), after) != 0)
         return systemErrorStatus(errno);
     return PlatformStatus::success();
 }

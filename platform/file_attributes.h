@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/link_handling.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>
@@ -23,12 +24,17 @@ constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
 }  // namespace FileAttribute
 
 // Paths are native byte strings, as found on disk.
-// Reads the attributes; Normal alone when no other bit applies.
+// Reads the attributes, following a symbolic link; Normal alone when no other bit applies.
 PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes);
 // The same for a caller that already holds the file's mode (a listing's statx), saving a stat.
 PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes);
+// What the item itself holds, a symbolic link not followed: the Hidden bit that only a dot name
+// implies is left out, so writing the result back stores nothing the item did not have.
+PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attributes);
 
-// Sets the settable bits to those of `attributes`; other bits of the argument are ignored.
-// Hidden, system or archive on a file system without user extended attributes give ENOTSUP.
-// A dot name stays hidden whatever is written.
+// Sets the settable bits of the item itself to those of `attributes` (other bits of the argument
+// are ignored); stored is exactly what is asked, a dot name stays hidden whatever is written.
+// Hidden, system or archive on a file system without user extended attributes give ENOTSUP. A
+// symbolic link holds none of the bits: asking for one gives EPERM and changes nothing,
+// neither the link nor the file it points to. The owner of a read-only file may change its bits.
 PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attributes);

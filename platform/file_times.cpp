@@ -20,13 +20,19 @@ struct timespec toTimespec(const std::optional<FileTime>& time)
     return {static_cast<time_t>(time->seconds), static_cast<long>(time->nanoseconds)};
 }
 
+
+int atFlags(LinkHandling links)
+{
+    return links == LinkHandling::NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
+}
+
 }  // namespace
 
-PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times)
+PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandling links)
 {
     struct statx info {};
     const unsigned mask = STATX_ATIME | STATX_MTIME | STATX_BTIME;
-    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, mask, &info) != 0)
+    if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT | atFlags(links), mask, &info) != 0)
         return systemErrorStatus(errno);
     times.accessed = fromStatx(info.stx_atime);
     times.modified = fromStatx(info.stx_mtime);
@@ -37,7 +43,8 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times)
 }
 
 PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
-                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified)
+                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified,
+                              LinkHandling links)
 {
     if (created)
         return PlatformStatus::failure(ENOTSUP, QStringLiteral("The creation time of a file cannot be "
@@ -45,7 +52,7 @@ PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTi
     if (!accessed && !modified)
         return PlatformStatus::success();
     const struct timespec stamps[2] = {toTimespec(accessed), toTimespec(modified)};
-    if (::utimensat(AT_FDCWD, path.constData(), stamps, 0) != 0)
+    if (::utimensat(AT_FDCWD, path.constData(), stamps, atFlags(links)) != 0)
         return systemErrorStatus(errno);
     return PlatformStatus::success();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/link_handling.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>
@@ -24,13 +25,14 @@ struct FileTimes
     FileTime modified;
 };
 
-// Paths are native byte strings; symbolic links are followed.
-PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times);
+// Paths are native byte strings; symbolic links are followed unless said otherwise.
+PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandling links = LinkHandling::Follow);
 
 // Sets the given times and leaves the others. Linux cannot set a birth time: asking for one
 // fails with ENOTSUP before anything is changed.
 PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
-                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified);
+                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified,
+                              LinkHandling links = LinkHandling::Follow);
 
 // The size in bytes of a file; EISDIR for a folder. Symbolic links are followed.
 PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size);

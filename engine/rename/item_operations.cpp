@@ -1,31 +1,20 @@
 #include "engine/rename/rename_run.h"
 
-#include "app/core/user_folders.h"
 #include "engine/rename/stamp_times.h"
 #include "engine/text/attributes.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray FolderPartWithSlash(const QByteArray& path)
-{
-    return path.left(path.lastIndexOf('/') + 1);
-}
-
-void CreateFoldersOf(const QByteArray& path)
-{
-    CreateFolderTree(QFile::decodeName(FolderPartWithSlash(path)));
-}
 
 bool IsFolder(const QByteArray& path)
 {
@@ -36,13 +25,26 @@ bool IsFolder(const QByteArray& path)
 // A folder given a new location is made there; its content travels as rows of its own.
 MoveOrCopyResult CreateFolderAt(const QByteArray& newPath)
 {
-    CreateFoldersOf(newPath);
+    MoveOrCopyResult result{PlatformStatus::success(), RenameHistoryKind::FolderCreated, {}};
+    result.status = createFolders(folderOf(newPath), result.createdFolders);
+    if (!result.status.ok())
+        return result;
     if (::mkdir(newPath.constData(), 0777) == 0)
-        return {PlatformStatus::success(), RenameHistoryKind::FolderCreated};
+        return result;
     const int error = errno;
     if (error == EEXIST && IsFolder(newPath))
-        return {PlatformStatus::success(), RenameHistoryKind::FolderExisting};
-    return {systemErrorStatus(error), RenameHistoryKind::FolderCreated};
+        result.kind = RenameHistoryKind::FolderExisting;
+    else
+        result.status = systemErrorStatus(error);
+    return result;
+}
+
+// Folders made for a change that then failed go again, innermost first, when still empty.
+void RemoveCreatedFolders(MoveOrCopyResult& result)
+{
+    for (auto folder = result.createdFolders.rbegin(); folder != result.createdFolders.rend(); ++folder)
+        removeEmptyFolder(*folder);
+    result.createdFolders.clear();
 }
 
 std::optional<FileTime> TimeToWrite(int64_t seconds)
@@ -50,19 +52,38 @@ std::optional<FileTime> TimeToWrite(int64_t seconds)
     return seconds != 0 ? std::optional<FileTime>(FileTime{seconds, 0}) : std::nullopt;
 }
 
+void NoteTimesBefore(RENAMEHISTORY& entry, const FileTimes& before)
+{
+    entry.created = before.created ? before.created->seconds : 0;
+    entry.createdNanoseconds = before.created ? before.created->nanoseconds : 0;
+    entry.modified = before.modified.seconds;
+    entry.modifiedNanoseconds = before.modified.nanoseconds;
+    entry.accessed = before.accessed.seconds;
+    entry.accessedNanoseconds = before.accessed.nanoseconds;
+}
+
 }  // namespace
 
 MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
                                             bool isFolder, bool allowFolderCreation, bool replaceTarget) const
 {
-    if (hasNewLocation && isFolder)
-        return CreateFolderAt(newPath);
+    if (hasNewLocation && isFolder) {
+        MoveOrCopyResult result = CreateFolderAt(newPath);
+        if (!result.status.ok())
+            RemoveCreatedFolders(result);
+        return result;
+    }
+    const bool copy = hasNewLocation && m_settings.copyNotMove;
+    MoveOrCopyResult result{PlatformStatus::success(), copy ? RenameHistoryKind::Copied : RenameHistoryKind::Moved, {}};
     if (hasNewLocation || allowFolderCreation)
-        CreateFoldersOf(newPath);
-    const ExistingTarget existing = replaceTarget ? ExistingTarget::Replace : ExistingTarget::Keep;
-    if (hasNewLocation && m_settings.copyNotMove)
-        return {copyFile(oldPath, newPath, existing), RenameHistoryKind::Copied};
-    return {moveItem(oldPath, newPath, existing), RenameHistoryKind::Moved};
+        result.status = createFolders(folderOf(newPath), result.createdFolders);
+    if (result.status.ok()) {
+        const ExistingTarget existing = replaceTarget ? ExistingTarget::Replace : ExistingTarget::Keep;
+        result.status = copy ? copyFile(oldPath, newPath, existing) : moveItem(oldPath, newPath, existing);
+    }
+    if (!result.status.ok())
+        RemoveCreatedFolders(result);
+    return result;
 }
 
 RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const QByteArray& newPath, bool isFolder,
@@ -84,7 +105,8 @@ RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const 
 
 AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFolder, const QByteArray& path,
                                                              uint32_t attributesBefore, int64_t takenDate,
-                                                             RENAMEHISTORY* entry)
+                                                             RENAMEHISTORY* entry, const FileTimes* timesBefore,
+                                                             std::vector<PendingTimes>* pending)
 {
     AttributesAndTimesResult result;
     const bool timestamps = m_settings.applyTimestamps && AnyStampSetting(m_settings) && CanChangeItemTimes(isFolder);
@@ -95,7 +117,10 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
     // Linux lets the owner set the times of a read-only file, so the read-only bit is not touched.
     if (timestamps) {
         FileTimes before;
-        const PlatformStatus read = readFileTimes(path, before);
+        const PlatformStatus read =
+            timesBefore ? PlatformStatus::success() : readFileTimes(path, before, LinkHandling::NoFollow);
+        if (timesBefore)
+            before = *timesBefore;
         if (!read.ok()) {
             failures.push_back(read.text);
         } else {
@@ -106,22 +131,16 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
             if (chosen.created != 0)
                 failures.push_back(QStringLiteral("The creation time cannot be changed on this system."));
             if (chosen.modified != 0 || chosen.accessed != 0) {
-                const PlatformStatus written =
-                    writeFileTimes(path, std::nullopt, TimeToWrite(chosen.accessed), TimeToWrite(chosen.modified));
-                if (written.ok()) {
-                    result.applied = true;
-                    if (entry) {
-                        entry->timesChanged = true;
-                        entry->created = current.created;
-                        entry->modified = current.modified;
-                        entry->accessed = current.accessed;
-                    }
-                    if (chosen.modified != 0)
-                        m_list.CommitItemModified(row, chosen.modified);
-                    if (chosen.accessed != 0)
-                        m_list.CommitItemAccessed(row, chosen.accessed);
-                } else {
-                    failures.push_back(written.text);
+                if (entry)
+                    NoteTimesBefore(*entry, before);
+                PendingTimes times{row, path, TimeToWrite(chosen.accessed), TimeToWrite(chosen.modified),
+                                   entry ? size_t(entry - m_host.UndoList().data()) : m_host.UndoList().size()};
+                result.applied = true;
+                if (pending) {
+                    pending->push_back(std::move(times));
+                } else if (const QString failure = WritePendingTimes(times); !failure.isEmpty()) {
+                    result.applied = false;
+                    failures.push_back(failure);
                 }
             }
         }
@@ -142,4 +161,20 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
     }
     result.failure = failures.join(u' ');
     return result;
+}
+
+QString CRenameRun::WritePendingTimes(const PendingTimes& times)
+{
+    const PlatformStatus written =
+        writeFileTimes(times.path, std::nullopt, times.accessed, times.modified, LinkHandling::NoFollow);
+    if (!written.ok())
+        return written.text;
+    RenameHistoryList& history = m_host.UndoList();
+    if (times.historyIndex < history.size())
+        history[times.historyIndex].timesChanged = true;
+    if (times.modified)
+        m_list.CommitItemModified(times.row, times.modified->seconds);
+    if (times.accessed)
+        m_list.CommitItemAccessed(times.row, times.accessed->seconds);
+    return {};
 }

@@ -40,6 +40,12 @@ struct RENAMEHISTORY {
     RenameHistoryKind kind = RenameHistoryKind::Moved;
     bool timesChanged = false;
     bool attributesChanged = false;
+    // The nanoseconds of the three times, so that undo puts back exactly what was read.
+    uint32_t createdNanoseconds = 0;
+    uint32_t modifiedNanoseconds = 0;
+    uint32_t accessedNanoseconds = 0;
+    // Folders made for this change along the new path, outermost first; undo removes them when empty.
+    std::vector<QByteArray> createdFolders{};
 };
 
 // Oldest first.

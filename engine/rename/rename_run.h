@@ -2,12 +2,14 @@
 
 #include "engine/rename/rename_host.h"
 #include "engine/rename/rename_records.h"
+#include "platform/file_times.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CShellListModel;
@@ -17,6 +19,18 @@ class CActivityLog;
 struct MoveOrCopyResult {
     PlatformStatus status;
     RenameHistoryKind kind = RenameHistoryKind::Moved;
+    std::vector<QByteArray> createdFolders;  // made for the new path, outermost first
+};
+
+// New times chosen for an item and not yet written: a folder's wait until the walk is done with
+// the items inside it, since every change there moves the folder's own times.
+struct PendingTimes {
+    int row = -1;
+    QByteArray path;
+    std::optional<FileTime> accessed;
+    std::optional<FileTime> modified;
+    size_t historyIndex = 0;  // the entry of the undo list that learns whether they were written
+    int renamesBefore = 0;    // folder renames of the walk that the path already reflects
 };
 
 // What ApplyAttributesAndTimes did. The failure text is empty when everything asked for was applied.
@@ -55,9 +69,14 @@ public:
                                     bool isFolder, bool allowFolderCreation, bool replaceTarget) const;
     RENAMEHISTORY& AppendRenameHistory(const QByteArray& oldPath, const QByteArray& newPath, bool isFolder,
                                        uint32_t attributes, int row, RenameHistoryKind kind);
+    // `timesBefore` are the item's times as the walk found them (read here when null); with
+    // `pending` the new times are added there instead of written.
     AttributesAndTimesResult ApplyAttributesAndTimes(int row, bool isFolder, const QByteArray& path,
                                                      uint32_t attributesBefore, int64_t takenDate,
-                                                     RENAMEHISTORY* entry);
+                                                     RENAMEHISTORY* entry, const FileTimes* timesBefore = nullptr,
+                                                     std::vector<PendingTimes>* pending = nullptr);
+    // Writes times kept back by ApplyAttributesAndTimes; the failure text, empty on success.
+    QString WritePendingTimes(const PendingTimes& times);
     // Every item may take new times here; the check stays for the callers that ask.
     static bool CanChangeItemTimes(bool isFolder);
     // True when the user cancelled; previewPressed tells whether through the dialog's Preview button.

@@ -2,11 +2,13 @@
 
 #include "app/core/activity_log.h"
 #include "engine/rename/rename_run.h"
+#include "engine/rename/stamp_times.h"
 #include "engine/text/path_parts.h"
 #include "filelist/model/new_name_rules.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 
 #include <QElapsedTimer>
@@ -50,16 +52,18 @@ RenameWalk::RenameWalk(CRenameRun& run, std::vector<RENAMEPAIR>& pairs, CActivit
 RenameWalk::End RenameWalk::Run()
 {
     const RenameSettings& settings = m_run.m_settings;
-    if (settings.overwriteTargetFiles)
-        NoteSources();
+    NoteItemsBeforeTheWalk();
     m_run.m_host.UndoList().reserve(m_pairs.size());
     const int count = int(m_pairs.size());
     const int step = settings.reverseOrder ? -1 : 1;
     const QString renamingText = RenamingStatusText();
     QElapsedTimer sincePump;
+    End end = End::Finished;
     for (int index = settings.reverseOrder ? count - 1 : 0; index >= 0 && index < count; index += step) {
-        if (!ProcessPair(m_pairs[size_t(index)]))
-            return End::CancelledInPrompt;
+        if (!ProcessPair(size_t(index))) {
+            end = End::CancelledInPrompt;
+            break;
+        }
         m_run.m_host.UpdateProgress(renamingText);
         if (m_run.m_sleepAfterItems)
             QThread::msleep(3000);
@@ -70,11 +74,25 @@ RenameWalk::End RenameWalk::Run()
             m_run.m_host.PumpMessages();
             sincePump.start();
         }
-        if (CheckCancelKeys())
-            return End::CancelledByKey;
+        if (CheckCancelKeys()) {
+            end = End::CancelledByKey;
+            break;
+        }
         m_run.m_host.SetWaitCursor(true);
     }
-    return End::Finished;
+    WritePendingTimes();
+    return end;
+}
+
+void RenameWalk::WritePendingTimes()
+{
+    for (PendingTimes& times : m_pendingTimes) {
+        // A folder renamed after it was walked over (its parent, say) is found where it is now.
+        times.path = m_renamedFolders.Resolve(times.path + '/', times.renamesBefore);
+        times.path.chop(1);
+        ReportApplyFailure(times.row, times.path, m_run.WritePendingTimes(times));
+    }
+    m_pendingTimes.clear();
 }
 
 bool RenameWalk::CheckCancelKeys()
@@ -92,17 +110,18 @@ bool RenameWalk::CheckCancelKeys()
     return true;
 }
 
-bool RenameWalk::ProcessPair(RENAMEPAIR& pair)
+bool RenameWalk::ProcessPair(size_t index)
 {
+    RENAMEPAIR& pair = m_pairs[index];
     const RenameSettings& settings = m_run.m_settings;
     pair.sourceFolder = m_renamedFolders.Resolve(pair.sourceFolder);
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
     const QByteArray oldPath = pair.sourceFolder + pair.oldName;
-    ForgetSource(oldPath);
     // The attributes on disk matter only to an attribute change; otherwise the row's serve the history.
+    // Only what the item holds itself counts, not the hidden bit that its name implies.
     uint32_t attributes = m_run.m_list.GetItemAttributes(pair.row);
-    if (settings.applyAttributes && settings.attributeChanges != 0)
-        readFileAttributes(oldPath, attributes);
+    if (!m_attributesBefore.empty() && m_attributesBefore[index])
+        attributes = *m_attributesBefore[index];
 
     // The list refuses such names already; this keeps one that slipped through off the disk.
     if (CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
@@ -111,7 +130,7 @@ bool RenameWalk::ProcessPair(RENAMEPAIR& pair)
     QByteArray newName = NativeName(pair.newName);
     QByteArray newPath = pair.targetFolder + newName;
     if (oldPath == newPath) {
-        ApplyOnly(pair, oldPath, attributes);
+        ApplyOnly(index, oldPath, attributes);
         return true;
     }
     // A rename that only changes letter case never replaces anything.
@@ -125,7 +144,8 @@ bool RenameWalk::ProcessPair(RENAMEPAIR& pair)
             const QString candidate = base + u'_' + QString::number(k) + extension;
             newName = NativeName(candidate);
             newPath = pair.targetFolder + newName;
-            result = Attempt(pair, oldPath, newPath, replace);
+            // Only the planned name may be replaced; a numbered name is taken only when free.
+            result = Attempt(pair, oldPath, newPath, false);
             if (result.status.ok()) {
                 pair.newName = candidate;
                 nameChanged = true;
@@ -134,43 +154,59 @@ bool RenameWalk::ProcessPair(RENAMEPAIR& pair)
     }
     if (!result.status.ok())
         return Failed(pair, oldPath, newPath, result.status);
-    Succeeded(pair, oldPath, newPath, newName, attributes, result.kind, nameChanged);
+    Succeeded(index, oldPath, newPath, newName, attributes, result, nameChanged);
     return true;
 }
 
 MoveOrCopyResult RenameWalk::Attempt(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                                      bool replace)
 {
-    // Replacing an item that a later pair still has to move (a chain or a swap), or one that an earlier
-    // pair just put there, would lose it.
-    if (replace && IsHeldForThisRun(newPath))
-        return {systemErrorStatus(EEXIST), RenameHistoryKind::Moved};
+    // Replacing an item of this run would lose it: one that a later pair still has to move (a chain
+    // or a swap), one that stays at its name, or one that an earlier pair just put there.
+    if (replace && IsHeldForThisRun(oldPath, newPath))
+        return {systemErrorStatus(EEXIST), RenameHistoryKind::Moved, {}};
     return m_run.MoveOrCopyItem(oldPath, newPath, pair.hasNewLocation, pair.isFolder,
                                 m_run.m_settings.allowFolderCreation, replace);
 }
 
-void RenameWalk::ApplyOnly(RENAMEPAIR& pair, const QByteArray& oldPath, uint32_t attributes)
+AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray& path, uint32_t attributes,
+                                                  RENAMEHISTORY& entry)
 {
-    RENAMEHISTORY& entry = m_run.AppendRenameHistory(oldPath, QByteArray(), pair.isFolder, attributes, pair.row,
-                                                     RenameHistoryKind::AttributesOnly);
-    const AttributesAndTimesResult applied =
-        m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, oldPath, attributes, pair.takenDate, &entry);
-    if (applied.applied)
-        ++m_run.m_processedCount;
-    ReportApplyFailure(pair, oldPath, applied.failure);
+    const RENAMEPAIR& pair = m_pairs[index];
+    const std::optional<FileTimes>& before = m_timesBefore.empty() ? std::nullopt : m_timesBefore[index];
+    const size_t pending = m_pendingTimes.size();
+    const AttributesAndTimesResult result =
+        m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, path, attributes, pair.takenDate, &entry,
+                                      before ? &*before : nullptr, pair.isFolder ? &m_pendingTimes : nullptr);
+    for (size_t added = pending; added < m_pendingTimes.size(); ++added)
+        m_pendingTimes[added].renamesBefore = m_renamedFolders.Count();
+    return result;
 }
 
-void RenameWalk::Succeeded(RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
-                           const QByteArray& newName, uint32_t attributes, RenameHistoryKind kind, bool nameChanged)
+void RenameWalk::ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes)
 {
+    const RENAMEPAIR& pair = m_pairs[index];
+    RENAMEHISTORY& entry = m_run.AppendRenameHistory(oldPath, QByteArray(), pair.isFolder, attributes, pair.row,
+                                                     RenameHistoryKind::AttributesOnly);
+    const AttributesAndTimesResult applied = ApplyChanges(index, oldPath, attributes, entry);
+    if (applied.applied)
+        ++m_run.m_processedCount;
+    ReportApplyFailure(pair.row, oldPath, applied.failure);
+}
+
+void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath,
+                           const QByteArray& newName, uint32_t attributes, MoveOrCopyResult& result, bool nameChanged)
+{
+    RENAMEPAIR& pair = m_pairs[index];
     CShellListModel& list = m_run.m_list;
-    RENAMEHISTORY& entry = m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, kind);
+    RENAMEHISTORY& entry =
+        m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
+    entry.createdFolders = std::move(result.createdFolders);
     if (m_run.m_settings.overwriteTargetFiles)
         NoteProducedTarget(newPath);
     if (m_log.IsOpen())
         m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(Shown(oldPath), Shown(newPath)));
-    const AttributesAndTimesResult applied =
-        m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, newPath, attributes, pair.takenDate, &entry);
+    const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
     if (m_run.m_processedCount % 5 == 0) {
@@ -184,10 +220,10 @@ void RenameWalk::Succeeded(RENAMEPAIR& pair, const QByteArray& oldPath, const QB
         if (nameChanged)
             list.SetItemNewName(pair.row, pair.newName);
     }
-    ReportApplyFailure(pair, newPath, applied.failure);
+    ReportApplyFailure(pair.row, newPath, applied.failure);
     if (pair.isFolder) {
         m_folderRenamed = true;
-        if (kind == RenameHistoryKind::Moved)
+        if (result.kind == RenameHistoryKind::Moved)
             m_renamedFolders.Add(oldPath, newPath);
     }
 }
@@ -220,47 +256,52 @@ bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const
     return true;
 }
 
-void RenameWalk::ReportApplyFailure(const RENAMEPAIR& pair, const QByteArray& path, const QString& failure)
+void RenameWalk::ReportApplyFailure(int row, const QByteArray& path, const QString& failure)
 {
     if (failure.isEmpty())
         return;
     ++m_errors;
     m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + Shown(path) +
                     QStringLiteral("' could not be changed.\nError: ") + failure);
-    m_run.m_list.SetItemStatus(pair.row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
+    m_run.m_list.SetItemStatus(row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
 }
 
-void RenameWalk::NoteSources()
+void RenameWalk::NoteItemsBeforeTheWalk()
 {
-    for (const RENAMEPAIR& pair : m_pairs) {
+    const RenameSettings& settings = m_run.m_settings;
+    const bool times = settings.applyTimestamps && AnyStampSetting(settings);
+    const bool attributes = settings.applyAttributes && settings.attributeChanges != 0;
+    if (times)
+        m_timesBefore.resize(m_pairs.size());
+    if (attributes)
+        m_attributesBefore.resize(m_pairs.size());
+    for (size_t index = 0; index < m_pairs.size(); ++index) {
+        const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
         struct stat info {};
-        if (::lstat((pair.sourceFolder + pair.oldName).constData(), &info) == 0)
-            ++m_unprocessedSources[{uint64_t(info.st_dev), uint64_t(info.st_ino)}];
+        if (settings.overwriteTargetFiles && ::lstat(path.constData(), &info) == 0)
+            m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
+        // Before any change: renames inside a folder move the folder's own times.
+        if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
+            m_timesBefore[index] = before;
+        if (uint32_t before = 0; attributes && readOwnFileAttributes(path, before).ok())
+            m_attributesBefore[index] = before;
     }
-}
-
-void RenameWalk::ForgetSource(const QByteArray& path)
-{
-    struct stat info {};
-    if (m_unprocessedSources.empty() || ::lstat(path.constData(), &info) != 0)
-        return;
-    const auto found = m_unprocessedSources.find({uint64_t(info.st_dev), uint64_t(info.st_ino)});
-    if (found != m_unprocessedSources.end() && --found->second == 0)
-        m_unprocessedSources.erase(found);
 }
 
 void RenameWalk::NoteProducedTarget(const QByteArray& path)
 {
     struct stat info {};
     if (::lstat(path.constData(), &info) == 0)
-        ++m_producedTargets[{uint64_t(info.st_dev), uint64_t(info.st_ino)}];
+        m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
 }
 
-bool RenameWalk::IsHeldForThisRun(const QByteArray& path) const
+bool RenameWalk::IsHeldForThisRun(const QByteArray& oldPath, const QByteArray& newPath) const
 {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) != 0)
+    struct stat target {};
+    if (::lstat(newPath.constData(), &target) != 0)
         return false;
-    const FileIdentity identity{uint64_t(info.st_dev), uint64_t(info.st_ino)};
-    return m_unprocessedSources.count(identity) != 0 || m_producedTargets.count(identity) != 0;
+    // The item's own entry under another path is no other item.
+    if (struct stat source {}; ::lstat(oldPath.constData(), &source) == 0 && isSameEntry(oldPath, newPath, source, target))
+        return false;
+    return m_heldItems.count({uint64_t(target.st_dev), uint64_t(target.st_ino)}) != 0;
 }

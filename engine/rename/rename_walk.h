@@ -2,18 +2,18 @@
 
 #include "engine/rename/rename_records.h"
 #include "engine/rename/renamed_folders.h"
+#include "engine/rename/rename_run.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
-#include <unordered_map>
+#include <optional>
+#include <unordered_set>
 #include <vector>
 
 class CActivityLog;
-class CRenameRun;
-struct MoveOrCopyResult;
 
 // The status text of a walk, also the progress popup's.
 QString RenamingStatusText();
@@ -40,29 +40,37 @@ private:
         size_t operator()(const FileIdentity& id) const { return std::hash<uint64_t>()(id.inode * 31 + id.device); }
     };
 
-    bool ProcessPair(RENAMEPAIR& pair);
-    void ApplyOnly(RENAMEPAIR& pair, const QByteArray& oldPath, uint32_t attributes);
-    void Succeeded(RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath, const QByteArray& newName,
-                   uint32_t attributes, RenameHistoryKind kind, bool nameChanged);
+    bool ProcessPair(size_t index);
+    void ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes);
+    void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, const QByteArray& newName,
+                   uint32_t attributes, MoveOrCopyResult& result, bool nameChanged);
+    AttributesAndTimesResult ApplyChanges(size_t index, const QByteArray& path, uint32_t attributes,
+                                          RENAMEHISTORY& entry);
     bool Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                 const PlatformStatus& status);
-    void ReportApplyFailure(const RENAMEPAIR& pair, const QByteArray& path, const QString& failure);
+    void ReportApplyFailure(int row, const QByteArray& path, const QString& failure);
     bool CheckCancelKeys();
     MoveOrCopyResult Attempt(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                              bool replace);
+    void WritePendingTimes();
 
-    void NoteSources();
-    void ForgetSource(const QByteArray& path);
+    void NoteItemsBeforeTheWalk();
     void NoteProducedTarget(const QByteArray& path);
-    bool IsHeldForThisRun(const QByteArray& path) const;
+    bool IsHeldForThisRun(const QByteArray& oldPath, const QByteArray& newPath) const;
 
     CRenameRun& m_run;
     std::vector<RENAMEPAIR>& m_pairs;
     CActivityLog& m_log;
     RenamedFolders m_renamedFolders;
-    // With overwriting on: items that a later pair still has to move, and items this walk put in place.
-    std::unordered_map<FileIdentity, int, FileIdentityHash> m_unprocessedSources;
-    std::unordered_map<FileIdentity, int, FileIdentityHash> m_producedTargets;
+    // With overwriting on, no item of the run may be replaced, wherever it stands now: neither one
+    // still at its name (not yet walked, failed, copied or only given new attributes) nor one that
+    // this walk put in place.
+    std::unordered_set<FileIdentity, FileIdentityHash> m_heldItems;
+    // The attributes and times of every item as the walk found them, when the run sets them: two
+    // rows of one file (hard links) keep what it had before either changed it.
+    std::vector<std::optional<uint32_t>> m_attributesBefore;
+    std::vector<std::optional<FileTimes>> m_timesBefore;
+    std::vector<PendingTimes> m_pendingTimes;
     int64_t m_renamed = 0;
     int64_t m_errors = 0;
     bool m_ignoreAll = false;

@@ -5,13 +5,13 @@ void RenamedFolders::Add(const QByteArray& oldPath, const QByteArray& newPath)
     m_renames[oldPath].push_back({m_count++, newPath});
 }
 
-QByteArray RenamedFolders::Resolve(QByteArray folder) const
+QByteArray RenamedFolders::Resolve(QByteArray folder, int since) const
 {
     if (m_renames.isEmpty())
         return folder;
     // Each pass applies the earliest rename after the last one applied that matches a leading part
     // of the text; the text changes only by renames, so later passes see what a walk would have seen.
-    int applied = -1;
+    int applied = since - 1;
     for (;;) {
         const Rename* next = nullptr;
         qsizetype prefixLength = 0;

@@ -11,9 +11,11 @@
 class RenamedFolders {
 public:
     void Add(const QByteArray& oldPath, const QByteArray& newPath);
-    // A folder text ending in "/" as it stands after every rename so far.
-    QByteArray Resolve(QByteArray folder) const;
+    // A folder text ending in "/" as it stands after every rename so far, or only after those
+    // added since Count() was `since` (for a text taken at that moment).
+    QByteArray Resolve(QByteArray folder, int since = 0) const;
     bool IsEmpty() const { return m_renames.isEmpty(); }
+    int Count() const { return m_count; }
 
 private:
     struct Rename {

@@ -1,6 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/activity_log.h"
+#include "engine/rename/renamed_folders.h"
 #include "engine/rename/run_scopes.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
@@ -17,37 +18,48 @@ QString Shown(const QByteArray& path)
     return QFile::decodeName(path);
 }
 
-std::optional<FileTime> StoredTime(int64_t seconds)
+std::optional<FileTime> StoredTime(int64_t seconds, uint32_t nanoseconds)
 {
-    return seconds != 0 ? std::optional<FileTime>(FileTime{seconds, 0}) : std::nullopt;
+    return seconds != 0 ? std::optional<FileTime>(FileTime{seconds, nanoseconds}) : std::nullopt;
 }
 
 // Puts back what the run changed at the old path; empty text on success.
 QString RestoreAttributesAndTimes(const RENAMEHISTORY& entry)
 {
-    if (entry.timesChanged && CRenameRun::CanChangeItemTimes(entry.isFolder)) {
-        const PlatformStatus times =
-            writeFileTimes(entry.oldPath, std::nullopt, StoredTime(entry.accessed), StoredTime(entry.modified));
-        if (!times.ok())
-            return times.text;
-    }
     if (entry.attributesChanged) {
         const PlatformStatus attributes = writeFileAttributes(entry.oldPath, entry.attributes);
         if (!attributes.ok())
             return attributes.text;
     }
+    if (entry.timesChanged && CRenameRun::CanChangeItemTimes(entry.isFolder)) {
+        const PlatformStatus times =
+            writeFileTimes(entry.oldPath, std::nullopt, StoredTime(entry.accessed, entry.accessedNanoseconds),
+                           StoredTime(entry.modified, entry.modifiedNanoseconds), LinkHandling::NoFollow);
+        if (!times.ok())
+            return times.text;
+    }
     return {};
 }
 
-// Takes one entry back; false when it stays in the undo list, in the form a second undo can finish.
-bool UndoEntry(RENAMEHISTORY& entry, CActivityLog& log)
+// Folders the run made for an entry go once empty, innermost first; one that holds anything stays.
+void RemoveCreatedFolders(const RENAMEHISTORY& entry)
+{
+    for (auto folder = entry.createdFolders.rbegin(); folder != entry.createdFolders.rend(); ++folder)
+        removeEmptyFolder(*folder);
+}
+
+// Takes back one entry's name change; false when it stays in the undo list, in the form a second
+// undo can finish.
+bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
 {
     switch (entry.kind) {
     case RenameHistoryKind::Copied:
     case RenameHistoryKind::FolderExisting:
+        RemoveCreatedFolders(entry);
         return true;
     case RenameHistoryKind::FolderCreated:
         removeEmptyFolder(entry.newPath);  // a folder that holds anything stays
+        RemoveCreatedFolders(entry);
         return true;
     case RenameHistoryKind::Moved: {
         // Whatever now stands at the old path is kept: the entry fails instead.
@@ -58,19 +70,22 @@ bool UndoEntry(RENAMEHISTORY& entry, CActivityLog& log)
             return false;
         }
         log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"").arg(Shown(entry.newPath), Shown(entry.oldPath)));
+        RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();
-        break;
+        entry.createdFolders.clear();
+        return true;
     }
     case RenameHistoryKind::AttributesOnly:
-        break;
-    }
-    const QString failure = RestoreAttributesAndTimes(entry);
-    if (failure.isEmpty())
         return true;
-    log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
-                      .arg(Shown(entry.oldPath), failure));
-    return false;
+    }
+    return true;
+}
+
+// Copies and created folders keep nothing of the run at the old path to restore.
+bool RestoresAtOldPath(const RENAMEHISTORY& entry)
+{
+    return entry.kind == RenameHistoryKind::AttributesOnly;
 }
 
 }  // namespace
@@ -93,18 +108,44 @@ void CRenameRun::UndoNow()
     if (m_settings.logActivity)
         log.Open();
     // Newest first: a chain or a folder renamed before its content can only be taken back in reverse.
+    // Names come back before any time: every change inside a folder moves the folder's own times.
+    // An entry's old path holds for the moment its name came back; the older folder renames taken
+    // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
-    RenameHistoryList kept;
-    int undone = 0;
-    for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
-        if (UndoEntry(*entry, log))
-            ++undone;
-        else
-            kept.push_back(std::move(*entry));
+    std::vector<bool> keep(history.size(), false);
+    std::vector<int> foldersBefore(history.size(), 0);
+    RenamedFolders foldersBack;
+    for (size_t index = history.size(); index-- > 0;) {
+        RENAMEHISTORY& entry = history[index];
+        const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
+        const QByteArray movedFrom = entry.newPath;
+        keep[index] = !UndoName(entry, log);
+        if (folderMoved && !keep[index])
+            foldersBack.Add(movedFrom, entry.oldPath);
+        foldersBefore[index] = foldersBack.Count();
     }
+    for (size_t index = history.size(); index-- > 0;) {
+        RENAMEHISTORY& entry = history[index];
+        if (keep[index] || !RestoresAtOldPath(entry))
+            continue;
+        const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/') + 1);
+        entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
+        if (const QString failure = RestoreAttributesAndTimes(entry); !failure.isEmpty()) {
+            log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
+                              .arg(Shown(entry.oldPath), failure));
+            keep[index] = true;
+        }
+    }
+    RenameHistoryList kept;
+    for (size_t index = 0; index < history.size(); ++index) {
+        if (keep[index])
+            kept.push_back(std::move(history[index]));
+    }
+    const int undone = int(history.size() - kept.size());
     log.Close();
-    history.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
+    history = std::move(kept);
     m_host.RefreshFileList();
-    m_host.SetStatusMessage(kept.empty() ? QStringLiteral("上一个更改成功撤销。")
-                                         : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(kept.size()));
+    m_host.SetStatusMessage(history.empty()
+                                ? QStringLiteral("上一个更改成功撤销。")
+                                : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size()));
 }

@@ -31,10 +31,10 @@ int copyAndPlace(const QByteArray& from, const QByteArray& to, ExistingTarget ex
     QByteArray temp;
     if (const int error = copyFileToTemp(from, folderOf(to), CopyDurability::Cached, temp); error != 0)
         return error;
-    Placement placement = Placement::New;
-    if (const int error = placeTemp(temp, to, existing, placement); error != 0)
+    PlacedTemp placed;
+    if (const int error = placeTemp(temp, to, existing, placed); error != 0)
         return error;
-    finishPlacement(temp, placement);
+    finishPlacement(placed);
     return 0;
 }
 

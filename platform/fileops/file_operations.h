@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <vector>
 
 // Paths are native byte strings, as found on disk. Failures carry the errno value and its text
 // from systemErrorText.
@@ -15,19 +16,24 @@ enum class ExistingTarget {
     Replace,  // a file is replaced in one step; a folder or a read-only file is still kept
 };
 
-// Moves or renames a file or folder. A target that is the same file as the source (a case-only
-// rename on a case-insensitive file system, a second hard link) is no conflict. Across file
-// systems a file is copied into the target folder and the source removed afterwards; any failure
-// leaves the source as it was and no copy behind. A folder cannot cross file systems (EXDEV).
+// Moves or renames a file or folder. A target that is the source's own entry (a case-only
+// rename on a case-insensitive file system, its folder reached through another mount) is no
+// conflict; another hard link of the file is a name of its own. Across file systems a file is
+// copied into the target folder and the source removed afterwards; any failure leaves the source
+// and a replaced target as they were and no copy behind. A folder cannot cross file systems (EXDEV).
 PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing);
 
-// Copies a file with its content, permission bits, accessed and modified times and its user
-// extended attributes (the attribute bits among them). The copy appears under its name only
+// Copies a file with its content, permission bits, accessed and modified times and its extended
+// attributes (the attribute bits and ACLs among them). The copy appears under its name only
 // when complete. Symbolic links are followed.
 PlatformStatus copyFile(const QByteArray& from, const QByteArray& to, ExistingTarget existing);
 
 // Removes a file or symbolic link, not a folder. A read-only file is refused (EACCES).
 PlatformStatus deleteFile(const QByteArray& path);
+
+// Creates every missing folder along `folder`, appending each one made to `created`, outermost
+// first. A failure gives its own error and keeps the folders made so far listed in `created`.
+PlatformStatus createFolders(const QByteArray& folder, std::vector<QByteArray>& created);
 
 // Removes a folder only when it is empty.
 PlatformStatus removeEmptyFolder(const QByteArray& path);

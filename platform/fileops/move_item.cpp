@@ -22,40 +22,43 @@ void syncFolder(const QByteArray& folder)
         ::fsync(fd.get());
 }
 
-// Both names lead to one file. On a case-insensitive file system the target name is the
-// source's own entry, so a direct rename would change nothing; moving away first frees it.
-// A second hard link keeps the file under the target name, so only the old name goes.
-int moveOntoSameFile(const QByteArray& from, const QByteArray& to, const struct stat& source)
+// Both paths lead to the source's own entry. Under its own name the item is already where it
+// should be; another spelling (a case-only rename on a case-insensitive file system) goes through
+// a temporary name, since a direct rename would change nothing. The new name is given in the
+// source's folder, which also serves when the target path reached it through another mount.
+int renameSameEntry(const QByteArray& from, const QByteArray& to)
 {
+    const QByteArray name = nameOf(to);
+    if (name == nameOf(from))
+        return 0;
     QByteArray temp;
     if (const int error = renameToTempName(from, folderOf(from), temp); error != 0)
         return error;
-    int error = renameNoReplace(temp, to);
-    if (error == 0)
-        return 0;
-    struct stat target {};
-    if (error == EEXIST && ::lstat(to.constData(), &target) == 0 && isSameFile(target, source)) {
-        if (::unlink(temp.constData()) == 0)
-            return 0;
-        error = errno;
-    }
-    // Should even this fail, the file waits under the temporary name; nothing is lost.
-    renameNoReplace(temp, from);
+    const int error = renameNoReplace(temp, folderOf(from) + name);
+    if (error != 0)
+        renameNoReplace(temp, from);  // should even this fail, the item waits under the temporary name
     return error;
 }
 
-int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+// The target name exists. Another hard link of the source is a name of its own: kept unless
+// replacing is allowed, and then dropping the source's name leaves the file under the target name
+// (rename(2) does nothing at all between two links of one file).
+int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarget existing, bool crossesMounts)
 {
     struct stat source {};
     struct stat target {};
     if (::lstat(from.constData(), &source) != 0)
         return errno;
     if (::lstat(to.constData(), &target) != 0)
-        return errno == ENOENT ? renameNoReplace(from, to) : errno;
-    if (isSameFile(source, target))
-        return moveOntoSameFile(from, to, source);
+        return errno;
+    if (isSameEntry(from, to, source, target))
+        return renameSameEntry(from, to);
     if (existing == ExistingTarget::Keep || isProtectedTarget(to, target))
         return EEXIST;
+    if (isSameFile(source, target))
+        return ::unlink(from.constData()) == 0 ? 0 : errno;
+    if (crossesMounts)
+        return EXDEV;  // the copy replaces the target, see moveAcrossFileSystems
     return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
@@ -64,6 +67,14 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     struct stat source {};
     if (::lstat(from.constData(), &source) != 0)
         return errno;
+    // The target may be the source itself, reached through another mount of its folder: copying
+    // onto it and removing the source would lose the file.
+    if (struct stat target {}; ::lstat(to.constData(), &target) == 0) {
+        if (const int error = moveOntoExisting(from, to, existing, true); error != EXDEV)
+            return error;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
     QByteArray temp;
     int error = EXDEV;
     if (S_ISREG(source.st_mode))
@@ -73,8 +84,8 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     if (error != 0)
         return error;
 
-    Placement placement = Placement::New;
-    if (error = placeTemp(temp, to, existing, placement); error != 0)
+    PlacedTemp placed;
+    if (error = placeTemp(temp, to, existing, placed); error != 0)
         return error;
     // The new entry reaches the disk before the source goes, so a crash cannot lose both.
     syncFolder(folderOf(to));
@@ -82,10 +93,10 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     if (error == 0 && ::unlink(from.constData()) != 0)
         error = errno;
     if (error != 0) {
-        undoPlacement(temp, to, placement);
+        undoPlacement(temp, to, placed);
         return error;
     }
-    finishPlacement(temp, placement);
+    finishPlacement(placed);
     return 0;
 }
 
@@ -98,7 +109,10 @@ PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTa
     const int error = activeFileOpFaults().renameCrossesFileSystems ? EXDEV : renameNoReplace(from, to);
     switch (error) {
     case EEXIST:
-        return systemErrorStatus(moveOntoExisting(from, to, existing));
+        // Without the no-replace flag a taken name is seen before the file systems are compared.
+        if (const int replaced = moveOntoExisting(from, to, existing, false); replaced != EXDEV)
+            return systemErrorStatus(replaced);
+        return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
     case EXDEV:
         return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
     default:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,58 @@ QByteArray freshTempPath(const QByteArray& folder)
 bool isSameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+QByteArray nameOf(const QByteArray& path)
+{
+    QByteArray trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith('/'))
+        trimmed.chop(1);
+    return trimmed.mid(trimmed.lastIndexOf('/') + 1);
+}
+
+namespace {
+
+bool folderListsName(const QByteArray& folder, const QByteArray& name)
+{
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return false;
+    bool listed = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return listed;
+}
+
+}  // namespace
+
+bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo)
+{
+    if (!isSameFile(aInfo, bInfo))
+        return false;
+    // A folder has one entry, and so has a file with a single link, whatever path reaches it.
+    if (S_ISDIR(aInfo.st_mode) || aInfo.st_nlink <= 1)
+        return true;
+    const QByteArray aFolder = folderOf(a);
+    const QByteArray bFolder = folderOf(b);
+    struct stat aFolderInfo {};
+    struct stat bFolderInfo {};
+    if (::stat(aFolder.isEmpty() ? "." : aFolder.constData(), &aFolderInfo) != 0
+        || ::stat(bFolder.isEmpty() ? "." : bFolder.constData(), &bFolderInfo) != 0
+        || !isSameFile(aFolderInfo, bFolderInfo))
+        return false;
+    const QByteArray aName = nameOf(a);
+    const QByteArray bName = nameOf(b);
+    if (aName == bName)
+        return true;
+    // Both spellings listed: two links side by side. A spelling the folder does not list was
+    // folded onto an entry by a case-insensitive lookup.
+    return !(folderListsName(aFolder, aName) && folderListsName(bFolder, bName));
 }
 
 int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags)

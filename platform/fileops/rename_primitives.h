@@ -20,6 +20,14 @@ QByteArray freshTempPath(const QByteArray& folder);
 
 bool isSameFile(const struct stat& a, const struct stat& b);
 
+// The last component of a path, without trailing slashes.
+QByteArray nameOf(const QByteArray& path);
+
+// Whether two paths of one file (isSameFile) lead to one directory entry: the same spelling in
+// one folder, that folder reached through another mount, or another spelling that a
+// case-insensitive file system folds onto the entry. Two hard links are two entries.
+bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo);
+
 // renameat2 with `flags`; EINVAL where the file system does not know them.
 int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags);
 

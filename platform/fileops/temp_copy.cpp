@@ -29,17 +29,19 @@ int createTempFile(const QByteArray& folder, QByteArray& temp, UniqueFd& out)
     return EEXIST;
 }
 
-// Attributes go on while the copy is still writable; times come last because every write
-// before them moves the modified time.
+// Attributes go on while the copy is still writable (a user attribute needs write permission);
+// times come last because every write before them moves the modified time.
 int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& source, CopyDurability durability)
 {
     if (const int error = copyContent(in, out); error != 0)
         return error;
-    if (const int error = copyUserAttributes(in, out); error != 0)
-        return error;
     // Only the owner or the superuser may give a file away; anyone else keeps the copy as their own.
+    // A change of owner drops file capabilities, so it comes before the attributes.
     if (source.st_uid != ::geteuid() || source.st_gid != ::getegid())
         (void)::fchown(out, source.st_uid, source.st_gid);
+    if (const int error = copyExtendedAttributes(in, out); error != 0)
+        return error;
+    // With an ACL the group bits are its mask, which the copied ACL already holds.
     if (::fchmod(out, source.st_mode & kKeptModeBits) != 0)
         return errno;
     const FileTime accessed{source.st_atim.tv_sec, std::uint32_t(source.st_atim.tv_nsec)};
@@ -62,7 +64,12 @@ int copyFileToTemp(const QByteArray& from, const QByteArray& folder, CopyDurabil
     // Checked before opening, so a FIFO or a device is never opened.
     if (!S_ISREG(source.st_mode))
         return S_ISDIR(source.st_mode) ? EISDIR : ENOTSUP;
-    UniqueFd in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // Reading for a copy is no access of the user's: the source keeps its accessed time where the
+    // kernel allows it (the owner's files).
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    UniqueFd in(::open(from.constData(), kFlags | O_NOATIME));
+    if (!in && errno == EPERM)
+        in.reset(::open(from.constData(), kFlags));
     if (!in)
         return errno;
     if (::fstat(in.get(), &source) != 0)

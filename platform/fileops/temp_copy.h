@@ -9,7 +9,7 @@
 enum class CopyDurability { Cached, Flushed };
 
 // A regular file (symbolic links followed) with content, permission bits, owner where allowed,
-// user extended attributes, accessed and modified times.
+// extended attributes, accessed and modified times.
 int copyFileToTemp(const QByteArray& from, const QByteArray& folder, CopyDurability durability, QByteArray& temp);
 
 // A symbolic link itself, with its times where the file system keeps them.

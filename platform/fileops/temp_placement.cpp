@@ -14,43 +14,48 @@ int exchange(const QByteArray& a, const QByteArray& b)
     return renameWithFlags(a, b, RENAME_EXCHANGE);
 }
 
-// A swap keeps the old target until the caller knows the whole operation worked.
-int replaceTarget(const QByteArray& temp, const QByteArray& to, Placement& placement)
+// The old target is kept until the caller knows the whole operation worked.
+int replaceTarget(const QByteArray& temp, const QByteArray& to, PlacedTemp& placed)
 {
     struct stat target {};
     if (::lstat(to.constData(), &target) != 0)
         return errno == ENOENT ? renameNoReplace(temp, to) : errno;
     if (isProtectedTarget(to, target))
         return EEXIST;
-    const int error = exchange(temp, to);
+    int error = exchange(temp, to);
     if (error == 0) {
-        placement = Placement::Exchanged;
+        placed = {Placement::Exchanged, temp};
         return 0;
     }
     if (error != EINVAL && error != ENOSYS)
         return error;
-    if (::rename(temp.constData(), to.constData()) != 0)
-        return errno;
-    placement = Placement::Replaced;
+    QByteArray aside;
+    if (error = renameToTempName(to, folderOf(to), aside); error != 0)
+        return error;
+    if (error = renameNoReplace(temp, to); error != 0) {
+        renameNoReplace(aside, to);
+        return error;
+    }
+    placed = {Placement::Displaced, aside};
     return 0;
 }
 
 }  // namespace
 
-int placeTemp(const QByteArray& temp, const QByteArray& to, ExistingTarget existing, Placement& placement)
+int placeTemp(const QByteArray& temp, const QByteArray& to, ExistingTarget existing, PlacedTemp& placed)
 {
-    placement = Placement::New;
+    placed = {};
     int error = renameNoReplace(temp, to);
     if (error == EEXIST && existing == ExistingTarget::Replace)
-        error = replaceTarget(temp, to, placement);
+        error = replaceTarget(temp, to, placed);
     if (error != 0)
         ::unlink(temp.constData());
     return error;
 }
 
-void undoPlacement(const QByteArray& temp, const QByteArray& to, Placement placement)
+void undoPlacement(const QByteArray& temp, const QByteArray& to, const PlacedTemp& placed)
 {
-    switch (placement) {
+    switch (placed.placement) {
     case Placement::New:
         ::unlink(to.constData());
         break;
@@ -59,14 +64,16 @@ void undoPlacement(const QByteArray& temp, const QByteArray& to, Placement place
         if (exchange(temp, to) == 0)
             ::unlink(temp.constData());
         break;
-    case Placement::Replaced:
-        // The old target is gone; the complete copy stays rather than leaving nothing.
+    case Placement::Displaced:
+        // Should the copy refuse to go, the old target waits under its temporary name.
+        if (::unlink(to.constData()) == 0)
+            renameNoReplace(placed.oldTarget, to);
         break;
     }
 }
 
-void finishPlacement(const QByteArray& temp, Placement placement)
+void finishPlacement(const PlacedTemp& placed)
 {
-    if (placement == Placement::Exchanged)
-        ::unlink(temp.constData());
+    if (placed.placement != Placement::New)
+        ::unlink(placed.oldTarget.constData());
 }

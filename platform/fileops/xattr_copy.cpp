@@ -34,14 +34,14 @@ int readSized(QByteArray& bytes, Read read)
 
 }  // namespace
 
-int copyUserAttributes(int in, int out)
+int copyExtendedAttributes(int in, int out)
 {
     QByteArray names;
     if (const int error = readSized(names, [in](char* buffer, size_t size) { return ::flistxattr(in, buffer, size); });
         error != 0)
         return error == ENOTSUP ? 0 : error;
     for (const QByteArray& name : names.split('\0')) {
-        if (!name.startsWith("user."))
+        if (name.isEmpty())
             continue;
         QByteArray value;
         const int error = readSized(value, [in, &name](char* buffer, size_t size) {
@@ -49,10 +49,17 @@ int copyUserAttributes(int in, int out)
         });
         if (error == ENODATA)
             continue;
-        if (error != 0)
-            return error;
-        if (::fsetxattr(out, name.constData(), value.constData(), value.size(), 0) != 0)
-            return errno == ENOTSUP ? 0 : errno;
+        const bool userSpace = name.startsWith("user.");
+        if (error != 0) {
+            if (userSpace)
+                return error;
+            continue;
+        }
+        if (::fsetxattr(out, name.constData(), value.constData(), value.size(), 0) == 0 || errno == ENOTSUP)
+            continue;
+        // Security labels, capabilities and trusted attributes may need rights the user lacks.
+        if (userSpace || (errno != EPERM && errno != EACCES && errno != EINVAL))
+            return errno;
     }
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "platform/file_attributes.h"
+#include "tests/platform/fileops/fileops_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -85,4 +88,50 @@ TEST(FileAttributes, StoredBitsRoundTrip)
     std::uint32_t attributes = 0;
     readFileAttributes(path, attributes);
     EXPECT_EQ(attributes, FileAttribute::Hidden | FileAttribute::System | FileAttribute::Archive);
+}
+
+// The owner of a file, not the superuser, changes its bits in both directions, a read-only
+// file's included: the kernel lets only a writer change user attributes.
+TEST(FileAttributes, TheOwnerChangesTheBitsOfAReadOnlyFile)
+{
+    QTemporaryDir dir;
+    const QByteArray path = makeFile(dir, "c.txt");
+    if (!userXattrsWork(path))
+        GTEST_SKIP() << "no user extended attributes here";
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.constData(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const std::uint32_t steps[] = {
+        FileAttribute::ReadOnly | FileAttribute::Archive,
+        FileAttribute::ReadOnly | FileAttribute::Archive | FileAttribute::Hidden,
+        FileAttribute::Normal,
+    };
+    const int failedStep = runUnprivileged([&] {
+        for (int step = 0; step < 3; ++step) {
+            std::uint32_t attributes = 0;
+            if (!writeFileAttributes(path, steps[step]).ok() || !readFileAttributes(path, attributes).ok()
+                || attributes != steps[step])
+                return step + 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(failedStep, 0);
+}
+
+TEST(FileAttributes, ASymbolicLinkHoldsNoBitsAndPassesNoneOn)
+{
+    QTemporaryDir dir;
+    const QByteArray target = makeFile(dir, "target");
+    const QByteArray link = QFile::encodeName(dir.path()) + "/link";
+    ASSERT_EQ(::symlink("target", link.constData()), 0);
+    EXPECT_EQ(writeFileAttributes(link, FileAttribute::Archive).code, EPERM);
+    EXPECT_EQ(writeFileAttributes(link, FileAttribute::ReadOnly).code, EPERM);
+    EXPECT_TRUE(writeFileAttributes(link, FileAttribute::Normal).ok());
+    std::uint32_t attributes = 0;
+    ASSERT_TRUE(readFileAttributes(target, attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Normal);
+    ASSERT_TRUE(readOwnFileAttributes(link, attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Normal);
 }

@@ -6,6 +6,10 @@
 
 #include <QDateTime>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
 namespace {
 
 constexpr int64_t kJan2001 = 978307200;
@@ -112,4 +116,74 @@ TEST(StampTimes, ModesFollowTheirOrder)
     RenameSettings shiftCreated;
     shiftCreated.created = {5, 0, 60, false};
     EXPECT_EQ(ChooseStampTimes(shiftCreated, {0, 200, 300}, 0, 999).created, 0);
+}
+
+// A folder's new times survive later renames inside it, and undo puts back every time to the
+// nanosecond, the folder's after the names inside it.
+TEST_F(RenameTest, TimesAreSetAfterTheChangesInsideAFolderAndUndoneExactly)
+{
+    makeFolder("d");
+    writeFile("d/x", "X");
+    const struct timespec stamps[2] = {{kJan2001, 123456789}, {kJan2001, 987654321}};
+    for (const char* name : {"d", "d/x"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, path(name).constData(), stamps, AT_SYMLINK_NOFOLLOW), 0);
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2010, 0, false};
+    AddRow("d", "e");
+    AddRow("x", "y", "d");
+    Rename();
+    for (const char* name : {"e", "e/y"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ModifiedSeconds(path(name)), kJan2010);
+    }
+
+    Undo();
+    EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+    for (const char* name : {"d", "d/x"}) {
+        SCOPED_TRACE(name);
+        struct stat info {};
+        ASSERT_EQ(::lstat(path(name).constData(), &info), 0);
+        EXPECT_EQ(info.st_atim.tv_sec, kJan2001);
+        EXPECT_EQ(info.st_atim.tv_nsec, 123456789);
+        EXPECT_EQ(info.st_mtim.tv_sec, kJan2001);
+        EXPECT_EQ(info.st_mtim.tv_nsec, 987654321);
+    }
+}
+
+// A symbolic link's row acts on the link: its times change, attributes it cannot hold are
+// reported, and the file it points to is left alone.
+TEST_F(RenameTest, ASymbolicLinkRowActsOnTheLinkItself)
+{
+    writeFile("target", "T");
+    SetModifiedSeconds(path("target"), kJan2001);
+    ASSERT_EQ(::symlink("target", path("link").constData()), 0);
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2010, 0, false};
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive | kChangeSetReadOnly;
+    const int row = AddRow("link", "link2");
+    Rename();
+    struct stat link {};
+    ASSERT_EQ(::lstat(path("link2").constData(), &link), 0);
+    EXPECT_EQ(link.st_mtim.tv_sec, kJan2010);
+    EXPECT_EQ(ModifiedSeconds(path("target")), kJan2001);
+    EXPECT_EQ(AttributesOf(path("target")), FileAttribute::Normal);
+    EXPECT_EQ(list.GetItemStatus(row) & ItemStatusFailed, uint32_t(ItemStatusFailed));
+    EXPECT_TRUE(RowStatusText(row).contains("symbolic link"));
+}
+
+// The hidden bit a dot name implies is the name's, not the file's: it neither travels to a new
+// name nor is stored by undo.
+TEST_F(RenameTest, TheHiddenBitOfADotNameIsNotStored)
+{
+    writeFile(".a", "A");
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    AddRow(".a", "b");
+    Rename();
+    EXPECT_EQ(AttributesOf(path("b")), FileAttribute::Archive);
+    Undo();
+    EXPECT_EQ(AttributesOf(path(".a")), FileAttribute::Hidden);
+    char value[16];
+    EXPECT_LT(::getxattr(path(".a").constData(), "user.DOSATTRIB", value, sizeof value), 0);
 }

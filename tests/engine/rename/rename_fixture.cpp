@@ -3,6 +3,7 @@
 #include "filelist/model/list_column.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
+#include "tests/engine/rename/list_rows.h"
 
 #include <sys/stat.h>
 
@@ -17,26 +18,7 @@ void RenameTest::SetUp()
 
 int RenameTest::AddRow(const QByteArray& name, const QString& newName, const QByteArray& folder)
 {
-    auto record = std::make_unique<ListItemData>();
-    const QByteArray folderPath = folder.isEmpty() ? path({}) : path(folder);
-    record->folderPidl = NativePathToPidl(folderPath);
-    record->folderPath = QFile::decodeName(folderPath);
-    record->SetName(QFile::decodeName(name), name);
-    record->newName = record->name;
-    struct stat info {};
-    if (::lstat((folderPath + '/' + name).constData(), &info) == 0) {
-        record->isFolder = S_ISDIR(info.st_mode);
-        record->modified = info.st_mtim.tv_sec;
-        record->accessed = info.st_atim.tv_sec;
-    }
-    readFileAttributes(folderPath + '/' + name, record->attributes);
-    record->newAttributes = record->attributes;
-    const int row = list.GetRowCount();
-    std::vector<std::unique_ptr<ListItemData>> batch;
-    batch.push_back(std::move(record));
-    list.AppendRows(std::move(batch));
-    list.SetItemNewName(row, newName);
-    list.SelectRow(row);
+    const int row = AppendPlannedRow(list, folder.isEmpty() ? path({}) : path(folder), name, newName);
     ++host.settings.affectedCount;
     return row;
 }
@@ -55,6 +37,25 @@ void RenameTest::Undo(bool answer)
 QString RenameTest::RowStatusText(int row) const
 {
     return list.GetCellText(row, ColStatus);
+}
+
+QMap<QByteArray, QByteArray> RenameTest::Tree(const QByteArray& folder) const
+{
+    QMap<QByteArray, QByteArray> tree;
+    const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder + '/';
+    for (const QByteArray& name : entries(folder)) {
+        struct stat info {};
+        ::lstat(path(prefix + name).constData(), &info);
+        if (S_ISDIR(info.st_mode)) {
+            tree.insert(name, "/");
+            const QMap<QByteArray, QByteArray> inner = Tree(prefix + name);
+            for (auto entry = inner.cbegin(); entry != inner.cend(); ++entry)
+                tree.insert(name + '/' + entry.key(), entry.value());
+        } else {
+            tree.insert(name, readFile(prefix + name).value_or(QByteArray()));
+        }
+    }
+    return tree;
 }
 
 uint32_t AttributesOf(const QByteArray& path)

@@ -6,6 +6,7 @@
 #include "tests/platform/fileops/fileops_fixture.h"
 
 #include <QFile>
+#include <QMap>
 
 #include <memory>
 
@@ -20,6 +21,9 @@ protected:
     void Rename();
     void Undo(bool answer = true);
     QString RowStatusText(int row) const;
+    // Every file and folder under the test folder's `folder` by relative path, files with their
+    // content and folders with "/" as content.
+    QMap<QByteArray, QByteArray> Tree(const QByteArray& folder = {}) const;
 
     FakeRenameHost host;
     CShellListModel list;

@@ -161,9 +161,8 @@ TEST_F(CrossFileSystemMoveTest, ReplaceSwapsTheOldTargetOut)
     EXPECT_EQ(entries(), QList<QByteArray>{"b"});
 }
 
-// Without a swap the old target is gone once replaced; a later failure then keeps the complete
-// copy and the source rather than leaving neither.
-TEST_F(CrossFileSystemMoveTest, ReplaceWithoutSwapKeepsCopyAndSourceOnFailure)
+// Without a swap the old target steps aside under a temporary name; a later failure puts it back.
+TEST_F(CrossFileSystemMoveTest, ReplaceWithoutSwapPutsTheOldTargetBackOnFailure)
 {
     writeFile("a", "new");
     writeFile("b", "old");
@@ -173,8 +172,41 @@ TEST_F(CrossFileSystemMoveTest, ReplaceWithoutSwapKeepsCopyAndSourceOnFailure)
     EXPECT_EQ(moveItem(path("a"), path("b"), ExistingTarget::Replace).code, EBUSY);
 
     EXPECT_EQ(readFile("a"), QByteArray("new"));
-    EXPECT_EQ(readFile("b"), QByteArray("new"));
+    EXPECT_EQ(readFile("b"), QByteArray("old"));
     EXPECT_EQ(entries(), (QList<QByteArray>{"a", "b"}));
+
+    const ScopedFileOpFaults removable({.renameCrossesFileSystems = true, .renameFlagsUnsupported = true});
+    EXPECT_TRUE(moveItem(path("a"), path("b"), ExistingTarget::Replace).ok());
+    EXPECT_EQ(readFile("b"), QByteArray("new"));
+    EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+}
+
+// A POSIX ACL travels with the file, and the group bits stay its mask rather than becoming a
+// wider permission for the owning group.
+TEST_F(CrossFileSystemMoveTest, AccessControlListIsKept)
+{
+    writeFile("a", "x", 0640);
+    // Version 2; owner rw-, user 4242 rw-, group r--, mask rw-, others ---.
+    const unsigned char acl[] = {2, 0, 0, 0,    1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff, 2,    0, 6, 0, 0x92, 0x10, 0,
+                                 0, 4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff, 0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, 0x20, 0,
+                                 0, 0, 0xff, 0xff, 0xff, 0xff};
+    if (::setxattr(path("a").constData(), "system.posix_acl_access", acl, sizeof acl, 0) != 0)
+        GTEST_SKIP() << "no POSIX ACLs here";
+    struct stat before {};
+    ASSERT_EQ(::stat(path("a").constData(), &before), 0);
+    makeFolder("to");
+    const ScopedFileOpFaults faults({.renameCrossesFileSystems = true});
+
+    ASSERT_TRUE(moveItem(path("a"), path("to/a"), ExistingTarget::Keep).ok());
+
+    unsigned char copied[sizeof acl + 8] = {};
+    EXPECT_EQ(::getxattr(path("to/a").constData(), "system.posix_acl_access", copied, sizeof copied),
+              ssize_t(sizeof acl));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(copied), sizeof acl),
+              QByteArray(reinterpret_cast<const char*>(acl), sizeof acl));
+    struct stat after {};
+    ASSERT_EQ(::stat(path("to/a").constData(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
 }
 
 // A real second file system, where the machine has one at hand (tmpfs in /dev/shm).

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,7 +59,35 @@ void FileOpsTest::SetUp()
 
 void FileOpsTest::TearDown()
 {
+    for (auto mount = m_mounts.crbegin(); mount != m_mounts.crend(); ++mount)
+        ::umount2(mount->constData(), MNT_DETACH);
+    m_mounts.clear();
     removePath(m_root);
+}
+
+bool FileOpsTest::mountAt(const QByteArray& name, const QByteArray& source, const char* options, QString& why)
+{
+    if (::geteuid() != 0) {
+        why = QStringLiteral("mounting needs the superuser");
+        return false;
+    }
+    if (!exists(name))
+        makeFolder(name);
+    const int result = source.isEmpty()
+                           ? ::mount("tmpfs", path(name).constData(), "tmpfs", 0, options)
+                           : ::mount(path(source).constData(), path(name).constData(), nullptr, MS_BIND, nullptr);
+    if (result != 0) {
+        why = QStringLiteral("cannot mount here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    m_mounts.append(path(name));
+    return true;
+}
+
+void FileOpsTest::remountReadOnly(const QByteArray& name) const
+{
+    ASSERT_EQ(::mount(nullptr, path(name).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
 }
 
 QByteArray FileOpsTest::path(const QByteArray& name) const

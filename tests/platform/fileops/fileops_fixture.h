@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,15 @@ protected:
     QList<QByteArray> entries(const QByteArray& folder = {}) const;
     void removeTree(const QByteArray& name) const;
 
+    // Mounts at the folder `name` of the test folder (made when missing) for the rest of the test:
+    // a bind mount of the folder `source`, or a fresh tmpfs with `options` when `source` is empty.
+    // False, with the reason in `why`, where the test may not mount (no superuser).
+    bool mountAt(const QByteArray& name, const QByteArray& source, const char* options, QString& why);
+    void remountReadOnly(const QByteArray& name) const;
+
 private:
     QByteArray m_root;
+    QList<QByteArray> m_mounts;
 };
 
 // Runs `operation` in a child process without the superuser's rights and gives back the errno

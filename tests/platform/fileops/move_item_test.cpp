@@ -87,19 +87,25 @@ TEST_F(MoveItemTest, SameEntryUnderAnotherSpellingIsRenamedNotDeleted)
     }
 }
 
-TEST_F(MoveItemTest, SecondHardLinkAsTargetLeavesTheFileUnderTheTargetName)
+// Two links of one file are two names: the target's is kept unless replacing is allowed, and
+// replacing drops only the source's name, never the content.
+TEST_F(MoveItemTest, SecondHardLinkAsTargetIsANameOfItsOwn)
 {
-    for (ExistingTarget existing : {ExistingTarget::Keep, ExistingTarget::Replace}) {
+    struct Case
+    {
+        ExistingTarget existing;
+        int error;
+        QList<QByteArray> names;
+    };
+    for (const Case& c : {Case{ExistingTarget::Keep, EEXIST, {"a", "b"}}, Case{ExistingTarget::Replace, 0, {"b"}}}) {
         writeFile("a", "shared");
         ASSERT_EQ(::link(path("a").constData(), path("b").constData()), 0);
 
-        EXPECT_TRUE(moveItem(path("a"), path("b"), existing).ok());
+        EXPECT_EQ(moveItem(path("a"), path("b"), c.existing).code, c.error);
 
-        EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+        EXPECT_EQ(entries(), c.names);
         EXPECT_EQ(readFile("b"), QByteArray("shared"));
-        struct stat info {};
-        ASSERT_EQ(::stat(path("b").constData(), &info), 0);
-        EXPECT_EQ(info.st_nlink, 1u);
+        ::unlink(path("a").constData());
         ::unlink(path("b").constData());
     }
 }

@@ -1,0 +1,213 @@
+// Plans that once lost file content: each must keep every file the plan did not explicitly
+// replace, report what happened and be undone exactly.
+#include "tests/engine/rename/rename_fixture.h"
+
+#include "engine/text/attributes.h"
+#include "platform/file_attributes.h"
+#include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/system_error_text.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Row {
+    QByteArray name;
+    QString newName;
+    QString ownLocation = {};  // relative to the test folder; empty for none
+};
+
+QList<QByteArray> Contents(const QMap<QByteArray, QByteArray>& tree)
+{
+    QList<QByteArray> contents;
+    for (const QByteArray& content : tree)
+        if (content != "/")
+            contents.append(content);
+    std::sort(contents.begin(), contents.end());
+    return contents;
+}
+
+}  // namespace
+
+// An item still at its name (not yet walked, failed, only given new attributes, or copied) is
+// never a target that overwriting may replace; a numbered name is only ever taken when free.
+TEST_F(RenameTest, OverwritingNeverReplacesAnItemOfTheRun)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> files;
+        QList<Row> rows;
+        bool preventDuplicates;
+        bool copyNotMove;
+        QMap<QByteArray, QByteArray> after;
+    } cases[] = {
+        {"swap", {"a", "b"}, {{"a", "b"}, {"b", "a"}}, false, false, {{"a", "a"}, {"b", "b"}}},
+        {"numbered series reversed",
+         {"1.jpg", "3.jpg"},
+         {{"1.jpg", "3.jpg"}, {"3.jpg", "1.jpg"}},
+         true,
+         false,
+         {{"1.jpg", "3.jpg"}, {"3_1.jpg", "1.jpg"}}},
+        {"attributes-only row", {"a", "b"}, {{"a", "a"}, {"b", "a"}}, true, false, {{"a", "a"}, {"a_1", "b"}}},
+        {"copied item",
+         {"a", "c"},
+         {{"a", "b", "out"}, {"c", "a"}},
+         false,
+         true,
+         {{"a", "a"}, {"c", "c"}, {"out", "/"}, {"out/b", "a"}}},
+        {"candidates never replace",
+         {"a", "b", "b_1"},
+         {{"a", "b"}, {"b", "z"}},
+         true,
+         false,
+         {{"b_1", "b_1"}, {"b_2", "a"}, {"z", "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree({});
+        FileOpsTest::SetUp();
+        list.DeleteAllRows();
+        host.undoList.clear();
+        host.settings.affectedCount = 0;
+        host.settings.overwriteTargetFiles = true;
+        host.settings.preventDuplicates = c.preventDuplicates;
+        host.settings.copyNotMove = c.copyNotMove;
+        host.settings.applyAttributes = true;
+        host.settings.attributeChanges = kChangeSetArchive;
+        for (const QByteArray& file : c.files)
+            writeFile(file, file);
+        const QMap<QByteArray, QByteArray> before = Tree();
+        for (const Row& row : c.rows) {
+            const int index = AddRow(row.name, row.newName);
+            list.SetItemNewAttributes(index, FileAttribute::Archive);  // as the preview plans it
+            if (!row.ownLocation.isEmpty())
+                list.SetItemNewLocation(index, QFile::decodeName(path(QFile::encodeName(row.ownLocation))) + '/');
+        }
+        Rename();
+        EXPECT_EQ(Tree(), c.after);
+
+        Undo();
+        EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+        QMap<QByteArray, QByteArray> undone = Tree();
+        if (c.copyNotMove) {  // undo leaves copies
+            undone.remove("out");
+            undone.remove("out/b");
+        }
+        EXPECT_EQ(undone, before);
+    }
+}
+
+// The folder, mounted a second time: both paths lead to the same files.
+TEST_F(RenameTest, MovingIntoTheSameFolderThroughAnotherMountLosesNothing)
+{
+    makeFolder("photos");
+    writeFile("photos/a.jpg", "A");
+    writeFile("photos/b.jpg", "B");
+    QString why;
+    if (!mountAt("alias", "photos", nullptr, why))
+        GTEST_SKIP() << why.toStdString();
+    for (const bool overwrite : {true, false}) {
+        SCOPED_TRACE(overwrite);
+        list.DeleteAllRows();
+        host.undoList.clear();
+        host.settings.affectedCount = 0;
+        host.settings.overwriteTargetFiles = overwrite;
+        host.settings.newLocation = QFile::decodeName(path("alias")) + '/';
+        for (const QByteArray name : {"a.jpg", "b.jpg"})
+            list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "photos"), host.settings.newLocation);
+        Rename();
+        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray>{{"a.jpg", "A"}, {"b.jpg", "B"}}));
+        EXPECT_EQ(host.LastStatus(), "2 个项目成功处理。");
+        Undo();
+        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray>{{"a.jpg", "A"}, {"b.jpg", "B"}}));
+    }
+}
+
+// A cross-file-system move that replaces a target on a file system without swaps, from a
+// source that cannot be removed: the old target and the source stay as they were.
+TEST_F(RenameTest, AFailedCrossFileSystemReplaceKeepsTheOldTarget)
+{
+    QString why;
+    if (!mountAt("ro", {}, "size=1m", why))
+        GTEST_SKIP() << why.toStdString();
+    writeFile("ro/a", "new");
+    remountReadOnly("ro");
+    writeFile("b", "old");
+    host.settings.overwriteTargetFiles = true;
+    const ScopedFileOpFaults noSwap({.renameFlagsUnsupported = true});
+    const int row = AddRow("a", "b", "ro");
+    list.SetItemNewLocation(row, QFile::decodeName(path({})) + '/');
+    Rename();
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray>{{"b", "old"}, {"ro", "/"}, {"ro/a", "new"}}));
+    EXPECT_EQ(RowStatusText(row), "错误 " + systemErrorText(EROFS));
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+// Two names of one file are two items: neither name is dropped unasked.
+TEST_F(RenameTest, AHardLinkIsANameOfItsOwn)
+{
+    writeFile("a", "shared");
+    ASSERT_EQ(::link(path("a").constData(), path("b").constData()), 0);
+    const int row = AddRow("a", "b");
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "b"}));
+    ASSERT_EQ(host.prompts.size(), 1);
+    EXPECT_TRUE(host.prompts[0].contains("already exists"));
+    EXPECT_EQ(list.GetItemStatus(row), uint32_t(ItemStatusFailed));
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+TEST_F(RenameTest, UndoRemovesTheFoldersTheRunCreatedSoAFolderRenameCanBeUndone)
+{
+    makeFolder("d");
+    writeFile("d/inner", "I");
+    writeFile("x", "X");
+    const QMap<QByteArray, QByteArray> before = Tree();
+    list.SetAllowSubfolderNames(true);
+    host.settings.allowFolderCreation = true;
+    AddRow("d", "e");
+    AddRow("x", "d\\deeper\\x");
+    Rename();
+    ASSERT_EQ(Tree(), (QMap<QByteArray, QByteArray>{
+                          {"d", "/"}, {"d/deeper", "/"}, {"d/deeper/x", "X"}, {"e", "/"}, {"e/inner", "I"}}));
+    Undo();
+    EXPECT_EQ(Tree(), before);
+    EXPECT_TRUE(host.undoList.empty());
+}
+
+TEST_F(RenameTest, AFolderThatCannotBeCreatedReportsItsOwnError)
+{
+    makeFolder("locked");
+    writeFile("locked/a.txt", "A");
+    ASSERT_EQ(::chmod(path({}).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(path("locked").constData(), 0555), 0);
+    list.SetAllowSubfolderNames(true);
+    host.settings.allowFolderCreation = true;
+    AddRow("a.txt", "sub\\a.txt", "locked");
+    const int outcome = runUnprivileged([this] {
+        Rename();
+        return host.prompts.size() == 1 && host.prompts[0].contains("\nError: " + systemErrorText(EACCES)) ? 0 : 1;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(entries("locked"), QList<QByteArray>{"a.txt"});
+}
+
+TEST_F(RenameTest, CrossFileSystemFaultsNeverLoseContent)
+{
+    writeFile("a", "A");
+    writeFile("b", "B");
+    writeFile("c", "C");
+    host.settings.overwriteTargetFiles = true;
+    host.settings.preventDuplicates = true;
+    AddRow("a", "b");
+    AddRow("b", "c");
+    AddRow("c", "a");
+    {
+        const ScopedFileOpFaults faults({.renameCrossesFileSystems = true, .renameFlagsUnsupported = true});
+        Rename();
+    }
+    EXPECT_EQ(Contents(Tree()), (QList<QByteArray>{"A", "B", "C"}));
+    Undo();
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray>{{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+}
