@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QMessageBox>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -186,6 +187,21 @@ void CShellListCtrl::ShowListWarning(const QString& text)
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void CShellListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    // The view decides a Control click from its own selection, which stays empty here: the rows keep it.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (event->button() == Qt::LeftButton && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier) &&
+        index.isValid() && m_model.IsRowSelected(index.row())) {
+        m_model.DeselectRow(index.row());
+        SetFocusRow(index.row());
+        event->accept();
+        return;
+    }
+    CFileDropListCtrl::mousePressEvent(event);
 }
 
 void CShellListCtrl::OnAfterReset()

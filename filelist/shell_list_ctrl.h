@@ -44,6 +44,7 @@ signals:
 
 protected:
     void OnAfterReset() override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void ShowListWarning(const QString& text) override;

@@ -196,6 +196,14 @@ void CCriteriaPanels::ConnectAutoSelections()
         connect(Edit(id), &QLineEdit::textEdited, this, [this] { emit filterChanged(); });
     connect(Edit(1052), &QLineEdit::textEdited, this, [this] { m_filterEdited[0] = true; });
     connect(Edit(1180), &QLineEdit::textEdited, this, [this] { m_filterEdited[1] = true; });
+    // Enter applies the mask or the condition at once.
+    for (int id : {1052, 1180}) {
+        connect(Edit(id), &QLineEdit::returnPressed, this, [this, id] {
+            m_filterEdited[id == 1052 ? 0 : 1] = false;
+            Box(kGroupFilters)->update();
+            emit filterEditFinished();
+        });
+    }
     Edit(1052)->installEventFilter(this);
     Edit(1180)->installEventFilter(this);
     Edit(1058)->installEventFilter(this);

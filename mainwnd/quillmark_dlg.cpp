@@ -2,6 +2,7 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
+#include "list_tree_events.h"
 #include "main_script_data_provider.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
@@ -10,10 +11,14 @@
 #include "app/instance/shared_data.h"
 #include "app/settings/preferences_startup.h"
 #include "engine/rename/rename_run.h"
+#include "filelist/list_row_commands.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
+#include "ui/edit_browse.h"
+#include "ui/extended_message_box.h"
 #include "ui/gradient_static.h"
 #include "ui/system_colours.h"
 
@@ -60,6 +65,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
     m_renameRun = std::make_unique<CRenameRun>(*this, m_list->Model());
     m_scriptData = std::make_unique<CMainScriptDataProvider>(this);
     SetScriptDataProvider(m_scriptData.get());
+    SetUpListAndTreeCommands();
     OnInitDialog();
 }
 
@@ -86,11 +92,12 @@ void CQuillmarkDlg::BuildControls()
     m_caption->setText(QStringLiteral("Quillmark"));
     m_caption->setMinimumHeight(DpiScaleY(26));
     m_caption->setMinimumWidth(DpiScaleX(200));
-    m_pathBox = new QLineEdit(m_captionRow);
-    m_pathBox->setObjectName(QStringLiteral("1288"));
-    m_pathBox->setReadOnly(true);
+    auto* pathBrowse = new CQMKMainDlgEditBrowse(m_captionRow);
+    pathBrowse->setObjectName(QStringLiteral("1288"));
+    m_pathBox = pathBrowse->Edit();
+    connect(pathBrowse, &CQMKMainDlgEditBrowse::editBrowseChanged, this, &CQuillmarkDlg::OnGoToTypedPath);
     captionLayout->addWidget(m_caption, 0);
-    captionLayout->addWidget(m_pathBox, 1);
+    captionLayout->addWidget(pathBrowse, 1);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("1014"));
@@ -165,8 +172,17 @@ void CQuillmarkDlg::OnInitDialog()
     m_statusBar->setFont(m_normalFont);
 
     LoadPreferences(*this, m_ini, m_profile, m_commandLine, m_preferences);
-    if (!m_tree->GetSelectedItem().isValid())
+    const QString startFolder = ParseStartPathList(m_commandLine);
+    if (!startFolder.isEmpty() && !QFileInfo(startFolder).isDir()) {
+        // Listing another folder in its place would let the person rename the wrong files.
+        m_tree->setCurrentIndex(QModelIndex());
+        QMetaObject::invokeMethod(
+            this, [this, startFolder] { MessageBoxFor(QStringLiteral("找不到文件夹: ") + startFolder, kMbOk | kMbIconWarning); },
+            Qt::QueuedConnection);
+    } else if (!m_tree->GetSelectedItem().isValid()) {
         m_tree->SelectItem(m_tree->SelectPath(StartFolder(m_profile)));
+    }
+    m_pictureViewer->SetActive(m_preferences.displayPictureViewer != 0);
     m_list->SetupColumns(&m_profile);
     RestoreLayout();
 

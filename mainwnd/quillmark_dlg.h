@@ -22,6 +22,10 @@
 #include <memory>
 
 class CCriteriaPanels;
+class CPictureViewer;
+class IListCommandHost;
+class ListRowCommands;
+class ListTreeEvents;
 class CShellTreeCtrl;
 class CMainScriptDataProvider;
 class CMainStatusBar;
@@ -32,6 +36,7 @@ class ProfileStore;
 class QAction;
 class QLineEdit;
 class QMenuBar;
+class QPoint;
 class QPushButton;
 class QSplitter;
 
@@ -177,6 +182,60 @@ public:
     // A second start handed its command line over.
     void OnCommandLineHandedOver();
 
+    // Commands of the file list (quillmark_dlg_list_commands.cpp). A command number of the list or
+    // the tree runs through OnListTreeCommand, which is false for any other number.
+    bool OnListTreeCommand(int command);
+    void OnSelectAll();
+    void OnSelectNone();
+    void OnInvertSelection();
+    void OnSelectFromClipboard();
+    void OnMoveSelectedUp();
+    void OnMoveSelectedDown();
+    void OnMoveSelectedToTop();
+    void OnMoveSelectedToBottom();
+    void SwapRowsAndShow(int a, int b);
+    void SwapSelectedPair();
+    void RemoveSelectedRows();
+    void OnRandomOrder();
+    void OnShowOnlyAffected();
+    void OnClearList();
+    void OnClearUnselected();
+    void CopyRowsToClipboard(int mode);
+    void OnManualRename();
+    void SetManualRename(int row, const QString& typedName);
+    void FinishManualRename();
+    // The in-place edit ended; cancelled when Escape ended it.
+    void OnEndLabelEdit(int row, const QString& text, bool cancelled);
+    void OnListDoubleClick(int row);
+    void OnListContextMenu(const QPoint& globalPos);
+    void OnOpenContainingFolder();
+    void OnShowFileProperties();
+    void OnShowExifInformation();
+    void OnViewRenamePairs();
+    void OnDisplayPictureViewer();
+    void OnListSelectionChanged();
+    void OnFileDropped(QString* path, int* kind, void* userData, bool controlHeld, int index);
+    // Moves the dragged row before the row at `targetRow` (-1: to the end).
+    void FinishDragMove(int sourceRow, int targetRow);
+    void OnChooseColumns();
+    void OnAutosizeColumns();
+    void OnCustomColumnContent();
+    void SetCustomColumnContent(const QString& text);
+    CPictureViewer& PictureViewer() { return *m_pictureViewer; }
+
+    // Commands of the folder tree and the path box (quillmark_dlg_tree_commands.cpp).
+    void OnRefreshFiles();
+    void OnRefreshFolders();
+    void OnUpOneFolder();
+    void OnFolderUpButton();
+    void OnJumpToPath();
+    int OnGoToTypedPath();
+    void OnTreeContextMenu(int x, int y);
+    bool CopyContextPathToClipboard();
+    void OnContextPathToNewLocation();
+    void OnOpenDeferredPath();
+    QString ContextPath() const { return m_contextPath; }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -198,6 +257,9 @@ private:
     void OnTreeFolderSelected();
     void OnCommand(int command);
     void OnResetStatusMessage();
+    void SetUpListAndTreeCommands();
+    // A handed-over folder that the tree cannot show: the person is told, nothing else is listed.
+    bool SelectExistingFolder(const QString& folder);
     quint32 MessageBoxFor(const QString& text, quint32 type);
     void AfterRenameRun();
 
@@ -231,6 +293,12 @@ private:
     CPreviewRunner m_preview{*this};
     std::unique_ptr<CRenameRun> m_renameRun;
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;
+    std::unique_ptr<IListCommandHost> m_rowCommandHost;
+    std::unique_ptr<ListRowCommands> m_rowCommands;
+    std::unique_ptr<CPictureViewer> m_pictureViewer;
+    std::unique_ptr<ListTreeEvents> m_listTreeEvents;
+    QString m_contextPath;
+    QString m_deferredNetworkPath;
 
     QFont m_boldGroupFont;
     QFont m_normalFont;

@@ -82,10 +82,10 @@ void CQuillmarkDlg::OnCommand(int command)
     case kCommandPreview: RunRename(true, false); break;
     case kCommandUndoRename: UndoRenames(); break;
     case kCommandWriteUndoBatch: WriteUndoBatch(); break;
-    case kCommandRefreshFiles: RefreshFileList(); break;
+    case kCommandRefreshFiles: OnRefreshFiles(); break;
     case kCommandResetAllCriteria: OnResetAllCriteria(); break;
     case kCommandExit: OnCancel(); break;
-    default: break;
+    default: OnListTreeCommand(command); break;
     }
 }
 

@@ -42,6 +42,7 @@ void CQuillmarkDlg::RefreshFileList()
                          f.minNameLength, f.minPathLength, f.maxNameLength, f.maxPathLength, f.condition,
                          p.displayIcons != 0, p.extractExifData != 0, p.extractId3Data != 0,
                          p.extractWindowsFileProperties != 0, p.includeSugarJs != 0, p.includeDateJs != 0);
+    m_list->Model().SetDisplayIcons(p.displayIcons != 0);
     if (folder.isEmpty() || !m_listing->FillAsync(PathToPidl(folder))) {
         // Nothing to list: an empty list rather than the last folder's rows.
         m_list->Model().DeleteAllRows();
@@ -110,22 +111,19 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
         }
         return;
     }
-    if (!QFileInfo(folder).isDir())
-        return;
     m_notificationsEnabled = false;
-    m_tree->SelectItem(m_tree->SelectPath(folder));
-    m_panels->Check(1159)->setChecked(false);
-    m_panels->Check(1055)->setChecked(true);
+    const bool selected = SelectExistingFolder(folder);
+    if (selected) {
+        m_panels->Check(1159)->setChecked(false);
+        m_panels->Check(1055)->setChecked(true);
+    }
     m_notificationsEnabled = true;
+    if (!selected)
+        return;
     RepaintCriteriaGroups();
     PostCommand(kCommandRefreshFiles);
     raise();
     activateWindow();
-}
-
-void CQuillmarkDlg::SelectFolderInTree(const QString& path, bool walkUp)
-{
-    m_tree->SelectItem(walkUp ? m_tree->SelectPath(path) : m_tree->ExpandToPath(path));
 }
 
 void CQuillmarkDlg::ClearSubfoldersCheck()

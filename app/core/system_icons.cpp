@@ -112,10 +112,16 @@ QString SystemIconNameAt(int index)
 
 QIcon SystemIconAt(int index)
 {
+    // One theme lookup per type: a list paints the same few icons on every row.
+    static QHash<int, QIcon> loaded;
+    if (const auto found = loaded.constFind(index); found != loaded.cend())
+        return *found;
     const auto [name, generic] = iconList().namesAt(index);
     if (name.isEmpty())
         return QIcon();
-    return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon::fromTheme(generic);
+    const QIcon icon = QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon::fromTheme(generic);
+    loaded.insert(index, icon);
+    return icon;
 }
 
 void SetSystemIconQuery(SystemIconQuery query)

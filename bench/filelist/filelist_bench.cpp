@@ -1,5 +1,5 @@
-// The file list with 100,000 rows: batched insert, select all, sorts, removal, copy as text, and the
-// memory one row costs. Goals: each step under 300 ms; under 400 bytes a row plus its name.
+// The file list with 100,000 rows: batched insert, select all, sorts, removal, copy as text, the type
+// icon of every row, deselecting rows that plan changes, and the memory one row costs. Goals: each step under 300 ms; under 400 bytes a row plus its name.
 #include "filelist/model/shell_list_model.h"
 #include "filelist/shell_list_ctrl.h"
 
@@ -171,6 +171,38 @@ void BM_CopyMode9Text(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyMode9Text)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every row's icon asked once, as a scroll through the whole list would: one theme lookup per type.
+void BM_IconOfEveryRow(benchmark::State& state)
+{
+    CShellListModel list;
+    Rows().Fill(list);
+    list.SetDisplayIcons(true);
+    for (auto _ : state) {
+        int icons = 0;
+        for (int row = 0; row < kRows; ++row)
+            icons += list.data(list.index(row, 0), Qt::DecorationRole).isValid() ? 1 : 0;
+        benchmark::DoNotOptimize(icons);
+    }
+}
+BENCHMARK(BM_IconOfEveryRow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Select none over rows that all plan a new name: each one drops its plan at once.
+void BM_DeselectRowsWithPlans(benchmark::State& state)
+{
+    CShellListModel list;
+    Rows().Fill(list);
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.SelectAllRows(true);
+        for (int row = 0; row < kRows; ++row)
+            list.SetItemNewName(row, QStringLiteral("new_%1.jpg").arg(row));
+        state.ResumeTiming();
+        list.SelectAllRows(false);
+        benchmark::DoNotOptimize(list.IsItemChanged(0));
+    }
+}
+BENCHMARK(BM_DeselectRowsWithPlans)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MemoryPerRow(benchmark::State& state)
 {

@@ -1,5 +1,6 @@
 #include "shell_list_model.h"
 
+#include "app/core/system_icons.h"
 #include "engine/text/text_conversion.h"
 #include "property_item_date_source.h"
 
@@ -15,6 +16,15 @@ CShellListModel::~CShellListModel() = default;
 int CShellListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : GetRowCount();
+}
+
+void CShellListModel::SetDisplayIcons(bool on)
+{
+    if (m_displayIcons == on)
+        return;
+    m_displayIcons = on;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColName), index(GetRowCount() - 1, ColName), {Qt::DecorationRole});
 }
 
 int CShellListModel::columnCount(const QModelIndex& parent) const
@@ -37,6 +47,12 @@ QVariant CShellListModel::data(const QModelIndex& index, int role) const
         return IsValidListColumn(index.column()) && ListColumns()[size_t(index.column())].alignRight
                    ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                    : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::DecorationRole: {
+        if (!m_displayIcons || index.column() != ColName)
+            return {};
+        const ListItemData& record = *m_rows[size_t(index.row())];
+        return SystemIconAt(GetSystemIconIndex(record.name, record.isFolder ? kFileAttributeDirectory : 0));
+    }
     case IsFolderRole:
         return m_rows[size_t(index.row())]->isFolder;
     case IsSelectedRole:

@@ -67,6 +67,9 @@ public:
     QColor GetInvalidColour() const { return m_invalidColour; }
     void SetAllowSubfolderNames(bool allow) { m_allowSubPaths = allow; }
     void SetCustomTemplate(const QString& text);
+    // Column 0 shows each row's type icon from the desktop's theme.
+    void SetDisplayIcons(bool on);
+    bool GetDisplayIcons() const { return m_displayIcons; }
     QString GetCustomTemplate() const { return m_customTemplate; }
     void SetFolderPath(const QString& path) { m_folderPath = path; }
     QString GetFolderPath() const { return m_folderPath; }
@@ -202,6 +205,7 @@ private:
     void NotifyCells(int row, int firstColumn, int lastColumn);
     void NotifyRow(int row);
     void SetSelected(ListItemData& record, bool selected);
+    void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
     void RemoveRowsByFlags(const std::vector<char>& remove);
@@ -232,6 +236,7 @@ private:
     QString m_customTemplate;
     QString m_folderPath;
     bool m_synchronousFill = false;
+    bool m_displayIcons = false;
     bool m_extractFileProperties = false;
     bool m_extractExif = false;
 

@@ -1,6 +1,7 @@
 #include "shell_list_model.h"
 
 #include "engine/text/case_mapping.h"
+#include "new_name_rules.h"
 
 #include <algorithm>
 
@@ -10,6 +11,26 @@ void CShellListModel::SetSelected(ListItemData& record, bool selected)
         return;
     record.selected = selected;
     m_selectedCount += selected ? 1 : -1;
+    if (!selected)
+        ClearPlannedChanges(record);
+}
+
+// A row that leaves the selection plans nothing at once, so that every row shown as changed is one
+// that a rename would change.
+void CShellListModel::ClearPlannedChanges(ListItemData& record) const
+{
+    if (!record.IsChanged() && !record.plan)
+        return;
+    record.newName = record.name;
+    record.newNameLength = int(record.newName.size());
+    record.nameChanged = false;
+    const NewNameCheck check = CheckNewName(record.newName, m_allowSubPaths);
+    record.invalid = check.invalid;
+    record.subPath = check.subPath;
+    record.plan.reset();
+    record.createdChanged = record.modifiedChanged = record.accessedChanged = false;
+    record.newAttributes = record.attributes;
+    record.attributesChanged = false;
 }
 
 void CShellListModel::SelectRow(int row, bool clamp)
@@ -65,8 +86,11 @@ std::vector<int> CShellListModel::GetSelectedRows() const
 
 void CShellListModel::SelectAllRows(bool select)
 {
-    for (RowPointer& record : m_rows)
+    for (RowPointer& record : m_rows) {
         record->selected = select;
+        if (!select)
+            ClearPlannedChanges(*record);
+    }
     m_selectedCount = select ? GetRowCount() : 0;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);
@@ -74,8 +98,11 @@ void CShellListModel::SelectAllRows(bool select)
 
 void CShellListModel::InvertSelection()
 {
-    for (RowPointer& record : m_rows)
+    for (RowPointer& record : m_rows) {
         record->selected = !record->selected;
+        if (!record->selected)
+            ClearPlannedChanges(*record);
+    }
     m_selectedCount = GetRowCount() - m_selectedCount;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);

@@ -1,5 +1,7 @@
 #include "shell_pidl.h"
 
+#include "app/core/system_icons.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -253,6 +255,16 @@ QByteArray CShellPidl::GetNativePath() const
 QString CShellPidl::GetPath() const
 {
     return QFile::decodeName(GetNativePath());
+}
+
+int CShellPidl::GetIconIndex(quint32) const
+{
+    // Small and open icons are one theme icon here, so the extra flags choose nothing.
+    const QString path = GetPath();
+    struct stat status;
+    const bool folder = IsDesktop() || (!path.isEmpty() && stat(QFile::encodeName(path).constData(), &status) == 0 &&
+                                        S_ISDIR(status.st_mode));
+    return GetSystemIconIndex(path, folder ? kFileAttributeDirectory : 0);
 }
 
 QString CShellPidl::GetTypeName() const

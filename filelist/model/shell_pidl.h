@@ -63,6 +63,8 @@ public:
     QString GetPath() const;
     QByteArray GetNativePath() const;
     QString GetTypeName() const;
+    // The row icon of the item's type (app/core/system_icons.h).
+    int GetIconIndex(quint32 extraFlags = 0) const;
 
     bool operator==(const CShellPidl& other) const { return m_bytes == other.m_bytes; }
 

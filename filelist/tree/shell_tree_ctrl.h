@@ -41,6 +41,8 @@ public:
     QModelIndex FindItemByPidl(const CShellPidl& pidl, const QModelIndex& parent = {});
     // Rebuilds the tree and selects the folder that was selected, as far as it still exists.
     void Refresh();
+    // Reads an item's folders from disk again once it has been filled; its own state stays.
+    void RefreshChildren(const QModelIndex& item);
 
     // Fills the item's children now; 0 when the item must be filled again on its next expansion
     // (a removable or network volume, whose content changes under the tree).
@@ -79,6 +81,7 @@ private:
     void UpdateWaitCursor();
     void DropPendingFills();
     QModelIndex FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent);
+    bool HasChildOnPath(const QModelIndex& item, const QString& target) const;
 
     FolderTreeModel* m_model;
     bool m_desktopRoot = false;

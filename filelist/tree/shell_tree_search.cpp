@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -61,6 +62,9 @@ QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex&
             return item;
         if (comparable.isEmpty() || target.startsWith(prefix)) {
             ExpandNow(item);
+            // A folder made after the item was filled is found on disk.
+            if (!comparable.isEmpty() && !HasChildOnPath(item, target))
+                RefreshChildren(item);
             const QModelIndex child = m_model->index(0, 0, item);
             if (child.isValid()) {
                 item = child;
@@ -70,6 +74,40 @@ QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex&
         item = NextItemWithin(item, parent);
     }
     return {};
+}
+
+bool CShellTreeCtrl::HasChildOnPath(const QModelIndex& item, const QString& target) const
+{
+    for (int row = 0; row < m_model->rowCount(item); ++row) {
+        const QString path = GetItemPath(m_model->index(row, 0, item));
+        if (path == target || target.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+void CShellTreeCtrl::RefreshChildren(const QModelIndex& item)
+{
+    const FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (!node || node->state != FolderTreeModel::FillState::Filled || node->fillTicket)
+        return;
+    const QString current = SelectedPath();
+    const QString top = GetItemPath(item);
+    const bool currentBelow = !current.isEmpty() && !top.isEmpty() && current != top &&
+                              current.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'));
+    if (!currentBelow) {
+        FillItemOnExpand(item);
+        return;
+    }
+    // The selected folder goes with the old items; it is the same folder again, so nothing re-lists.
+    const QSignalBlocker quiet(selectionModel());
+    FillItemOnExpand(item);
+    const QModelIndex again = ExpandToPath(current, item);
+    if (again.isValid()) {
+        setCurrentIndex(again);
+        m_model->SetBoldItem(again);
+    }
+    viewport()->update();
 }
 
 QModelIndex CShellTreeCtrl::SelectPath(const QString& path, const QModelIndex& parent)

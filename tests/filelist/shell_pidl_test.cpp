@@ -127,3 +127,20 @@ TEST(ShellString, KindsAndOutOfRangeOffset)
     text.Clear();
     EXPECT_EQ(text.GetText(), QString());
 }
+
+TEST(ShellPidl, IconIndexComesFromTheTypeAndIsSharedByFolders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("one")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("two.txt")));
+    for (const char* name : {"a.txt", "b.txt", "c.png"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const auto icon = [&](const char* name) { return PathToPidl(dir.filePath(QString::fromLatin1(name))).GetIconIndex(); };
+    EXPECT_GT(icon("a.txt"), 0);
+    EXPECT_EQ(icon("a.txt"), icon("b.txt"));
+    EXPECT_NE(icon("a.txt"), icon("c.png"));
+    EXPECT_EQ(icon("one"), icon("two.txt")) << "a folder is a folder whatever its name";
+    EXPECT_NE(icon("one"), icon("a.txt"));
+}

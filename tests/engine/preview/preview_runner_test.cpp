@@ -77,7 +77,8 @@ TEST(PreviewRunTest, EscapeStopsAfterTheCurrentRowAndClearsTheSelection)
     host.AddSelectedRows({"a", "b", "c", "d"});
     host.keys.escapeDown = [&] { return host.list.IsItemNameChanged(1); };
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"a1", "b2", "c", "d"}));
+    // The cleared selection takes the two planned names with it: no row shows a change it would not get.
+    EXPECT_EQ(host.NewNames(), (QStringList{"a", "b", "c", "d"}));
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("选择已取消。")});
     EXPECT_EQ(host.list.GetSelectedCount(), 0);
     EXPECT_EQ(host.runner.State().affectedCount, 2);

@@ -175,6 +175,23 @@ TEST_F(ShellTreeCtrlTest, RefreshShowsNewFoldersAndKeepsTheSelection)
     EXPECT_EQ(m_tree.model()->rowCount(), roots);
 }
 
+TEST_F(ShellTreeCtrlTest, FoldersMadeOrRemovedAfterAFillAreReadAgain)
+{
+    const QModelIndex selected = m_tree.ExpandToPath(Path("photos/2023"));
+    m_tree.SelectItem(selected);
+    ASSERT_TRUE(QDir().mkpath(Path("photos/2025")));
+    const QModelIndex made = m_tree.ExpandToPath(Path("photos/2025"));
+    ASSERT_TRUE(made.isValid()) << "found on disk although its parent was filled before";
+    EXPECT_EQ(m_tree.GetItemPath(made), Path("photos/2025"));
+
+    ASSERT_TRUE(QDir().rmdir(Path("photos/2025")));
+    const QModelIndex photos = m_tree.ExpandToPath(Path("photos"));
+    m_tree.RefreshChildren(photos);
+    ASSERT_EQ(m_tree.model()->rowCount(photos), 1);
+    EXPECT_EQ(m_tree.GetItemPath(m_tree.model()->index(0, 0, photos)), Path("photos/2023"));
+    EXPECT_EQ(m_tree.SelectedPath(), Path("photos/2023"));
+}
+
 TEST_F(ShellTreeCtrlTest, NetworkPathAddsTheNetworkItemOnce)
 {
     const int roots = m_tree.model()->rowCount();

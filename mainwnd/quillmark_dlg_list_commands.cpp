@@ -1,0 +1,437 @@
+#include "quillmark_dlg.h"
+
+#include "list_command_ids.h"
+#include "list_tree_events.h"
+#include "main_window_events.h"
+
+#include "app/core/clipboard_text.h"
+#include "app/core/desktop_services.h"
+#include "engine/rename/rename_run.h"
+#include "engine/text/path_parts.h"
+#include "filelist/contextmenu/shell_context_menu.h"
+#include "filelist/list_row_commands.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/dialogs/table_grid_dialogs.h"
+#include "mainwnd/dialogs/text_field_dialogs.h"
+#include "metadata/properties/file_properties.h"
+#include "ui/extended_message_box.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const QString kRemoveFromShellMenu = QStringLiteral("此处Quillmark(&B)");
+
+// What the row commands ask of the main window.
+class MainListCommandHost : public IListCommandHost {
+public:
+    explicit MainListCommandHost(CQuillmarkDlg& window) : m_window(window) {}
+
+    bool IsListingBusy() const override { return m_window.IsListingBusy(); }
+    void SetStatusMessage(const QString& text) override { m_window.SetStatusMessage(text); }
+    void UpdateItemCounts() override { m_window.UpdateItemCounts(); }
+    bool ConfirmRemoveFromList(const QString& text) override
+    {
+        return MessageBoxButton(ExtendedMessageBox(&m_window, text, QStringLiteral("Quillmark"),
+                                                   kMbOkCancel | kMbIconInformation)) == kIdOk;
+    }
+    bool IsEscapePressed() override
+    {
+        IKeyState& keys = m_window.KeyState();
+        return keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape);
+    }
+    void WaitForEscapeRelease() override
+    {
+        IKeyState& keys = m_window.KeyState();
+        while (keys.IsKeyDown(CancelKey::Escape))
+            keys.WaitBriefly();
+    }
+    void PostSelectAllRecomputeAndShowAffected() override
+    {
+        m_window.PostCommand(kCommandSelectAll);
+        m_window.PostRecomputeNames();
+        m_window.PostCommand(kCommandShowOnlyAffected);
+    }
+
+private:
+    CQuillmarkDlg& m_window;
+};
+
+// The copy commands as a submenu "剪贴板复制" of the list's menu.
+void AddCopyItems(QMenu& menu)
+{
+    for (const CopyCommand& copy : kCopyCommands)
+        menu.addAction(QString::fromUtf8(copy.text))->setData(copy.command);
+}
+
+}  // namespace
+
+void CQuillmarkDlg::SetUpListAndTreeCommands()
+{
+    m_rowCommandHost = std::make_unique<MainListCommandHost>(*this);
+    m_rowCommands = std::make_unique<ListRowCommands>(*m_list, *m_rowCommandHost);
+    m_listTreeEvents = std::make_unique<ListTreeEvents>(*this, *m_list, *m_tree, *m_pathBox);
+    m_pictureViewer = std::make_unique<CPictureViewer>(m_profile);
+    connect(m_pictureViewer.get(), &CPictureViewer::viewerClosed, this,
+            [this] { m_preferences.displayPictureViewer = 0; });
+    connect(&m_list->Model(), &CShellListModel::RowSelectionChanged, this, &CQuillmarkDlg::OnListSelectionChanged);
+    connect(m_tree, &CShellTreeCtrl::contextMenuRequested, this, &CQuillmarkDlg::OnTreeContextMenu);
+
+    DROPSETTINGS drops;
+    drops.flags = DropAcceptFiles | DropAcceptFolders | DropUseCallback;
+    drops.callback = [this](QString* path, int* kind, void* userData, bool controlHeld, int index) {
+        OnFileDropped(path, kind, userData, controlHeld, index);
+    };
+    m_list->SetDropSettings(drops);
+}
+
+bool CQuillmarkDlg::OnListTreeCommand(int command)
+{
+    for (const CopyCommand& copy : kCopyCommands) {
+        if (copy.command == command) {
+            CopyRowsToClipboard(copy.mode);
+            return true;
+        }
+    }
+    switch (command) {
+    case kCommandSelectAll: OnSelectAll(); return true;
+    case kCommandSelectNone: OnSelectNone(); return true;
+    case kCommandInvertSelection: OnInvertSelection(); return true;
+    case kCommandSelectFromClipboard: OnSelectFromClipboard(); return true;
+    case kCommandMoveUp: OnMoveSelectedUp(); return true;
+    case kCommandMoveDown: OnMoveSelectedDown(); return true;
+    case kCommandMoveToTop: OnMoveSelectedToTop(); return true;
+    case kCommandMoveToBottom: OnMoveSelectedToBottom(); return true;
+    case kCommandSwapPair: SwapSelectedPair(); return true;
+    case kCommandRemoveSelected: RemoveSelectedRows(); return true;
+    case kCommandRandomOrder: OnRandomOrder(); return true;
+    case kCommandShowOnlyAffected: OnShowOnlyAffected(); return true;
+    case kCommandClearList: OnClearList(); return true;
+    case kCommandClearUnselected: OnClearUnselected(); return true;
+    case kCommandManualRename: OnManualRename(); return true;
+    case kCommandRefreshFolders: OnRefreshFolders(); return true;
+    case kCommandUpOneFolder: OnUpOneFolder(); return true;
+    case kCommandJumpToPath: OnJumpToPath(); return true;
+    case kCommandChooseColumns: OnChooseColumns(); return true;
+    case kCommandAutosizeColumns: OnAutosizeColumns(); return true;
+    case kCommandCustomColumn: OnCustomColumnContent(); return true;
+    case kCommandPictureViewer: OnDisplayPictureViewer(); return true;
+    case kCommandCopyContextPath: CopyContextPathToClipboard(); return true;
+    case kCommandContextPathToLocation: OnContextPathToNewLocation(); return true;
+    case kCommandOpenContainingFolder: OnOpenContainingFolder(); return true;
+    case kCommandFileProperties: OnShowFileProperties(); return true;
+    case kCommandExifInformation: OnShowExifInformation(); return true;
+    case kCommandViewRenamePairs: OnViewRenamePairs(); return true;
+    default: return false;
+    }
+}
+
+// Selection.
+
+void CQuillmarkDlg::OnSelectAll()
+{
+    m_rowCommands->SelectAll();
+}
+
+void CQuillmarkDlg::OnSelectNone()
+{
+    m_rowCommands->SelectNone();
+}
+
+void CQuillmarkDlg::OnInvertSelection()
+{
+    m_rowCommands->InvertSelection();
+}
+
+void CQuillmarkDlg::OnSelectFromClipboard()
+{
+    if (ClipboardHasText())
+        m_rowCommands->SelectFromClipboardText(GetClipboardText());
+}
+
+// Row order and removal.
+
+void CQuillmarkDlg::OnMoveSelectedUp()
+{
+    m_rowCommands->MoveSelected(RowMove::Up);
+}
+
+void CQuillmarkDlg::OnMoveSelectedDown()
+{
+    m_rowCommands->MoveSelected(RowMove::Down);
+}
+
+void CQuillmarkDlg::OnMoveSelectedToTop()
+{
+    m_rowCommands->MoveSelected(RowMove::ToTop);
+}
+
+void CQuillmarkDlg::OnMoveSelectedToBottom()
+{
+    m_rowCommands->MoveSelected(RowMove::ToBottom);
+}
+
+void CQuillmarkDlg::SwapRowsAndShow(int a, int b)
+{
+    m_rowCommands->SwapRowsAndShow(a, b);
+}
+
+void CQuillmarkDlg::SwapSelectedPair()
+{
+    m_rowCommands->SwapSelectedPair();
+}
+
+void CQuillmarkDlg::RemoveSelectedRows()
+{
+    m_rowCommands->RemoveSelectedRows();
+}
+
+void CQuillmarkDlg::OnRandomOrder()
+{
+    m_rowCommands->ShuffleRows();
+}
+
+void CQuillmarkDlg::OnShowOnlyAffected()
+{
+    m_rowCommands->ShowOnlyAffected();
+}
+
+void CQuillmarkDlg::OnClearList()
+{
+    m_rowCommands->ClearList();
+}
+
+void CQuillmarkDlg::OnClearUnselected()
+{
+    m_rowCommands->ClearUnselected();
+}
+
+void CQuillmarkDlg::CopyRowsToClipboard(int mode)
+{
+    m_rowCommands->CopyRowsToClipboard(mode);
+}
+
+void CQuillmarkDlg::FinishDragMove(int sourceRow, int targetRow)
+{
+    CShellListModel& model = m_list->Model();
+    if (!model.IsValidRow(sourceRow))
+        return;
+    const int target = model.IsValidRow(targetRow) ? targetRow : model.GetRowCount();
+    if (!model.DuplicateRow(sourceRow, target))
+        return;
+    const int source = target < sourceRow ? sourceRow + 1 : sourceRow;
+    model.DeleteRow(source);
+    // The moved row stays the selected one, so it keeps its place in the renaming.
+    const int landed = target > source ? target - 1 : target;
+    model.SelectRow(landed);
+    m_list->SetFocusRow(landed);
+    PostRecomputeNames();
+}
+
+// The in-place rename of one row.
+
+void CQuillmarkDlg::OnManualRename()
+{
+    const int row = m_list->Model().GetSingleSelection();
+    if (row < 0 || m_listingBusy || m_renameRun->IsBusy())
+        return;
+    m_listTreeEvents->EditLabel(row);
+}
+
+void CQuillmarkDlg::SetManualRename(int row, const QString& typedName)
+{
+    m_renameRun->SetManualRename(row, typedName);
+}
+
+void CQuillmarkDlg::FinishManualRename()
+{
+    m_renameRun->FinishManualRename();
+}
+
+void CQuillmarkDlg::OnEndLabelEdit(int row, const QString& text, bool cancelled)
+{
+    SetManualRename(-1, QString());
+    // Letter case alone counts as a change.
+    if (cancelled || text.isEmpty() || text == m_list->Model().GetItemName(row))
+        return;
+    SetManualRename(row, text);
+    FinishManualRename();
+}
+
+// Mouse actions.
+
+void CQuillmarkDlg::OnListDoubleClick(int row)
+{
+    const CShellListModel& model = m_list->Model();
+    if (!model.IsValidRow(row))
+        return;
+    const QString path = model.GetItemFullPath(row);
+    if (!model.IsItemFolder(row)) {
+        OpenWithShell(path);
+        return;
+    }
+    // The tree reads the folder's parent again when the folder is new to it.
+    m_tree->SelectItem(m_tree->ExpandToPath(path));
+}
+
+void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
+{
+    const CShellListModel& model = m_list->Model();
+    if (m_listingBusy || model.GetSelectedCount() == 0)
+        return;
+    QMenu copyMenu(QStringLiteral("剪贴板复制"));
+    copyMenu.setObjectName(QStringLiteral("FILELIST"));
+    AddCopyItems(copyMenu);
+
+    QStringList paths;
+    for (int row : model.GetSelectedRows()) {
+        const QString path = model.GetItemFullPath(row);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            paths.push_back(path);
+    }
+    int command = 0;
+    if (paths.isEmpty()) {
+        if (const QAction* chosen = copyMenu.exec(globalPos))
+            command = chosen->data().toInt();
+    } else {
+        CShellContextMenu shellMenu;
+        shellMenu.SetObjects(paths);
+        shellMenu.SetRemoveText(kRemoveFromShellMenu);
+        QMenu* popup = shellMenu.GetMenu();
+        popup->addMenu(&copyMenu);
+        popup->addAction(QStringLiteral("打开包含文件夹"))->setData(kCommandOpenContainingFolder);
+        popup->addAction(QStringLiteral("显示文件属性列表"))->setData(kCommandFileProperties);
+        popup->addAction(QStringLiteral("显示 EXIF 信息 (.JPG 文件)"))->setData(kCommandExifInformation);
+        popup->addSeparator();
+        command = shellMenu.ShowContextMenu(this, globalPos.x(), globalPos.y());
+        popup->removeAction(copyMenu.menuAction());
+    }
+    if (command != 0)
+        OnListTreeCommand(command);
+}
+
+// Commands of the list's menu.
+
+void CQuillmarkDlg::OnOpenContainingFolder()
+{
+    const int row = m_list->Model().GetNextSelectedRow(-1);
+    if (row < 0)
+        return;
+    const QString folder = GetParentFolder(m_list->Model().GetItemFullPath(row));
+    if (!OpenWithShell(folder))
+        MessageBoxFor(QStringLiteral("无法打开文件夹 ") + folder, kMbOk);
+}
+
+void CQuillmarkDlg::OnShowFileProperties()
+{
+    const int row = m_list->Model().GetNextSelectedRow(-1);
+    if (row < 0)
+        return;
+    FilePropertyList records;
+    FilePropertyIndex byLabel;
+    FilePropertyIndex byName;
+    EnumerateFileProperties(m_list->Model().GetItemFullPath(row), records, byLabel, byName);
+    CPropertiesDlg dialog(this);
+    dialog.SetRecords(&records);
+    dialog.exec();
+}
+
+void CQuillmarkDlg::OnShowExifInformation()
+{
+    const int row = m_list->Model().GetNextSelectedRow(-1);
+    if (row < 0)
+        return;
+    CShowExifDlg dialog(this);
+    if (dialog.LoadFile(m_list->Model().GetItemFullPath(row)))
+        dialog.exec();
+}
+
+void CQuillmarkDlg::OnViewRenamePairs()
+{
+    CRenamePairsDlg dialog(this);
+    dialog.LoadPairs(m_criteria.renamePairs);
+    dialog.exec();
+}
+
+// The picture viewer follows the selection: one file row shows its picture, anything else none.
+
+void CQuillmarkDlg::OnDisplayPictureViewer()
+{
+    m_preferences.displayPictureViewer = m_preferences.displayPictureViewer ? 0 : 1;
+    m_pictureViewer->SetActive(m_preferences.displayPictureViewer != 0);
+    if (!m_preferences.displayPictureViewer)
+        m_pictureViewer->hide();
+}
+
+void CQuillmarkDlg::OnListSelectionChanged()
+{
+    const CShellListModel& model = m_list->Model();
+    const int row = model.GetSingleSelection();
+    const QString path = row >= 0 && !model.IsItemFolder(row) ? model.GetItemFullPath(row) : QString();
+    if (path != m_pictureViewer->CurrentPath() || !m_pictureViewer->IsLoaded())
+        m_pictureViewer->ShowFile(path);
+}
+
+// Dropped files and folders are listed at the top of the list; Control replaces the rows.
+
+void CQuillmarkDlg::OnFileDropped(QString* path, int* kind, void*, bool controlHeld, int index)
+{
+    if (m_listing->IsFilling()) {
+        m_listing->CancelFill();
+        m_listingBusy = false;
+    }
+    const bool clearFirst = index == 0 && controlHeld;
+    if (*kind == DroppedFile)
+        m_listing->Fill(PathToPidl(GetParentFolder(*path)), clearFirst, *path);
+    else if (*kind == DroppedFolder)
+        m_listing->Fill(PathToPidl(*path), clearFirst, QString());
+    QEvent reset(kResetStatusEvent);
+    QCoreApplication::sendEvent(this, &reset);
+    PostRecomputeNames();
+}
+
+// Columns.
+
+void CQuillmarkDlg::OnChooseColumns()
+{
+    QMenu menu;
+    if (!m_list->BuildColumnMenu(menu))
+        return;
+    const QRect frame = m_list->frameGeometry();
+    const QPoint at = m_list->parentWidget()->mapToGlobal(frame.topLeft()) + QPoint(50, 10);
+    if (const QAction* chosen = menu.exec(at))
+        m_list->HandleColumnMenuCommand(chosen->data().toInt());
+}
+
+void CQuillmarkDlg::OnAutosizeColumns()
+{
+    m_list->AutoSizeColumn(-1, false);
+}
+
+void CQuillmarkDlg::OnCustomColumnContent()
+{
+    const QString current = m_list->Model().GetCustomTemplate();
+    CCustomColumnContentDlg dialog(this);
+    dialog.SetText(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.GetText() == current)
+        return;
+    SetCustomColumnContent(dialog.GetText());
+    RefreshFileList();
+}
+
+void CQuillmarkDlg::SetCustomColumnContent(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    m_list->Model().SetCustomTemplate(trimmed);
+    m_preferences.customColumnContent = trimmed;
+    if (!trimmed.isEmpty()) {
+        m_preferences.extractExifData = 1;
+        m_preferences.extractWindowsFileProperties = 1;
+    }
+    m_list->ShowColumn(ColCustom, !trimmed.isEmpty());
+}

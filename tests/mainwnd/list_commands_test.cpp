@@ -1,0 +1,323 @@
+#include "list_tree_test_support.h"
+
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/criteria_panels.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QIcon>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
+
+QStringList FilesOnDisk(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+struct KeyCase {
+    const char* name;
+    QStringList selected;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool confirm;  // a confirmation box is answered with OK
+    QStringList order;  // empty with anyOrder: the same rows in any order
+    QStringList selectedAfter;
+    bool anyOrder = false;
+};
+
+const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+}  // namespace
+
+class ListKeyTest : public ListCommandsTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ListKeyTest, KeyChangesRowsAndLeavesDiskAlone)
+{
+    const KeyCase& c = GetParam();
+    SelectNames(c.selected);
+    if (!c.selected.isEmpty())
+        List().SetFocusRow(RowOf(c.selected.front()));
+    if (c.confirm)
+        AnswerNextMessageBox(0);
+    QTest::keyClick(&List(), Qt::Key(c.key), c.modifiers);
+    ServePostedEvents();
+
+    if (c.anyOrder) {
+        QStringList names = OrderedNames();
+        names.sort();
+        EXPECT_EQ(names, kAll);
+    } else {
+        EXPECT_EQ(OrderedNames(), c.order);
+    }
+    EXPECT_EQ(SelectedNames(), c.selectedAfter);
+    EXPECT_EQ(FilesOnDisk(m_files.path()), kAll) << "the list's keys never touch the disk";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListKeyTest,
+    testing::Values(
+        KeyCase{"MoveUp", {"b.txt"}, Qt::Key_Up, kCtrlAlt, false, {"b.txt", "a.txt", "c.txt", "d.txt"}, {"b.txt"}},
+        KeyCase{"MoveDown", {"b.txt"}, Qt::Key_Down, kCtrlAlt, false, {"a.txt", "c.txt", "b.txt", "d.txt"}, {"b.txt"}},
+        KeyCase{"MoveToTop", {"c.txt"}, Qt::Key_PageUp, kCtrlAlt, false, {"c.txt", "b.txt", "a.txt", "d.txt"},
+                {"c.txt"}},
+        KeyCase{"MoveToBottom", {"b.txt"}, Qt::Key_PageDown, kCtrlAlt, false, {"a.txt", "d.txt", "c.txt", "b.txt"},
+                {"b.txt"}},
+        KeyCase{"MoveUpOnTheFirstRow", {"a.txt"}, Qt::Key_Up, kCtrlAlt, false, kAll, {"a.txt"}},
+        KeyCase{"MoveNeedsOneRow", {"a.txt", "c.txt"}, Qt::Key_Down, kCtrlAlt, false, kAll, {"a.txt", "c.txt"}},
+        KeyCase{"SwapTheTwoSelected", {"a.txt", "c.txt"}, Qt::Key_S, kCtrlAlt, false,
+                {"c.txt", "b.txt", "a.txt", "d.txt"}, {"c.txt", "a.txt"}},
+        KeyCase{"DeleteRemovesFromTheListOnly", {"b.txt", "d.txt"}, Qt::Key_Delete, {}, true, {"a.txt", "c.txt"}, {}},
+        KeyCase{"SelectAll", {}, Qt::Key_A, kCtrl, false, kAll, kAll},
+        KeyCase{"SelectNone", {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
+        KeyCase{"InvertSelection", {"a.txt"}, Qt::Key_I, kCtrl, false, kAll, {"b.txt", "c.txt", "d.txt"}},
+        KeyCase{"RandomOrder", {}, Qt::Key_8, kCtrl, false, {}, {}, true},
+        KeyCase{"ShowOnlyAffectedWithoutCriteria", {}, Qt::Key_9, kCtrl, false, {}, {}},
+        KeyCase{"ClearList", {"a.txt"}, Qt::Key_F7, {}, false, {}, {}},
+        KeyCase{"ClearUnselected", {"a.txt", "c.txt"}, Qt::Key_0, kCtrl, false, {"a.txt", "c.txt"},
+                {"a.txt", "c.txt"}},
+        KeyCase{"ArrowStillMovesTheSelection", {"a.txt"}, Qt::Key_Down, {}, false, kAll, {"b.txt"}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, CtrlCCopiesTheSelectedRowsWithTheirHeader)
+{
+    SelectNames({"b.txt"});
+    QTest::keyClick(&List(), Qt::Key_C, kCtrl);
+    const QStringList lines = QApplication::clipboard()->text().split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Filename\tParent Folder\tFull Path")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("b.txt\t")));
+    EXPECT_TRUE(lines[1].contains(FilePath(QStringLiteral("b.txt"))));
+}
+
+struct ManualRenameCase {
+    const char* name;
+    int startKey;
+    QString typed;
+    int endKey;
+    QStringList onDisk;
+};
+
+class ManualRenameTest : public ListCommandsTest, public testing::WithParamInterface<ManualRenameCase> {};
+
+TEST_P(ManualRenameTest, EditOfOneRowRenamesItOnDisk)
+{
+    const ManualRenameCase& c = GetParam();
+    SelectNames({"b.txt"});
+    QTest::keyClick(&List(), Qt::Key(c.startKey));
+    auto* editor = List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), QStringLiteral("b.txt"));
+    editor->clear();
+    QTest::keyClicks(editor, c.typed);
+    QTest::keyClick(editor, Qt::Key(c.endKey));
+    ServePostedEvents();
+    WaitForListing();
+
+    EXPECT_EQ(FilesOnDisk(m_files.path()), c.onDisk);
+    const QString shown = c.onDisk.contains(QStringLiteral("b.txt")) ? QStringLiteral("b.txt") : c.typed;
+    EXPECT_GE(RowOf(shown), 0) << "the row shows the name on disk";
+    EXPECT_TRUE(List().viewport()->findChildren<QLineEdit*>(QStringLiteral("labelEdit")).isEmpty() ||
+                !editor->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ManualRenameTest,
+    testing::Values(
+        ManualRenameCase{"F2", Qt::Key_F2, "renamed.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "renamed.txt"}},
+        ManualRenameCase{"Enter", Qt::Key_Return, "e.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "e.txt"}},
+        ManualRenameCase{"LetterCaseAlone", Qt::Key_F2, "B.txt", Qt::Key_Return, {"B.txt", "a.txt", "c.txt", "d.txt"}},
+        ManualRenameCase{"EscapeCancels", Qt::Key_F2, "other.txt", Qt::Key_Escape, kAll},
+        ManualRenameCase{"EmptyChangesNothing", Qt::Key_F2, "", Qt::Key_Return, kAll}),
+    [](const testing::TestParamInfo<ManualRenameCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, F2NeedsExactlyOneSelectedRow)
+{
+    SelectNames({"a.txt", "b.txt"});
+    QTest::keyClick(&List(), Qt::Key_F2);
+    EXPECT_EQ(List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")), nullptr);
+}
+
+TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
+{
+    SelectAllRows();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_EQ(List().Model().GetItemNewName(RowOf("b.txt")), QStringLiteral("新-b.txt"));
+
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, kCtrl, RowCentre(RowOf("b.txt")));
+    const int b = RowOf("b.txt");
+    EXPECT_FALSE(List().Model().IsRowSelected(b));
+    EXPECT_EQ(List().Model().GetItemNewName(b), QStringLiteral("b.txt"));
+    EXPECT_FALSE(List().Model().IsItemChanged(b));
+    EXPECT_EQ(List().Model().GetItemNewName(RowOf("c.txt")), QStringLiteral("新-c.txt"));
+
+    QTest::keyClick(&List(), Qt::Key_D, kCtrl);
+    for (int row = 0; row < List().Model().GetRowCount(); ++row)
+        EXPECT_FALSE(List().Model().IsItemChanged(row)) << row;
+}
+
+struct DragCase {
+    const char* name;
+    QString source;
+    QString target;  // empty: below the last row
+    QStringList order;
+};
+
+class DragMoveTest : public ListCommandsTest, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragMoveTest, DraggedRowLandsBeforeTheRowItIsDroppedOn)
+{
+    const DragCase& c = GetParam();
+    m_window->OnMaximiseList();
+    QApplication::processEvents();
+    QWidget* viewport = List().viewport();
+    ASSERT_GT(viewport->height(), RowCentre(3).y() + 40) << "room below the last row";
+    const QPoint from = RowCentre(RowOf(c.source));
+    const QPoint to = c.target.isEmpty() ? QPoint(from.x(), viewport->height() - 4) : RowCentre(RowOf(c.target));
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ServePostedEvents();
+
+    EXPECT_EQ(OrderedNames(), c.order);
+    EXPECT_EQ(SelectedNames(), QStringList{c.source});
+    EXPECT_EQ(FilesOnDisk(m_files.path()), kAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragMoveTest,
+    testing::Values(DragCase{"OntoAnEarlierRow", "d.txt", "b.txt", {"a.txt", "d.txt", "b.txt", "c.txt"}},
+                    DragCase{"OntoALaterRow", "a.txt", "c.txt", {"b.txt", "a.txt", "c.txt", "d.txt"}},
+                    DragCase{"BelowTheLastRow", "b.txt", "", {"a.txt", "c.txt", "d.txt", "b.txt"}},
+                    DragCase{"OntoItself", "b.txt", "b.txt", kAll}),
+    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
+{
+    MakeFolder(QStringLiteral("sub"));
+    QFile inner(FilePath(QStringLiteral("sub/inner.txt")));
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.close();
+    QTest::keyClick(&List(), Qt::Key_F5);
+    WaitForListing();
+    const int row = RowOf(QStringLiteral("sub"));
+    ASSERT_GE(row, 0);
+
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, RowCentre(row));
+    WaitForListing();
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), FilePath(QStringLiteral("sub")));
+    EXPECT_EQ(OrderedNames(), QStringList{"inner.txt"});
+}
+
+// Drops from a file manager: files, a folder and a desktop link, with and without Control.
+
+struct DropCase {
+    const char* name;
+    QStringList dropped;  // relative to the other folder
+    Qt::KeyboardModifiers modifiers;
+    QStringList order;
+};
+
+class DropTest : public ListCommandsTest, public testing::WithParamInterface<DropCase> {
+protected:
+    void SetUp() override
+    {
+        ListCommandsTest::SetUp();
+        ASSERT_TRUE(QDir(m_other.path()).mkpath(QStringLiteral("pics")));
+        for (const char* name : {"x.jpg", "y.jpg", "pics/p1.txt"}) {
+            QFile file(m_other.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QFile link(m_other.filePath(QStringLiteral("x-link.desktop")));
+        ASSERT_TRUE(link.open(QIODevice::WriteOnly));
+        link.write("[Desktop Entry]\nType=Link\nName=x\nURL=" +
+                   QUrl::fromLocalFile(m_other.filePath(QStringLiteral("x.jpg"))).toEncoded() + "\n");
+    }
+
+    QTemporaryDir m_other;
+};
+
+TEST_P(DropTest, DroppedItemsAreListedAboveTheRows)
+{
+    const DropCase& c = GetParam();
+    QList<QUrl> urls;
+    for (const QString& name : c.dropped)
+        urls << QUrl::fromLocalFile(m_other.filePath(name));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    // A drop reaches only the widget that accepted the drag's entry, as from a file manager.
+    QDragEnterEvent enter(RowCentre(0), Qt::CopyAction, data, Qt::LeftButton, c.modifiers);
+    QApplication::sendEvent(List().viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(RowCentre(0)), Qt::CopyAction, data, Qt::LeftButton, c.modifiers);
+    QApplication::sendEvent(List().viewport(), &drop);
+    ServePostedEvents();
+    delete data;
+
+    EXPECT_EQ(OrderedNames(), c.order);
+    const int first = RowOf(c.order.front());
+    if (!kAll.contains(c.order.front())) {
+        EXPECT_TRUE(List().Model().GetItemFullPath(first).startsWith(m_other.path())) << "listed where it lies";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, DropTest,
+    testing::Values(
+        DropCase{"TwoFiles", {"x.jpg", "y.jpg"}, {}, {"y.jpg", "x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        DropCase{"TwoFilesWithControl", {"x.jpg", "y.jpg"}, Qt::ControlModifier, {"y.jpg", "x.jpg"}},
+        DropCase{"Folder", {"pics"}, {}, {"p1.txt", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        DropCase{"DesktopLink", {"x-link.desktop"}, {}, {"x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}}),
+    [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, EnterInTheMaskBoxAppliesIt)
+{
+    QLineEdit* mask = m_window->Panels().Edit(1052);
+    mask->setFocus();
+    mask->clear();
+    QTest::keyClicks(mask, QStringLiteral("b*"));
+    QTest::keyClick(mask, Qt::Key_Return);
+    WaitForListing();
+    EXPECT_EQ(OrderedNames(), QStringList{"b.txt"});
+}
+
+struct IconCase {
+    const char* name;
+    int displayIcons;
+    bool icon;
+};
+
+class RowIconTest : public MainWindowTest, public testing::WithParamInterface<IconCase> {};
+
+TEST_P(RowIconTest, NameColumnShowsTheTypeIconByTheSwitch)
+{
+    WritePreference(QStringLiteral("Display Icons"), GetParam().displayIcons);
+    CreateFile(QStringLiteral("a.txt"));
+    CreateWindow();
+    ListFiles();
+    const CShellListModel& model = m_window->ListCtrl().Model();
+    ASSERT_EQ(model.GetRowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DecorationRole).canConvert<QIcon>(), GetParam().icon);
+    EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid()) << "only the name column";
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, RowIconTest,
+                         testing::Values(IconCase{"On", 1, true}, IconCase{"Off", 0, false}),
+                         [](const testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });

@@ -1,0 +1,377 @@
+#include "list_tree_test_support.h"
+
+#include "app/instance/shared_data.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_status_bar.h"
+#include "mainwnd/dialogs/table_grid_dialogs.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
+
+// The window with an open popup drawn where it stands.
+QPixmap GrabWithPopup(QWidget& window, QMenu& menu)
+{
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(menu.pos()), menu.grab());
+    for (QAction* action : menu.actions()) {
+        if (action->menu() && action->menu()->isVisible())
+            painter.drawPixmap(window.mapFromGlobal(action->menu()->pos()), action->menu()->grab());
+    }
+    return picture;
+}
+
+// Runs `inside` on the next modal dialog, then closes it.
+void OnNextDialog(std::function<void(QDialog&)> inside)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inside] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inside(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}
+
+QStringList ChildPaths(CShellTreeCtrl& tree, const QModelIndex& item)
+{
+    QStringList paths;
+    for (int row = 0; row < tree.model()->rowCount(item); ++row)
+        paths << tree.GetItemPath(tree.model()->index(row, 0, item));
+    return paths;
+}
+
+}  // namespace
+
+using ListMenuTest = ListCommandsTest;
+
+TEST_F(ListMenuTest, RightClickOnASelectedRowKeepsTheSelectionAndShowsTheProgramsItemsFirst)
+{
+    SelectNames({"a.txt", "c.txt"});
+    QStringList texts;
+    OnNextPopup([&](QMenu& menu) {
+        texts = MenuTexts(menu);
+        SaveMainWindowScreenshot(GrabWithPopup(*m_window, menu), QStringLiteral("list_context_menu"));
+        return false;
+    });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("c.txt")));
+
+    EXPECT_EQ(SelectedNames(), (QStringList{"a.txt", "c.txt"}));
+    const QStringList own{"剪贴板复制",
+                          "  路径名(&P)",
+                          "  路径名+扩展名(&E)",
+                          "  文件名(&N)",
+                          "  文件名 + Ext(&X).",
+                          "  新文件名(&N)",
+                          "  新建文件名 + Ext.",
+                          "  文件名+新文件名(&W)",
+                          "  文件名+新文件名+扩展名(&A)",
+                          "  全部(&B)\tCtrl+C",
+                          "打开包含文件夹",
+                          "显示文件属性列表",
+                          "显示 EXIF 信息 (.JPG 文件)",
+                          "-"};
+    ASSERT_GT(texts.size(), own.size()) << "the desktop's items follow the program's";
+    EXPECT_EQ(texts.mid(0, own.size()), own);
+}
+
+TEST_F(ListMenuTest, RightClickOnAnotherRowSelectsItAlone)
+{
+    SelectNames({"a.txt"});
+    OnNextPopup([](QMenu&) { return false; });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("d.txt")));
+    EXPECT_EQ(SelectedNames(), QStringList{"d.txt"});
+}
+
+struct ListMenuCase {
+    const char* name;
+    QString item;
+    QString clipboard;  // relative to the files folder when it starts with "/"
+};
+
+class ListMenuCopyTest : public ListCommandsTest, public testing::WithParamInterface<ListMenuCase> {};
+
+TEST_P(ListMenuCopyTest, CopyItemPutsTheSelectedRowsOnTheClipboard)
+{
+    SelectNames({"b.txt", "d.txt"});
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, GetParam().item); });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("b.txt")));
+    QString expected = GetParam().clipboard;
+    expected.replace(QStringLiteral("<dir>"), m_files.path());
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ListMenuCopyTest,
+    testing::Values(ListMenuCase{"FullPath", "路径名+扩展名(&E)", "<dir>/b.txt\n<dir>/d.txt"},
+                    ListMenuCase{"PathWithoutExtension", "路径名(&P)", "<dir>/b\n<dir>/d"},
+                    ListMenuCase{"Name", "文件名 + Ext(&X).", "b.txt\nd.txt"},
+                    ListMenuCase{"NameAndNewName", "文件名+新文件名+扩展名(&A)", "b.txt\tb.txt\nd.txt\td.txt"}),
+    [](const testing::TestParamInfo<ListMenuCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListMenuTest, PropertyListItemShowsTheFirstSelectedFilesProperties)
+{
+    SelectNames({"b.txt"});
+    int gridRows = -1;
+    bool propertiesDialog = false;
+    OnNextDialog([&](QDialog& dialog) {
+        propertiesDialog = qobject_cast<CPropertiesDlg*>(&dialog) != nullptr;
+        if (auto* grid = dialog.findChild<QTableView*>())
+            gridRows = grid->model()->rowCount();
+    });
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("显示文件属性列表")); });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("b.txt")));
+    EXPECT_TRUE(propertiesDialog);
+    EXPECT_GT(gridRows, 0);
+}
+
+TEST_F(ListMenuTest, ExifItemOpensTheExifGrid)
+{
+    SelectNames({"b.txt"});
+    bool exifDialog = false;
+    OnNextDialog([&](QDialog& dialog) { exifDialog = qobject_cast<CShowExifDlg*>(&dialog) != nullptr; });
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("显示 EXIF 信息 (.JPG 文件)")); });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("b.txt")));
+    EXPECT_TRUE(exifDialog);
+}
+
+// The folder tree's menu: it shows on the clicked item without listing it.
+
+struct TreeMenuCase {
+    const char* name;
+    QString item;
+    bool toClipboard;
+};
+
+class TreeMenuTest : public ListCommandsTest, public testing::WithParamInterface<TreeMenuCase> {};
+
+TEST_P(TreeMenuTest, ItemActsOnTheClickedFolderAndKeepsTheListedOne)
+{
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    const QString parent = QFileInfo(m_files.path()).absolutePath();
+    const QModelIndex item = tree.ExpandToPath(parent);
+    ASSERT_TRUE(item.isValid());
+    tree.scrollTo(item);
+    QStringList texts;
+    OnNextPopup([&](QMenu& menu) {
+        texts = MenuTexts(menu);
+        SaveMainWindowScreenshot(GrabWithPopup(*m_window, menu), QStringLiteral("tree_context_menu"));
+        return ChooseMenuItem(menu, GetParam().item);
+    });
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
+    ServePostedEvents();
+
+    const QStringList own{"剪贴板复制", "  路径名(&P)", "  路径名，并粘贴到当前位置 (13)(&A)", "-"};
+    ASSERT_GT(texts.size(), own.size());
+    EXPECT_EQ(texts.mid(0, own.size()), own);
+    EXPECT_EQ(m_window->ContextPath(), parent);
+    if (GetParam().toClipboard)
+        EXPECT_EQ(QApplication::clipboard()->text(), parent);
+    else
+        EXPECT_EQ(QDir::cleanPath(m_window->Panels().Edit(1058)->text()), parent);
+    EXPECT_EQ(tree.SelectedPath(), m_files.path());
+    EXPECT_FALSE(m_window->IsListingBusy());
+    EXPECT_EQ(OrderedNames(), kAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TreeMenuTest,
+                         testing::Values(TreeMenuCase{"CopyPath", "路径名(&P)", true},
+                                         TreeMenuCase{"PathIntoNewLocation", "路径名，并粘贴到当前位置 (13)(&A)", false}),
+                         [](const testing::TestParamInfo<TreeMenuCase>& info) { return std::string(info.param.name); });
+
+// Navigation: keys of the tree and the list, the path box and the hand-over of a second start.
+
+using NavigationTest = ListCommandsTest;
+
+TEST_F(NavigationTest, CtrlUListsTheParentFolder)
+{
+    const QString parent = QFileInfo(m_files.path()).absolutePath();
+    QTest::keyClick(&List(), Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Moved up to parent folder: ") + parent);
+    WaitForListing();
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), parent);
+    EXPECT_GE(RowOf(QFileInfo(m_files.path()).fileName()), 0);
+}
+
+TEST_F(NavigationTest, RefreshesReadFoldersMadeOrRemovedOutside)
+{
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    MakeFolder(QStringLiteral("old"));
+    const QModelIndex item = tree.GetSelectedItem();
+    tree.FillItemOnExpand(item);
+    ASSERT_EQ(ChildPaths(tree, item), QStringList{FilePath(QStringLiteral("old"))});
+
+    MakeFolder(QStringLiteral("new"));
+    QTest::keyClick(&List(), Qt::Key_F5);
+    WaitForListing();
+    EXPECT_EQ(ChildPaths(tree, tree.GetSelectedItem()),
+              (QStringList{FilePath(QStringLiteral("new")), FilePath(QStringLiteral("old"))}));
+
+    ASSERT_TRUE(QDir(FilePath(QStringLiteral("old"))).removeRecursively());
+    QTest::keyClick(&List(), Qt::Key_F5, Qt::ControlModifier);
+    WaitForListing();
+    EXPECT_EQ(tree.SelectedPath(), m_files.path());
+    const QModelIndex selected = tree.GetSelectedItem();
+    tree.FillItemOnExpand(selected);
+    EXPECT_EQ(ChildPaths(tree, selected), QStringList{FilePath(QStringLiteral("new"))});
+}
+
+struct TypedPathCase {
+    const char* name;
+    QString typed;  // "<dir>" stands for the files folder
+    bool exists;
+};
+
+class TypedPathTest : public ListCommandsTest, public testing::WithParamInterface<TypedPathCase> {};
+
+TEST_P(TypedPathTest, EnterInThePathBoxListsExactlyTheTypedFolder)
+{
+    MakeFolder(QStringLiteral("sub"));
+    QFile inner(FilePath(QStringLiteral("sub/inner.txt")));
+    ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
+    inner.close();
+    auto* pathBox = m_window->findChild<QWidget*>(QStringLiteral("1288"))->findChild<QLineEdit*>();
+    ASSERT_NE(pathBox, nullptr);
+    QString typed = GetParam().typed;
+    typed.replace(QStringLiteral("<dir>"), m_files.path());
+    pathBox->setFocus();
+    pathBox->setText(typed);
+    if (!GetParam().exists)
+        AnswerNextMessageBox(0);
+    QTest::keyClick(pathBox, Qt::Key_Return);
+    WaitForListing();
+
+    if (GetParam().exists) {
+        EXPECT_EQ(m_window->FolderTree().SelectedPath(), typed);
+        EXPECT_EQ(OrderedNames(), QStringList{"inner.txt"});
+    } else {
+        EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path()) << "nothing else is listed instead";
+        EXPECT_EQ(RowOf(QStringLiteral("a.txt")), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, TypedPathTest,
+                         testing::Values(TypedPathCase{"Existing", "<dir>/sub", true},
+                                         TypedPathCase{"Missing", "<dir>/sub/missing", false}),
+                         [](const testing::TestParamInfo<TypedPathCase>& info) { return std::string(info.param.name); });
+
+TEST_F(NavigationTest, CtrlJJumpsToTheTypedFolder)
+{
+    MakeFolder(QStringLiteral("sub"));
+    OnNextDialog([this](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>()->setText(FilePath(QStringLiteral("sub")));
+        dialog.accept();
+    });
+    QTest::keyClick(&List(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("Jumped to ") + FilePath(QStringLiteral("sub")));
+    WaitForListing();
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), FilePath(QStringLiteral("sub")));
+
+    OnNextDialog([](QDialog& dialog) { dialog.reject(); });
+    QTest::keyClick(&m_window->FolderTree(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
+}
+
+TEST_F(NavigationTest, HandOverOfAFolderMadeAfterStartListsExactlyThatFolder)
+{
+    QTemporaryDir later;
+    QFile file(later.filePath(QStringLiteral("later.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + later.path()));
+
+    m_window->OnCommandLineHandedOver();
+    ASSERT_TRUE(WaitUntil([&] { return OrderedNames() == QStringList{"later.txt"}; }));
+    WaitForListing();
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), later.path());
+    EXPECT_EQ(List().Model().GetFolderPath(), later.path());
+}
+
+TEST_F(NavigationTest, HandOverOfAMissingFolderIsReportedAndListsNothingElse)
+{
+    ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + FilePath(QStringLiteral("gone"))));
+    AnswerNextMessageBox(0);
+    m_window->OnCommandLineHandedOver();
+    ServePostedEvents();
+    WaitForListing();
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
+    EXPECT_EQ(OrderedNames(), kAll);
+}
+
+// The picture viewer shows the one selected file and follows the selection.
+
+TEST_F(ListCommandsTest, PictureViewerFollowsTheSelection)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(picture.save(FilePath(QStringLiteral("photo.jpg")), "JPG"));
+    QTest::keyClick(&List(), Qt::Key_F5);
+    WaitForListing();
+    CPictureViewer& viewer = m_window->PictureViewer();
+
+    QTest::keyClick(&List(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(viewer.IsActive());
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowCentre(RowOf(QStringLiteral("photo.jpg"))));
+    EXPECT_TRUE(viewer.IsLoaded());
+    EXPECT_EQ(viewer.windowTitle(), FilePath(QStringLiteral("photo.jpg")));
+
+    QPixmap both(m_window->width() + viewer.width() + 8, std::max(m_window->height(), viewer.height()));
+    both.fill(Qt::white);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, m_window->grab());
+    painter.drawPixmap(m_window->width() + 8, 0, viewer.grab());
+    painter.end();
+    SaveMainWindowScreenshot(both, QStringLiteral("picture_viewer_beside_list"));
+
+    QTest::keyClick(&List(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_FALSE(viewer.IsLoaded());
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("无图片!"));
+
+    QTest::keyClick(&List(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(viewer.IsActive());
+    EXPECT_FALSE(viewer.isVisible());
+}
+
+TEST_F(ListCommandsTest, CustomColumnContentTurnsExtractionOnAndShowsTheColumn)
+{
+    OnNextDialog([](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>()->setText(QStringLiteral("  <Name>  "));
+        dialog.accept();
+    });
+    m_window->OnListTreeCommand(32952);
+    WaitForListing();
+    EXPECT_EQ(List().Model().GetCustomTemplate(), QStringLiteral("<Name>"));
+    EXPECT_TRUE(m_window->Preferences().extractExifData);
+    EXPECT_TRUE(m_window->Preferences().extractWindowsFileProperties);
+    EXPECT_TRUE(List().IsColumnShown(14));
+
+    m_window->SetCustomColumnContent(QString());
+    EXPECT_FALSE(List().IsColumnShown(14));
+    EXPECT_TRUE(m_window->Preferences().extractExifData) << "clearing leaves extraction on";
+}
