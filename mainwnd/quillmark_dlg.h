@@ -16,6 +16,7 @@
 #include "filelist/model/list_host_interfaces.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
 
@@ -262,6 +263,8 @@ private:
     bool SelectExistingFolder(const QString& folder);
     quint32 MessageBoxFor(const QString& text, quint32 type);
     void AfterRenameRun();
+    // Shows the rows a run changed: now, or when the last showing is long enough ago.
+    void FlushRowUpdates(bool now);
 
     ProfileStore& m_profile;
     CINIFile m_ini;
@@ -310,6 +313,7 @@ private:
     bool m_closeRequested = false;
     bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran
     bool m_waitCursorShown = false;
+    QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;
     bool m_expanded = false;
     bool m_maximised = false;

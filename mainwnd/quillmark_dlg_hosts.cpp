@@ -34,16 +34,19 @@ quint32 IconFlag(MessageIcon icon)
 }
 
 // Keeps the list's rows where they are while a run writes them by index: no sorting, listing or row
-// command adds, removes or moves one, and the header does not offer sorting meanwhile.
+// command adds, removes or moves one, and the header does not offer sorting meanwhile. The rows' changes
+// reach the view in batches (FlushRowUpdates), not one repaint per item.
 class FrozenRowsScope {
 public:
     explicit FrozenRowsScope(CShellListCtrl& list) : m_list(list)
     {
         m_list.Model().FreezeRows(true);
+        m_list.Model().BeginCellUpdates();
         m_list.horizontalHeader()->setSectionsClickable(false);
     }
     ~FrozenRowsScope()
     {
+        m_list.Model().EndCellUpdates();
         m_list.Model().FreezeRows(false);
         m_list.horizontalHeader()->setSectionsClickable(true);
     }
@@ -63,6 +66,7 @@ TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& chang
 
 quint32 CQuillmarkDlg::MessageBoxFor(const QString& text, quint32 type)
 {
+    FlushRowUpdates(true);  // the list behind the box shows what the run did so far
     return ExtendedMessageBox(this, text, kProgramName, type);
 }
 
@@ -355,7 +359,20 @@ void CQuillmarkDlg::CloseProgress()
 
 void CQuillmarkDlg::PumpMessages()
 {
+    FlushRowUpdates(false);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void CQuillmarkDlg::FlushRowUpdates(bool now)
+{
+    // A walk pumps every few milliseconds; the list repaints its rows a few times a second.
+    constexpr qint64 kRowUpdateIntervalMs = 100;
+    CShellListModel& rows = m_list->Model();
+    if (!rows.AreRowsFrozen() || (!now && m_rowUpdateMark.isValid() && m_rowUpdateMark.elapsed() < kRowUpdateIntervalMs))
+        return;
+    m_rowUpdateMark.start();
+    rows.EndCellUpdates();
+    rows.BeginCellUpdates();
 }
 
 // Listing.

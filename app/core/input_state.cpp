@@ -18,13 +18,16 @@ bool hasGui()
 
 bool IsKeyDown(int virtualKey)
 {
-    if (hasGui()) {
+    // Only the modifiers are asked of the display server, a round trip each time; other keys come from
+    // the key events.
+    const bool modifier =
+        virtualKey == VirtualKey::Shift || virtualKey == VirtualKey::Control || virtualKey == VirtualKey::Menu;
+    if (modifier && hasGui()) {
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         switch (virtualKey) {
         case VirtualKey::Shift: return modifiers & Qt::ShiftModifier;
         case VirtualKey::Control: return modifiers & Qt::ControlModifier;
-        case VirtualKey::Menu: return modifiers & Qt::AltModifier;
-        default: break;
+        default: return modifiers & Qt::AltModifier;
         }
     }
     return KeyStateTracker::instance().isKeyDown(virtualKey);

@@ -16,6 +16,7 @@
 #include "platform/file_attributes.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 
 #include <mutex>
@@ -27,6 +28,8 @@ namespace {
 constexpr int kBusyRetryMilliseconds = 50;
 // How long one step of a run may keep events waiting.
 constexpr int kStepMilliseconds = 8;
+// How often the list hears of the rows a run in steps changed: each time costs the view a repaint.
+constexpr qint64 kRowUpdateIntervalMs = 100;
 
 PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& criteria)
 {
@@ -60,8 +63,10 @@ struct CPreviewRunner::Run {
     bool visibleFirst = false;  // the rows in view may go first: no row's result depends on an earlier one
     bool anySelectedAffected = false;
     qint64 affectedCount = 0;
-    bool cancelled = false;  // Escape ended it
     bool abandoned = false;  // dropped while a step was under way
+    // The rows' changes since the list last heard of them; the rows in view are told at once.
+    std::optional<CellUpdateBatch> rowUpdates;
+    QElapsedTimer sinceRowUpdate;
 };
 
 CPreviewRunner::CPreviewRunner(IPreviewHost& host) : m_host(host)
@@ -205,6 +210,7 @@ bool CPreviewRunner::StartRun()
     PrepareNewNameJob(run->criteria, job);
     run->visibleFirst = !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 &&
                         !run->numbering.restartPerFolder;
+    run->rowUpdates.emplace(m_host.List());
     m_run = std::move(run);
     return true;
 }
@@ -225,7 +231,6 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
     bool done = false;
     {
         const QScopedValueRollback<bool> running(m_running, true);
-        const CellUpdateBatch batch(m_host.List());
         done = RunRows(*m_run, deadline);
     }
     if (m_run->abandoned) {
@@ -233,6 +238,12 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
     } else if (done) {
         EndRun();
     } else {
+        Run& run = *m_run;
+        if (!run.sinceRowUpdate.isValid() || run.sinceRowUpdate.elapsed() >= kRowUpdateIntervalMs) {
+            run.rowUpdates.reset();
+            run.rowUpdates.emplace(m_host.List());
+            run.sinceRowUpdate.start();
+        }
         m_stepTimer.start(0);
     }
     lock.unlock();

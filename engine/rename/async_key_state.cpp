@@ -32,7 +32,9 @@ AsyncKeyState::~AsyncKeyState()
 
 bool AsyncKeyState::IsKeyDown(CancelKey key)
 {
-    return ::IsKeyDown(VirtualKeyOf(key));
+    // The key events tell, which the long loops serve between their items: asking the display server
+    // instead costs a round trip per item.
+    return KeyStateTracker::instance().isKeyDown(VirtualKeyOf(key));
 }
 
 bool AsyncKeyState::TakeKeyPress(CancelKey key)

@@ -239,3 +239,60 @@ TEST_F(ShellListModelTest, OnDemandCells)
     const_cast<ListItemData*>(list.GetRecord(2))->exifOriginal = 1234;
     EXPECT_EQ(list.GetItemOriginalDate(2), 1234);
 }
+
+namespace {
+
+TEST(ShellListModelBatch, CellChangesInABatchReachTheViewsOnceOverWhatTheyTouched)
+{
+    CShellListModel list;
+    AddRows(list, {{"a", false}, {"b", false}, {"c", false}, {"d", false}});
+    std::vector<std::pair<QModelIndex, QModelIndex>> notified;
+    QObject::connect(&list, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex& last) { notified.emplace_back(first, last); });
+    {
+        const CellUpdateBatch outer(list);
+        list.SetItemNewName(2, QStringLiteral("x"));
+        {
+            const CellUpdateBatch inner(list);
+            list.SetItemStatus(1, ItemStatusDone, QStringLiteral("OK"));
+        }
+        EXPECT_TRUE(notified.empty());  // the outer batch still holds them
+    }
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0].first, list.index(1, ColNewName));
+    EXPECT_EQ(notified[0].second, list.index(2, ColStatus));
+
+    notified.clear();
+    list.SetItemNewName(0, QStringLiteral("y"));  // outside a batch: at once
+    EXPECT_EQ(notified.size(), 1u);
+}
+
+TEST(ShellListModelBatch, FrozenRowsNeitherComeGoNorMove)
+{
+    CShellListModel list;
+    AddRows(list, {{"b", false}, {"a", false}, {"c", false}});
+    list.SelectRow(0);
+    list.FreezeRows(true);
+    list.SetSortState(ColName, true);
+    list.SortItems();
+    list.ShuffleRows();
+    EXPECT_FALSE(list.SwapRows(0, 1));
+    EXPECT_FALSE(list.DuplicateRow(0, 3));
+    EXPECT_FALSE(list.DeleteRow(0));
+    EXPECT_EQ(list.RemoveSelectedRows(), 0);
+    list.DeleteAllRows();
+    AddRows(list, {{"d", false}});
+    list.InsertRow(0, MakeRow(QStringLiteral("e")));
+    const QStringList frozen{list.GetItemName(0), list.GetItemName(1), list.GetItemName(2)};
+    EXPECT_EQ(list.GetRowCount(), 3);
+    EXPECT_EQ(frozen, (QStringList{"b", "a", "c"}));
+    list.SetItemName(1, QStringLiteral("z"));  // the rows' own values still change
+    EXPECT_EQ(list.GetItemName(1), QStringLiteral("z"));
+
+    list.FreezeRows(false);
+    list.SortItems();
+    EXPECT_EQ(list.GetItemName(0), QStringLiteral("b"));
+    EXPECT_EQ(list.GetItemName(2), QStringLiteral("z"));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -199,8 +200,9 @@ TEST_F(WindowLongRunTest, EscapeEndsAWalk)
     EXPECT_TRUE(m_window->isVisible());
 }
 
-// F5, a click on another folder in the tree and the Filters panel's refresh, each during a walk over 300
-// files: the walk renames every file undisturbed, and the listing follows once it has ended.
+// F5, a click on another folder in the tree, a click on a column header and the Filters panel's refresh,
+// each during a walk over 300 files: the walk renames every file undisturbed, and a listing follows once it
+// has ended.
 TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
 {
     struct Case {
@@ -216,6 +218,12 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
              const QModelIndex item = tree.ExpandToPath(parent);
              tree.scrollTo(item);
              QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(item).center());
+         }},
+        {"sort by a header click", false,
+         [](CQuillmarkDlg& window, const QString&) {
+             QHeaderView* header = window.ListCtrl().horizontalHeader();
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                               QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
          }},
         {"Filters refresh", false,
          [](CQuillmarkDlg& window, const QString&) {

@@ -1,0 +1,333 @@
+// The main road through the real main window, offscreen, each figure beside its reference from the same
+// run: 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
+// new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
+// engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
+// window beside a loop of rename(2) over the same names.
+
+#include "app/core/ini_file.h"
+#include "app/core/key_state.h"
+#include "engine/preview/preview_host.h"
+#include "engine/preview/preview_runner.h"
+#include "engine/rename/key_state.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/quillmark_dlg.h"
+#include "platform/profile_store.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPreviewRows = 100'000;
+constexpr int kRenamedFiles = 20'000;
+constexpr int kKeyRounds = 3;
+
+QByteArray FileName(const char* prefix, int k)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "%sfile_%06d.txt", prefix, k);
+    return name;
+}
+
+void CreateFiles(const QString& folder, int count)
+{
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    for (int k = 0; k < count; ++k)
+        ::close(::open((base + FileName("", k)).constData(), O_WRONLY | O_CREAT, 0644));
+}
+
+void ServeUntil(const std::function<bool()>& condition)
+{
+    while (!condition())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// A window over a profile of its own that asks nothing before or after a rename.
+struct Window {
+    explicit Window(const QTemporaryDir& settings)
+        : profile(settings.filePath(QStringLiteral("profile.conf")))
+    {
+        const QString iniPath = settings.filePath(QStringLiteral("Quillmark.ini"));
+        CINIFile ini;
+        ini.SetPath(iniPath);
+        ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), 0);
+        ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Confirmation Message"), 0);
+        dialog = std::make_unique<CQuillmarkDlg>(profile, iniPath, QString());
+        dialog->resize(1280, 860);
+        dialog->show();
+    }
+
+    void ListAndSelect(const QString& folder)
+    {
+        CShellTreeCtrl& tree = dialog->FolderTree();
+        tree.SelectItem(tree.SelectPath(folder));
+        dialog->RefreshFileList();
+        ServeUntil([this] { return !dialog->IsListingBusy(); });
+        dialog->ListCtrl().Model().SelectAllRows(true);
+        Settle();
+    }
+
+    // Until no preview runs and none is asked for.
+    void Settle()
+    {
+        for (int quiet = 0; quiet < 20;) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            quiet = dialog->IsPreviewRunning() ? 0 : quiet + 1;
+        }
+    }
+
+    ProfileStore profile;
+    std::unique_ptr<CQuillmarkDlg> dialog;
+};
+
+class NoKeys : public IKeyState {
+public:
+    bool IsKeyDown(CancelKey) override { return false; }
+    bool TakeKeyPress(CancelKey) override { return false; }
+    void WaitBriefly() override {}
+};
+
+// The engine's preview alone, as its own benchmark runs it: the same rows and criteria, no window.
+class EngineHost : public QObject, public IPreviewHost {
+public:
+    EngineHost(const CShellListModel& rows, const RenameCriteria& criteriaOfWindow) : criteria(criteriaOfWindow)
+    {
+        std::vector<std::unique_ptr<ListItemData>> copies;
+        for (int row = 0; row < rows.GetRowCount(); ++row)
+            copies.push_back(std::make_unique<ListItemData>(*rows.GetRecord(row)));
+        list.AppendRows(std::move(copies));
+    }
+    CShellListModel& List() override { return list; }
+    bool IsListingInProgress() override { return false; }
+    const RenameCriteria& SaveCriteria() override { return criteria; }
+    bool IsSubfolderListingOn() override { return false; }
+    void SetJobOptions(NewNameJob&) override {}
+    void ShowColumn(int, bool) override {}
+    void SetStatusMessage(const QString&) override {}
+    void UpdateItemCounts() override {}
+    void SetWaitCursor(bool) override {}
+    void ShowExclamation(const QString&) override {}
+    IKeyState& KeyState() override { return keys; }
+    QObject* EventTarget() override { return this; }
+
+    CShellListModel list;
+    RenameCriteria criteria;
+    NoKeys keys;
+    CPreviewRunner runner{*this};
+};
+
+bool VisibleRowsStartWith(CQuillmarkDlg& dialog, QChar first)
+{
+    CShellListCtrl& view = dialog.ListCtrl();
+    const int top = std::max(view.rowAt(0), 0);
+    int bottom = view.rowAt(view.viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = view.Model().GetRowCount() - 1;
+    for (int row = top; row <= bottom; ++row) {
+        if (!view.Model().GetItemNewName(row).startsWith(first))
+            return false;
+    }
+    return true;
+}
+
+struct KeyFigures {
+    double visibleMs = 0;
+    double longestStallMs = 0;
+    double fullPreviewMs = 0;
+};
+
+// One key into Replace's search box ("f" becomes "Z"): the three figures of that preview.
+KeyFigures TypeIntoReplace(Window& window)
+{
+    QLineEdit* search = window.dialog->Panels().Edit(1029);
+    KeyFigures figures;
+    QElapsedTimer sinceKey;
+    QElapsedTimer sinceTick;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        figures.longestStallMs = std::max(figures.longestStallMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.start();
+    });
+    sinceKey.start();
+    sinceTick.start();
+    ticker.start();
+    QTest::keyClick(search, Qt::Key_F);
+    ServeUntil([&] { return VisibleRowsStartWith(*window.dialog, u'Z'); });
+    QApplication::processEvents();  // the paint that shows them
+    figures.visibleMs = sinceKey.nsecsElapsed() / 1e6;
+    ServeUntil([&] { return !window.dialog->IsPreviewRunning(); });
+    figures.fullPreviewMs = sinceKey.nsecsElapsed() / 1e6;
+    ticker.stop();
+    const CShellListModel& model = window.dialog->ListCtrl().Model();
+    if (!model.GetItemNewName(model.GetRowCount() - 1).startsWith(u'Z'))
+        std::printf("error: the last row did not get its new name\n");
+    // Back to no search text for the next round.
+    QTest::keyClick(search, Qt::Key_Backspace);
+    window.Settle();
+    return figures;
+}
+
+double EnginePreviewMs(Window& window)
+{
+    QLineEdit* search = window.dialog->Panels().Edit(1029);
+    search->setText(QStringLiteral("f"));
+    window.Settle();
+    EngineHost engine(window.dialog->ListCtrl().Model(), window.dialog->GetCriteria());
+    double best = 1e12;
+    for (int round = 0; round < kKeyRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        engine.runner.RefreshPreview();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    search->clear();
+    window.Settle();
+    return best;
+}
+
+void PreviewFigures()
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), kPreviewRows);
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    window.dialog->Panels().Edit(1030)->setText(QStringLiteral("Z"));
+    window.Settle();
+    window.dialog->Panels().Edit(1029)->setFocus();
+
+    KeyFigures worst;
+    double bestFull = 1e12;
+    for (int round = 0; round < kKeyRounds; ++round) {
+        const KeyFigures figures = TypeIntoReplace(window);
+        worst.visibleMs = std::max(worst.visibleMs, figures.visibleMs);
+        worst.longestStallMs = std::max(worst.longestStallMs, figures.longestStallMs);
+        bestFull = std::min(bestFull, figures.fullPreviewMs);
+    }
+    const double engineMs = EnginePreviewMs(window);
+    std::printf("%d rows selected, %d keys into Replace\n", window.dialog->ListCtrl().Model().GetSelectedCount(),
+                kKeyRounds);
+    std::printf("key to new names in view   %8.1f ms (worst)   reference  100.0 ms\n", worst.visibleMs);
+    std::printf("longest event-loop stall   %8.1f ms (worst)   reference   50.0 ms\n", worst.longestStallMs);
+    std::printf("whole preview in steps     %8.1f ms (best)    engine %8.1f ms: %.2fx (reference 1.5x)\n", bestFull,
+                engineMs, bestFull / engineMs);
+}
+
+double RenameLoopSeconds(const QByteArray& folder, const char* from, const char* to)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int k = 0; k < kRenamedFiles; ++k) {
+        if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
+            std::perror("rename");
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Presses Yes in the next message box, as soon as it shows.
+void AnswerYesSoon()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr;
+        if (!yes) {
+            const auto buttons = modal->findChildren<QAbstractButton*>();
+            yes = buttons.isEmpty() ? nullptr : buttons.first();
+        }
+        if (yes)
+            yes->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+void RenameFigures()
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), kRenamedFiles);
+    const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    // Neither side meets the names cold.
+    RenameLoopSeconds(folder, "", "g");
+    RenameLoopSeconds(folder, "g", "");
+
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    window.dialog->Panels().Edit(1039)->setText(QStringLiteral("g"));
+    window.Settle();
+
+    // The best of three rounds on each side, as other work on the machine only ever adds time.
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    bool allDone = true;
+    for (int round = 0; round < kKeyRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        window.dialog->RunRename(false, false);
+        best[0] = std::min(best[0], timer.nsecsElapsed() / 1e9);
+        allDone = allDone && QFile::exists(QFile::decodeName(folder + FileName("g", kRenamedFiles - 1)));
+        best[3] = std::min(best[3], RenameLoopSeconds(folder, "g", ""));  // back, as the undo goes
+        best[1] = std::min(best[1], RenameLoopSeconds(folder, "", "g"));
+
+        AnswerYesSoon();
+        timer.start();
+        window.dialog->UndoRenames();
+        best[2] = std::min(best[2], timer.nsecsElapsed() / 1e9);
+        allDone = allDone && QFile::exists(QFile::decodeName(folder + FileName("", kRenamedFiles - 1)));
+        window.ListAndSelect(files.path());  // the undo listed the folder again
+    }
+
+    std::printf("%d files renamed through the window, best of %d rounds\n", kRenamedFiles, kKeyRounds);
+    std::printf("rename  %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 2x)\n", best[0], best[1],
+                best[0] / best[1]);
+    std::printf("undo    %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 2x)\n", best[2], best[3],
+                best[2] / best[3]);
+    if (!allDone)
+        std::printf("error: a rename or an undo did not reach every file\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under a virtual display measures the X11 path).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Every folder the program would use in the home folder lives in one temporary folder.
+    QTemporaryDir home;
+    for (const char* name : {"QMK_CONFIG_DIR", "QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        qputenv(name, folder.toUtf8());
+    }
+    QApplication application(argc, argv);
+    KeyStateTracker::install();
+    // "preview" or "rename" runs one part alone, for a profiler.
+    const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (part.isEmpty() || part == "preview")
+        PreviewFigures();
+    if (part.isEmpty() || part == "rename")
+        RenameFigures();
+    return 0;
+}
