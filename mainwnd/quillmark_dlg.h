@@ -22,7 +22,13 @@
 #include <memory>
 
 class CCriteriaPanels;
+class CGradientStatic;
+class CHelpTooltip;
+class CPictureViewer;
+class CQMKMainDlgEditBrowse;
 class CShellTreeCtrl;
+class CXHTMLStaticQMK;
+class CXHTMLStaticQMKBottom;
 class CMainScriptDataProvider;
 class CMainStatusBar;
 class CPLGradientStatic;
@@ -30,6 +36,7 @@ class CRenameRun;
 class CShellListCtrl;
 class ProfileStore;
 class QAction;
+class QBoxLayout;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
@@ -175,13 +182,37 @@ public:
     // A second start handed its command line over.
     void OnCommandLineHandedOver();
 
+    // Controls beside the panels. Preview and help work; folder up and Revert stay disabled until
+    // their commands are connected.
+    CQMKMainDlgEditBrowse& PathBox() { return *m_pathBrowse; }
+    QPushButton* PreviewButton() const { return m_previewButton; }
+    QPushButton* RevertButton() const { return m_revertButton; }
+    QPushButton* FolderUpButton() const { return m_folderUpButton; }
+    QPushButton* HelpButton() const { return m_helpButton; }
+    CXHTMLStaticQMK* HintLabel() const { return m_hintLabel; }
+    CXHTMLStaticQMK* ProductLine() const { return m_productLine; }
+    CXHTMLStaticQMKBottom* BottomBar() const { return m_bottomBar; }
+    CHelpTooltip* FieldTooltip() const { return m_fieldTooltip; }
+
+    // Shows or closes the picture viewer as "Display Picture Viewer" says.
+    void ApplyPictureViewerOption();
+    CPictureViewer* PictureViewer() const { return m_pictureViewer.get(); }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();
+    QWidget* BuildCaptionRow();
+    void BuildBottomArea(QBoxLayout* layout);
+    void SetUpControls();
+    void ShowFirstRunHint();
+    void UpdateProductLine();
+    void AttachFieldTooltips();
+    void ShowSelectedPicture();
     QMenuBar* BuildMenu();
     void ConnectPanels();
     void OnInitDialog();
@@ -220,6 +251,18 @@ private:
     QPushButton* m_renameButton = nullptr;
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_maximiseButton = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_revertButton = nullptr;
+    QPushButton* m_folderUpButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    CQMKMainDlgEditBrowse* m_pathBrowse = nullptr;
+    CGradientStatic* m_criteriaLine = nullptr;
+    CGradientStatic* m_buttonsLine = nullptr;
+    CXHTMLStaticQMK* m_hintLabel = nullptr;
+    CXHTMLStaticQMK* m_productLine = nullptr;
+    CXHTMLStaticQMKBottom* m_bottomBar = nullptr;
+    CHelpTooltip* m_fieldTooltip = nullptr;
+    std::unique_ptr<CPictureViewer> m_pictureViewer;
     CMainStatusBar* m_statusBar = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_undoBatchAction = nullptr;
