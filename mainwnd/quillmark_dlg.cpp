@@ -16,14 +16,10 @@
 #include "mainwnd/dialogs/tip_dlg.h"
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
-#include "ui/gradient_static.h"
 #include "ui/system_colours.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
