@@ -23,7 +23,7 @@ CCriteriaGroupBox::CCriteriaGroupBox(int boxId, const QString& title, int enable
     outer->setContentsMargins(6, 4, 6, 6);
     outer->setSpacing(3);
 
-    auto* header = new QHBoxLayout;
+    auto* header = m_header = new QHBoxLayout;
     header->setSpacing(4);
     if (enableId != 0) {
         m_enable = new QCheckBox(title, this);
@@ -52,6 +52,11 @@ CCriteriaGroupBox::CCriteriaGroupBox(int boxId, const QString& title, int enable
     outer->addLayout(m_grid);
     outer->addStretch(1);
     SetHighlight(false, 0);
+}
+
+void CCriteriaGroupBox::AddTitleWidget(QWidget* widget)
+{
+    m_header->insertWidget(1, widget);
 }
 
 void CCriteriaGroupBox::SetTitleFont(const QFont& font)

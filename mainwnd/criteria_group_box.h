@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -25,6 +26,8 @@ public:
     QGridLayout* Grid() const { return m_grid; }
 
     void SetTitleFont(const QFont& font);
+    // A small widget right after the title (the Filters panel's icon).
+    void AddTitleWidget(QWidget* widget);
     void SetHighlight(bool active, COLORREF colour);
     bool IsHighlighted() const { return m_highlighted; }
 
@@ -34,6 +37,7 @@ private:
     QLabel* m_title = nullptr;
     QToolButton* m_reset = nullptr;
     QGridLayout* m_grid;
+    QHBoxLayout* m_header;
     bool m_highlighted = false;
     COLORREF m_colour = 0;
 };

@@ -1,5 +1,6 @@
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
+#include "app/core/dpi_scale.h"
 #include "engine/rename_criteria.h"
 #include "spin_edit.h"
 
@@ -233,7 +234,12 @@ void CCriteriaPanels::BuildExtension()
 
 void CCriteriaPanels::BuildFilters()
 {
-    QGridLayout* grid = AddBox(12, kGroupFilters, QStringLiteral("过滤器"), 0, 1122)->Grid();
+    CCriteriaGroupBox* box = AddBox(12, kGroupFilters, QStringLiteral("过滤器"), 0, 1122);
+    auto* filterIcon = new QLabel(this);
+    Register(1270, filterIcon);
+    filterIcon->setFixedSize(DpiScaleStep(16), DpiScaleStep(16));
+    box->AddTitleWidget(filterIcon);
+    QGridLayout* grid = box->Grid();
     grid->addWidget(AddLabel(QStringLiteral("掩码:")), 0, 0);
     QLineEdit* mask = AddEdit(1052, 0);
     mask->setText(QStringLiteral("*"));

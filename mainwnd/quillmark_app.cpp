@@ -1,6 +1,8 @@
 #include "quillmark_app.h"
 
 #include "qt_translations.h"
+#include "dialog_zoom.h"
+#include "last_crash_notice.h"
 #include "quillmark_dlg.h"
 #include "start_arguments.h"
 #include "start_screenshot.h"
@@ -27,18 +29,6 @@
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-
-void ApplyDialogFont(const ProfileStore& profile)
-{
-    QFont font = QApplication::font();
-    const DialogFontSettings settings = ReadDialogFontSettings(profile, font.family(), font.pointSize());
-    if (!settings.face.isEmpty())
-        font.setFamily(settings.face);
-    const int size = (settings.pointSize > 0 ? settings.pointSize : font.pointSize()) + settings.zoom;
-    if (size > 4)
-        font.setPointSize(size);
-    QApplication::setFont(font);
-}
 
 QStringList ArgumentsOf(int argc, char** argv)
 {
@@ -104,7 +94,10 @@ int CQuillmarkApp::Run(int argc, char** argv)
     StartScriptEngine();
 
     std::unique_ptr<ProfileStore> profile = ProfileStore::openUserProfile();
-    ApplyDialogFont(*profile);
+    CCustomOccManager::Instance().Configure(ReadDialogFontSettings(*profile, QApplication::font().family(),
+                                                                    QApplication::font().pointSize()),
+                                            QApplication::font());
+    CCustomOccManager::Instance().Install();
     InitUseSystemColors();
 
     InstanceMessageServer instanceServer;
@@ -115,6 +108,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
         QObject::connect(&instanceServer, &InstanceMessageServer::commandLineWaiting, &window,
                          &CQuillmarkDlg::OnCommandLineHandedOver);
         ScheduleStartScreenshot(window);
+        ScheduleLastCrashNotice(window);
         window.exec();
     }
     StopScriptEngine();

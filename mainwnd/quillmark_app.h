@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CQuillmarkDlg;
 class ProfileStore;
 
 // The dialog font the program starts with: the configured face and size, and the zoom step.
@@ -23,4 +24,8 @@ DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QSt
 class CQuillmarkApp {
 public:
     int Run(int argc, char** argv);
+
+    // A recent favourites file chosen from the menu: an existing file is loaded by the window; a
+    // missing one gets an error box and stays in the list. False for a missing file.
+    static bool OpenDocumentFile(CQuillmarkDlg& window, const QString& path);
 };

@@ -15,6 +15,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/dialogs/tip_dlg.h"
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 #include "ui/edit_browse.h"
@@ -23,10 +24,7 @@
 #include "ui/system_colours.h"
 
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -83,21 +81,10 @@ void CQuillmarkDlg::BuildControls()
     layout->setSpacing(6);
     layout->setMenuBar(BuildMenu());
 
-    m_captionRow = new QWidget(this);
-    auto* captionLayout = new QHBoxLayout(m_captionRow);
-    captionLayout->setContentsMargins(0, 0, 0, 0);
-    m_caption = new CPLGradientStatic(m_captionRow);
-    m_caption->setObjectName(QStringLiteral("1268"));
-    m_caption->setTextFormat(Qt::PlainText);
-    m_caption->setText(QStringLiteral("Quillmark"));
-    m_caption->setMinimumHeight(DpiScaleY(26));
-    m_caption->setMinimumWidth(DpiScaleX(200));
-    auto* pathBrowse = new CQMKMainDlgEditBrowse(m_captionRow);
-    pathBrowse->setObjectName(QStringLiteral("1288"));
-    m_pathBox = pathBrowse->Edit();
-    connect(pathBrowse, &CQMKMainDlgEditBrowse::editBrowseChanged, this, &CQuillmarkDlg::OnGoToTypedPath);
-    captionLayout->addWidget(m_caption, 0);
-    captionLayout->addWidget(pathBrowse, 1);
+    m_captionRow = BuildCaptionRow();
+    connect(m_pathBrowse, &CQMKMainDlgEditBrowse::editBrowseChanged, this, &CQuillmarkDlg::OnGoToTypedPath);
+    connect(m_folderUpButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnFolderUpButton);
+    m_folderUpButton->setEnabled(true);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setObjectName(QStringLiteral("1014"));
@@ -119,35 +106,13 @@ void CQuillmarkDlg::BuildControls()
 
     m_panels = new CCriteriaPanels(this);
 
-    m_resetButton = new QPushButton(QStringLiteral("重置"), this);
-    m_resetButton->setObjectName(QStringLiteral("1059"));
-    m_renameButton = new QPushButton(QStringLiteral("重命名"), this);
-    m_renameButton->setObjectName(QStringLiteral("1060"));
-    m_maximiseButton = new QPushButton(this);
-    m_maximiseButton->setObjectName(QStringLiteral("1329"));
-    m_maximiseButton->setText(QStringLiteral("↕"));
-    m_maximiseButton->setFixedWidth(DpiScaleX(28));
-    for (QPushButton* button : {m_resetButton, m_renameButton, m_maximiseButton})
-        button->setAutoDefault(false);
-    m_renameButton->setMinimumHeight(DpiScaleY(32));
-    if (!UseSystemColors()) {
-        m_renameButton->setStyleSheet(QStringLiteral("QPushButton#1060 { background: rgb(207,214,229); }"));
-        m_resetButton->setStyleSheet(QStringLiteral("QPushButton#1059 { background: rgb(238,243,250); }"));
+    if (!UseSystemColors())
         m_tree->setStyleSheet(QStringLiteral("QTreeView#1000 { background: rgb(238,243,250); }"));
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_maximiseButton);
-    buttons->addWidget(m_resetButton);
-    buttons->addWidget(m_renameButton);
-
-    m_statusBar = new CMainStatusBar(this);
 
     layout->addWidget(m_captionRow);
     layout->addWidget(m_splitter, 1);
     layout->addWidget(m_panels);
-    layout->addLayout(buttons);
-    layout->addWidget(m_statusBar);
+    BuildBottomArea(layout);
 
     ConnectPanels();
     connect(m_tree, &CShellTreeCtrl::folderSelected, this, &CQuillmarkDlg::OnTreeFolderSelected);
@@ -156,9 +121,6 @@ void CQuillmarkDlg::BuildControls()
         PostRecomputeNames();
     });
     connect(m_list, &CShellListCtrl::RecomputeNamesRequested, this, &CQuillmarkDlg::PostRecomputeNames);
-    connect(m_renameButton, &QPushButton::clicked, this, [this] { RunRename(false, false); });
-    connect(m_resetButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnResetAllCriteria);
-    connect(m_maximiseButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnMaximiseList);
 }
 
 void CQuillmarkDlg::OnInitDialog()
@@ -189,13 +151,17 @@ void CQuillmarkDlg::OnInitDialog()
     m_notificationsEnabled = true;
     m_list->Model().SetOwner(this);
     RefreshFileList();
+    // Made and dropped unseen: reading the next tip moves the tips file's position on.
+    const CTipDlg tip(nullptr, QString(), m_ini.GetPath());
     if (m_preferences.autoSelectEntries)
         m_list->setFocus();
+    ApplyPictureViewerOption();
 
     for (CCriteriaGroupBox* box : m_panels->Boxes())
         box->SetTitleFont(m_boldGroupFont);
     RepaintCriteriaGroups();
     UpdateSpecialStatus(0);
+    SetUpControls();
     ApplyFirstRun();
 
     m_maximised = m_profile.integer(kMainWindowSection, kMaximisedValue, 0) != 0;
@@ -203,4 +169,5 @@ void CQuillmarkDlg::OnInitDialog()
         SetListLayout(true);
     else
         m_maximised = false;
+    AttachFieldTooltips();
 }

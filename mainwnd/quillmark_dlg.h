@@ -23,11 +23,16 @@
 #include <memory>
 
 class CCriteriaPanels;
+class CGradientStatic;
+class CHelpTooltip;
 class CPictureViewer;
+class CQMKMainDlgEditBrowse;
 class IListCommandHost;
 class ListRowCommands;
 class ListTreeEvents;
 class CShellTreeCtrl;
+class CXHTMLStaticQMK;
+class CXHTMLStaticQMKBottom;
 class CMainScriptDataProvider;
 class CMainStatusBar;
 class CPLGradientStatic;
@@ -35,6 +40,7 @@ class CRenameRun;
 class CShellListCtrl;
 class ProfileStore;
 class QAction;
+class QBoxLayout;
 class QLineEdit;
 class QMenuBar;
 class QPoint;
@@ -222,7 +228,6 @@ public:
     void OnAutosizeColumns();
     void OnCustomColumnContent();
     void SetCustomColumnContent(const QString& text);
-    CPictureViewer& PictureViewer() { return *m_pictureViewer; }
 
     // Commands of the folder tree and the path box (quillmark_dlg_tree_commands.cpp).
     void OnRefreshFiles();
@@ -237,13 +242,37 @@ public:
     void OnOpenDeferredPath();
     QString ContextPath() const { return m_contextPath; }
 
+    // Controls beside the panels. Preview and help work; folder up and Revert stay disabled until
+    // their commands are connected.
+    CQMKMainDlgEditBrowse& PathBox() { return *m_pathBrowse; }
+    QPushButton* PreviewButton() const { return m_previewButton; }
+    QPushButton* RevertButton() const { return m_revertButton; }
+    QPushButton* FolderUpButton() const { return m_folderUpButton; }
+    QPushButton* HelpButton() const { return m_helpButton; }
+    CXHTMLStaticQMK* HintLabel() const { return m_hintLabel; }
+    CXHTMLStaticQMK* ProductLine() const { return m_productLine; }
+    CXHTMLStaticQMKBottom* BottomBar() const { return m_bottomBar; }
+    CHelpTooltip* FieldTooltip() const { return m_fieldTooltip; }
+
+    // Shows or closes the picture viewer as "Display Picture Viewer" says.
+    void ApplyPictureViewerOption();
+    CPictureViewer* PictureViewer() const { return m_pictureViewer.get(); }
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildControls();
+    QWidget* BuildCaptionRow();
+    void BuildBottomArea(QBoxLayout* layout);
+    void SetUpControls();
+    void ShowFirstRunHint();
+    void UpdateProductLine();
+    void AttachFieldTooltips();
+    void ShowSelectedPicture();
     QMenuBar* BuildMenu();
     void ConnectPanels();
     void OnInitDialog();
@@ -288,6 +317,18 @@ private:
     QPushButton* m_renameButton = nullptr;
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_maximiseButton = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_revertButton = nullptr;
+    QPushButton* m_folderUpButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    CQMKMainDlgEditBrowse* m_pathBrowse = nullptr;
+    CGradientStatic* m_criteriaLine = nullptr;
+    CGradientStatic* m_buttonsLine = nullptr;
+    CXHTMLStaticQMK* m_hintLabel = nullptr;
+    CXHTMLStaticQMK* m_productLine = nullptr;
+    CXHTMLStaticQMKBottom* m_bottomBar = nullptr;
+    CHelpTooltip* m_fieldTooltip = nullptr;
+    std::unique_ptr<CPictureViewer> m_pictureViewer;
     CMainStatusBar* m_statusBar = nullptr;
     QAction* m_undoAction = nullptr;
     QAction* m_undoBatchAction = nullptr;

@@ -14,6 +14,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
+#include "ui/window_message_event.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,6 +39,8 @@ const QString kSplitterLeftValue = QStringLiteral("Splitter Left");
 const QString kExpandedValue = QStringLiteral("展开列表顶部");
 const QString kMaximisedValue = QStringLiteral("最大化列表");
 const QString kFirstRunValue = QStringLiteral("firstrun");
+// Application links of the HTML texts send commands as this window message.
+constexpr unsigned kWmCommand = 0x0111;
 
 // The eleven panels that the maximised list hides.
 constexpr int kCriteriaBandBoxes[] = {kGroupRegex, kGroupName,     kGroupReplace,   kGroupCase,
@@ -102,6 +105,12 @@ bool CQuillmarkDlg::event(QEvent* event)
     }
     if (event->type() == MainWindowCommandEvent::kType) {
         OnCommand(static_cast<MainWindowCommandEvent*>(event)->command);
+        return true;
+    }
+    if (event->type() == WindowMessageEvent::kType) {
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        if (message->message == kWmCommand)
+            OnCommand(int(message->wParam));
         return true;
     }
     if (event->type() == kResetStatusEvent) {
@@ -190,6 +199,7 @@ void CQuillmarkDlg::ApplyFirstRun()
     if (m_profile.integer(kSettingsSection, kFirstRunValue, 1) == 0)
         return;
     m_profile.writeInteger(kSettingsSection, kFirstRunValue, 0);
+    ShowFirstRunHint();
     QRect area;
     if (!GetWorkAreaOfWindow(windowHandle(), area)) {
         const QScreen* screen = QGuiApplication::primaryScreen();

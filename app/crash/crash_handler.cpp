@@ -1,5 +1,6 @@
 #include "app/crash/crash_handler.h"
 
+#include "app/crash/crash_notice.h"
 #include "app/crash/crash_report_path.h"
 #include "app/crash/crash_report_writer.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,9 @@ struct CrashHandlerState
     CrashReportHead head;
     ReportTarget beside;
     ReportTarget temporary;
+    // The note that tells the next start where the report is, and its folder.
+    char noticePath[kPathCapacity] = {};
+    char noticeFolder[kPathCapacity] = {};
     struct sigaction previous[kSignalCount] = {};
     std::terminate_handler previousTerminate = nullptr;
     std::atomic<bool> firstTime{true};
@@ -108,9 +113,24 @@ bool TakeFirstTime()
     return g_crash.firstTime.exchange(false);
 }
 
+void LeaveNotice(const char* reportPath)
+{
+    if (!reportPath || g_crash.noticePath[0] == 0)
+        return;
+    ::mkdir(g_crash.noticeFolder, 0700);
+    const int fd = ::open(g_crash.noticePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    WriteAll(fd, reportPath);
+    WriteAll(fd, "\n");
+    ::close(fd);
+}
+
 void HandleCrash(const CrashEvent& event)
 {
-    TellUser(WriteReportFile(event));
+    const char* report = WriteReportFile(event);
+    TellUser(report);
+    LeaveNotice(report);
 }
 
 int SignalSlot(int signal)
@@ -180,6 +200,10 @@ bool InstallCrashHandler()
     if (program.isEmpty())
         return false;
     SetCrashReportPath(CrashReportPathFor(program));
+    const QString notice = CrashNoticePath();
+    if (notice.isEmpty() || !CopyPath(notice, "", g_crash.noticePath)
+        || !CopyPath(notice.left(notice.lastIndexOf(u'/')), "", g_crash.noticeFolder))
+        g_crash.noticePath[0] = 0;
     PrepareCrashReportHead(g_crash.head);
     g_crash.firstTime = true;
 

@@ -333,7 +333,7 @@ TEST_F(ListCommandsTest, PictureViewerFollowsTheSelection)
     ASSERT_TRUE(picture.save(FilePath(QStringLiteral("photo.jpg")), "JPG"));
     QTest::keyClick(&List(), Qt::Key_F5);
     WaitForListing();
-    CPictureViewer& viewer = m_window->PictureViewer();
+    CPictureViewer& viewer = *m_window->PictureViewer();
 
     QTest::keyClick(&List(), Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(viewer.IsActive());

@@ -1,10 +1,12 @@
 #include "app/crash/crash_handler.h"
+#include "app/crash/crash_notice.h"
 #include "app/crash/crash_report_path.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -83,6 +85,8 @@ ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QStri
         const int errorFd = ::open(QFile::encodeName(errorFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(errorFd, STDERR_FILENO);
         ::setenv("TMPDIR", QFile::encodeName(tempFolder).constData(), 1);
+        // The note for the next start goes beside the report, never into the user's folders.
+        ::setenv("QMK_DATA_DIR", QFile::encodeName(QFileInfo(reportPath).path() + QStringLiteral("/data")).constData(), 1);
         if (!InstallCrashHandler())
             ::_exit(3);
         SetCrashReportPath(reportPath);
@@ -132,6 +136,30 @@ TEST_P(CrashReport, WrittenBesideTheProgram)
     EXPECT_EQ(text.count(QStringLiteral("Exception code:")), 1);
     EXPECT_FALSE(QFile::exists(report + QStringLiteral(".part")));
     EXPECT_TRUE(result.stdErr.contains(QStringLiteral("崩溃报告已保存到 \"") + report + u'"'));
+}
+
+TEST(CrashNotice, NextStartLearnsWhereTheReportIsOnce)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("Quillmark.rpt"));
+    CrashInChild([] { std::abort(); }, report, dir.filePath(QStringLiteral("none")),
+                 dir.filePath(QStringLiteral("stderr.txt")));
+
+    const QByteArray saved = qgetenv("QMK_DATA_DIR");
+    qputenv("QMK_DATA_DIR", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(TakeLastCrashReport(), report);
+    EXPECT_EQ(TakeLastCrashReport(), QString()) << "shown once";
+    // A note whose report has gone since points nowhere.
+    QFile note(CrashNoticePath());
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QFile::encodeName(dir.filePath(QStringLiteral("gone.rpt"))) + "\n");
+    note.close();
+    EXPECT_EQ(TakeLastCrashReport(), QString());
+    EXPECT_FALSE(QFile::exists(CrashNoticePath()));
+    if (saved.isNull())
+        qunsetenv("QMK_DATA_DIR");
+    else
+        qputenv("QMK_DATA_DIR", saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashReport, ::testing::ValuesIn(kCrashCases),

@@ -1,0 +1,32 @@
+#include "app/crash/crash_notice.h"
+
+#include "platform/app_paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A report path is one line; anything longer is not a note of ours.
+constexpr qint64 kMaxNoteSize = 8192;
+
+}  // namespace
+
+QString CrashNoticePath()
+{
+    const QString folder = AppPaths::dataFolder();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/last_crash");
+}
+
+QString TakeLastCrashReport()
+{
+    const QString notePath = CrashNoticePath();
+    QFile note(notePath);
+    if (notePath.isEmpty() || !note.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = note.read(kMaxNoteSize);
+    note.close();
+    QFile::remove(notePath);
+    const QString report = QFile::decodeName(bytes.trimmed());
+    return !report.isEmpty() && QFileInfo(report).isFile() ? report : QString();
+}

@@ -1,0 +1,280 @@
+#include "quillmark_dlg.h"
+
+#include "criteria_panels.h"
+#include "free_text_fields.h"
+#include "main_status_bar.h"
+#include "main_window_icons.h"
+
+#include "app/core/dpi_scale.h"
+#include "mainwnd/dialogs/about_dlg.h"
+#include "mainwnd/dialogs/help_topics.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
+#include "ui/colour_ref.h"
+#include "ui/edit_browse.h"
+#include "ui/gradient_static.h"
+#include "ui/help_tooltip.h"
+#include "ui/system_colours.h"
+#include "ui/xhtml_static_qmk.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kWmCommand = 0x0111;
+constexpr int kCommandAbout = 32788;
+constexpr int kCommandCheckForUpdates = 32823;
+constexpr int kCommandRevertFavourite = 32843;
+const QString kAllOptionsTopic = QStringLiteral("::/allrenamingoptions.htm");
+const QString kFirstRunHint = QStringLiteral("<b>单击 '?' 获取帮助 -></b>");
+
+QPushButton* NewButton(QWidget* parent, int id, const QString& text)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* NewImageButton(QWidget* parent, int id, int icon)
+{
+    QPushButton* button = NewButton(parent, id, QString());
+    const int size = DpiScaleStep(16);
+    button->setIcon(MainWindowIcon(icon));
+    button->setIconSize(QSize(size, size));
+    button->setFixedWidth(size + DpiScaleX(12));
+    return button;
+}
+
+// A line of one colour, as the gradient static draws it with both ends alike.
+CGradientStatic* NewLine(QWidget* parent, int id, COLORREF colour)
+{
+    auto* line = new CGradientStatic(parent);
+    line->setObjectName(QString::number(id));
+    line->m_colour1 = line->m_colour2 = colour;
+    line->setFixedHeight(std::max(1, DpiScaleY(2)));
+    return line;
+}
+
+void SetFace(QPushButton* button, COLORREF colour)
+{
+    button->setStyleSheet(QStringLiteral("QPushButton#%1 { background: rgb(%2,%3,%4); }")
+                              .arg(button->objectName())
+                              .arg(ColourRed(colour))
+                              .arg(ColourGreen(colour))
+                              .arg(ColourBlue(colour)));
+}
+
+}  // namespace
+
+QWidget* CQuillmarkDlg::BuildCaptionRow()
+{
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_caption = new CPLGradientStatic(row);
+    m_caption->setObjectName(QStringLiteral("1268"));
+    m_caption->setTextFormat(Qt::PlainText);
+    m_caption->setText(QStringLiteral("Quillmark"));
+    m_caption->setMinimumHeight(DpiScaleY(26));
+    m_caption->setMinimumWidth(DpiScaleX(200));
+    m_pathBrowse = new CQMKMainDlgEditBrowse(row);
+    m_pathBrowse->setObjectName(QStringLiteral("1288"));
+    m_pathBox = m_pathBrowse->Edit();
+    m_folderUpButton = NewImageButton(row, 1289, kIconFolderUp);
+    m_folderUpButton->setEnabled(false);
+    layout->addWidget(m_caption, 0);
+    layout->addWidget(m_pathBrowse, 1);
+    layout->addWidget(m_folderUpButton, 0);
+    return row;
+}
+
+// Below the panels: the grey line across the window, the hint label and the product line on the
+// left, the buttons under a gold line on the right, then the bottom bar and the status bar.
+void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
+{
+    m_criteriaLine = NewLine(this, 1271, 0xCECECE);
+    m_buttonsLine = NewLine(this, 1272, 0x00D7FF);
+
+    m_hintLabel = new CXHTMLStaticQMK(this);
+    m_hintLabel->setObjectName(QStringLiteral("1332"));
+    m_hintLabel->m_leftMargin = m_hintLabel->m_rightMargin = 0;
+    m_hintLabel->hide();
+    m_productLine = new CXHTMLStaticQMK(this);
+    m_productLine->setObjectName(QStringLiteral("1333"));
+    m_productLine->m_leftMargin = m_productLine->m_rightMargin = 0;
+    m_productLine->hide();
+
+    m_helpButton = NewImageButton(this, 1316, kIconHelp);
+    m_maximiseButton = NewImageButton(this, 1329, kIconMaximiseList);
+    m_resetButton = NewButton(this, 1059, QStringLiteral("重置"));
+    m_revertButton = NewButton(this, 1160, QStringLiteral("恢复"));
+    m_previewButton = NewButton(this, 1345, QStringLiteral("预览"));
+    m_renameButton = NewButton(this, 1060, QStringLiteral("重命名"));
+    m_renameButton->setMinimumHeight(DpiScaleY(32));
+    if (!UseSystemColors()) {
+        SetFace(m_renameButton, 0xE5D6CF);
+        for (QPushButton* button : {m_resetButton, m_revertButton, m_previewButton})
+            SetFace(button, 0xFAF3EE);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {m_helpButton, m_maximiseButton, m_resetButton, m_revertButton, m_previewButton,
+                                m_renameButton})
+        buttons->addWidget(button);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(DpiScaleY(4));
+    right->addWidget(m_buttonsLine);
+    right->addLayout(buttons);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_hintLabel, 0, Qt::AlignVCenter);
+    row->addSpacing(DpiScaleX(10));
+    row->addWidget(m_productLine, 1);
+    row->addStretch(0);
+    row->addSpacing(DpiScaleX(25));
+    row->addLayout(right);
+
+    m_bottomBar = new CXHTMLStaticQMKBottom(this);
+    m_bottomBar->setObjectName(QStringLiteral("1257"));
+    m_bottomBar->m_leftMargin = m_bottomBar->m_rightMargin = 6;
+    m_bottomBar->setFixedHeight(fontMetrics().height() + DpiScaleY(10));
+
+    m_statusBar = new CMainStatusBar(this);
+    layout->addWidget(m_criteriaLine);
+    layout->addLayout(row);
+    layout->addWidget(m_bottomBar);
+    layout->addWidget(m_statusBar);
+
+    connect(m_renameButton, &QPushButton::clicked, this, [this] { RunRename(false, false); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { OnCommand(kCommandPreview); });
+    connect(m_revertButton, &QPushButton::clicked, this, [this] { OnCommand(kCommandRevertFavourite); });
+    connect(m_resetButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnResetAllCriteria);
+    connect(m_maximiseButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnMaximiseList);
+    connect(m_helpButton, &QPushButton::clicked, this, [] { OpenHelpTopic(kAllOptionsTopic); });
+}
+
+// The icons, colours, links and texts of the controls, once the preferences are known.
+void CQuillmarkDlg::SetUpControls()
+{
+    setWindowIcon(MainWindowIcon(kIconProgram));
+    m_caption->m_icon = MainWindowIcon(kIconProgram);
+    m_caption->m_iconSize = DpiScaleStepMax15(32);
+    m_caption->m_iconMargin = 10;
+    if (auto* filterIcon = m_panels->findChild<QLabel*>(QStringLiteral("1270"))) {
+        const int size = DpiScaleStep(16);
+        filterIcon->setPixmap(MainWindowIcon(kIconFilter).pixmap(size, size));
+    }
+    const int iconSize = DpiScaleStep(16);
+    auto setToolIcon = [&](const char* id, int icon) {
+        if (auto* button = m_panels->findChild<QToolButton*>(QString::fromLatin1(id))) {
+            button->setIcon(MainWindowIcon(icon));
+            button->setIconSize(QSize(iconSize, iconSize));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+    };
+    setToolIcon("1132", kIconBrowse);
+    setToolIcon("1181", kIconRefresh);
+    setToolIcon("1182", kIconRefresh);
+    m_pathBrowse->BrowseButton()->setIcon(MainWindowIcon(kIconBrowse));
+    m_pathBrowse->BrowseButton()->setIconSize(QSize(16, 16));
+    m_revertButton->setEnabled(false);
+    for (QPushButton* button : {m_renameButton, m_resetButton, m_revertButton, m_previewButton})
+        button->setFont(m_normalFont);
+
+    m_bottomBar->SetAppCommands({{this, kWmCommand, kCommandAbout, QStringLiteral("ABOUT_BOX")}});
+    m_bottomBar->SetHtmlText(QStringLiteral(
+        "Quillmark &nbsp; <u><font color=\"0,0,128\"><a href=\"app:ABOUT_BOX\">关于 Quillmark</a></font></u>"));
+
+    const COLORREF highlight = COLORREF(m_preferences.colourActiveCriteria);
+    m_hintLabel->setFont(m_boldGroupFont);
+    m_hintLabel->SetBkColor(highlight);
+    if (ColourLuminance(highlight) < 0.7)
+        m_hintLabel->SetTextColor(COLORREF(0xFFFFFF));
+
+    m_productLine->SetAppCommands({{this, kWmCommand, kCommandCheckForUpdates, QStringLiteral("CHECK_FOR_UPDATES")}});
+    m_productLine->SetBkColor(SysColourButtonFace());
+    m_productLine->SetTextColor(SysColourButtonText());
+    m_productLine->setFont(m_normalFont);
+    m_productLine->setFixedHeight(3 * QFontMetrics(m_normalFont).lineSpacing() + DpiScaleY(8));
+    m_productLine->SetHtmlText(CAboutDlg::ProductText());
+    UpdateProductLine();
+}
+
+void CQuillmarkDlg::ShowFirstRunHint()
+{
+    m_hintLabel->SetHtmlText(kFirstRunHint);
+    const QFontMetrics metrics(m_boldGroupFont);
+    m_hintLabel->setFixedSize(metrics.horizontalAdvance(QStringLiteral("单击 '?' 获取帮助 ->")) + DpiScaleX(12),
+                              metrics.height() + DpiScaleY(8));
+    m_hintLabel->show();
+}
+
+// The product line shows only while the window is wide enough to leave the buttons their room.
+void CQuillmarkDlg::UpdateProductLine()
+{
+    if (!m_productLine)
+        return;
+    const bool wide = width() > DpiScaleX(m_fontStep * 100 + 1180);
+    if (wide != m_productLine->isVisible())
+        m_productLine->setVisible(wide);
+}
+
+void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    UpdateProductLine();
+}
+
+void CQuillmarkDlg::AttachFieldTooltips()
+{
+    m_fieldTooltip = new CHelpTooltip(this);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        bool isNumber = false;
+        const int id = edit->objectName().toInt(&isNumber);
+        if (isNumber && IsFreeTextFieldId(id))
+            m_fieldTooltip->AddFieldTool(edit, id);
+    }
+}
+
+void CQuillmarkDlg::ApplyPictureViewerOption()
+{
+    const bool on = m_preferences.displayPictureViewer != 0;
+    if (!m_pictureViewer && !on)
+        return;
+    if (!m_pictureViewer) {
+        m_pictureViewer = std::make_unique<CPictureViewer>(m_profile);
+        connect(m_pictureViewer.get(), &CPictureViewer::viewerClosed, this,
+                [this] { m_preferences.displayPictureViewer = 0; });
+        connect(m_pictureViewer.get(), &CPictureViewer::helpRequested, this,
+                [](const QString& topic) { OpenHelpTopic(topic); });
+        connect(&m_list->Model(), &CShellListModel::RowSelectionChanged, this,
+                &CQuillmarkDlg::ShowSelectedPicture);
+    }
+    m_pictureViewer->SetActive(on);
+    if (on) {
+        ShowSelectedPicture();
+        m_pictureViewer->show();
+    } else if (m_pictureViewer->isVisible()) {
+        m_pictureViewer->close();
+    }
+}
+
+// The viewer follows the one selected file; a folder or several rows show nothing.
+void CQuillmarkDlg::ShowSelectedPicture()
+{
+    const CShellListModel& model = m_list->Model();
+    QString path;
+    if (model.GetSelectedCount() == 1) {
+        const int row = model.GetNextSelectedRow(-1);
+        if (row >= 0 && !model.IsItemFolder(row))
+            path = model.GetItemFullPath(row);
+    }
+    m_pictureViewer->ShowFile(path);
+}

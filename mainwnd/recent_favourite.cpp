@@ -1,0 +1,19 @@
+#include "quillmark_app.h"
+
+#include "quillmark_dlg.h"
+
+#include "ui/system_message_box.h"
+#include "ui/extended_message_box.h"
+
+#include <QFileInfo>
+
+bool CQuillmarkApp::OpenDocumentFile(CQuillmarkDlg& window, const QString& path)
+{
+    if (!QFileInfo(path).isFile()) {
+        ShowSystemMessageBox(&window, QStringLiteral("打开最近使用过的收藏有一个错误"), QStringLiteral("Quillmark"),
+                             kMbOk);
+        return false;
+    }
+    window.LoadFavourites(path, true);
+    return true;
+}

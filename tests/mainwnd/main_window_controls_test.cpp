@@ -1,0 +1,226 @@
+#include "main_window_fixture.h"
+
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/dialog_zoom.h"
+#include "mainwnd/last_crash_notice.h"
+#include "mainwnd/quillmark_app.h"
+#include "filelist/viewer/picture_viewer.h"
+#include "ui/edit_browse.h"
+#include "ui/help_tooltip.h"
+#include "ui/xhtml_static_qmk.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+void SaveScreenshot(QWidget* window, const QString& name)
+{
+    const QString folder = QStringLiteral(QMK_MAINWND_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+QWidget* Control(QWidget* window, int id)
+{
+    return window->findChild<QWidget*>(QString::number(id));
+}
+
+// Runs the action on the next modal box once it shows, then presses its first button.
+void OnNextBox(const std::function<void(QWidget*)>& action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        action(box);
+        if (auto* button = box->findChild<QAbstractButton*>())
+            button->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+QString BoxText(QWidget* box)
+{
+    if (auto* message = qobject_cast<QMessageBox*>(box))
+        return message->text();
+    QString text;
+    for (QLabel* label : box->findChildren<QLabel*>())
+        text += label->text();
+    return text;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
+{
+    CreateWindow();
+    m_window->resize(1500, 900);
+    QApplication::processEvents();
+    for (int id : {1268, 1288, 1289, 1270, 1271, 1272, 1332, 1333, 1257, 1316, 1329, 1059, 1160, 1345, 1060}) {
+        QWidget* control = Control(m_window.get(), id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(control->isVisible()) << id;
+    }
+    EXPECT_FALSE(m_window->windowIcon().isNull());
+    EXPECT_FALSE(static_cast<QLabel*>(Control(m_window.get(), 1270))->pixmap().isNull());
+    EXPECT_FALSE(m_window->RevertButton()->isEnabled());
+    EXPECT_FALSE(m_window->FolderUpButton()->isEnabled());
+    EXPECT_TRUE(m_window->PreviewButton()->isEnabled());
+    EXPECT_TRUE(m_window->HelpButton()->isEnabled());
+    EXPECT_FALSE(m_window->PathBox().Edit()->isReadOnly());
+    EXPECT_TRUE(m_window->ProductLine()->HtmlText().contains(QStringLiteral("app:CHECK_FOR_UPDATES")));
+    SaveScreenshot(m_window.get(), QStringLiteral("main_window_controls"));
+
+    // The product line gives way when the window is too narrow for it beside the buttons.
+    m_window->resize(1000, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(m_window->ProductLine()->isVisible());
+}
+
+TEST_F(MainWindowTest, FirstRunHintShowsOnlyAtTheFirstStart)
+{
+    CreateWindow();
+    EXPECT_TRUE(m_window->HintLabel()->isVisible());
+    EXPECT_TRUE(m_window->HintLabel()->HtmlText().contains(QStringLiteral("单击 '?' 获取帮助")));
+    CloseWindow();
+    CreateWindow();
+    EXPECT_FALSE(m_window->HintLabel()->isVisible());
+}
+
+TEST_F(MainWindowTest, HtmlLinksOfTheBottomReachTheWindow)
+{
+    CreateWindow();
+    EXPECT_TRUE(m_window->BottomBar()->HtmlText().contains(QStringLiteral("app:ABOUT_BOX")));
+    EXPECT_TRUE(m_window->BottomBar()->GotoURL(QStringLiteral("app:ABOUT_BOX")));
+    EXPECT_TRUE(m_window->ProductLine()->GotoURL(QStringLiteral("app:CHECK_FOR_UPDATES")));
+    // Local files never open from a link.
+    EXPECT_FALSE(m_window->BottomBar()->GotoURL(QStringLiteral("file:///etc/passwd")));
+}
+
+TEST_F(MainWindowTest, PreviewButtonShowsThePlannedRenames)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateFile(QStringLiteral("one.txt"));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+
+    PressInNextDialog(QStringLiteral("1334"));  // the preview's rename button
+    m_window->PreviewButton()->click();
+    EXPECT_TRUE(WaitUntil([this] { return QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))); }));
+}
+
+TEST_F(MainWindowTest, FreeTextFieldsGetTheHelpTooltip)
+{
+    CreateWindow();
+    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    prefix->setText(QStringLiteral("前缀文本"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(prefix, &enter);
+    ASSERT_TRUE(WaitUntil([this] { return m_window->FieldTooltip()->TipWindow() != nullptr; }));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(prefix, &leave);
+    EXPECT_EQ(m_window->FieldTooltip()->TipWindow(), nullptr);
+
+    // A number field is not free text.
+    QEvent enterNumber(QEvent::Enter);
+    QApplication::sendEvent(m_window->Panels().Edit(1127), &enterNumber);
+    const QDeadlineTimer waited(1500);
+    while (!waited.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(m_window->FieldTooltip()->TipWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, PictureViewerOptionOpensTheViewerAndItsCloseBoxSwitchesItOff)
+{
+    WritePreference(QStringLiteral("Display Picture Viewer"), 1);
+    CreateWindow();
+    ASSERT_NE(m_window->PictureViewer(), nullptr);
+    EXPECT_TRUE(m_window->PictureViewer()->isVisible());
+    EXPECT_TRUE(m_window->PictureViewer()->IsActive());
+    m_window->PictureViewer()->close();
+    EXPECT_EQ(m_window->Preferences().displayPictureViewer, 0);
+}
+
+TEST_F(MainWindowTest, MissingRecentFavouriteShowsTheErrorBox)
+{
+    CreateWindow();
+    QString shown;
+    OnNextBox([&](QWidget* box) { shown = BoxText(box); });
+    EXPECT_FALSE(CQuillmarkApp::OpenDocumentFile(*m_window, m_files.filePath(QStringLiteral("gone.qmk"))));
+    EXPECT_EQ(shown, QStringLiteral("打开最近使用过的收藏有一个错误"));
+}
+
+TEST_F(MainWindowTest, LastCrashIsToldOnceInAWindow)
+{
+    const QString report = m_files.filePath(QStringLiteral("quillmark.rpt"));
+    QFile(report).open(QIODevice::WriteOnly);
+    const QString notePath = QDir(qEnvironmentVariable("QMK_DATA_DIR")).filePath(QStringLiteral("last_crash"));
+    QFile note(notePath);
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(report.toUtf8() + '\n');
+    note.close();
+
+    CreateWindow();
+    QString shown;
+    OnNextBox([&](QWidget* box) { shown = BoxText(box); });
+    ScheduleLastCrashNotice(*m_window);
+    EXPECT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains(report));
+    EXPECT_FALSE(QFileInfo::exists(notePath));
+}
+
+// A dialog whose rows need more height than the work area gives is shown at a lower zoom; the
+// lowered zoom stays for the next dialogs, and a dialog that fits changes nothing.
+TEST(DialogZoom, TallDialogLowersTheZoomForGood)
+{
+    CCustomOccManager manager;
+    const QFont startFont = QApplication::font();
+    QFont desktop = startFont;
+    desktop.setPointSize(12);
+    manager.Configure(DialogFontSettings{QString(), 12, 0}, desktop);
+
+    auto makeDialog = [] {
+        auto* dialog = new QDialog;
+        auto* layout = new QVBoxLayout(dialog);
+        for (int i = 0; i < 30; ++i)
+            layout->addWidget(new QLabel(QStringLiteral("第 %1 行").arg(i), dialog));
+        return std::unique_ptr<QDialog>(dialog);
+    };
+    auto tall = makeDialog();
+    const int needed = tall->minimumSizeHint().height();
+
+    manager.PreCreateDialog(tall.get(), QRect(0, 0, 800, needed + 10));
+    EXPECT_EQ(manager.Zoom(), 0);
+
+    manager.PreCreateDialog(tall.get(), QRect(0, 0, 800, needed * 9 / 10));
+    EXPECT_LT(manager.Zoom(), 0);
+    EXPECT_GE(manager.Zoom(), CCustomOccManager::kLowestZoom);
+    EXPECT_LE(tall->minimumSizeHint().height(), needed * 9 / 10);
+    EXPECT_EQ(QApplication::font().pointSize(), 12 + manager.Zoom());
+
+    // However small the work area, three steps are the most.
+    auto another = makeDialog();
+    manager.PreCreateDialog(another.get(), QRect(0, 0, 800, 20));
+    EXPECT_EQ(manager.Zoom(), CCustomOccManager::kLowestZoom);
+    EXPECT_EQ(another->font().pointSize(), 12 - 3);
+    QApplication::setFont(startFont);
+}
