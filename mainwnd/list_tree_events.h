@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -8,7 +9,6 @@ class CQuillmarkDlg;
 class CShellListCtrl;
 class CShellTreeCtrl;
 class QKeyEvent;
-class QLineEdit;
 class QMouseEvent;
 
 // The file list's and the folder tree's own keys and mouse actions in the main window: the key

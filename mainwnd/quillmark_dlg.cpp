@@ -25,6 +25,7 @@
 
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -144,7 +145,6 @@ void CQuillmarkDlg::OnInitDialog()
     } else if (!m_tree->GetSelectedItem().isValid()) {
         m_tree->SelectItem(m_tree->SelectPath(StartFolder(m_profile)));
     }
-    m_pictureViewer->SetActive(m_preferences.displayPictureViewer != 0);
     m_list->SetupColumns(&m_profile);
     RestoreLayout();
 

@@ -272,7 +272,6 @@ private:
     void ShowFirstRunHint();
     void UpdateProductLine();
     void AttachFieldTooltips();
-    void ShowSelectedPicture();
     QMenuBar* BuildMenu();
     void ConnectPanels();
     void OnInitDialog();
@@ -339,7 +338,6 @@ private:
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;
     std::unique_ptr<IListCommandHost> m_rowCommandHost;
     std::unique_ptr<ListRowCommands> m_rowCommands;
-    std::unique_ptr<CPictureViewer> m_pictureViewer;
     std::unique_ptr<ListTreeEvents> m_listTreeEvents;
     QString m_contextPath;
     QString m_deferredNetworkPath;

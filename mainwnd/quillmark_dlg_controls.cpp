@@ -246,35 +246,11 @@ void CQuillmarkDlg::AttachFieldTooltips()
 void CQuillmarkDlg::ApplyPictureViewerOption()
 {
     const bool on = m_preferences.displayPictureViewer != 0;
-    if (!m_pictureViewer && !on)
-        return;
-    if (!m_pictureViewer) {
-        m_pictureViewer = std::make_unique<CPictureViewer>(m_profile);
-        connect(m_pictureViewer.get(), &CPictureViewer::viewerClosed, this,
-                [this] { m_preferences.displayPictureViewer = 0; });
-        connect(m_pictureViewer.get(), &CPictureViewer::helpRequested, this,
-                [](const QString& topic) { OpenHelpTopic(topic); });
-        connect(&m_list->Model(), &CShellListModel::RowSelectionChanged, this,
-                &CQuillmarkDlg::ShowSelectedPicture);
-    }
     m_pictureViewer->SetActive(on);
     if (on) {
-        ShowSelectedPicture();
+        OnListSelectionChanged();
         m_pictureViewer->show();
     } else if (m_pictureViewer->isVisible()) {
         m_pictureViewer->close();
     }
-}
-
-// The viewer follows the one selected file; a folder or several rows show nothing.
-void CQuillmarkDlg::ShowSelectedPicture()
-{
-    const CShellListModel& model = m_list->Model();
-    QString path;
-    if (model.GetSelectedCount() == 1) {
-        const int row = model.GetNextSelectedRow(-1);
-        if (row >= 0 && !model.IsItemFolder(row))
-            path = model.GetItemFullPath(row);
-    }
-    m_pictureViewer->ShowFile(path);
 }

@@ -13,6 +13,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/dialogs/help_topics.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "metadata/properties/file_properties.h"
@@ -79,6 +80,8 @@ void CQuillmarkDlg::SetUpListAndTreeCommands()
     m_pictureViewer = std::make_unique<CPictureViewer>(m_profile);
     connect(m_pictureViewer.get(), &CPictureViewer::viewerClosed, this,
             [this] { m_preferences.displayPictureViewer = 0; });
+    connect(m_pictureViewer.get(), &CPictureViewer::helpRequested, this,
+            [](const QString& topic) { OpenHelpTopic(topic); });
     connect(&m_list->Model(), &CShellListModel::RowSelectionChanged, this, &CQuillmarkDlg::OnListSelectionChanged);
     connect(m_tree, &CShellTreeCtrl::contextMenuRequested, this, &CQuillmarkDlg::OnTreeContextMenu);
 
@@ -363,9 +366,7 @@ void CQuillmarkDlg::OnViewRenamePairs()
 void CQuillmarkDlg::OnDisplayPictureViewer()
 {
     m_preferences.displayPictureViewer = m_preferences.displayPictureViewer ? 0 : 1;
-    m_pictureViewer->SetActive(m_preferences.displayPictureViewer != 0);
-    if (!m_preferences.displayPictureViewer)
-        m_pictureViewer->hide();
+    ApplyPictureViewerOption();
 }
 
 void CQuillmarkDlg::OnListSelectionChanged()
