@@ -3,8 +3,10 @@
 #include "mainwnd/criteria_panels.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
 {
@@ -50,4 +52,35 @@ TEST_F(MainWindowTest, PreviewAcceptedInItsDialogRenames)
     m_window->RunRename(true, false);
     EXPECT_TRUE(WaitUntil([this] { return QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))); }));
     EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("one.txt"))));
+}
+
+TEST_F(MainWindowTest, UndoBatchIsSavedAsAnExecutableShellScript)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateFile(QStringLiteral("one.txt"));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
+
+    // A name typed without extension gets ".sh".
+    QString filter;
+    QTimer::singleShot(0, [this, &filter] {
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(FilePath(QStringLiteral("undo")));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name as the button does
+    });
+    m_window->WriteUndoBatch();
+
+    EXPECT_EQ(filter, QStringLiteral("Shell Scripts (*.sh)"));
+    QFile script(FilePath(QStringLiteral("undo.sh")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.permissions() & QFileDevice::ExeOwner);
+    EXPECT_TRUE(script.readAll().startsWith("#!/bin/sh\n"));
 }
