@@ -6,7 +6,7 @@
 include(GNUInstallDirs)
 
 set(QMK_APP_ID com.korvathsoftware.Quillmark)
-set(QMK_PRIVATE_DIR ${CMAKE_INSTALL_LIBDIR}/quillmark)
+set(QMK_PRIVATE_DIR lib/quillmark)  # not the multiarch folder: nothing else links these
 
 set_target_properties(quillmark quillmark-here PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS quillmark quillmark-here RUNTIME DESTINATION ${QMK_PRIVATE_DIR})

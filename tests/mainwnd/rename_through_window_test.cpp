@@ -8,17 +8,30 @@
 #include <QLineEdit>
 #include <QTimer>
 
-TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
+namespace {
+
+// The files listed and selected, with the prefix "新-" previewed and no question before a rename.
+class RenameThroughWindow : public MainWindowTest {
+protected:
+    void PreviewPrefixFor(const QStringList& files)
+    {
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+        for (const QString& file : files)
+            CreateFile(file);
+        CreateWindow();
+        ListFiles();
+        SelectAllRows();
+        m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+        ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateFile(QStringLiteral("one.txt"));
-    CreateFile(QStringLiteral("two.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     ASSERT_EQ(NewNames(), (QStringList{QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
 
     m_window->RunRename(false, false);
@@ -37,16 +50,9 @@ TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
 }
 
-TEST_F(MainWindowTest, PreviewAcceptedInItsDialogRenames)
+TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateFile(QStringLiteral("one.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt")}));
 
     PressInNextDialog(QStringLiteral("1334"));  // the preview's rename button
     m_window->RunRename(true, false);
@@ -54,16 +60,9 @@ TEST_F(MainWindowTest, PreviewAcceptedInItsDialogRenames)
     EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("one.txt"))));
 }
 
-TEST_F(MainWindowTest, UndoBatchIsSavedAsAnExecutableShellScript)
+TEST_F(RenameThroughWindow, UndoBatchIsSavedAsAnExecutableShellScript)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateFile(QStringLiteral("one.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt")}));
     m_window->RunRename(false, false);
     ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
 
