@@ -2,23 +2,54 @@
 
 #include "shellext/desktop_entry_text.h"
 #include "shellext/menu_picture.h"
+#include "shellext/thunar_actions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kEntryFileName[] = u"quillmark-here.desktop";
 constexpr char16_t kHostProgramName[] = u"quillmark-here";
+
+constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+    | QFileDevice::ReadOther;
+constexpr auto kExecutable = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 QString dataHome()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-// The keys both entries share.
+QString configHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// A file manager is there when its program is installed or it has made its folder for the user.
+bool isPresent(const QString& program, const QStringList& folders)
+{
+    if (!QStandardPaths::findExecutable(program).isEmpty())
+        return true;
+    return std::any_of(folders.begin(), folders.end(), [](const QString& folder) { return QFileInfo(folder).isDir(); });
+}
+
+// Quoted for a POSIX shell, which the Nautilus script is and whose quoting Thunar and Nemo read.
+QString shellQuoted(QString text)
+{
+    return u'\'' + text.replace(u'\'', QStringLiteral("'\\''")) + u'\'';
+}
+
+QString hostCommand(const LauncherEntry& entry, const QString& selection)
+{
+    return shellQuoted(entry.hostPath) + QStringLiteral(" --verb ") + shellQuoted(entry.verb) + u' ' + selection;
+}
+
+// The keys the application entry and the service menu share.
 QString commonKeys(const LauncherEntry& entry)
 {
     QString keys = QStringLiteral("Name=%1\nComment=%2\nExec=%3 --verb %4 %F\n")
@@ -32,11 +63,11 @@ QString commonKeys(const LauncherEntry& entry)
 QString applicationEntry(const LauncherEntry& entry)
 {
     // Every file type derives from application/octet-stream; folders and mount points from
-    // inode/directory.
+    // inode/directory. Visible, so that "Open with" offers it.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "MimeType=inode/directory;application/octet-stream;\n"
-                          "NoDisplay=true\n"
+                          "Categories=Utility;\n"
                           "Terminal=false\n")
         + commonKeys(entry);
 }
@@ -54,14 +85,64 @@ QString serviceMenu(const LauncherEntry& entry)
         + commonKeys(entry);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions)
+// Nautilus runs it in the shown folder with the selected items as arguments, none for the folder itself.
+QString nautilusScript(const LauncherEntry& entry)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    return QStringLiteral("#!/bin/sh\n[ $# -gt 0 ] || set -- \"$PWD\"\nexec ") + hostCommand(entry, QStringLiteral("\"$@\""))
+        + u'\n';
+}
+
+QString nemoAction(const LauncherEntry& entry)
+{
+    QString action = QStringLiteral("[Nemo Action]\nName=%1\nComment=%2\nExec=%3\nSelection=any\nExtensions=any;\n")
+                         .arg(entry.name, entry.comment, hostCommand(entry, QStringLiteral("%F")));
+    if (entry.icon)
+        action += QStringLiteral("Icon-Name=%1\n").arg(LauncherIconPath());
+    return action;
+}
+
+// Remembers the folders it has to create, outermost first.
+bool makeFolder(const QString& folder, QStringList& createdFolders)
+{
+    QStringList missing;
+    for (QDir dir(QDir::cleanPath(folder)); !dir.exists(); dir.setPath(QFileInfo(dir.absolutePath()).path())) {
+        missing.prepend(dir.absolutePath());
+        if (dir.isRoot())
+            break;
+    }
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const QString& created : missing)
+        if (!createdFolders.contains(created))
+            createdFolders.append(created);
+    return true;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+               QStringList& createdFolders)
+{
+    if (!makeFolder(QFileInfo(path).absolutePath(), createdFolders))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(bytes) == bytes.size() && file.commit() && QFile::setPermissions(path, permissions);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeThunarAction(const LauncherEntry& entry, QStringList& createdFolders)
+{
+    const QByteArray action = ThunarAction(entry.name, entry.comment, hostCommand(entry, QStringLiteral("%F")),
+                                           entry.icon ? LauncherIconPath() : QString());
+    const QFileDevice::Permissions permissions =
+        QFileInfo::exists(ThunarActionsPath()) ? QFileInfo(ThunarActionsPath()).permissions() : kReadable;
+    return writeFile(ThunarActionsPath(), WithThunarAction(readFile(ThunarActionsPath()), action), permissions,
+                     createdFolders);
 }
 
 }  // namespace
@@ -76,6 +157,21 @@ QString ServiceMenuPath()
     return dataHome() + QStringLiteral("/kio/servicemenus/") + QString::fromUtf16(kEntryFileName);
 }
 
+QString NautilusScriptPath()
+{
+    return dataHome() + QStringLiteral("/nautilus/scripts/Quillmark Here");
+}
+
+QString ThunarActionsPath()
+{
+    return configHome() + QStringLiteral("/Thunar/uca.xml");
+}
+
+QString NemoActionPath()
+{
+    return dataHome() + QStringLiteral("/nemo/actions/quillmark-here.nemo_action");
+}
+
 QString LauncherIconPath()
 {
     return dataHome() + QStringLiteral("/icons/hicolor/16x16/apps/quillmark-here.xpm");
@@ -86,21 +182,43 @@ QString ShellHostPath(const QString& modulePath)
     return QFileInfo(modulePath).absolutePath() + u'/' + QString::fromUtf16(kHostProgramName);
 }
 
-bool WriteLauncherEntries(const LauncherEntry& entry)
+bool WriteLauncherEntries(const LauncherEntry& entry, QStringList& created)
 {
-    constexpr auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther;
-    // Service menus in the user's folder are read only when they are executable.
-    constexpr auto executable = readable | QFileDevice::ExeOwner;
-    if (entry.icon && !writeFile(LauncherIconPath(), MenuPictureXpm(*entry.icon), readable))
+    if (entry.icon && !writeFile(LauncherIconPath(), MenuPictureXpm(*entry.icon), kReadable, created))
         return false;
-    return writeFile(ApplicationEntryPath(), applicationEntry(entry).toUtf8(), readable)
-        && writeFile(ServiceMenuPath(), serviceMenu(entry).toUtf8(), executable);
+    if (!writeFile(ApplicationEntryPath(), applicationEntry(entry).toUtf8(), kReadable, created))
+        return false;
+    // Service menus in the user's folder are read only when they are executable.
+    const QString data = dataHome();
+    if (isPresent(QStringLiteral("dolphin"), {data + QStringLiteral("/kio"), data + QStringLiteral("/dolphin")})
+        && !writeFile(ServiceMenuPath(), serviceMenu(entry).toUtf8(), kExecutable, created))
+        return false;
+    if (isPresent(QStringLiteral("nautilus"), {data + QStringLiteral("/nautilus")})
+        && !writeFile(NautilusScriptPath(), nautilusScript(entry).toUtf8(), kExecutable, created))
+        return false;
+    if (isPresent(QStringLiteral("thunar"), {configHome() + QStringLiteral("/Thunar")})
+        && !writeThunarAction(entry, created))
+        return false;
+    return !isPresent(QStringLiteral("nemo"), {data + QStringLiteral("/nemo")})
+        || writeFile(NemoActionPath(), nemoAction(entry).toUtf8(), kReadable, created);
 }
 
-void RemoveLauncherEntries()
+void RemoveLauncherEntries(const QStringList& createdFolders)
 {
-    QFile::remove(ApplicationEntryPath());
-    QFile::remove(ServiceMenuPath());
-    QFile::remove(LauncherIconPath());
+    for (const QString& path : {ApplicationEntryPath(), ServiceMenuPath(), NautilusScriptPath(), NemoActionPath(),
+                                LauncherIconPath()})
+        QFile::remove(path);
+    if (QFileInfo::exists(ThunarActionsPath())) {
+        const QByteArray rest = WithoutThunarAction(readFile(ThunarActionsPath()));
+        QStringList none;
+        if (rest.isEmpty())
+            QFile::remove(ThunarActionsPath());
+        else
+            writeFile(ThunarActionsPath(), rest, QFileInfo(ThunarActionsPath()).permissions(), none);
+    }
+    // Innermost first; rmdir leaves a folder that holds anything.
+    QStringList folders = createdFolders;
+    std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : folders)
+        QDir().rmdir(folder);
 }

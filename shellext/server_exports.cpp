@@ -4,6 +4,7 @@
 #include "shellext/class_ids.h"
 #include "shellext/launcher_entries.h"
 #include "shellext/module_state.h"
+#include "shellext/registry_keys.h"
 #include "shellext/server_registration.h"
 #include "shellext/shell_registry.h"
 
@@ -32,21 +33,46 @@ HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
     return result;
 }
 
+namespace {
+
+// Where registration notes the folders it made for the launcher entries.
+const QString kLauncherFoldersValue = QStringLiteral("LauncherFolders");
+
+QString HandlerClassKey()
+{
+    return ClassKey(QString::fromUtf16(kContextMenuHandlerClassText));
+}
+
+}  // namespace
+
 HRESULT DllRegisterServer()
 {
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString modulePath = ModuleFilePath();
+    QStringList created = registry.value(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue)
+                              .value_or(QString())
+                              .split(u'\n', Qt::SkipEmptyParts);
     if (RegisterServer(registry, modulePath) != S_OK)
         return SELFREG_E_CLASS;
     const LauncherEntry entry {ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText,
                                g_menuItems.helpText, g_menuItems.bitmap};
-    return WriteLauncherEntries(entry) ? S_OK : SELFREG_E_CLASS;
+    const bool written = WriteLauncherEntries(entry, created);
+    if (!registry.setValue(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue, created.join(u'\n')))
+        return SELFREG_E_CLASS;
+    return written ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT DllUnregisterServer()
 {
-    ShellRegistry registry(ShellRegistry::userFolder());
-    UnregisterServer(registry);
-    RemoveLauncherEntries();
+    const QString folder = ShellRegistry::userFolder();
+    {
+        ShellRegistry registry(folder);
+        const QStringList created = registry.value(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue)
+                                        .value_or(QString())
+                                        .split(u'\n', Qt::SkipEmptyParts);
+        UnregisterServer(registry);
+        RemoveLauncherEntries(created);
+    }
+    ShellRegistry::RemoveIfEmpty(folder);
     return S_OK;
 }

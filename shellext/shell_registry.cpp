@@ -3,6 +3,9 @@
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 ShellRegistry::ShellRegistry(const QString& folder)
     : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf")))
@@ -15,6 +18,17 @@ ShellRegistry::~ShellRegistry() = default;
 QString ShellRegistry::userFolder()
 {
     return AppPaths::registryFolder();
+}
+
+void ShellRegistry::RemoveIfEmpty(const QString& folder)
+{
+    for (const char* hive : {"/HKEY_CLASSES_ROOT.conf", "/HKEY_LOCAL_MACHINE.conf"}) {
+        QFile file(folder + QLatin1String(hive));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().isEmpty())
+            file.remove();
+    }
+    if (QDir().rmdir(folder))
+        QDir().rmdir(QFileInfo(QDir::cleanPath(folder)).path());
 }
 
 bool ShellRegistry::setValue(RegistryHive hive, const QString& key, const QString& name, const QString& text)

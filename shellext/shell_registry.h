@@ -24,6 +24,8 @@ public:
 
     // The current user's registry folder, beside the program's profile.
     static QString userFolder();
+    // Removes hives that hold no key, then the folder and its parent when nothing else is left in them.
+    static void RemoveIfEmpty(const QString& folder);
 
     virtual bool setValue(RegistryHive hive, const QString& key, const QString& name, const QString& text);
     virtual bool removeValue(RegistryHive hive, const QString& key, const QString& name);

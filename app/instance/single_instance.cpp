@@ -150,11 +150,12 @@ bool CheckSingleInstance(const QString& commandLine, CSharedData& shared, int& e
     // Without a lock to take, nothing shows another instance: start as the first.
     if (TakeInstanceLock() != LockResult::HeldElsewhere)
         return true;
+    bool delivered = false;
     if (shared.GetMainWindow() != 0) {
         shared.SetCommandLine(commandLine);
-        SendCommandLinePacket(InstanceSocketPath());
+        delivered = SendCommandLinePacket(InstanceSocketPath());
     }
-    exitCode = 1;
+    exitCode = delivered ? 0 : 1;
     return false;
 }
 

@@ -14,7 +14,7 @@ QString InstanceSocketPath();
 // True when this process is the first on its desktop: it then holds the instance lock until it
 // ends. Otherwise, when the running instance has a main window, the command line is left in the
 // shared area and the running instance is told over its socket, waiting at most 3,000 ms; the
-// exit code becomes 1. Runs before any Qt application object exists.
+// exit code becomes 0 when it took the command line, else 1. Runs before any Qt application object exists.
 bool CheckSingleInstance(const QString& commandLine, CSharedData& shared, int& exitCode);
 
 // The command line as one text, without the program path: arguments joined by blanks, those

@@ -1,7 +1,8 @@
 // The shell host: file managers run it on their selection through the launcher entries that
 // registration writes, and it drives the registered context-menu handler as the shell would.
 //
-//   quillmark-here --verb VERB PATH...   run the menu item with that verb on the paths
+//   quillmark-here --verb VERB [PATH...] run the menu item with that verb on the paths, or on the
+//                                        current folder when started from a menu without any
 //   quillmark-here --register            register the extension module beside this program
 //   quillmark-here --unregister          remove that registration
 //
@@ -14,6 +15,7 @@
 #include "shellext/shell_registry.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -49,7 +51,7 @@ QString resultText(HRESULT result)
 
 int usage()
 {
-    report(QStringLiteral("usage: quillmark-here --verb VERB PATH... | --register | --unregister"));
+    report(QStringLiteral("usage: quillmark-here --verb VERB [PATH...] | --register | --unregister"));
     return 2;
 }
 
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
         return registration(true);
     if (arguments == QStringList {QStringLiteral("--unregister")})
         return registration(false);
+    if (arguments.size() == 2 && arguments.first() == QStringLiteral("--verb"))
+        return invoke(arguments.at(1), {QDir::currentPath()});
     if (arguments.size() >= 3 && arguments.first() == QStringLiteral("--verb"))
         return invoke(arguments.at(1), arguments.mid(2));
     return usage();

@@ -3,20 +3,35 @@
 #include "mainwnd/criteria_panels.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
-TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
+namespace {
+
+// The files listed and selected, with the prefix "新-" previewed and no question before a rename.
+class RenameThroughWindow : public MainWindowTest {
+protected:
+    void PreviewPrefixFor(const QStringList& files)
+    {
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+        for (const QString& file : files)
+            CreateFile(file);
+        CreateWindow();
+        ListFiles();
+        SelectAllRows();
+        m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+        ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateFile(QStringLiteral("one.txt"));
-    CreateFile(QStringLiteral("two.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     ASSERT_EQ(NewNames(), (QStringList{QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
 
     m_window->RunRename(false, false);
@@ -35,19 +50,36 @@ TEST_F(MainWindowTest, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
 }
 
-TEST_F(MainWindowTest, PreviewAcceptedInItsDialogRenames)
+TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateFile(QStringLiteral("one.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt")}));
 
     PressInNextDialog(QStringLiteral("1334"));  // the preview's rename button
     m_window->RunRename(true, false);
     EXPECT_TRUE(WaitUntil([this] { return QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))); }));
     EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("one.txt"))));
+}
+
+TEST_F(RenameThroughWindow, UndoBatchIsSavedAsAnExecutableShellScript)
+{
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt")}));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
+
+    // A name typed without extension gets ".sh".
+    QString filter;
+    QTimer::singleShot(0, [this, &filter] {
+        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(FilePath(QStringLiteral("undo")));
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name as the button does
+    });
+    m_window->WriteUndoBatch();
+
+    EXPECT_EQ(filter, QStringLiteral("Shell Scripts (*.sh)"));
+    QFile script(FilePath(QStringLiteral("undo.sh")));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.permissions() & QFileDevice::ExeOwner);
+    EXPECT_TRUE(script.readAll().startsWith("#!/bin/sh\n"));
 }

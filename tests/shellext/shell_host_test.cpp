@@ -44,9 +44,10 @@ protected:
     QString program() const { return m_install.filePath(QStringLiteral("quillmark")); }
 
     // Exit code; the error stream in `errors`.
-    int run(const QStringList& arguments, QString* errors = nullptr)
+    int run(const QStringList& arguments, QString* errors = nullptr, const QString& folder = QString())
     {
         QProcess process;
+        process.setWorkingDirectory(folder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QMK_FAKE_ARGV_FILE"), m_record);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -72,6 +73,7 @@ QString readAll(const QString& path)
 
 TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTheHost)
 {
+    ASSERT_TRUE(QDir().mkpath(TestHome() + QStringLiteral("/data/kio")));  // Dolphin has been used
     ASSERT_EQ(run({QStringLiteral("--register")}), 0);
     const QString classText = QString::fromUtf16(kContextMenuHandlerClassText);
     EXPECT_EQ(ShellRegistry(ShellRegistry::userFolder()).value(RegistryHive::ClassesRoot, InprocServerKey(classText), QString()),
@@ -95,6 +97,9 @@ TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTh
     EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
     EXPECT_FALSE(QFileInfo::exists(ServiceMenuPath()));
     EXPECT_FALSE(QFileInfo::exists(LauncherIconPath()));
+    EXPECT_FALSE(QFileInfo::exists(TestHome() + QStringLiteral("/data/applications")));
+    EXPECT_TRUE(QFileInfo::exists(TestHome() + QStringLiteral("/data/kio")));
+    EXPECT_FALSE(QFileInfo::exists(ShellRegistry::userFolder())) << "the registry's hives and folder were left";
     QString errors;
     EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), m_work.path()}, &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("No context-menu handler is registered"))) << errors.toStdString();
@@ -111,6 +116,12 @@ TEST_F(InstalledExtensionTest, HostStartsTheProgramBesideTheModuleWithTheSelecti
     ASSERT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), file, folder}), 0);
     ASSERT_TRUE(WaitForFile(m_record));
     EXPECT_EQ(RecordedArguments(m_record), (QStringList {program(), QStringLiteral("/here:") + file + u'|' + folder}));
+
+    // Started from the desktop's menu, with no selection: the folder it runs in.
+    ASSERT_TRUE(QFile::remove(m_record));
+    ASSERT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1")}, nullptr, folder), 0);
+    ASSERT_TRUE(WaitForFile(m_record));
+    EXPECT_EQ(RecordedArguments(m_record), (QStringList {program(), QStringLiteral("/here:") + folder}));
 
     QString errors;
     EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb2"), file}, &errors), 1);

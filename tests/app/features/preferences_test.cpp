@@ -222,6 +222,11 @@ TEST_F(PreferencesTest, FavouritesFileOnTheCommandLineOpensWithItsFolder)
     LoadPreferences(window, ini, profile, "/here:" + path("set.QMK"), preferences);
     EXPECT_EQ(window.calls, QStringList({"load " + path("set.QMK") + " 1", "sort 0 1"}));
     EXPECT_EQ(preferences.favouritePath, path("set.QMK"));
+
+    // Given alone as a plain path, as the program passes a favourites file started from a file manager.
+    window.calls.clear();
+    LoadPreferences(window, ini, profile, u'"' + path("set.QMK") + u'"', preferences);
+    EXPECT_EQ(window.calls, QStringList({"load " + path("set.QMK") + " 1", "sort 0 1"}));
 }
 
 TEST_F(PreferencesTest, LastFileSystemFolderComesBackOnceAfterAVirtualFolder)

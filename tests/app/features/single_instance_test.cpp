@@ -59,7 +59,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SingleInstanceTest, SecondStartHandsOverItsCommandLineAndEndsWithOne)
+TEST_F(SingleInstanceTest, SecondStartHandsOverItsCommandLineAndEndsWithZero)
 {
     auto first = Start({});
     QByteArray line;
@@ -68,7 +68,7 @@ TEST_F(SingleInstanceTest, SecondStartHandsOverItsCommandLineAndEndsWithOne)
     auto second = Start({"/here:/tmp/照片 1|/tmp/b.txt"});
     ASSERT_TRUE(second->waitForFinished(kWaitMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_EQ(second->exitCode(), 0);
 
     ASSERT_TRUE(WaitForLine(*first, "received:", line));
     EXPECT_EQ(QString::fromUtf8(line), QStringLiteral("received:\"/here:/tmp/照片 1|/tmp/b.txt\""));
@@ -88,7 +88,7 @@ TEST_F(SingleInstanceTest, LockOfAKilledInstanceDoesNotBlockANewStart)
     ASSERT_TRUE(WaitForLine(*next, "ready", line)) << next->readAllStandardError().constData();
     auto later = Start({"/here:/srv"});
     ASSERT_TRUE(later->waitForFinished(kWaitMs));
-    EXPECT_EQ(later->exitCode(), 1);
+    EXPECT_EQ(later->exitCode(), 0);
     ASSERT_TRUE(WaitForLine(*next, "received:", line));
     EXPECT_EQ(line, QByteArray("received:/here:/srv"));
     next->waitForFinished(kWaitMs);

@@ -1,0 +1,72 @@
+# Installation and the Debian package. Everything of the program lives in one private folder,
+# <prefix>/lib/quillmark: the program, the file-manager extension and its host, the bundled V8
+# library, the script libraries and the help pages, because the program finds them beside itself.
+# <prefix>/bin/quillmark links to the program; the desktop entry, icons and metainfo go to the
+# usual places under <prefix>/share. Every RUNPATH is $ORIGIN, so the tree may move anywhere.
+include(GNUInstallDirs)
+
+set(QMK_APP_ID com.korvathsoftware.Quillmark)
+set(QMK_PRIVATE_DIR lib/quillmark)  # not the multiarch folder: nothing else links these
+
+set_target_properties(quillmark quillmark-here PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS quillmark quillmark-here RUNTIME DESTINATION ${QMK_PRIVATE_DIR})
+install(TARGETS qmk_shellext LIBRARY DESTINATION ${QMK_PRIVATE_DIR})
+
+# Debian's libnode108 cannot be installed beside the node.js that many machines carry, so its
+# library travels with the program under its own soname.
+file(REAL_PATH "${V8_LIBRARY}" QMK_V8_REAL_LIBRARY)
+install(FILES ${QMK_V8_REAL_LIBRARY} DESTINATION ${QMK_PRIVATE_DIR} RENAME libnode.so.108)
+
+install(CODE "
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(CREATE_LINK ../${QMK_PRIVATE_DIR}/quillmark
+       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmark\" SYMBOLIC)")
+
+# The script libraries that set-up fetched; a build without them would ship a program whose
+# default script settings fail.
+foreach(library sugar.js date.js)
+  if(NOT EXISTS ${CMAKE_BINARY_DIR}/bin/js/${library})
+    message(WARNING "bin/js/${library} is missing: run tools/setup.sh before installing")
+  endif()
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/bin/js/sugar.js ${CMAKE_BINARY_DIR}/bin/js/date.js
+        DESTINATION ${QMK_PRIVATE_DIR}/js OPTIONAL)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/help)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${QMK_PRIVATE_DIR}/help)
+elseif(EXISTS ${CMAKE_BINARY_DIR}/bin/help)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/help/ DESTINATION ${QMK_PRIVATE_DIR}/help)
+else()
+  message(WARNING "No help pages found (help/ or bin/help): the installed program has none")
+endif()
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+add_executable(quillmark-icons ${CMAKE_SOURCE_DIR}/packaging/render_icons.cpp ${CMAKE_SOURCE_DIR}/shellext/menu_picture.cpp)
+target_include_directories(quillmark-icons PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(quillmark-icons PRIVATE Qt6::Gui)
+set(QMK_ICON_FOLDER ${CMAKE_BINARY_DIR}/icons/hicolor)
+add_custom_command(OUTPUT ${QMK_ICON_FOLDER}/256x256/apps/${QMK_APP_ID}.png
+  COMMAND quillmark-icons ${QMK_ICON_FOLDER} ${QMK_APP_ID}
+  DEPENDS quillmark-icons
+  COMMENT "Drawing the hicolor icons")
+add_custom_target(quillmark_icons ALL DEPENDS ${QMK_ICON_FOLDER}/256x256/apps/${QMK_APP_ID}.png)
+install(DIRECTORY ${QMK_ICON_FOLDER} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmark)
+set(CPACK_PACKAGE_VENDOR "Korvath Software")
+set(CPACK_PACKAGE_CONTACT "Korvath Software <quillmark@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Rename many files and folders at once")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_STRIP_FILES ON)
+# dpkg-shlibdeps finds the packages of every linked library, the bundled libnode's too (it
+# follows $ORIGIN into the package).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What the program loads at run time rather than links: Qt's window-system plugins, its Chinese
+# texts, a font with Chinese characters.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei")
+include(CPack)

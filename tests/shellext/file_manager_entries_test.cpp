@@ -1,0 +1,154 @@
+#include "shellext/launcher_entries.h"
+#include "shellext/menu_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+        && (permissions == QFileDevice::Permissions() || file.setPermissions(permissions));
+}
+
+// Every file and folder under `folder`, relative to it, sorted.
+QStringList tree(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// A home of the test's own, with a PATH that holds only the file managers the test installs.
+class FileManagerEntries : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("PATH")};
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+        qputenv("PATH", QFile::encodeName(path("bin")));
+        // The host stands in as a script that records how a file manager ran it.
+        const QByteArray host = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+            + QFile::encodeName(path("ran")) + "'\n";
+        ASSERT_TRUE(writeAll(path("it's $host/quillmark-here"), host, kExecutable));
+        m_entry = {path("it's $host/quillmark-here"), QStringLiteral("verb1"), QStringLiteral("Quillmark Here"),
+                   QStringLiteral("Launch Quillmark here"), LoadMenuPicture()};
+    }
+    void TearDown() override
+    {
+        DeleteObject(m_entry.icon);
+        qputenv("XDG_DATA_HOME", m_saved[0]);
+        qputenv("XDG_CONFIG_HOME", m_saved[1]);
+        qputenv("PATH", m_saved[2]);
+    }
+
+    QString path(const QString& name) const { return m_home.filePath(name); }
+    void installProgram(const QString& name) { ASSERT_TRUE(writeAll(path("bin/") + name, "", kExecutable)); }
+
+    // What the host received when the file manager's command ran in `folder` with `arguments`.
+    QStringList runFromFileManager(const QString& program, const QStringList& arguments, const QString& folder)
+    {
+        QFile::remove(path("ran"));
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(program, arguments);
+        if (!process.waitForFinished(10'000) || process.exitCode() != 0)
+            return {QStringLiteral("failed: ") + QString::fromLocal8Bit(process.readAllStandardError())};
+        return QString::fromUtf8(readAll(path("ran"))).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    static constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QTemporaryDir m_home;
+    QList<QByteArray> m_saved;
+    LauncherEntry m_entry;
+    QStringList m_created;
+};
+
+TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
+{
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    EXPECT_EQ(tree(path("data")), (QStringList{"applications", "applications/quillmark-here.desktop", "icons",
+                                               "icons/hicolor", "icons/hicolor/16x16", "icons/hicolor/16x16/apps",
+                                               "icons/hicolor/16x16/apps/quillmark-here.xpm"}));
+    EXPECT_FALSE(QFileInfo::exists(path("config")));
+    const QByteArray entry = readAll(ApplicationEntryPath());
+    EXPECT_FALSE(entry.contains("NoDisplay")) << entry.constData();
+    EXPECT_TRUE(entry.contains("MimeType=inode/directory;")) << entry.constData();
+
+    RemoveLauncherEntries(m_created);
+    EXPECT_FALSE(QFileInfo::exists(path("data")));
+}
+
+TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
+{
+    installProgram(QStringLiteral("nautilus"));
+    installProgram(QStringLiteral("nemo"));
+    ASSERT_TRUE(QDir().mkpath(path("data/kio")));  // Dolphin has been used
+    const QByteArray otherAction = "<action>\n\t<name>Open Terminal Here</name>\n\t<unique-id>1-1</unique-id>\n"
+                                   "\t<command>x-terminal-emulator</command>\n</action>\n";
+    const QByteArray thunarFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + otherAction + "</actions>\n";
+    ASSERT_TRUE(writeAll(path("config/Thunar/uca.xml"), thunarFile));
+    const QString work = path("work folder");
+    ASSERT_TRUE(QDir().mkpath(work));
+
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    EXPECT_TRUE(readAll(ServiceMenuPath()).contains("X-KDE-ServiceTypes=KonqPopupMenu/Plugin"));
+    EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
+
+    // Nautilus runs its scripts in the shown folder with the selection, or nothing for the folder.
+    ASSERT_TRUE(QFileInfo(NautilusScriptPath()).isExecutable());
+    EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {QStringLiteral("a b.txt"), QStringLiteral("$c")}, work),
+              (QStringList{"--verb", "verb1", "a b.txt", "$c"}));
+    EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {}, work), (QStringList{"--verb", "verb1", work}));
+
+    const QByteArray thunar = readAll(ThunarActionsPath());
+    EXPECT_TRUE(thunar.startsWith(thunarFile.left(thunarFile.indexOf("</actions>")))) << thunar.constData();
+    EXPECT_TRUE(thunar.contains("<name>Quillmark Here</name>"));
+    EXPECT_TRUE(thunar.contains("<command>'" + QFile::encodeName(path("it")) + "'\\''s $host/quillmark-here' "
+                                "--verb 'verb1' %F</command>"))
+        << thunar.constData();
+    EXPECT_TRUE(thunar.contains("<directories/>"));
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));  // registering again keeps one action
+    EXPECT_EQ(readAll(ThunarActionsPath()).count("quillmark-here</unique-id>"), 1);
+
+    const QByteArray nemo = readAll(NemoActionPath());
+    EXPECT_TRUE(nemo.startsWith("[Nemo Action]\nName=Quillmark Here\n")) << nemo.constData();
+    EXPECT_TRUE(nemo.contains("Selection=any\n"));
+
+    RemoveLauncherEntries(m_created);
+    EXPECT_EQ(readAll(ThunarActionsPath()), thunarFile);
+    EXPECT_EQ(tree(path("data")), QStringList{"kio"});
+    EXPECT_EQ(tree(path("config")), (QStringList{"Thunar", "Thunar/uca.xml"}));
+}
+
+TEST_F(FileManagerEntries, ThunarFileOfQuillmarkAloneGoesWithIt)
+{
+    ASSERT_TRUE(QDir().mkpath(path("config/Thunar")));
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    EXPECT_TRUE(readAll(ThunarActionsPath()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
+    RemoveLauncherEntries(m_created);
+    EXPECT_EQ(tree(path("config")), QStringList{"Thunar"});
+}
+
+}  // namespace

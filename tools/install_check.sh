@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, checks what the desktop reads (desktop entry,
+# metainfo, icons) and that the tree needs nothing of the build folder, then starts the installed
+# program offscreen; it saves its window as $build/installed-screenshot.png. Expects a finished
+# build (tools/test.sh or cmake --build). Leaves nothing behind but the screenshot.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${QMK_BUILD_DIR:-$root/build}
+app_id=com.korvathsoftware.Quillmark
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Installed under one name and started under another: the tree must not care where it lies.
+cmake --install "$build" --prefix "$work/staged" > /dev/null
+mv "$work/staged" "$work/moved"
+prefix="$work/moved"
+private="$prefix/lib/quillmark"
+
+fail() { echo "install_check: $*" >&2; exit 1; }
+
+desktop-file-validate "$prefix/share/applications/$app_id.desktop"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" > /dev/null
+for side in 16 32 48 64 128 256; do
+  [ -f "$prefix/share/icons/hicolor/${side}x${side}/apps/$app_id.png" ] || fail "no ${side}x${side} icon"
+done
+for file in quillmark quillmark-here libqmk_shellext.so libnode.so.108 js/sugar.js js/date.js; do
+  [ -f "$private/$file" ] || fail "$file is not installed"
+done
+[ "$(readlink "$prefix/bin/quillmark")" = ../lib/quillmark/quillmark ] || fail "bin/quillmark does not link to the program"
+
+for elf in quillmark quillmark-here libqmk_shellext.so; do
+  runpath=$(readelf -d "$private/$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  case "$runpath" in
+    ''|'$ORIGIN') ;;
+    *) fail "$elf has RUNPATH $runpath" ;;
+  esac
+  if ldd "$private/$elf" | grep -q -e "not found" -e "$build"; then
+    ldd "$private/$elf" >&2
+    fail "$elf needs a library that is missing or lies in the build folder"
+  fi
+done
+ldd "$private/quillmark" | grep -q "$private/libnode.so.108" || fail "the program does not use its own libnode"
+
+"$prefix/bin/quillmark" --version | grep -q '^Quillmark ' || fail "--version printed nothing"
+
+screenshot="$build/installed-screenshot.png"
+rm -f "$screenshot"
+mkdir -p "$work/home" && mkdir -m 700 "$work/home/runtime"
+status=0
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" \
+  XDG_RUNTIME_DIR="$work/home/runtime" QT_QPA_PLATFORM=offscreen QMK_SCREENSHOT="$screenshot" \
+  LANG=${LANG:-C.UTF-8} timeout 120 "$prefix/bin/quillmark" "$work/home" || status=$?
+[ -f "$screenshot" ] || fail "the installed program ended (status $status) without a screenshot"
+echo "install_check: installed tree is complete; screenshot saved to $screenshot"
