@@ -288,3 +288,29 @@ TEST_F(FavouritesFileTest, FailedWriteIsReportedAndOtherKeysSurvive)
     EXPECT_TRUE(text.startsWith("; note\n[Extra]\nKey=Value\n"));
     EXPECT_TRUE(text.contains("[General]"));
 }
+
+// Favourites files from elsewhere, saved over: what the save did not change stays as it was, and a file
+// without write permission bits is left alone, also for root.
+TEST(FavouritesFileForeign, SavingOverKeepsOrRefuses)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("windows.qmk");
+    // Code page 936, CR line ends, a line this program does not know: "D:\图片".
+    const QByteArray foreign = "[General]\rPath=\"D:\\\xCD\xBC\xC6\xAC\"\r[Unknown]\rkept=\"\xCD\xBC\"\r";
+    WriteBytes(path, foreign);
+    FavouriteSetup setup = ReadFavouritesFile(path);
+    EXPECT_EQ(setup.storedFolder, QStringLiteral("D:\\图片"));
+    setup.storedFolder = QStringLiteral("E:\\图片");
+    ASSERT_TRUE(WriteFavouritesFile(path, setup));
+    const QByteArray saved = ReadBytes(path);
+    EXPECT_TRUE(saved.startsWith("[General]\rPath=\"E:\\\xCD\xBC\xC6\xAC\"\r")) << saved.left(40).toStdString();
+    EXPECT_TRUE(saved.contains("\r[Unknown]\rkept=\"\xCD\xBC\"\r"));
+    EXPECT_EQ(ReadFavouritesFile(path).storedFolder, QStringLiteral("E:\\图片"));
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_FALSE(WriteFavouritesFile(path, FavouriteSetup()));
+    EXPECT_EQ(ReadBytes(path), saved);
+    const QFileDevice::Permissions ofTheCaller = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(path) & ~ofTheCaller,
+              QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
