@@ -5,9 +5,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,10 +20,10 @@ constexpr std::uint32_t kStoredBits = FileAttribute::Hidden | FileAttribute::Sys
 
 bool hasDotName(const QByteArray& path)
 {
-    QByteArray trimmed = path;
+    QByteArrayView trimmed = path;
     while (trimmed.size() > 1 && trimmed.endsWith('/'))
         trimmed.chop(1);
-    const QByteArray name = trimmed.mid(trimmed.lastIndexOf('/') + 1);
+    const QByteArrayView name = trimmed.sliced(trimmed.lastIndexOf('/') + 1);
     return name.startsWith('.') && name != "." && name != "..";
 }
 
@@ -36,21 +40,23 @@ std::uint32_t parseDosAttribute(const QByteArray& value)
 }
 
 // No attribute, or a file system without them, is success with no bits. One call suffices for
-// the short values file servers write; a listing reads this for every item.
-int readStoredBits(const QByteArray& path, std::uint32_t& bits)
+// the short values file servers write; a listing reads this for every item. `get` is getxattr or a
+// relative of it: a null buffer asks for the size.
+template <typename GetAttribute>
+int readStoredBitsWith(GetAttribute get, std::uint32_t& bits)
 {
     bits = 0;
     char buffer[256];
-    ssize_t size = ::getxattr(path.constData(), kDosAttributeName, buffer, sizeof buffer);
+    ssize_t size = get(buffer, sizeof buffer);
     QByteArray value;
     if (size >= 0) {
         value = QByteArray(buffer, static_cast<int>(size));
     } else if (errno == ERANGE) {
-        const ssize_t needed = ::getxattr(path.constData(), kDosAttributeName, nullptr, 0);
+        const ssize_t needed = get(nullptr, 0);
         if (needed < 0)
             return errno == ENODATA ? 0 : errno;
         value.resize(static_cast<int>(std::min<ssize_t>(needed, 65536)));
-        size = ::getxattr(path.constData(), kDosAttributeName, value.data(), value.size());
+        size = get(value.data(), static_cast<size_t>(value.size()));
         if (size < 0)
             return errno == ENODATA ? 0 : errno;
         value.truncate(static_cast<int>(size));
@@ -59,6 +65,54 @@ int readStoredBits(const QByteArray& path, std::uint32_t& bits)
     }
     bits = parseDosAttribute(value) & kStoredBits;
     return 0;
+}
+
+int readStoredBits(const QByteArray& path, std::uint32_t& bits)
+{
+    return readStoredBitsWith(
+        [&](void* buffer, size_t size) { return ::getxattr(path.constData(), kDosAttributeName, buffer, size); },
+        bits);
+}
+
+// getxattrat(2), Linux 6.13 and later; the C library has no wrapper for it yet. New system calls carry
+// the same number on every architecture.
+constexpr long kGetXattrAtCall = 464;
+struct XattrArguments {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+std::atomic<bool> g_noGetXattrAt{false};
+
+// Relative to an open folder, so the kernel does not walk the folder's path again for every item.
+// False when the kernel lacks the call.
+bool readStoredBitsAt(int folderFd, const QByteArray& name, std::uint32_t& bits, int& error)
+{
+    if (g_noGetXattrAt.load(std::memory_order_relaxed))
+        return false;
+    error = readStoredBitsWith(
+        [&](void* buffer, size_t size) {
+            XattrArguments arguments{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+            return static_cast<ssize_t>(::syscall(kGetXattrAtCall, folderFd, name.constData(), 0, kDosAttributeName,
+                                                  &arguments, sizeof arguments));
+        },
+        bits);
+    // A sandbox that filters system calls it does not know may answer EPERM, which getxattr never gives.
+    if (error != ENOSYS && error != EPERM)
+        return true;
+    g_noGetXattrAt.store(true, std::memory_order_relaxed);
+    return false;
+}
+
+std::uint32_t withModeBits(std::uint32_t bits, mode_t mode, bool dotName)
+{
+    if ((mode & S_IWUSR) == 0)
+        bits |= FileAttribute::ReadOnly;
+    if (S_ISDIR(mode))
+        bits |= FileAttribute::Directory;
+    if (dotName)
+        bits |= FileAttribute::Hidden;
+    return bits == 0 ? FileAttribute::Normal : bits;
 }
 
 int writeStoredBits(const QByteArray& path, std::uint32_t bits)
@@ -95,13 +149,23 @@ PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint
     std::uint32_t bits = 0;
     if (int error = readStoredBits(path, bits); error != 0)
         return systemErrorStatus(error);
-    if ((mode & S_IWUSR) == 0)
-        bits |= FileAttribute::ReadOnly;
-    if (S_ISDIR(mode))
-        bits |= FileAttribute::Directory;
-    if (hasDotName(path))
-        bits |= FileAttribute::Hidden;
-    attributes = bits == 0 ? FileAttribute::Normal : bits;
+    attributes = withModeBits(bits, mode, hasDotName(path));
+    return PlatformStatus::success();
+}
+
+PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t mode, std::uint32_t& attributes)
+{
+    std::uint32_t bits = 0;
+    int error = 0;
+    // Without the call, the folder's entry in /proc leads there, which still walks no path of the user's.
+    if (!readStoredBitsAt(folderFd, name, bits, error)) {
+        error = readStoredBits(folderFd == AT_FDCWD ? name
+                                                    : "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name,
+                               bits);
+    }
+    if (error != 0)
+        return systemErrorStatus(error);
+    attributes = withModeBits(bits, mode, hasDotName(name));
     return PlatformStatus::success();
 }
 

@@ -27,6 +27,9 @@ constexpr std::uint32_t Settable = ReadOnly | Hidden | System | Archive;
 PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes);
 // The same for a caller that already holds the file's mode (a listing's statx), saving a stat.
 PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes);
+// The same for an item named relative to an open folder, as a listing reads it: the folder's path is not
+// walked again for every item.
+PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t mode, std::uint32_t& attributes);
 
 // Sets the settable bits to those of `attributes`; other bits of the argument are ignored.
 // Hidden, system or archive on a file system without user extended attributes give ENOTSUP.
