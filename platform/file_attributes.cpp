@@ -5,9 +5,13 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,22 +40,23 @@ std::uint32_t parseDosAttribute(const QByteArray& value)
 }
 
 // No attribute, or a file system without them, is success with no bits. One call suffices for
-// the short values file servers write; a listing reads this for every item.
-int readStoredBits(const QByteArray& path, std::uint32_t& bits, LinkHandling links = LinkHandling::NoFollow)
+// the short values file servers write; a listing reads this for every item. `get` is getxattr or a
+// relative of it: a null buffer asks for the size.
+template <typename GetAttribute>
+int readStoredBitsWith(GetAttribute get, std::uint32_t& bits)
 {
-    const auto get = links == LinkHandling::Follow ? ::getxattr : ::lgetxattr;
     bits = 0;
     char buffer[256];
-    ssize_t size = get(path.constData(), kDosAttributeName, buffer, sizeof buffer);
+    ssize_t size = get(buffer, sizeof buffer);
     QByteArray value;
     if (size >= 0) {
         value = QByteArray(buffer, static_cast<int>(size));
     } else if (errno == ERANGE) {
-        const ssize_t needed = get(path.constData(), kDosAttributeName, nullptr, 0);
+        const ssize_t needed = get(nullptr, 0);
         if (needed < 0)
             return errno == ENODATA ? 0 : errno;
         value.resize(static_cast<int>(std::min<ssize_t>(needed, 65536)));
-        size = get(path.constData(), kDosAttributeName, value.data(), value.size());
+        size = get(value.data(), static_cast<size_t>(value.size()));
         if (size < 0)
             return errno == ENODATA ? 0 : errno;
         value.truncate(static_cast<int>(size));
@@ -60,6 +65,43 @@ int readStoredBits(const QByteArray& path, std::uint32_t& bits, LinkHandling lin
     }
     bits = parseDosAttribute(value) & kStoredBits;
     return 0;
+}
+
+int readStoredBits(const QByteArray& path, std::uint32_t& bits, LinkHandling links = LinkHandling::NoFollow)
+{
+    const auto get = links == LinkHandling::Follow ? ::getxattr : ::lgetxattr;
+    return readStoredBitsWith(
+        [&](void* buffer, size_t size) { return get(path.constData(), kDosAttributeName, buffer, size); }, bits);
+}
+
+// getxattrat(2), Linux 6.13 and later; the C library has no wrapper for it yet. New system calls carry
+// the same number on every architecture.
+constexpr long kGetXattrAtCall = 464;
+struct XattrArguments {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
+std::atomic<bool> g_noGetXattrAt{false};
+
+// Relative to an open folder, so the kernel does not walk the folder's path again for every item.
+// False when the kernel lacks the call.
+bool readStoredBitsAt(int folderFd, const QByteArray& name, std::uint32_t& bits, int& error)
+{
+    if (g_noGetXattrAt.load(std::memory_order_relaxed))
+        return false;
+    error = readStoredBitsWith(
+        [&](void* buffer, size_t size) {
+            XattrArguments arguments{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+            return static_cast<ssize_t>(::syscall(kGetXattrAtCall, folderFd, name.constData(), 0, kDosAttributeName,
+                                                  &arguments, sizeof arguments));
+        },
+        bits);
+    // A sandbox that filters system calls it does not know may answer EPERM, which getxattr never gives.
+    if (error != ENOSYS && error != EPERM)
+        return true;
+    g_noGetXattrAt.store(true, std::memory_order_relaxed);
+    return false;
 }
 
 int writeStoredBits(const QByteArray& path, std::uint32_t bits)
@@ -76,17 +118,22 @@ int writeStoredBits(const QByteArray& path, std::uint32_t bits)
     return 0;
 }
 
+std::uint32_t withModeBits(std::uint32_t bits, mode_t mode)
+{
+    if ((mode & S_IWUSR) == 0 && !S_ISLNK(mode))
+        bits |= FileAttribute::ReadOnly;
+    if (S_ISDIR(mode))
+        bits |= FileAttribute::Directory;
+    return bits;
+}
+
 // The bits without the Hidden bit that a dot name implies.
 PlatformStatus readHeldAttributes(const QByteArray& path, mode_t mode, LinkHandling links, std::uint32_t& attributes)
 {
     std::uint32_t bits = 0;
     if (int error = readStoredBits(path, bits, links); error != 0)
         return systemErrorStatus(error);
-    if ((mode & S_IWUSR) == 0 && !S_ISLNK(mode))
-        bits |= FileAttribute::ReadOnly;
-    if (S_ISDIR(mode))
-        bits |= FileAttribute::Directory;
-    attributes = bits;
+    attributes = withModeBits(bits, mode);
     return PlatformStatus::success();
 }
 
@@ -117,6 +164,25 @@ PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint
     if (const PlatformStatus status = readHeldAttributes(path, mode, LinkHandling::Follow, bits); !status.ok())
         return status;
     if (hasDotName(path))
+        bits |= FileAttribute::Hidden;
+    attributes = withNormal(bits);
+    return PlatformStatus::success();
+}
+
+PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t mode, std::uint32_t& attributes)
+{
+    std::uint32_t bits = 0;
+    int error = 0;
+    // Without the call, the folder's entry in /proc leads there, which still walks no path of the user's.
+    if (!readStoredBitsAt(folderFd, name, bits, error)) {
+        error = readStoredBits(folderFd == AT_FDCWD ? name
+                                                    : "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name,
+                               bits, LinkHandling::Follow);
+    }
+    if (error != 0)
+        return systemErrorStatus(error);
+    bits = withModeBits(bits, mode);
+    if (hasDotName(name))
         bits |= FileAttribute::Hidden;
     attributes = withNormal(bits);
     return PlatformStatus::success();

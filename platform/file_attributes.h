@@ -31,6 +31,9 @@ PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint
 // What the item itself holds, a symbolic link not followed: the Hidden bit that only a dot name
 // implies is left out, so writing the result back stores nothing the item did not have.
 PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attributes);
+// The same for an item named relative to an open folder, as a listing reads it: the folder's path is not
+// walked again for every item.
+PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t mode, std::uint32_t& attributes);
 
 // Sets the settable bits of the item itself to those of `attributes` (other bits of the argument
 // are ignored); stored is exactly what is asked, a dot name stays hidden whatever is written.

@@ -34,7 +34,6 @@ public:
     PauseScope& operator=(const PauseScope&) = delete;
 
 private:
-    std::chrono::steady_clock::duration m_left{};
     bool m_paused = false;
 };
 

@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -160,6 +161,7 @@ void BM_RemoveSelected(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveSelected)->Arg(0)->Arg(1)->ArgNames({"every_other"})->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Goal: 300 ms for 100,000 rows, in the program's time zone set-up.
 void BM_CopyMode9Text(benchmark::State& state)
 {
     CShellListModel list;
@@ -169,6 +171,7 @@ void BM_CopyMode9Text(benchmark::State& state)
         const QString text = list.GetRowsText(9);
         benchmark::DoNotOptimize(text.size());
     }
+    state.counters["goal_ms"] = 300;
 }
 BENCHMARK(BM_CopyMode9Text)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -233,6 +236,8 @@ BENCHMARK(BM_MemoryPerRow)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    // As the program starts: the C library then reads the zone once, not at every time it converts.
+    setenv("TZ", ":/etc/localtime", 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "engine/text/time_conversion.h"
 
-#include <QLocale>
+#include "engine/text/display_time_text.h"
+
 
 #include <algorithm>
 #include <limits>
@@ -71,25 +72,24 @@ QDateTime FileTimeToLocalCTime(qint64 unixTime)
     return QDateTime(QDate(2999, 12, 1), QTime(23, 59, 59), Qt::LocalTime);
 }
 
+namespace {
+
+DisplayTimeText& ThreadDisplayTimeText()
+{
+    static thread_local DisplayTimeText display;
+    return display;
+}
+
+} // namespace
+
 QString FormatFileTimeForDisplay(qint64 unixTime)
 {
-    const QDateTime local = FileTimeToLocalSystemTime(unixTime);
-    if (!local.isValid())
-        return QString();
-    // Looking the formats up costs more than formatting; list columns format hundreds of thousands.
-    struct DisplayFormat {
-        QLocale locale = QLocale::system();
-        QString format;
-        DisplayFormat()
-        {
-            // The long time format is the one with seconds; its time-zone name has no place in a list column.
-            QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-            timeFormat.remove(u't');
-            format = locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat.trimmed();
-        }
-    };
-    static thread_local const DisplayFormat display;
-    return display.locale.toString(local, display.format);
+    return ThreadDisplayTimeText().Format(unixTime);
+}
+
+void AppendFileTimeForDisplay(QString& out, qint64 unixTime)
+{
+    ThreadDisplayTimeText().AppendTo(out, unixTime);
 }
 
 FileTime ShiftFileTime(qint64 deltaSeconds, FileTime fileTime, bool negative)

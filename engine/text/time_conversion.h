@@ -26,5 +26,7 @@ QDateTime FileTimeToLocalSystemTime(qint64 unixTime);
 QDateTime FileTimeToLocalCTime(qint64 unixTime);
 // Local short date, one blank, local time with seconds.
 QString FormatFileTimeForDisplay(qint64 unixTime);
+// The same text added to `out`.
+void AppendFileTimeForDisplay(QString& out, qint64 unixTime);
 // Moves a file time by whole seconds, dropping its sub-second part; clamped to the file-time range.
 FileTime ShiftFileTime(qint64 deltaSeconds, FileTime fileTime, bool negative);

@@ -138,6 +138,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     }
     m_progress.OnFolderStarted(scan.folderPath);
     std::vector<ItemProbe> probes;
+    probes.reserve(256);
     while (!m_cancel.load(std::memory_order_relaxed)) {
         const dirent* entry = ::readdir(dir);
         if (!entry)
@@ -156,7 +157,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         [&](size_t item) {
             ItemProbe& probe = probes[item];
             if (probe.needsFacts)
-                ReadItemFacts(scan.folderFd, JoinNativePath(scan.folderNativePath, probe.nameBytes), probe);
+                ReadItemFacts(scan.folderFd, probe);
         });
     for (ItemProbe& probe : probes) {
         if (m_cancel.load(std::memory_order_relaxed))
@@ -201,7 +202,8 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     if (!single && !filter.hidden && probe.name.startsWith(u'.'))
         return false;
     // A plain file that the name tests refuse needs no look at the disk.
-    probe.needsFacts = probe.type != DT_REG || PassesFilter(filter, probe.name, PathLength(scan, probe), false);
+    probe.passedAsFile = probe.type == DT_REG && PassesFilter(filter, probe.name, PathLength(scan, probe), false);
+    probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
     return probe.needsFacts;
 }
 
@@ -212,8 +214,7 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, L
     probe.type = scan.childType;
     if (!ScreenItem(scan, probe, single))
         return false;
-    ReadItemFacts(scan.folderFd, single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, probe.nameBytes),
-                  probe);
+    ReadItemFacts(scan.folderFd, probe);
     return AdmitItem(scan, probe, stop, single, block);
 }
 
@@ -226,7 +227,10 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         return false;
     const bool descend = probe.isFolder && !probe.isLink;
     const QString& name = probe.name;
-    if (!PassesFilter(filter, name, PathLength(scan, probe), probe.isFolder))
+    // The name tests of a file need not run twice.
+    const bool passed = (probe.passedAsFile && !probe.isFolder)
+        || PassesFilter(filter, name, PathLength(scan, probe), probe.isFolder);
+    if (!passed)
         return descend;
 
     const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;

@@ -16,7 +16,7 @@ int64_t SecondsOf(const struct statx_timestamp& time)
 
 }  // namespace
 
-void ReadItemFacts(int folderFd, const QByteArray& nativePath, ItemProbe& probe)
+void ReadItemFacts(int folderFd, ItemProbe& probe)
 {
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
     struct statx info {};
@@ -35,7 +35,7 @@ void ReadItemFacts(int folderFd, const QByteArray& nativePath, ItemProbe& probe)
     probe.created = (info.stx_mask & STATX_BTIME) ? SecondsOf(info.stx_btime) : 0;
     probe.modified = SecondsOf(info.stx_mtime);
     probe.accessed = SecondsOf(info.stx_atime);
-    if (!readFileAttributes(nativePath, info.stx_mode, probe.attributes).ok())
+    if (!readFileAttributesAt(folderFd, probe.nameBytes, info.stx_mode, probe.attributes).ok())
         probe.attributes = probe.name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
     probe.factsRead = true;
 }

@@ -11,6 +11,7 @@ struct ItemProbe {
     QString name;
     unsigned char type = 0;  // a dirent type, DT_UNKNOWN when the folder does not tell
     bool needsFacts = false;  // passed the tests that need no look at the disk
+    bool passedAsFile = false;  // a plain file by the folder's word that passed the filter as a file
 
     bool factsRead = false;
     bool isFolder = false;
@@ -20,6 +21,7 @@ struct ItemProbe {
     uint32_t attributes = 0;
 };
 
-// Reads the facts of a probe that needs them, following a symbolic link; a link whose target is gone
-// keeps the link's times and counts as a file of size 0. Safe on any thread.
-void ReadItemFacts(int folderFd, const QByteArray& nativePath, ItemProbe& probe);
+// Reads the facts of a probe that needs them, relative to its open folder (or the current one for a full
+// path), following a symbolic link; a link whose target is gone keeps the link's times and counts as a
+// file of size 0. Safe on any thread.
+void ReadItemFacts(int folderFd, ItemProbe& probe);

@@ -209,7 +209,13 @@ private:
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
     void RemoveRowsByFlags(const std::vector<char>& remove);
-    void AppendRowLine(QString& out, int row, int mode) const;
+    // The folder path of the row before, which rows of one folder share.
+    struct FolderPathMemo {
+        QByteArray folderPidl;
+        QString path;
+    };
+    QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
+    void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;

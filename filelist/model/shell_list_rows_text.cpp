@@ -3,10 +3,36 @@
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
 
-void CShellListModel::AppendRowLine(QString& out, int row, int mode) const
+#include <charconv>
+
+namespace {
+
+// As QString::number, the cell text of the two number columns.
+void AppendDecimal(QString& out, long long value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += QLatin1StringView(digits, qsizetype(end - digits));
+}
+
+}  // namespace
+
+// As GetItemFullPath, without decoding the same folder again for every row.
+QString CShellListModel::RowFullPath(const ListItemData& record, FolderPathMemo& memo) const
+{
+    if (memo.folderPidl.isNull() || memo.folderPidl != record.folderPidl.GetBytes()) {
+        memo.folderPidl = record.folderPidl.GetBytes();
+        memo.path = record.folderPidl.GetPath();
+        if (!memo.path.isEmpty() && !memo.path.endsWith(u'/'))
+            memo.path.append(u'/');
+    }
+    return memo.path.isEmpty() ? QString() : memo.path + record.name;
+}
+
+void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const
 {
     const ListItemData& record = *m_rows[size_t(row)];
-    const QString fullPath = GetItemFullPath(row);
+    const QString fullPath = mode <= 2 || mode == 9 ? RowFullPath(record, memo) : QString();
     switch (mode) {
     case 1:
         // The extension is cut from the name alone: a dot in a folder name is no extension.
@@ -37,14 +63,22 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode) const
     default:
         break;
     }
-    for (const QString& field : {record.name, record.folderName, fullPath, record.type, GetItemSizeText(row),
-                                 FormatFileTimeForDisplay(record.created), FormatFileTimeForDisplay(record.modified),
-                                 FormatFileTimeForDisplay(record.accessed)}) {
-        out += field;
+    // Added piece by piece to the one text: a hundred thousand rows make no texts of their own.
+    for (const QString* field : {&record.name, &record.folderName, &fullPath, &record.type}) {
+        out += *field;
+        out += u'\t';
+    }
+    out += GetItemSizeText(row);
+    out += u'\t';
+    for (qint64 time : {record.created, record.modified, record.accessed}) {
+        AppendFileTimeForDisplay(out, time);
         out += u'\t';
     }
     for (int column : {ColNewLength, ColTimeTaken, ColItemDate, ColAttributes, ColTrack, ColStatus}) {
-        out += GetCellText(row, column);
+        if (column == ColNewLength || column == ColTrack)
+            AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.track);
+        else
+            out += GetCellText(row, column);
         out += u'\t';
     }
     out += record.newName;
@@ -61,17 +95,18 @@ QString CShellListModel::GetRowsText(int mode) const
     QString text;
     text.reserve(qsizetype(m_selectedCount) * (mode == 9 ? 256 : 64));  // one allocation for the usual line
     if (mode == 9) {
-        text = QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
-                              "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
+        text += QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
+                               "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
         if (!m_customTemplate.isEmpty())
             text += QStringLiteral("\tCustom");
     }
     bool first = text.isEmpty();
+    FolderPathMemo memo;
     for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row)) {
         if (!first)
             text += u'\n';
         first = false;
-        AppendRowLine(text, row, mode);
+        AppendRowLine(text, row, mode, memo);
     }
     return text;
 }

@@ -1,10 +1,12 @@
 #include "platform/file_attributes.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -134,4 +136,41 @@ TEST(FileAttributes, ASymbolicLinkHoldsNoBitsAndPassesNoneOn)
     EXPECT_EQ(attributes, FileAttribute::Normal);
     ASSERT_TRUE(readOwnFileAttributes(link, attributes).ok());
     EXPECT_EQ(attributes, FileAttribute::Normal);
+}
+
+// A listing reads the attributes relative to the folder it holds open; they must be those the path gives,
+// also through a link, for a value longer than one read and for a file whose stored value is gone.
+TEST(FileAttributes, RelativeToAnOpenFolderAsByPath)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const bool stored = userXattrsWork(makeFile(dir, "plain.txt"));
+    makeFile(dir, ".dot");
+    writeFileAttributes(makeFile(dir, "readonly.txt"), FileAttribute::ReadOnly);
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    if (stored) {
+        writeFileAttributes(makeFile(dir, "hidden.txt"), FileAttribute::Hidden | FileAttribute::Archive);
+        ::symlink("hidden.txt", (folder + "/link").constData());
+        const QByteArray longValue = "0x4" + QByteArray(1, '\0') + QByteArray(600, 'x');
+        ::setxattr((makeFile(dir, "long.txt")).constData(), "user.DOSATTRIB", longValue.constData(),
+                   size_t(longValue.size()), 0);
+    }
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    for (const QByteArray name : {"plain.txt", ".dot", "readonly.txt", "sub", "hidden.txt", "link", "long.txt"}) {
+        const QByteArray path = folder + '/' + name;
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0)
+            continue;
+        std::uint32_t byPath = 0, relative = 0;
+        ASSERT_TRUE(readFileAttributes(path, info.st_mode, byPath).ok()) << name.constData();
+        ASSERT_TRUE(readFileAttributesAt(folderFd, name, info.st_mode, relative).ok()) << name.constData();
+        EXPECT_EQ(relative, byPath) << name.constData();
+    }
+    std::uint32_t attributes = 0;
+    EXPECT_EQ(readFileAttributesAt(folderFd, "missing", S_IFREG | 0644, attributes).code, ENOENT);
+    // A full path needs no folder.
+    ASSERT_TRUE(readFileAttributesAt(AT_FDCWD, folder + "/.dot", S_IFREG | 0644, attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Hidden);
+    ::close(folderFd);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <v8-isolate.h>
+#include <v8-local-handle.h>
+
 namespace {
 
 struct OutputCase
@@ -103,17 +106,25 @@ TEST(ScriptRun, CompiledOnceRunsForEveryItem)
 {
     const ScriptBatch batch;
     ASSERT_TRUE(batch.IsReady());
-    const QString script = QStringLiteral("newName = name + '_' + counter; true");
+    const QString script = QStringLiteral("newName = name + '_' + counter + '_' + ext; true");
     QString error;
     CompiledRenameScript compiled;
     ASSERT_TRUE(CompileRenameScript(script, error, compiled)) << error.toStdString();
-    for (int counter = 1; counter <= 3; ++counter) {
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    const int handlesBefore = v8::HandleScope::NumberOfHandles(isolate);
+    // Items of one folder share texts, and the next folder's differ.
+    const char* const extensions[] = {".jpg", ".jpg", ".png", "", ".jpg"};
+    for (int counter = 1; counter <= 5; ++counter) {
         ScriptItemInfo item = SampleItem();
         item.counter = counter;
+        item.extension = QString::fromLatin1(extensions[counter - 1]);
         QString name, ext, location;
         ASSERT_TRUE(RunRenameScript(script, item, name, ext, location, error, nullptr, &compiled));
-        EXPECT_EQ(name, QStringLiteral("photo_%1").arg(counter));
+        EXPECT_EQ(name, QStringLiteral("photo_%1_%2").arg(counter).arg(item.extension.mid(1)));
+        EXPECT_EQ(ext, item.extension);
     }
+    // A run leaves nothing behind in the batch's scope, however many items the batch runs.
+    EXPECT_EQ(v8::HandleScope::NumberOfHandles(isolate), handlesBefore);
 }
 
 TEST(ScriptRun, CompileFailureGivesTheMessage)
