@@ -3,6 +3,7 @@
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
 #include "main_script_data_provider.h"
+#include "main_menu.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
 
@@ -12,6 +13,7 @@
 #include "engine/rename/rename_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 #include "ui/gradient_static.h"
@@ -187,4 +189,5 @@ void CQuillmarkDlg::OnInitDialog()
         SetListLayout(true);
     else
         m_maximised = false;
+    SetUpCommands();
 }

@@ -22,6 +22,10 @@
 #include <memory>
 
 class CCriteriaPanels;
+class CHelpTooltip;
+class CMainMenu;
+class CPictureViewer;
+class QLabel;
 class CShellTreeCtrl;
 class CMainScriptDataProvider;
 class CMainStatusBar;
@@ -175,8 +179,56 @@ public:
     // A second start handed its command line over.
     void OnCommandLineHandedOver();
 
+    // Commands of the menu, the keys and the buttons, by command number.
+    void OnCommand(int command);
+    CMainMenu& MainMenu() { return *m_menu; }
+    // Enabled states and check marks of every command, after whatever they depend on changed.
+    void UpdateCommandStates();
+    bool IsCommandEnabled(int command);
+    // 1 checked, 0 unchecked, -1 for a command without a check mark.
+    int CommandCheckState(int command);
+
+    // Favourites.
+    void OnFavouriteNew();
+    void OnFavouriteOpen();
+    void OnFavouriteSave();
+    void OnFavouriteSaveAs();
+    void OnRevertFavourite();
+    void OnOpenFavouriteMessage(const QString& path);
+
+    // Imported rename pairs.
+    void OnImportRenamePairs();
+    void OnViewRenamePairs();
+    void OnClearRenamePairs();
+    void UpdatePairsImportedLabel();
+    const ImportedRenamePairs& RenamePairs() const { return m_criteria.renamePairs; }
+
+    // Options carried over to the list.
+    void ApplySizeUnit();
+    void ApplyGridlines();
+    void ApplyGroupAffected();
+    void ApplyLogicalSorting();
+    void ApplySortFoldersWithFiles();
+    void ApplyPictureViewerOption();
+    bool IsAlwaysOnTop() const { return m_alwaysOnTop; }
+
+    // Special panel.
+    void OnChangeAttributes();
+    void OnChangeTimestamps();
+    void OnCharacterTranslations();
+    void OnJavaScriptRenaming();
+
+    // Fields, tree, font and help.
+    int GetZoomableFocusId();
+    void OnZoomField();
+    void OnShowHideTree();
+    bool IsTreeShown() const;
+    int FontStep() const { return m_fontStep; }
+    void OnHelp();
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -194,8 +246,18 @@ private:
     void OnSpecialCheckClicked(int id, bool checked);
     void OnFilterChanged();
     void OnTreeFolderSelected();
-    void OnCommand(int command);
     void OnResetStatusMessage();
+    void SetUpCommands();
+    void SetUpFieldHelp();
+    void RunCommand(int command);
+    void FlipOption(int command);
+    void ChooseColour(int command);
+    void ChangeFontStep(int step);
+    void OpenHelpCommand(int command);
+    void OnRecentFile(int index);
+    void FillRecentFavouritesMenu();
+    void ToggleAlwaysOnTop();
+    QString ChooseFavouriteFile(bool save);
     quint32 MessageBoxFor(const QString& text, quint32 type);
 
     ProfileStore& m_profile;
@@ -221,8 +283,11 @@ private:
     QPushButton* m_resetButton = nullptr;
     QPushButton* m_maximiseButton = nullptr;
     CMainStatusBar* m_statusBar = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_undoBatchAction = nullptr;
+    std::unique_ptr<CMainMenu> m_menu;
+    QLabel* m_pairsLabel = nullptr;
+    QPointer<QPushButton> m_revertButton;
+    CHelpTooltip* m_fieldHelp = nullptr;
+    std::unique_ptr<CPictureViewer> m_viewer;
 
     std::unique_ptr<CShellListing> m_listing;
     CPreviewRunner m_preview{*this};
@@ -240,4 +305,5 @@ private:
     bool m_closed = false;
     bool m_expanded = false;
     bool m_maximised = false;
+    bool m_alwaysOnTop = false;
 };
