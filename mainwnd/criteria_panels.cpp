@@ -211,6 +211,10 @@ void CCriteriaPanels::ConnectAutoSelections()
 
 bool CCriteriaPanels::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("specialCheck").isValid()) {
+        emit specialSettingRequested(watched->property("specialCheck").toInt());
+        return true;
+    }
     if (event->type() == QEvent::FocusOut) {
         if (watched == Edit(1058)) {
             emit groupChanged(kGroupNewLocation);

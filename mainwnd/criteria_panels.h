@@ -51,6 +51,8 @@ signals:
     void autoDateTypeChosen(int index);
     void browseNewLocationRequested();
     void specialCheckClicked(int id, bool checked);
+    // A caption, icon or label of a Special setting was clicked: its dialog should open.
+    void specialSettingRequested(int checkId);
     void refreshFilesRequested();
 
 protected:

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -300,32 +301,45 @@ void CCriteriaPanels::BuildSpecial()
     struct Setting {
         int check;
         int caption;
+        int icon;
         int stateLabel;
         int status;
         const char16_t* text;
+        QStyle::StandardPixmap picture;
     };
     const Setting settings[] = {
-        {1294, 1299, 1302, 1324, u"更改文件属性"},
-        {1295, 1303, 1306, 1322, u"更改文件时间戳"},
-        {1296, 1307, 1310, 1325, u"字符转换"},
-        {1297, 1311, 1326, 1314, u"Javascript 重命名"},
+        {1294, 1299, 1320, 1302, 1324, u"更改文件属性", QStyle::SP_FileDialogInfoView},
+        {1295, 1303, 1319, 1306, 1322, u"更改文件时间戳", QStyle::SP_BrowserReload},
+        {1296, 1307, 1315, 1310, 1325, u"字符转换", QStyle::SP_FileDialogDetailedView},
+        {1297, 1311, 1318, 1326, 1314, u"Javascript 重命名", QStyle::SP_FileDialogContentsView},
     };
     int row = 0;
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
     for (const Setting& setting : settings) {
         QCheckBox* check = AddCheck(setting.check, QString(), 0);
         const int id = setting.check;
         connect(check, &QCheckBox::clicked, this, [this, id](bool checked) { emit specialCheckClicked(id, checked); });
         grid->addWidget(check, row, 0);
+        QLabel* icon = AddLabel(QString());
+        icon->setPixmap(style()->standardIcon(setting.picture).pixmap(iconSize, iconSize));
         QLabel* caption = AddLabel(QString::fromUtf16(setting.text));
-        caption->setObjectName(QString::number(setting.caption));
-        grid->addWidget(caption, row, 1);
         QLabel* state = AddLabel(QStringLiteral("状态:"));
-        state->setObjectName(QString::number(setting.stateLabel));
-        grid->addWidget(state, row, 2);
         QLabel* status = AddLabel(QStringLiteral("未设置"));
+        icon->setObjectName(QString::number(setting.icon));
+        caption->setObjectName(QString::number(setting.caption));
+        state->setObjectName(QString::number(setting.stateLabel));
         Register(setting.status, status);
-        grid->addWidget(status, row, 3);
+        // Any of the four opens the setting's dialog, as the box beside them would.
+        for (QLabel* label : {icon, caption, state, status}) {
+            label->setProperty("specialCheck", id);
+            label->setCursor(Qt::PointingHandCursor);
+            label->installEventFilter(this);
+        }
+        grid->addWidget(icon, row, 1);
+        grid->addWidget(caption, row, 2);
+        grid->addWidget(state, row, 3);
+        grid->addWidget(status, row, 4);
         ++row;
     }
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main_commands.h"
+
 // Command numbers of the file list and the folder tree, shared by the list's keys, its context menus
 // and the main menu.
 inline constexpr int kCommandSelectAll = 32772;
@@ -23,13 +25,11 @@ inline constexpr int kCommandJumpToPath = 32795;
 inline constexpr int kCommandChooseColumns = 32901;
 inline constexpr int kCommandAutosizeColumns = 32922;
 inline constexpr int kCommandCustomColumn = 32952;
-inline constexpr int kCommandPictureViewer = 32846;
 inline constexpr int kCommandCopyContextPath = 32852;
 inline constexpr int kCommandContextPathToLocation = 32853;
 inline constexpr int kCommandOpenContainingFolder = 32933;
 inline constexpr int kCommandFileProperties = 32934;
 inline constexpr int kCommandExifInformation = 32935;
-inline constexpr int kCommandViewRenamePairs = 32941;
 
 // The copy commands of the list's menu and the text mode each one copies.
 struct CopyCommand {

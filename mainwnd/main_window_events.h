@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main_commands.h"
+
 #include <QEvent>
 
 // Requests the main window posts to itself, answered once the current handler has returned.
@@ -11,10 +13,3 @@ struct MainWindowCommandEvent : QEvent {
 
 // Clears the status message and shows the item counts again.
 extern const QEvent::Type kResetStatusEvent;
-
-// Command numbers of the main window that are posted or bound to keys.
-inline constexpr int kCommandRefreshFiles = 32774;
-inline constexpr int kCommandUndoRename = 32775;
-inline constexpr int kCommandResetAllCriteria = 32828;
-inline constexpr int kCommandWriteUndoBatch = 32850;
-inline constexpr int kCommandExit = 32771;

@@ -4,6 +4,7 @@
 #include "criteria_panels.h"
 #include "list_tree_events.h"
 #include "main_script_data_provider.h"
+#include "main_menu.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
 
@@ -170,4 +171,5 @@ void CQuillmarkDlg::OnInitDialog()
     else
         m_maximised = false;
     AttachFieldTooltips();
+    SetUpCommands();
 }

@@ -25,11 +25,13 @@
 class CCriteriaPanels;
 class CGradientStatic;
 class CHelpTooltip;
+class CMainMenu;
 class CPictureViewer;
 class CQMKMainDlgEditBrowse;
 class IListCommandHost;
 class ListRowCommands;
 class ListTreeEvents;
+class QLabel;
 class CShellTreeCtrl;
 class CXHTMLStaticQMK;
 class CXHTMLStaticQMKBottom;
@@ -257,9 +259,54 @@ public:
     // Shows or closes the picture viewer as "Display Picture Viewer" says.
     void ApplyPictureViewerOption();
     CPictureViewer* PictureViewer() const { return m_pictureViewer.get(); }
+    // Commands of the menu, the keys and the buttons, by command number.
+    void OnCommand(int command);
+    CMainMenu& MainMenu() { return *m_menu; }
+    // Enabled states and check marks of every command, after whatever they depend on changed.
+    void UpdateCommandStates();
+    bool IsCommandEnabled(int command);
+    // 1 checked, 0 unchecked, -1 for a command without a check mark.
+    int CommandCheckState(int command);
+
+    // Favourites.
+    void OnFavouriteNew();
+    void OnFavouriteOpen();
+    void OnFavouriteSave();
+    void OnFavouriteSaveAs();
+    void OnRevertFavourite();
+    void OnOpenFavouriteMessage(const QString& path);
+
+    // Imported rename pairs.
+    void OnImportRenamePairs();
+    void OnClearRenamePairs();
+    void UpdatePairsImportedLabel();
+    const ImportedRenamePairs& RenamePairs() const { return m_criteria.renamePairs; }
+
+    // Options carried over to the list.
+    void ApplySizeUnit();
+    void ApplyGridlines();
+    void ApplyGroupAffected();
+    void ApplyLogicalSorting();
+    void ApplySortFoldersWithFiles();
+    bool IsAlwaysOnTop() const { return m_alwaysOnTop; }
+
+    // Special panel.
+    void OnChangeAttributes();
+    void OnChangeTimestamps();
+    void OnCharacterTranslations();
+    void OnJavaScriptRenaming();
+
+    // Fields, tree, font and help.
+    int GetZoomableFocusId();
+    void OnZoomField();
+    void OnShowHideTree();
+    bool IsTreeShown() const;
+    int FontStep() const { return m_fontStep; }
+    void OnHelp();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -284,11 +331,20 @@ private:
     void OnSpecialCheckClicked(int id, bool checked);
     void OnFilterChanged();
     void OnTreeFolderSelected();
-    void OnCommand(int command);
     void OnResetStatusMessage();
     void SetUpListAndTreeCommands();
     // A handed-over folder that the tree cannot show: the person is told, nothing else is listed.
     bool SelectExistingFolder(const QString& folder);
+    void SetUpCommands();
+    void RunCommand(int command);
+    void FlipOption(int command);
+    void ChooseColour(int command);
+    void ChangeFontStep(int step);
+    void OpenHelpCommand(int command);
+    void OnRecentFile(int index);
+    void FillRecentFavouritesMenu();
+    void ToggleAlwaysOnTop();
+    QString ChooseFavouriteFile(bool save);
     quint32 MessageBoxFor(const QString& text, quint32 type);
     void AfterRenameRun();
     // Shows the rows a run changed: now, or when the last showing is long enough ago.
@@ -329,8 +385,8 @@ private:
     CHelpTooltip* m_fieldTooltip = nullptr;
     std::unique_ptr<CPictureViewer> m_pictureViewer;
     CMainStatusBar* m_statusBar = nullptr;
-    QAction* m_undoAction = nullptr;
-    QAction* m_undoBatchAction = nullptr;
+    std::unique_ptr<CMainMenu> m_menu;
+    QLabel* m_pairsLabel = nullptr;
 
     std::unique_ptr<CShellListing> m_listing;
     CPreviewRunner m_preview{*this};
@@ -356,4 +412,5 @@ private:
     bool m_closed = false;
     bool m_expanded = false;
     bool m_maximised = false;
+    bool m_alwaysOnTop = false;
 };

@@ -2,6 +2,7 @@
 
 #include "criteria_panels.h"
 #include "free_text_fields.h"
+#include "main_commands.h"
 #include "main_status_bar.h"
 #include "main_window_icons.h"
 
@@ -28,9 +29,6 @@
 namespace {
 
 constexpr unsigned kWmCommand = 0x0111;
-constexpr int kCommandAbout = 32788;
-constexpr int kCommandCheckForUpdates = 32823;
-constexpr int kCommandRevertFavourite = 32843;
 const QString kAllOptionsTopic = QStringLiteral("::/allrenamingoptions.htm");
 const QString kFirstRunHint = QStringLiteral("<b>单击 '?' 获取帮助 -></b>");
 
@@ -198,7 +196,7 @@ void CQuillmarkDlg::SetUpControls()
     if (ColourLuminance(highlight) < 0.7)
         m_hintLabel->SetTextColor(COLORREF(0xFFFFFF));
 
-    m_productLine->SetAppCommands({{this, kWmCommand, kCommandCheckForUpdates, QStringLiteral("CHECK_FOR_UPDATES")}});
+    m_productLine->SetAppCommands({{this, kWmCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
     m_productLine->SetBkColor(SysColourButtonFace());
     m_productLine->SetTextColor(SysColourButtonText());
     m_productLine->setFont(m_normalFont);

@@ -143,10 +143,20 @@ void CQuillmarkDlg::UpdateSpecialStatus(int checkedBoxId)
     OnCriteriaGroupChanged(kGroupSpecial);
 }
 
-void CQuillmarkDlg::OnSpecialCheckClicked(int, bool)
+void CQuillmarkDlg::OnSpecialCheckClicked(int id, bool checked)
 {
-    // The dialogs that fill these settings open from here once they exist; until then a box whose
-    // setting is empty cannot stay checked.
+    // A box whose setting is empty opens the dialog that fills it; the two that only switch a
+    // setting on open it when checked. A box still empty afterwards unchecks itself.
+    const bool opens = !IsSpecialSettingSet(m_criteria, id) && (checked || id == 1294 || id == 1295);
+    if (opens) {
+        switch (id) {
+        case 1294: OnChangeAttributes(); break;
+        case 1295: OnChangeTimestamps(); break;
+        case 1296: OnCharacterTranslations(); break;
+        case 1297: OnJavaScriptRenaming(); break;
+        default: break;
+        }
+    }
     OnCriteriaGroupChanged(kGroupSpecial);
 }
 

@@ -16,14 +16,11 @@
 #include "platform/profile_store.h"
 #include "ui/window_message_event.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -48,49 +45,6 @@ constexpr int kCriteriaBandBoxes[] = {kGroupRegex, kGroupName,     kGroupReplace
                                       kGroupFolderName, kGroupNumbering, kGroupExtension};
 
 }  // namespace
-
-QMenuBar* CQuillmarkDlg::BuildMenu()
-{
-    auto* bar = new QMenuBar(this);
-    auto add = [this](QMenu* menu, const QString& text, const QKeySequence& keys, int command) {
-        QAction* action = menu->addAction(text);
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
-        return action;
-    };
-    QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
-    add(file, QStringLiteral("退出(&X)"), {}, kCommandExit);
-    QMenu* actions = bar->addMenu(QStringLiteral("操作(&A)"));
-    add(actions, QStringLiteral("刷新文件(&R)"), QKeySequence(Qt::Key_F5), kCommandRefreshFiles);
-    add(actions, QStringLiteral("重置所有重命名条件(&E)"), QKeySequence(Qt::CTRL | Qt::Key_T),
-        kCommandResetAllCriteria);
-    actions->addSeparator();
-    add(actions, QStringLiteral("重命名(&F)"), QKeySequence(Qt::CTRL | Qt::Key_R), kCommandRename);
-    m_undoAction = add(actions, QStringLiteral("撤消重命名(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                       kCommandUndoRename);
-    m_undoBatchAction = add(actions, QStringLiteral("创建撤销批处理文件(&G)"), QKeySequence(Qt::CTRL | Qt::Key_B),
-                            kCommandWriteUndoBatch);
-    connect(actions, &QMenu::aboutToShow, this, [this] {
-        m_undoAction->setEnabled(!m_undoList.empty());
-        m_undoBatchAction->setEnabled(!m_undoList.empty());
-    });
-    return bar;
-}
-
-void CQuillmarkDlg::OnCommand(int command)
-{
-    switch (command) {
-    case kCommandRename: RunRename(false, false); break;
-    case kCommandPreview: RunRename(true, false); break;
-    case kCommandUndoRename: UndoRenames(); break;
-    case kCommandWriteUndoBatch: WriteUndoBatch(); break;
-    case kCommandRefreshFiles: OnRefreshFiles(); break;
-    case kCommandResetAllCriteria: OnResetAllCriteria(); break;
-    case kCommandExit: OnCancel(); break;
-    default: OnListTreeCommand(command); break;
-    }
-}
 
 void CQuillmarkDlg::PostCommand(int command)
 {
@@ -130,8 +84,10 @@ void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
 {
     // Escape stops a listing; neither it nor Enter ever closes the window.
     if (event->key() == Qt::Key_Escape) {
-        if (m_listing->IsFilling())
+        if (m_listing->IsFilling()) {
             m_listing->CancelFill();
+            SetStatusMessage(QStringLiteral("Scan aborted - list may be incomplete"));
+        }
         event->accept();
         return;
     }

@@ -354,13 +354,6 @@ void CQuillmarkDlg::OnShowExifInformation()
         dialog.exec();
 }
 
-void CQuillmarkDlg::OnViewRenamePairs()
-{
-    CRenamePairsDlg dialog(this);
-    dialog.LoadPairs(m_criteria.renamePairs);
-    dialog.exec();
-}
-
 // The picture viewer follows the selection: one file row shows its picture, anything else none.
 
 void CQuillmarkDlg::OnDisplayPictureViewer()

@@ -6,11 +6,9 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
-#include "platform/recent_file_list.h"
 #include "ui/extended_message_box.h"
 
 #include <QColor>
-#include <QFileDialog>
 
 namespace {
 
@@ -18,8 +16,6 @@ QColor FromColourRef(int colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
-
-constexpr int kRecentFavouriteCount = 8;
 
 }  // namespace
 
@@ -56,11 +52,7 @@ void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
 
 void CQuillmarkDlg::SaveCurrentFavourite()
 {
-    QString path = m_preferences.favouritePath;
-    if (path.isEmpty())
-        path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("file.qmk"), QStringLiteral("*.qmk"));
-    if (!path.isEmpty())
-        SaveFavourites(*this, m_preferences, path);
+    OnFavouriteSave();
 }
 
 FavouriteSetup CQuillmarkDlg::CurrentSetup()
@@ -85,14 +77,6 @@ void CQuillmarkDlg::ApplySetup(const FavouriteSetup& setup)
     m_notificationsEnabled = notifications;
     RepaintCriteriaGroups();
     UpdateSpecialStatus(0);
-}
-
-void CQuillmarkDlg::AddRecentFile(const QString& path)
-{
-    RecentFileList recent(kRecentFavouriteCount);
-    recent.load(m_profile);
-    recent.add(path);
-    recent.save(m_profile);
 }
 
 void CQuillmarkDlg::ShowCurrentFavourite(const QString& fileName, const QString& windowTitle)

@@ -1,0 +1,200 @@
+#include "quillmark_dlg.h"
+
+#include "main_menu.h"
+
+#include "app/core/user_folders.h"
+#include "app/favourites/favourites_load.h"
+#include "app/pairs/rename_pairs_import.h"
+#include "app/pairs/rename_pairs_window.h"
+#include "engine/text/path_parts.h"
+#include "mainwnd/dialogs/table_grid_dialogs.h"
+#include "platform/profile_store.h"
+#include "platform/recent_file_list.h"
+#include "ui/extended_message_box.h"
+
+#include <QBoxLayout>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kRecentFavouriteCount = 8;
+const QString kFavouritesExtension = QStringLiteral("qmk");
+
+// A filter of the form "name (*.a)|*.a|other (*.b)|*.b||" as the file dialog takes it.
+QString QtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
+    QStringList names;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        names << parts[i];
+    return names.join(QStringLiteral(";;"));
+}
+
+// What the pairs import asks of the window.
+class PairsImportWindow : public RenamePairsWindow {
+public:
+    explicit PairsImportWindow(CQuillmarkDlg& window) : m_window(window) {}
+
+    std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) override
+    {
+        const QString path =
+            QFileDialog::getOpenFileName(&m_window, QString(), initialFile, QtFileFilter(RenamePairsFileFilter()));
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+    void SetStatusText(const QString& text) override { m_window.SetStatusMessage(text); }
+    void ShowError(const QString& message) override { m_window.ShowError(message); }
+    void UpdatePairsImportedLabel() override { m_window.UpdatePairsImportedLabel(); }
+    void RefreshPreview() override { m_window.RefreshPreview(); }
+
+private:
+    CQuillmarkDlg& m_window;
+};
+
+RecentFileList LoadRecentFavourites(const ProfileStore& profile)
+{
+    RecentFileList recent(kRecentFavouriteCount);
+    recent.load(profile);
+    return recent;
+}
+
+}  // namespace
+
+QString CQuillmarkDlg::ChooseFavouriteFile(bool save)
+{
+    const QString initial = m_preferences.favouritePath.isEmpty() ? GetUserDataFolder() + QStringLiteral("file.qmk")
+                                                                  : m_preferences.favouritePath;
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("FavouritesFileDialog"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(kFavouritesExtension);
+    dialog.setNameFilter(QStringLiteral("Quillmark Favourites (*.%1)").arg(kFavouritesExtension));
+    dialog.setDirectory(QFileInfo(initial).absolutePath());
+    dialog.selectFile(QFileInfo(initial).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+void CQuillmarkDlg::OnFavouriteNew()
+{
+    m_preferences.favouritePath.clear();
+    LoadFavourites(QString(), true);
+}
+
+void CQuillmarkDlg::OnFavouriteOpen()
+{
+    const QString path = ChooseFavouriteFile(false);
+    if (path.isEmpty()) {
+        SetStatusMessage(QStringLiteral("打开收藏已取消"));
+        return;
+    }
+    LoadFavourites(path, true);
+    SetStatusMessage(QStringLiteral("Favourite ") + GetFileNamePart(path) + QStringLiteral(" opened"));
+}
+
+void CQuillmarkDlg::OnFavouriteSave()
+{
+    const QString path = m_preferences.favouritePath;
+    if (path.isEmpty()) {
+        OnFavouriteSaveAs();
+        return;
+    }
+    if (SaveFavourites(*this, m_preferences, path))
+        SetStatusMessage(QStringLiteral("收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
+}
+
+void CQuillmarkDlg::OnFavouriteSaveAs()
+{
+    const QString path = ChooseFavouriteFile(true);
+    if (path.isEmpty()) {
+        SetStatusMessage(QStringLiteral("新收藏被取消"));
+        return;
+    }
+    m_preferences.favouritePath = path;
+    if (SaveFavourites(*this, m_preferences, path))
+        SetStatusMessage(QStringLiteral("新收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
+}
+
+void CQuillmarkDlg::OnRevertFavourite()
+{
+    LoadFavourites(m_preferences.favouritePath, true);
+    SetStatusMessage(QStringLiteral("Favourite reverted to saved state"));
+}
+
+void CQuillmarkDlg::OnOpenFavouriteMessage(const QString& path)
+{
+    LoadFavourites(path, true);
+    SetStatusMessage(QStringLiteral("Favourite ") + path.left(path.size() - 4) + QStringLiteral(" opened"));
+}
+
+void CQuillmarkDlg::OnRecentFile(int index)
+{
+    RecentFileList recent = LoadRecentFavourites(m_profile);
+    const QString path = recent.entries().value(index);
+    if (path.isEmpty())
+        return;
+    // A file gone since it was used would reset every criterion: say so and forget it instead.
+    if (!QFileInfo(path).isFile()) {
+        ShowError(QStringLiteral("找不到文件 ") + path);
+        recent.remove(index);
+        recent.save(m_profile);
+        return;
+    }
+    OnOpenFavouriteMessage(path);
+}
+
+void CQuillmarkDlg::AddRecentFile(const QString& path)
+{
+    RecentFileList recent = LoadRecentFavourites(m_profile);
+    recent.add(path);
+    recent.save(m_profile);
+}
+
+void CQuillmarkDlg::FillRecentFavouritesMenu()
+{
+    m_menu->FillRecentFiles(LoadRecentFavourites(m_profile).entries());
+}
+
+// Imported rename pairs.
+
+void CQuillmarkDlg::OnImportRenamePairs()
+{
+    PairsImportWindow window(*this);
+    ImportRenamePairs(window, m_preferences, m_criteria.renamePairs);
+}
+
+void CQuillmarkDlg::OnViewRenamePairs()
+{
+    CRenamePairsDlg dialog(this);
+    dialog.LoadPairs(m_criteria.renamePairs);
+    dialog.exec();
+}
+
+void CQuillmarkDlg::OnClearRenamePairs()
+{
+    m_criteria.renamePairs = ImportedRenamePairs();
+    UpdatePairsImportedLabel();
+    MessageBoxFor(QStringLiteral("导入双的数据已被删除。"), kMbOk | kMbIconInformation);
+    RefreshPreview();
+}
+
+void CQuillmarkDlg::UpdatePairsImportedLabel()
+{
+    if (!m_pairsLabel) {
+        // Beside the buttons, at the left end of their row; a click shows the pairs.
+        m_pairsLabel = new QLabel(QStringLiteral("<b>重命名双导入</b>"), this);
+        m_pairsLabel->setObjectName(QStringLiteral("1332"));
+        m_pairsLabel->setTextFormat(Qt::RichText);
+        m_pairsLabel->setCursor(Qt::PointingHandCursor);
+        m_pairsLabel->installEventFilter(this);
+        for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
+            if (row->indexOf(m_resetButton) >= 0)
+                row->insertWidget(0, m_pairsLabel);
+    }
+    m_pairsLabel->setVisible(!m_criteria.renamePairs.newNames.isEmpty());
+}

@@ -1,0 +1,159 @@
+#include "main_window_commands_fixture.h"
+
+#include "app/core/ini_file.h"
+#include "filelist/shell_list_ctrl.h"
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
+#include "mainwnd/main_menu.h"
+#include "mainwnd/main_status_bar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+
+// Each switch flips its preference and its check mark; the ones that ask or inform do so only when
+// turned on, and a declined question leaves the option off. The next start reads what was set.
+TEST_F(MainWindowCommandsTest, OptionSwitchesFlipTheirPreferenceAndCheckMark)
+{
+    struct Case {
+        int command;
+        const char* key;
+        const char* keys;        // accelerator, or empty
+        bool asksOrInforms;      // a box shows when switched on
+        bool answerYes;          // the box is a question answered Yes
+    };
+    const Case cases[] = {
+        {kCommandAutoSaveFavourite, "Auto Save Favourite On Exit", "", false, false},
+        {kCommandStoreFavouritePaths, "Store Favourite Pathnames", "", false, false},
+        {kCommandAutoSelectEntries, "Auto Select Entries", "", false, false},
+        {kCommandWarnBeforeRename, "Display Warning Message", "", false, false},
+        {kCommandConfirmAfterRename, "Display Confirmation Message", "", false, false},
+        {kCommandPreventDuplicates, "Prevent Duplicates", "", false, false},
+        {kCommandRetainAutonumber, "Retain Autonumber", "", false, false},
+        {kCommandReverseOrder, "Reverse Order", "", false, false},
+        {kCommandDisplayIcons, "Display Icons", "", false, false},
+        {kCommandIncludeSugarJs, "Include sugar.js", "", false, false},
+        {kCommandIncludeDateJs, "Include date.js", "", false, false},
+        {kCommandGridlines, "Display Gridlines", "", false, false},
+        {kCommandHighlightActive, "Highlight Active Criteria", "", false, false},
+        {kCommandGroupAffected, "Group Affected Files", "", false, false},
+        {kCommandLogicalSort, "Logical Sorting", "", false, false},
+        {kCommandSortFoldersWithFiles, "Sort FF Together", "", false, false},
+        {kCommandPictureViewer, "Display Picture Viewer", "Ctrl+W", false, false},
+        {kCommandIgnoreFileExtensions, "Ignore File Extensions", "", false, false},
+        {kCommandIgnoreFolderExtensions, "Ignore Folder Extensions", "", false, false},
+        {kCommandExtractExif, "Extract Exif Data", "", true, false},
+        {kCommandExtractId3, "Extract ID3 Data", "", true, false},
+        {kCommandExtractFileProperties, "Extract Windows File Properties", "", true, false},
+        {kCommandLogActivity, "Log Activity", "Ctrl+L", true, false},
+        {kCommandOverwriteTargets, "Overwrite Target Files", "", true, true},
+        {kCommandAllowFolderCreation, "Allow Folder Creation During Renaming", "", true, true},
+    };
+    Open();
+    QHash<int, int> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        QAction* action = Action(c.command);
+        ASSERT_TRUE(action);
+        ASSERT_TRUE(action->isCheckable());
+        const bool before = action->isChecked();
+        const qsizetype boxes = m_modals.seen.size();
+        if (!before && c.answerYes)
+            m_modals.Queue(PressYes);
+        if (*c.keys)
+            Press(QString::fromLatin1(c.keys));
+        else
+            Trigger(c.command);
+        EXPECT_NE(action->isChecked(), before);
+        EXPECT_EQ(m_modals.seen.size() - boxes, !before && c.asksOrInforms ? 1 : 0);
+        expected.insert(c.command, action->isChecked() ? 1 : 0);
+    }
+    // A question declined keeps the option off.
+    Trigger(kCommandOverwriteTargets);
+    ASSERT_FALSE(Action(kCommandOverwriteTargets)->isChecked());
+    Trigger(kCommandOverwriteTargets);
+    EXPECT_FALSE(Action(kCommandOverwriteTargets)->isChecked());
+    expected[kCommandOverwriteTargets] = 0;
+    CloseWindow();
+    for (const Case& c : cases)
+        EXPECT_EQ(Preference(QString::fromLatin1(c.key)), expected.value(c.command)) << c.key;
+}
+
+TEST_F(MainWindowCommandsTest, SizeUnitsAreOneChoiceAndRecomputeEvenWhenUnchanged)
+{
+    Open();
+    const int commands[] = {kCommandSizeBytes, kCommandSizeKilobytes, kCommandSizeMegabytes, kCommandSizeGigabytes,
+                            kCommandSizeMixed};
+    for (int unit = 1; unit <= 5; ++unit) {
+        Trigger(commands[unit - 1]);
+        EXPECT_EQ(m_window->Preferences().displayFilesizesAs, unit);
+        for (int other = 1; other <= 5; ++other)
+            EXPECT_EQ(Action(commands[other - 1])->isChecked(), other == unit) << unit << " " << other;
+    }
+    CloseWindow();
+    EXPECT_EQ(Preference(QStringLiteral("Display Filesizes As")), 5);
+}
+
+
+// Commands that open a window: the window that opens, by class. Each row sets up what its command
+// needs first.
+TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
+{
+    struct Case {
+        int command;
+        const char* keys;
+        const char* window;
+        std::function<void()> arrange;
+    };
+    const auto focusPrefix = [this] { m_window->Panels().Edit(1039)->setFocus(); };
+    const auto importPairs = [this] { ImportPairs(); };
+    const Case cases[] = {
+        {kCommandFavouriteOpen, "Ctrl+O", "QFileDialog", {}},
+        {kCommandFavouriteSaveAs, "", "QFileDialog", {}},
+        {kCommandFavouriteSave, "Ctrl+S", "QFileDialog", {}},  // no favourites file yet: Save As
+        {kCommandImportRenamePairs, "", "QFileDialog", {}},
+        {kCommandViewRenamePairs, "", "CRenamePairsDlg", importPairs},
+        {kCommandClearRenamePairs, "", "CXDialogTemplate", importPairs},
+        {kCommandZoomField, "F8", "CZoom", focusPrefix},
+        {kCommandColourValidName, "", "QColorDialog", {}},
+        {kCommandColourInvalidName, "", "QColorDialog", {}},
+        {kCommandColourActiveCriteria, "", "QColorDialog", {}},
+        {kCommandFontLarger, "", "CXDialogTemplate", {}},
+        {kCommandFontSmaller, "", "CXDialogTemplate", {}},
+        {kCommandChangeAttributes, "Ctrl+F3", "CChangeAttributes", {}},
+        {kCommandChangeTimestamps, "Ctrl+F4", "CChangeTimestamp", {}},
+        {kCommandCharacterTranslations, "Ctrl+F6", "CCharacterTranslations", {}},
+        {kCommandJavaScriptRenaming, "Ctrl+F7", "CJavaScriptDialog", {}},
+        {kCommandTipOfTheDay, "", "CTipDlg", {}},
+        {kCommandAbout, "", "CAboutDlg", {}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        for (bool byKey : {false, true}) {
+            if (byKey && !*c.keys)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.command << (byKey ? " key" : " menu"));
+            Activate();
+            if (c.arrange)
+                c.arrange();
+            m_modals.seen.clear();
+            if (byKey)
+                Press(QString::fromLatin1(c.keys));
+            else
+                Trigger(c.command);
+            ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+            EXPECT_EQ(m_modals.seen.value(0), QString::fromLatin1(c.window));
+        }
+    }
+}
