@@ -4,7 +4,7 @@ set(QMK_PCH_CORE <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QL
   <QStringList> <QVariant> <algorithm> <functional> <memory> <optional> <vector>)
 set(QMK_PCH_WIDGETS <QApplication> <QPainter> <QWidget> <QtWidgets>)
 
-option(QMK_PRECOMPILED_HEADERS "Parse the common headers once per target" ON)
+option(QMK_PRECOMPILED_HEADERS "Parse the common headers once per target" OFF)
 
 function(_qmk_precompile target)
   if(NOT QMK_PRECOMPILED_HEADERS)

@@ -244,8 +244,7 @@ public:
     void OnOpenDeferredPath();
     QString ContextPath() const { return m_contextPath; }
 
-    // Controls beside the panels. Preview and help work; folder up and Revert stay disabled until
-    // their commands are connected.
+    // Controls beside the panels; Revert is enabled while a favourites file is loaded.
     CQMKMainDlgEditBrowse& PathBox() { return *m_pathBrowse; }
     QPushButton* PreviewButton() const { return m_previewButton; }
     QPushButton* RevertButton() const { return m_revertButton; }

@@ -1,3 +1,4 @@
+#include "main_window_commands_fixture.h"
 #include "main_window_fixture.h"
 
 #include "mainwnd/criteria_panels.h"
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
     EXPECT_FALSE(m_window->windowIcon().isNull());
     EXPECT_FALSE(static_cast<QLabel*>(Control(m_window.get(), 1270))->pixmap().isNull());
     EXPECT_FALSE(m_window->RevertButton()->isEnabled());
-    EXPECT_FALSE(m_window->FolderUpButton()->isEnabled());
+    EXPECT_TRUE(m_window->FolderUpButton()->isEnabled());
     EXPECT_TRUE(m_window->PreviewButton()->isEnabled());
     EXPECT_TRUE(m_window->HelpButton()->isEnabled());
     EXPECT_FALSE(m_window->PathBox().Edit()->isReadOnly());
@@ -102,9 +103,17 @@ TEST_F(MainWindowTest, FirstRunHintShowsOnlyAtTheFirstStart)
     EXPECT_FALSE(m_window->HintLabel()->isVisible());
 }
 
-TEST_F(MainWindowTest, HtmlLinksOfTheBottomReachTheWindow)
+TEST_F(MainWindowCommandsTest, HtmlLinksOfTheBottomReachTheWindow)
 {
     CreateWindow();
+    // The about box the first link opens is modal: it closes as soon as it shows.
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start();
     EXPECT_TRUE(m_window->BottomBar()->HtmlText().contains(QStringLiteral("app:ABOUT_BOX")));
     EXPECT_TRUE(m_window->BottomBar()->GotoURL(QStringLiteral("app:ABOUT_BOX")));
     EXPECT_TRUE(m_window->ProductLine()->GotoURL(QStringLiteral("app:CHECK_FOR_UPDATES")));

@@ -24,6 +24,9 @@ bool UsePrivateHome(const QTemporaryDir& home)
     set("XDG_CONFIG_HOME", "config");
     set("XDG_DATA_HOME", "data");
     set("XDG_DATA_DIRS", "system");
+    // The system's MIME database, without its applications: types and their names are the machine's,
+    // the desktop applications a test sees are only its own.
+    QFile::link(QStringLiteral("/usr/share/mime"), home.filePath(QStringLiteral("system/mime")));
     set("XDG_CACHE_HOME", "cache");
     for (const char* variable : {"QMK_CONFIG_DIR", "QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"})
         set(variable, variable);

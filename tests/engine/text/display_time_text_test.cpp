@@ -1,7 +1,6 @@
 #include "engine/text/display_time_text.h"
 
 #include "engine/text/time_conversion.h"
-#include "tests/engine/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
