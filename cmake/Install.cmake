@@ -32,13 +32,8 @@ endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/bin/js/sugar.js ${CMAKE_BINARY_DIR}/bin/js/date.js
         DESTINATION ${QMK_PRIVATE_DIR}/js OPTIONAL)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/help)
-  install(DIRECTORY ${CMAKE_SOURCE_DIR}/help/ DESTINATION ${QMK_PRIVATE_DIR}/help)
-elseif(EXISTS ${CMAKE_BINARY_DIR}/bin/help)
-  install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/help/ DESTINATION ${QMK_PRIVATE_DIR}/help)
-else()
-  message(WARNING "No help pages found (help/ or bin/help): the installed program has none")
-endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/help/ DESTINATION ${QMK_PRIVATE_DIR}/help)
+install(FILES ${CMAKE_SOURCE_DIR}/res/Tips.txt DESTINATION ${QMK_PRIVATE_DIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

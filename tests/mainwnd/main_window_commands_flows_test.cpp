@@ -60,8 +60,9 @@ TEST_F(MainWindowCommandsTest, HelpAndLinkCommandsOpenTheirPage)
         ASSERT_EQ(m_opened.urls.size(), 1);
         const QString address = m_opened.urls[0].toString();
         EXPECT_TRUE(address.contains(QString::fromLatin1(c.page))) << address.toStdString();
-        if (m_opened.urls[0].isLocalFile())
+        if (m_opened.urls[0].isLocalFile()) {
             EXPECT_TRUE(QFileInfo::exists(QStringLiteral(QMK_HELP_SOURCE_DIR "/") + m_opened.urls[0].fileName()));
+        }
     }
 }
 
@@ -263,8 +264,9 @@ TEST_F(MainWindowCommandsTest, KeysAreUniqueAndHintsNameRealItems)
             continue;
         EXPECT_FALSE(commandOfKey.contains(key)) << key.toStdString() << " " << id << " " << commandOfKey.value(key);
         commandOfKey.insert(key, id);
-        if (id != kCommandHelpTopic)
+        if (id != kCommandHelpTopic) {
             EXPECT_TRUE(action->text().endsWith(QLatin1Char('\t') + key)) << action->text().toStdString();
+        }
     }
     for (const char* named : {"提取 Exif 数据", "提取 Windows 文件属性"}) {
         bool found = false;
