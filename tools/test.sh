@@ -15,6 +15,8 @@ configure() { cmake -S "$root" -B "$1" -G Ninja -Wno-dev -DQMK_WERROR=ON "${@:2}
 configure "$build"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The installed program: a relocated install into a temporary prefix, validated and started offscreen.
+QMK_BUILD_DIR=$build bash "$root/tools/install_check.sh"
 
 sanitizers=${QMK_SANITIZERS:-0}
 configure "$build-asan" -DQMK_SANITIZE=address
