@@ -5,6 +5,7 @@
 #include "app/core/ini_file.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_menu.h"
+#include "script/script_engine.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -107,6 +108,9 @@ public slots:
 
 class MainWindowCommandsTest : public MainWindowTest {
 protected:
+    // The program starts the engine before its window; it is never stopped, as it cannot start twice.
+    static void SetUpTestSuite() { StartScriptEngine(); }
+
     void SetUp() override
     {
         MainWindowTest::SetUp();

@@ -358,9 +358,7 @@ TEST_F(MainWindowCommandsTest, CancelledFavouriteChoicesKeepTheState)
 }
 
 // The four Special boxes open their dialogs, stay checked once set, and a rename applies them.
-// Disabled while it fails: the boxes stay checked, but the preview shows "kat.txt", without the
-// script's upper case.
-TEST_F(MainWindowCommandsTest, DISABLED_SpecialBoxesSetTheirStagesAndARenameAppliesThem)
+TEST_F(MainWindowCommandsTest, SpecialBoxesSetTheirStagesAndARenameAppliesThem)
 {
     WritePreference(QStringLiteral("Display Warning Message"), 0);
     WritePreference(QStringLiteral("Display Confirmation Message"), 0);
@@ -412,20 +410,20 @@ TEST_F(MainWindowCommandsTest, DISABLED_SpecialBoxesSetTheirStagesAndARenameAppl
     const QString renamed = FilePath(QStringLiteral("KAT.txt"));
     ASSERT_TRUE(WaitUntil([&renamed] { return QFileInfo::exists(renamed); }));
     const QFileInfo info(renamed);
-    EXPECT_FALSE(info.isWritable());
+    // The write bits, not isWritable(): the tests may run as root, who may write any file.
+    EXPECT_FALSE(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     EXPECT_EQ(info.lastModified().toSecsSinceEpoch(), 1599999960);
 }
 
 // From the menu: extract EXIF data, list again, add a camera tag: the preview shows its value.
-// Disabled while it fails: the camera model of the built picture comes out empty ("_photo.jpg").
-TEST_F(MainWindowCommandsTest, DISABLED_ExifTagFromTheMenuShowsInTheNewName)
+TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
 {
     TiffBuilder tiff(true);
     const int ifd0 = tiff.AddDirectory();
     tiff.AddAscii(ifd0, 0x0110, "QuillCam");
     QFile photo(FilePath(QStringLiteral("photo.jpg")));
     ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
-    photo.write(JpegWithSections({JpegSection(0xE1, ExifApp1(tiff.Build()))}));
+    photo.write(JpegWithSections({ExifApp1(tiff.Build())}));
     photo.close();
 
     Open();
