@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -243,6 +246,46 @@ TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
     EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
     EXPECT_FALSE(ini.WriteInt("S", "k", 2));
     EXPECT_EQ(readAll(path), flood);
+}
+
+namespace {
+
+// The address space this process has mapped, from /proc/self/status ("VmSize:  123456 kB").
+qint64 mappedBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Under `ulimit -v` a settings read may cost memory by the file's size, not by the largest file it accepts:
+// a child limited to what it has mapped plus 32 MiB reads an 18-byte file.
+TEST_F(IniFileTest, SmallFileReadsUnderAnAddressSpaceLimit)
+{
+    writeAll(path, "[Main]\nCount=4170\n");
+    const qint64 mapped = mappedBytes();
+    ASSERT_GT(mapped, 0);
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const rlimit limit{static_cast<rlim_t>(mapped + (32 << 20)), static_cast<rlim_t>(mapped + (32 << 20))};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(2);
+        CINIFile reader;
+        reader.SetPath(path);
+        ::_exit(reader.GetInt("Main", "Count", 0) == 4170 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the reading child died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong value read, 2: no limit set";
 }
 
 namespace {
