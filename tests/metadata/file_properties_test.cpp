@@ -5,6 +5,7 @@
 #include "metadata/properties/property_labels.h"
 
 #include "exif_fixtures.h"
+#include "id3_fixtures.h"
 #include "test_files.h"
 
 #include <QDateTime>
@@ -124,10 +125,8 @@ TEST_F(FilePropertiesTest, TitleFromAnExtendedAttributeByNameAndByLabel)
 
 TEST_F(FilePropertiesTest, MusicFromTheId3Tag)
 {
-    QByteArray tag = "TAG" + QByteArray("Tide").leftJustified(30, '\0') + QByteArray("Harbour Band").leftJustified(30, '\0')
-        + QByteArray("Coast").leftJustified(30, '\0') + "1999" + QByteArray(28, '\0');
-    tag.append('\0').append('\x05').append('\x0C');
-    const QString path = folder.Write("tide.mp3", QByteArray(300, '\x11') + tag);
+    const QString path =
+        folder.Write("tide.mp3", QByteArray(300, '\x11') + Id3v1Block("Tide", "Harbour Band", "Coast", "1999", "", 0, 5));
     ASSERT_EQ(EnumerateFileProperties(path, records, byLabel, byName), kPropertyOk);
     EXPECT_EQ(Value(records, byName, "System.Title"), "Tide");
     EXPECT_EQ(Value(records, byName, "System.Music.Artist"), "Harbour Band");
