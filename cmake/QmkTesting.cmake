@@ -1,7 +1,16 @@
 # qmk_add_test(<target> [SHARDS <n>] [LABELS <label>...]): registers a test program with CTest.
 # Each program runs as one process, or as <n> processes that split its cases (GoogleTest sharding)
 # so that a long program does not hold up a parallel run. Every test program shares one main()
-# and the Qt printers (tests/support).
+# and the Qt printers (tests/support). In a sanitizer build every test carries the sanitizer's options, so
+# ctest, a preset or tools/sanitizers.sh run them alike.
+if(QMK_SANITIZE STREQUAL "address")
+  set(QMK_SANITIZER_ENVIRONMENT "UBSAN_OPTIONS=print_stacktrace=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp")
+elseif(QMK_SANITIZE STREQUAL "thread")
+  set(QMK_SANITIZER_ENVIRONMENT
+    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/tsan.supp second_deadlock_stack=1")
+endif()
+
 function(qmk_add_test target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
   if(NOT arg_SHARDS)
@@ -17,7 +26,7 @@ function(qmk_add_test target)
     endif()
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};QT_QPA_PLATFORM=offscreen;${QMK_SANITIZER_ENVIRONMENT}"
       LABELS "${target};${arg_LABELS}")
   endforeach()
 endfunction()

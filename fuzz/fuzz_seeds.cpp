@@ -5,6 +5,7 @@
 #include "app/favourites/favourites_file.h"
 
 #include "exif_fixtures.h"
+#include "id3_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,13 +56,6 @@ QList<QByteArray> Jpegs()
     return {JpegWithSections({JpegSection(0xE0, "JFIF"), ExifApp1(CameraTiff(true)), frame}),
             JpegWithSections({JpegSection(0xFE, "note\r\n"), ExifApp1(CameraTiff(false))}),
             JpegWithSections({JpegSection(0xE1, kXmp), frame})};
-}
-
-QByteArray Id3Tag()
-{
-    QByteArray block = "TAG" + QByteArray("Title").leftJustified(30, '\0') + QByteArray("Artist").leftJustified(30, '\0')
-        + QByteArray("Album").leftJustified(30, '\0') + "2021" + QByteArray("Comment").leftJustified(28, '\0');
-    return QByteArray(64, '\x55') + block + QByteArray("\0\x07\x0C", 3);
 }
 
 QByteArray Utf16(const QString& text)
@@ -120,7 +114,7 @@ int main(int argc, char** argv)
     Write(folder, "fuzz_jpeg", jpegs);
     Write(folder, "fuzz_tiff", {CameraTiff(true), CameraTiff(false)});
     Write(folder, "fuzz_exif_properties", jpegs + QList<QByteArray>{CameraTiff(false)});
-    Write(folder, "fuzz_id3", {Id3Tag()});
+    Write(folder, "fuzz_id3", {QByteArray(64, '\x55') + Id3v1Block("Title", "Artist", "Album", "2021", "Comment", 0, 7)});
     Write(folder, "fuzz_ini", IniFiles());
     Write(folder, "fuzz_favourites", {FavouritesFile()});
     Write(folder, "fuzz_json", {"{\"a\": [1, 2.5e3, -0, true, null, \"\\u00e9\\n\"], \"b\": {}}", "[[[[]]]]", "\"x\""});

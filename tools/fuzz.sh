@@ -30,7 +30,7 @@ fi
 failed=()
 for target in "${targets[@]}"; do
   echo "fuzz: $target for ${seconds}s"
-  if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
+  if ! QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/$target-" \
       "$corpus/$target" >"$findings/$target.log" 2>&1; then
     tail -n 40 "$findings/$target.log"
