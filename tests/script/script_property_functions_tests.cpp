@@ -113,8 +113,9 @@ QByteArray JpegWithCameraModel()
         + QByteArray("ModelX1\0", 8);
     const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(app1.size()) + 2;
+    static const char scanAndEnd[] = "\xff\xda\0\x08\x01\x01\0\0\x3f\0\xff\xd9";
     return QByteArray("\xff\xd8\xff\xe1", 4) + char(length >> 8) + char(length & 0xff) + app1
-        + QByteArray("\xff\xda\0\x08\x01\x01\0\0\x3f\0\xff\xd9", 14);
+        + QByteArray(scanAndEnd, sizeof scanAndEnd - 1);
 }
 
 TEST(ScriptFileExif, ValuesFromTheImageFile)
