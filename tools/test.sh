@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test. Fast when nothing changed.
-# On a machine with 6 cores or more it then runs the sanitizer builds (tools/sanitizers.sh: the whole suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer); they
-# roughly treble the work, so a smaller machine leaves them to CI (.ci/run). QMK_SANITIZERS=1 runs them
-# anyway, QMK_SANITIZERS=0 never.
+# Then the metadata readers' tests, which meet hostile files, run again under AddressSanitizer with
+# UndefinedBehaviorSanitizer. With QMK_SANITIZERS=1 tools/sanitizers.sh runs instead: the whole suite under
+# those sanitizers and the threaded tests under ThreadSanitizer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QMK_BUILD_DIR:-$root/build}
@@ -17,10 +16,8 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The installed program: a relocated install into a temporary prefix, validated and started offscreen.
 QMK_BUILD_DIR=$build bash "$root/tools/install_check.sh"
 
-sanitizers=${QMK_SANITIZERS:-auto}
-if [ "$sanitizers" = auto ]; then
-  sanitizers=$(( jobs >= 6 ))
-fi
-if [ "$sanitizers" = 1 ]; then
+if [ "${QMK_SANITIZERS:-0}" = 1 ]; then
   QMK_BUILD_DIR=$build bash "$root/tools/sanitizers.sh"
+else
+  QMK_BUILD_DIR=$build bash "$root/tools/sanitizers.sh" address:metadata
 fi

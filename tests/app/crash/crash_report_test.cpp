@@ -44,6 +44,13 @@ int RecurseWithoutEnd(int depth)
     return (g_keepRecursing ? RecurseWithoutEnd(depth + 1) : 0) + frame[0];
 }
 
+// Unchecked so that a sanitizer build lets the write crash rather than report it.
+__attribute__((no_sanitize("null"))) void WriteThroughNull()
+{
+    volatile std::uintptr_t address = 0;
+    *reinterpret_cast<volatile int*>(address) = 1;
+}
+
 void (*volatile g_thrower)() = [] { throw std::runtime_error("disk on fire"); };
 
 void ThrowThroughNoexcept() noexcept
@@ -60,11 +67,7 @@ struct CrashCase
 };
 
 const CrashCase kCrashCases[] = {
-    {"NullWrite", SIGSEGV, "Exception code: 0000000B SIGSEGV",
-     [] {
-         volatile std::uintptr_t address = 0;
-         *reinterpret_cast<volatile int*>(address) = 1;
-     }},
+    {"NullWrite", SIGSEGV, "Exception code: 0000000B SIGSEGV", WriteThroughNull},
     {"StackOverflow", SIGSEGV, "Exception code: 0000000B SIGSEGV", [] { RecurseWithoutEnd(0); }},
     {"Abort", SIGABRT, "Exception code: 00000006 SIGABRT", [] { std::abort(); }},
     {"FloatingPoint", SIGFPE, "Exception code: 00000008 SIGFPE", [] { std::raise(SIGFPE); }},
