@@ -2,6 +2,7 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
+#include "free_text_fields.h"
 #include "main_commands.h"
 #include "main_menu.h"
 
@@ -35,7 +36,6 @@
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kAlwaysOnTopValue = QStringLiteral("AlwaysOnTop");
 
 // The preference each switch flips.
@@ -117,15 +117,6 @@ int ToColourRef(const QColor& colour)
 QString MakerPage(const char* page)
 {
     return QString::fromLatin1(kProductWebSite) + QString::fromLatin1(page);
-}
-
-// The fields whose text can be long enough to want the zoom window and the tip with the whole text.
-constexpr int kFreeTextFieldIds[] = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
-                                     1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1180};
-
-bool IsFreeTextFieldId(int id)
-{
-    return std::find(std::begin(kFreeTextFieldIds), std::end(kFreeTextFieldIds), id) != std::end(kFreeTextFieldIds);
 }
 
 }  // namespace

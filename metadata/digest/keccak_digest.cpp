@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint64_t kRoundConstants[24] = {
+constexpr uint64_t kKeccakRoundConstants[24] = {
     0x0000000000000001ULL, 0x0000000000008082ULL, 0x800000000000808aULL, 0x8000000080008000ULL,
     0x000000000000808bULL, 0x0000000080000001ULL, 0x8000000080008081ULL, 0x8000000000008009ULL,
     0x000000000000008aULL, 0x0000000000000088ULL, 0x0000000080008009ULL, 0x000000008000000aULL,
@@ -99,8 +99,8 @@ inline uint64_t LoadLittle64(const uint8_t* p)
             default: break;                                                                                   \
             }                                                                                                 \
             for (int round = 0; round < 24; round += 2) {                                                     \
-                QMK_KECCAK_ROUND(a, e, kRoundConstants[round]);                                               \
-                QMK_KECCAK_ROUND(e, a, kRoundConstants[round + 1]);                                           \
+                QMK_KECCAK_ROUND(a, e, kKeccakRoundConstants[round]);                                               \
+                QMK_KECCAK_ROUND(e, a, kKeccakRoundConstants[round + 1]);                                           \
             }                                                                                                 \
         }                                                                                                     \
         lanes[0] = aba; lanes[1] = abe; lanes[2] = abi; lanes[3] = abo; lanes[4] = abu;                       \
