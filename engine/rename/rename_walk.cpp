@@ -170,7 +170,7 @@ AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray
     const RENAMEPAIR& pair = m_pairs[index];
     const std::optional<FileTimes>& before = m_timesBefore.empty() ? std::nullopt : m_timesBefore[index];
     const size_t pending = m_pendingTimes.size();
-    const AttributesAndTimesResult result =
+    AttributesAndTimesResult result =
         m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, path, attributes, pair.takenDate, &entry,
                                       before ? &*before : nullptr, pair.isFolder ? &m_pendingTimes : nullptr);
     for (size_t added = pending; added < m_pendingTimes.size(); ++added)

@@ -101,7 +101,7 @@ void CPictureViewer::closeEvent(QCloseEvent* event)
     SavePlacement();
     emit viewerClosed();
     // The dialog's own handling would call reject(), which closes again.
-    QWidget::closeEvent(event);
+    QWidget::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void CPictureViewer::keyPressEvent(QKeyEvent* event)

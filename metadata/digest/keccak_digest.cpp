@@ -42,7 +42,7 @@ constexpr uint64_t kKeccakRoundConstants[24] = {
 // Chi over one row.
 #define QMK_KECCAK_ROW(E, b0Value, b1Value, b2Value, b3Value, b4Value)                                      \
     do {                                                                                                  \
-        const uint64_t b0 = b0Value, b1 = b1Value, b2 = b2Value, b3 = b3Value, b4 = b4Value;               \
+        const uint64_t b0 = (b0Value), b1 = (b1Value), b2 = (b2Value), b3 = (b3Value), b4 = (b4Value);    \
         E##a = b0 ^ (~b1 & b2);                                                                           \
         E##e = b1 ^ (~b2 & b3);                                                                           \
         E##i = b2 ^ (~b3 & b4);                                                                           \
