@@ -88,17 +88,17 @@ void CQuillmarkDlg::BuildControls()
     m_folderUpButton->setEnabled(true);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("1014"));
+    m_splitter->setObjectName(ControlName(kControlSplitter));
     m_splitter->setChildrenCollapsible(false);
     m_leftPane = new QWidget(m_splitter);
     auto* leftLayout = new QVBoxLayout(m_leftPane);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(4);
     m_tree = new CShellTreeCtrl(m_leftPane);
-    m_tree->setObjectName(QStringLiteral("1000"));
+    m_tree->setObjectName(ControlName(kControlFolderTree));
     leftLayout->addWidget(m_tree);
     m_list = new CShellListCtrl(m_splitter);
-    m_list->setObjectName(QStringLiteral("1001"));
+    m_list->setObjectName(ControlName(kControlFileList));
     m_splitter->addWidget(m_leftPane);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(0, 0);
@@ -108,7 +108,7 @@ void CQuillmarkDlg::BuildControls()
     m_panels = new CCriteriaPanels(this);
 
     if (!UseSystemColors())
-        m_tree->setStyleSheet(QStringLiteral("QTreeView#1000 { background: rgb(238,243,250); }"));
+        m_tree->setStyleSheet(QStringLiteral("QTreeView#%1 { background: rgb(238,243,250); }").arg(kControlFolderTree));
 
     layout->addWidget(m_captionRow);
     layout->addWidget(m_splitter, 1);

@@ -138,10 +138,10 @@ void CQuillmarkDlg::SetUpCommands()
     if (m_profile.integer(kMainWindowSection, kAlwaysOnTopValue, 0) != 0)
         ToggleAlwaysOnTop();
     connect(m_panels, &CCriteriaPanels::specialSettingRequested, this, [this](int checkId) {
-        static const QHash<int, int> commandOfCheck = {{1294, kCommandChangeAttributes},
-                                                       {1295, kCommandChangeTimestamps},
-                                                       {1296, kCommandCharacterTranslations},
-                                                       {1297, kCommandJavaScriptRenaming}};
+        static const QHash<int, int> commandOfCheck = {{kCheckSpecialAttributes, kCommandChangeAttributes},
+                                                       {kCheckSpecialTimestamps, kCommandChangeTimestamps},
+                                                       {kCheckSpecialTranslations, kCommandCharacterTranslations},
+                                                       {kCheckSpecialScript, kCommandJavaScriptRenaming}};
         PostCommand(commandOfCheck.value(checkId));
     });
     connect(m_renameButton, &QPushButton::clicked, this, &CQuillmarkDlg::UpdateCommandStates);
@@ -467,7 +467,7 @@ void CQuillmarkDlg::OnZoomField()
     const int id = GetZoomableFocusId();
     if (id == 0)
         return;
-    QLineEdit* field = m_panels->Edit(id);
+    QLineEdit* field = m_panels->Edit(static_cast<CriteriaEditId>(id));
     CZoom zoom(this);
     zoom.SetText(field->text());
     if (zoom.exec() != QDialog::Accepted)
