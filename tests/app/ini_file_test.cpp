@@ -32,6 +32,8 @@ QByteArray utf16le(const QString& text)
     return bytes;
 }
 
+}  // namespace
+
 class IniFileTest : public ::testing::Test
 {
 protected:
@@ -40,8 +42,6 @@ protected:
     QString path = dir.filePath(QStringLiteral("Quillmark.ini"));
     CINIFile ini;
 };
-
-}  // namespace
 
 TEST_F(IniFileTest, IntegersReadAsTheRuntimeConvertsThem)
 {
