@@ -2,7 +2,9 @@
 
 #include "metadata/digest/digest.h"
 
-#include <barrier>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -24,10 +26,13 @@ public:
 private:
     void Work(Digest* digest);
 
-    std::barrier<> m_barrier;
-    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_posted;    // a new chunk, or the stop
+    std::condition_variable m_finished;  // the last thread finished the chunk
+    uint64_t m_chunk = 0;                // counts the chunks posted, so a thread takes each once
+    size_t m_busy = 0;                   // threads still working on the current chunk
     const uint8_t* m_data = nullptr;
     size_t m_length = 0;
     bool m_stopping = false;
-    bool m_running = false;
+    std::vector<std::thread> m_threads;
 };
