@@ -1,8 +1,8 @@
 #include "metadata/digest/parallel_digest_feeder.h"
 
-// A mutex rather than a barrier hands the chunks over: a chunk costs a few lock round trips, and every
-// hand-over is one that ThreadSanitizer can follow.
+// Each chunk passes two barrier phases: the first publishes it, the second reports every digest done.
 ParallelDigestFeeder::ParallelDigestFeeder(const std::vector<Digest*>& digests)
+    : m_barrier(static_cast<std::ptrdiff_t>(digests.size() + 1))
 {
     m_threads.reserve(digests.size());
     for (Digest* digest : digests)
@@ -12,12 +12,8 @@ ParallelDigestFeeder::ParallelDigestFeeder(const std::vector<Digest*>& digests)
 ParallelDigestFeeder::~ParallelDigestFeeder()
 {
     Wait();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        ++m_chunk;
-    }
-    m_posted.notify_all();
+    m_stopping = true;
+    m_barrier.arrive_and_wait();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -25,40 +21,27 @@ ParallelDigestFeeder::~ParallelDigestFeeder()
 void ParallelDigestFeeder::Start(const uint8_t* data, size_t length)
 {
     Wait();
-    {
-        const std::lock_guard lock(m_mutex);
-        m_data = data;
-        m_length = length;
-        m_busy = m_threads.size();
-        ++m_chunk;
-    }
-    m_posted.notify_all();
+    m_data = data;
+    m_length = length;
+    m_running = true;
+    m_barrier.arrive_and_wait();
 }
 
 void ParallelDigestFeeder::Wait()
 {
-    std::unique_lock lock(m_mutex);
-    m_finished.wait(lock, [this] { return m_busy == 0; });
+    if (!m_running)
+        return;
+    m_barrier.arrive_and_wait();
+    m_running = false;
 }
 
 void ParallelDigestFeeder::Work(Digest* digest)
 {
-    uint64_t taken = 0;
     for (;;) {
-        const uint8_t* data = nullptr;
-        size_t length = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_posted.wait(lock, [&] { return m_chunk != taken; });
-            taken = m_chunk;
-            if (m_stopping)
-                return;
-            data = m_data;
-            length = m_length;
-        }
-        digest->Add(data, length);
-        const std::lock_guard lock(m_mutex);
-        if (--m_busy == 0)
-            m_finished.notify_one();
+        m_barrier.arrive_and_wait();
+        if (m_stopping)
+            return;
+        digest->Add(m_data, m_length);
+        m_barrier.arrive_and_wait();
     }
 }

@@ -2,9 +2,7 @@
 
 #include "metadata/digest/digest.h"
 
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
+#include <barrier>
 #include <thread>
 #include <vector>
 
@@ -26,13 +24,10 @@ public:
 private:
     void Work(Digest* digest);
 
-    std::mutex m_mutex;
-    std::condition_variable m_posted;    // a new chunk, or the stop
-    std::condition_variable m_finished;  // the last thread finished the chunk
-    uint64_t m_chunk = 0;                // counts the chunks posted, so a thread takes each once
-    size_t m_busy = 0;                   // threads still working on the current chunk
+    std::barrier<> m_barrier;
+    std::vector<std::thread> m_threads;
     const uint8_t* m_data = nullptr;
     size_t m_length = 0;
     bool m_stopping = false;
-    std::vector<std::thread> m_threads;
+    bool m_running = false;
 };
