@@ -6,11 +6,14 @@
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialogs/change_timestamp.h"
 #include "mainwnd/dialogs/javascript_dialog.h"
+#include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
 #include "ui/help_tooltip.h"
+#include "ui/xhtml_static_qmk.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
@@ -205,6 +208,17 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
              m_window->ListCtrl().Model().SelectRow(0);
          },
          true},
+        {"manual rename with two selected", kCommandManualRename, [this] { SelectAllRows(); }, false},
+        {"manual rename with one selected", kCommandManualRename,
+         [this] {
+             m_window->ListCtrl().Model().SelectAllRows(false);
+             m_window->ListCtrl().Model().SelectRow(0);
+         },
+         true},
+        {"select from an empty clipboard", kCommandSelectFromClipboard, [] { QApplication::clipboard()->clear(); },
+         false},
+        {"select from a clipboard with text", kCommandSelectFromClipboard,
+         [] { QApplication::clipboard()->setText(QStringLiteral("a.txt")); }, true},
         {"logical sort always", kCommandLogicalSort, {}, true},
     };
     CreateFile(QStringLiteral("a.txt"));
@@ -222,6 +236,26 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
         m_profile = std::make_unique<ProfileStore>(m_settings.filePath(QStringLiteral("profile.conf")));
         QFile::remove(m_iniPath);
     }
+}
+
+// Debugging the new name of the one selected row shows how it was made; Exit closes the window and
+// keeps what was set for the next start.
+TEST_F(MainWindowCommandsTest, DebugAndExitItemsDoTheirWork)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    Open();
+    ListFiles();
+    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    m_window->ListCtrl().Model().SelectRow(0);
+    Trigger(kCommandDebugNewName);
+    ASSERT_TRUE(WaitUntil([this] { return !m_modals.texts.isEmpty(); }));
+    EXPECT_TRUE(m_modals.texts.value(0).contains(QStringLiteral("x_a.txt"))) << m_modals.texts.value(0).toStdString();
+
+    ASSERT_EQ(Preference(QStringLiteral("Reverse Order")), -1);
+    Trigger(kCommandReverseOrder);
+    Trigger(kCommandExit);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(Preference(QStringLiteral("Reverse Order")), 1);
 }
 
 // The font commands store the next start's step; their limits are the step in use.
@@ -486,15 +520,20 @@ TEST_F(MainWindowCommandsTest, ZoomAndColourDialogsHandTheirResultBack)
     EXPECT_EQ(m_window->Preferences().colourActiveCriteria, before);
 }
 
-// Imported pairs show their label; a click on it lists them; clearing hides it and disables the items.
+// Imported pairs take over the first-run hint's label; a click on it lists them; clearing hides it and
+// disables the items.
 TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 {
     Open();
-    auto* label = m_window->findChild<QLabel*>(QStringLiteral("1332"));
-    ASSERT_TRUE(label);
-    EXPECT_FALSE(label->isVisible());
+    CXHTMLStaticQMK* label = m_window->HintLabel();
+    ASSERT_EQ(m_window->findChildren<QWidget*>(QStringLiteral("1332")), QList<QWidget*>{label});
+    ASSERT_TRUE(label->isVisible());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_modals.seen.isEmpty()) << "the hint lists no pairs";
     ImportPairs();
     EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->HtmlText(), QStringLiteral("<b>重命名双导入</b>"));
     m_modals.seen.clear();
     QTest::mouseClick(label, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));

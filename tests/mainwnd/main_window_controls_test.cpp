@@ -75,6 +75,7 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
     for (int id : {1268, 1288, 1289, 1270, 1271, 1272, 1332, 1333, 1257, 1316, 1329, 1059, 1160, 1345, 1060}) {
         QWidget* control = Control(m_window.get(), id);
         ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(m_window->findChildren<QWidget*>(QString::number(id)), QList<QWidget*>{control}) << id;
         EXPECT_TRUE(control->isVisible()) << id;
     }
     EXPECT_FALSE(m_window->windowIcon().isNull());
