@@ -3,6 +3,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "tests/metadata/exif_fixtures.h"
+#include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialogs/change_timestamp.h"
 #include "mainwnd/dialogs/javascript_dialog.h"
@@ -315,12 +316,27 @@ TEST_F(MainWindowCommandsTest, KeysAreUniqueAndHintsNameRealItems)
 TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 {
     const QString path = m_files.filePath(QStringLiteral("mine.qmk"));
+    // A field of each panel, set away from its default.
+    const QList<QPair<int, QString>> edits = {
+        {1010, QStringLiteral("(a)")}, {1019, QStringLiteral("fixed")}, {1029, QStringLiteral("old")},
+        {1030, QStringLiteral("new")}, {1163, QStringLiteral("of")},   {1064, QStringLiteral("xy")},
+        {1170, QStringLiteral("-")},   {1039, QStringLiteral("前缀_")}, {1071, QStringLiteral("_")},
+        {1221, QStringLiteral("+")},   {1050, QStringLiteral(".")},     {1020, QStringLiteral("ext")},
+        {1052, QStringLiteral("*.txt")}, {1058, m_files.path() + u'/'}};
+    const QList<QPair<int, int>> combos = {{1015, 2}, {1023, 2}, {1177, 1}, {1066, 1}, {1220, 1}, {1041, 1}, {1081, 2}};
+    const QList<QPair<int, bool>> checks = {{1031, true}, {1034, true}, {1175, true}, {1062, true}, {1161, false},
+                                            {1055, false}};
     Open();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Edit(1039)->setText(QStringLiteral("前缀_"));
-    panels.Edit(1029)->setText(QStringLiteral("old"));
-    panels.Edit(1030)->setText(QStringLiteral("new"));
-    panels.Combo(1023)->setCurrentIndex(2);
+    for (const auto& [id, text] : edits)
+        panels.Edit(id)->setText(text);
+    for (const auto& [id, index] : combos)
+        panels.Combo(id)->setCurrentIndex(index);
+    for (const auto& [id, checked] : checks)
+        panels.Check(id)->setChecked(checked);
+    QCheckBox* regexEnable = panels.Boxes().value(0)->EnableBox();
+    ASSERT_TRUE(regexEnable->isChecked());
+    regexEnable->setChecked(false);
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("a=b"));
         static_cast<QDialog*>(dialog)->accept();
@@ -352,9 +368,13 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     Press(QStringLiteral("Ctrl+O"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Favourite mine.qmk opened"));
     const RenameCriteria& criteria = m_window->GetCriteria();
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
-    EXPECT_EQ(m_window->Panels().Edit(1030)->text(), QStringLiteral("new"));
-    EXPECT_EQ(m_window->Panels().Combo(1023)->currentIndex(), 2);
+    for (const auto& [id, text] : edits)
+        EXPECT_EQ(m_window->Panels().Edit(id)->text(), text) << id;
+    for (const auto& [id, index] : combos)
+        EXPECT_EQ(m_window->Panels().Combo(id)->currentIndex(), index) << id;
+    for (const auto& [id, checked] : checks)
+        EXPECT_EQ(m_window->Panels().Check(id)->isChecked(), checked) << id;
+    EXPECT_FALSE(m_window->Panels().Boxes().value(0)->EnableBox()->isChecked());
     EXPECT_EQ(criteria.scriptText, QStringLiteral("newName = name + '_js';"));
     ASSERT_EQ(criteria.translations.size(), 1);
     EXPECT_EQ(criteria.modified.mode, int(CChangeTimestamp::kFixed));
