@@ -2,6 +2,7 @@
 
 #include "list_command_ids.h"
 #include "main_commands.h"
+#include "main_window_icons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -145,6 +146,23 @@ const QList<MainMenuItem>& MainMenuItems()
     return items;
 }
 
+const QList<QPair<int, int>>& MainMenuIcons()
+{
+    static const QList<QPair<int, int>> icons = {
+        {kCommandFavouriteNew, kIconFavouriteNew},
+        {kCommandFavouriteSave, kIconFavouriteSave},
+        {kCommandFavouriteOpen, kIconFavouriteOpen},
+        {kCommandChangeTimestamps, kIconChangeTimestamps},
+        {kCommandChangeAttributes, kIconChangeAttributes},
+        {kCommandCharacterTranslations, kIconCharacterTranslations},
+        {kCommandJavaScriptRenaming, kIconJavaScript},
+        {kCommandOnlineForum, kIconOnlineForum},
+        {kCommandRefreshFiles, kIconRefreshFiles},
+        {kCommandShowHideTree, kIconShowHideTree},
+    };
+    return icons;
+}
+
 const QList<WindowKey>& WindowKeys()
 {
     // F1 asks for the help of whatever has the focus.
@@ -162,6 +180,8 @@ CMainMenu::CMainMenu(QWidget* owner, CommandHandler onCommand)
         else
             AddCommand(menu, item.id, QString::fromUtf16(item.text), item.accelerator);
     }
+    for (const auto& [id, icon] : MainMenuIcons())
+        m_actions.value(id)->setIcon(MainWindowIcon(icon));
     for (const WindowKey& key : WindowKeys()) {
         auto* action = new QAction(owner);
         action->setShortcut(QKeySequence(QString::fromUtf16(key.key)));

@@ -495,10 +495,12 @@ TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
         << NewNames().join(u',').toStdString();
 }
 
-// Every menu opened, saved as a picture for people to look at.
+// Every menu opened, saved as a picture for people to look at; the items with a picture show one.
 TEST_F(MainWindowCommandsTest, EveryMenuOpensForAScreenshot)
 {
     Open();
+    for (const auto& [id, icon] : MainMenuIcons())
+        EXPECT_FALSE(Action(id)->icon().isNull()) << id;
     const QString folder = QDir::current().filePath(QStringLiteral("menu_screenshots"));
     QDir().mkpath(folder);
     int index = 0;
