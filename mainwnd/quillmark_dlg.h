@@ -11,8 +11,8 @@
 #include "engine/rename/async_key_state.h"
 #include "engine/rename/rename_host.h"
 #include "engine/rename/rename_records.h"
-#include "filelist/listing/listing_owner.h"
-#include "filelist/listing/shell_listing.h"
+#include "filelist/model/listing/listing_owner.h"
+#include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/list_host_interfaces.h"
 
 #include <QDialog>
@@ -21,6 +21,9 @@
 #include <QPointer>
 
 #include <memory>
+
+// The profile section of the main window's own settings.
+inline const QString kMainWindowSection = QStringLiteral("Main Window");
 
 class CCriteriaPanels;
 class CGradientStatic;
@@ -315,7 +318,7 @@ private:
     void BuildBottomArea(QBoxLayout* layout);
     void SetUpControls();
     void ShowFirstRunHint();
-    // Label 1332 with this text, sized to it; the first-run hint and the imported-pairs mark share it.
+    // The hint label with this text, sized to it; the first-run hint and the imported-pairs mark share it.
     void ShowHintLabel(const QString& html);
     void UpdateProductLine();
     void AttachFieldTooltips();

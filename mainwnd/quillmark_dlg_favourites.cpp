@@ -1,6 +1,7 @@
 #include "quillmark_dlg.h"
 
 #include "main_menu.h"
+#include "window_control_ids.h"
 
 #include "app/core/user_folders.h"
 #include "app/favourites/favourites_load.h"

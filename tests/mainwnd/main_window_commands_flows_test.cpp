@@ -38,8 +38,8 @@ TEST_F(MainWindowCommandsTest, HelpAndLinkCommandsOpenTheirPage)
         int focusedField;  // 0: none
     };
     const Case cases[] = {
-        {kCommandHelpTopic, "F1", "help/regex.htm", 1010},
-        {kCommandHelpTopic, "F1", "help/special.htm", 1294},
+        {kCommandHelpTopic, "F1", "help/regex.htm", kEditRegexMatch},
+        {kCommandHelpTopic, "F1", "help/special.htm", kCheckSpecialAttributes},
         {kCommandHelpTopic, "F1", "help/mainwindow.htm", 0},
         {kCommandHelpContents, "", "help/contents.htm", 0},
         {kCommandHelpIndex, "", "help/helpindex.htm", 0},
@@ -54,7 +54,7 @@ TEST_F(MainWindowCommandsTest, HelpAndLinkCommandsOpenTheirPage)
         SCOPED_TRACE(c.page);
         m_opened.urls.clear();
         if (c.focusedField != 0)
-            m_window->findChild<QWidget*>(QString::number(c.focusedField))->setFocus();
+            m_window->findChild<QWidget*>(ControlName(c.focusedField))->setFocus();
         else
             m_window->ListCtrl().setFocus();
         if (*c.keys)
@@ -136,13 +136,13 @@ TEST_F(MainWindowCommandsTest, ListAndCriteriaCommandsReachTheirHandlers)
     WritePreference(QStringLiteral("Display Confirmation Message"), 0);
     CreateFile(QStringLiteral("a.txt"));
     Open();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
-    m_window->Panels().Edit(1039)->setFocus();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
+    m_window->Panels().Edit(kEditPrefix)->setFocus();
     Press(QStringLiteral("Ctrl+T"));
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
     Trigger(kCommandResetAllCriteria);
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
 
     ListFiles();
     CreateFile(QStringLiteral("b.txt"));
@@ -152,7 +152,7 @@ TEST_F(MainWindowCommandsTest, ListAndCriteriaCommandsReachTheirHandlers)
     EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 
     // Preview shows the dialog; rename, undo and the undo file follow the undo list.
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
     SelectAllRows();
     ASSERT_TRUE(WaitUntil([this] { return NewNames().contains(QStringLiteral("x_a.txt")); }));
     Press(QStringLiteral("Ctrl+P"));
@@ -198,8 +198,9 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
         {"view pairs after import", kCommandViewRenamePairs, [this] { ImportPairs(); }, true},
         {"clear pairs after import", kCommandClearRenamePairs, [this] { ImportPairs(); }, true},
         {"zoom on the list", kCommandZoomField, [this] { m_window->ListCtrl().setFocus(); }, false},
-        {"zoom on a number field", kCommandZoomField, [this] { m_window->Panels().Edit(1035)->setFocus(); }, false},
-        {"zoom on the prefix", kCommandZoomField, [this] { m_window->Panels().Edit(1039)->setFocus(); }, true},
+        {"zoom on a number field", kCommandZoomField, [this] { m_window->Panels().Edit(kEditRemoveFirst)->setFocus(); },
+         false},
+        {"zoom on the prefix", kCommandZoomField, [this] { m_window->Panels().Edit(kEditPrefix)->setFocus(); }, true},
         {"rename without selection", kCommandRename, {}, false},
         {"rename with a selection", kCommandRename, [this] { SelectAllRows(); }, true},
         {"debug with two selected", kCommandDebugNewName, [this] { SelectAllRows(); }, false},
@@ -246,7 +247,7 @@ TEST_F(MainWindowCommandsTest, DebugAndExitItemsDoTheirWork)
     CreateFile(QStringLiteral("a.txt"));
     Open();
     ListFiles();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
     m_window->ListCtrl().Model().SelectRow(0);
     Trigger(kCommandDebugNewName);
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.texts.isEmpty(); }));
@@ -317,15 +318,30 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 {
     const QString path = m_files.filePath(QStringLiteral("mine.qmk"));
     // A field of each panel, set away from its default.
-    const QList<QPair<int, QString>> edits = {
-        {1010, QStringLiteral("(a)")}, {1019, QStringLiteral("fixed")}, {1029, QStringLiteral("old")},
-        {1030, QStringLiteral("new")}, {1163, QStringLiteral("of")},   {1064, QStringLiteral("xy")},
-        {1170, QStringLiteral("-")},   {1039, QStringLiteral("前缀_")}, {1071, QStringLiteral("_")},
-        {1221, QStringLiteral("+")},   {1050, QStringLiteral(".")},     {1020, QStringLiteral("ext")},
-        {1052, QStringLiteral("*.txt")}, {1058, m_files.path() + u'/'}};
-    const QList<QPair<int, int>> combos = {{1015, 2}, {1023, 2}, {1177, 1}, {1066, 1}, {1220, 1}, {1041, 1}, {1081, 2}};
-    const QList<QPair<int, bool>> checks = {{1031, true}, {1034, true}, {1175, true}, {1062, true}, {1161, false},
-                                            {1055, false}};
+    const QList<QPair<CriteriaEditId, QString>> edits = {
+        {kEditRegexMatch, QStringLiteral("(a)")},
+        {kEditFixedName, QStringLiteral("fixed")},
+        {kEditReplaceSearch, QStringLiteral("old")},
+        {kEditReplaceWith, QStringLiteral("new")},
+        {kEditCaseExceptions, QStringLiteral("of")},
+        {kEditRemoveCharacters, QStringLiteral("xy")},
+        {kEditMoveCopySeparator, QStringLiteral("-")},
+        {kEditPrefix, QStringLiteral("前缀_")},
+        {kEditDateNameSeparator, QStringLiteral("_")},
+        {kEditFolderNameSeparator, QStringLiteral("+")},
+        {kEditNumberSeparator, QStringLiteral(".")},
+        {kEditExtension, QStringLiteral("ext")},
+        {kEditFilterMask, QStringLiteral("*.txt")},
+        {kEditNewLocation, m_files.path() + u'/'},
+    };
+    const QList<QPair<CriteriaComboId, int>> combos = {
+        {kComboNameMode, 2},       {kComboCaseMode, 2},   {kComboMoveCopyMode, 1},  {kComboAutoDateMode, 1},
+        {kComboFolderNameMode, 1}, {kComboNumberMode, 1}, {kComboExtensionMode, 2},
+    };
+    const QList<QPair<CriteriaCheckId, bool>> checks = {
+        {kCheckReplaceMatchCase, true}, {kCheckRemoveDigits, true}, {kCheckAddWordSpace, true},
+        {kCheckFilterHidden, true},     {kCheckCopyNotMove, false}, {kCheckFilterFiles, false},
+    };
     Open();
     CCriteriaPanels& panels = m_window->Panels();
     for (const auto& [id, text] : edits)
@@ -361,7 +377,7 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 
     Open();
     Press(QStringLiteral("Ctrl+N"));
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
     EXPECT_TRUE(m_window->GetCriteria().scriptText.isEmpty());
     EXPECT_FALSE(Action(kCommandRevertFavourite)->isEnabled());
     m_modals.Queue(ChooseFile(path));
@@ -379,14 +395,18 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     ASSERT_EQ(criteria.translations.size(), 1);
     EXPECT_EQ(criteria.modified.mode, int(CChangeTimestamp::kFixed));
     EXPECT_EQ(criteria.modified.fixedTime, 1699999980);
-    for (int check : {1295, 1296, 1297})
-        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled() && m_window->findChild<QLabel*>(QString::number(
-                        check == 1295 ? 1322 : check == 1296 ? 1325 : 1314))->text() == QStringLiteral("就绪"));
+    const std::pair<CriteriaCheckId, WindowControlId> settingsWithStatus[] = {
+        {kCheckSpecialTimestamps, kControlTimestampsStatus},
+        {kCheckSpecialTranslations, kControlTranslationsStatus},
+        {kCheckSpecialScript, kControlScriptStatus}};
+    for (auto [check, status] : settingsWithStatus)
+        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled() &&
+                    m_window->findChild<QLabel*>(ControlName(status))->text() == QStringLiteral("就绪"));
 
     // Revert brings back the saved state after an edit; the recent list holds the file.
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("changed"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("changed"));
     Press(QStringLiteral("Ctrl+E"));
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Favourite reverted to saved state"));
     Press(QStringLiteral("Ctrl+N"));
     QMenu* recent = m_window->MainMenu().Menu(CMainMenu::RecentFilesMenuPath());
@@ -394,7 +414,7 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     ASSERT_TRUE(Action(kCommandRecentFileFirst)->isEnabled());
     EXPECT_TRUE(Action(kCommandRecentFileFirst)->text().endsWith(path));
     Trigger(kCommandRecentFileFirst);
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
               QStringLiteral("Favourite ") + path.chopped(4) + QStringLiteral(" opened"));
 }
@@ -428,34 +448,35 @@ TEST_F(MainWindowCommandsTest, SpecialBoxesSetTheirStagesAndARenameAppliesThem)
     };
 
     // Cancelling leaves a box unchecked.
-    ClickBox(panels.Check(1296), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialTranslations), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
     QApplication::processEvents();
-    EXPECT_FALSE(panels.Check(1296)->isChecked());
+    EXPECT_FALSE(panels.Check(kCheckSpecialTranslations)->isChecked());
 
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("c=k"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1296), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialTranslations), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         static_cast<CJavaScriptDialog*>(dialog)->SetScript(QStringLiteral("newName = name.toUpperCase();"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1297), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialScript), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("1149")), Qt::LeftButton);
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1294), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialAttributes), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         static_cast<CChangeTimestamp*>(dialog)->SetModified(CChangeTimestamp::kFixed, 1599999960, 0, 0);
         static_cast<QDialog*>(dialog)->accept();
     });
     // The caption opens its dialog as the box does.
-    QTest::mouseClick(m_window->findChild<QLabel*>(QStringLiteral("1303")), Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QLabel*>(ControlName(kControlTimestampsCaption)), Qt::LeftButton);
     QApplication::processEvents();
-    for (int check : {1294, 1295, 1296, 1297})
+    for (CriteriaCheckId check :
+         {kCheckSpecialAttributes, kCheckSpecialTimestamps, kCheckSpecialTranslations, kCheckSpecialScript})
         EXPECT_TRUE(panels.Check(check)->isChecked()) << check;
 
     SelectAllRows();
@@ -489,7 +510,7 @@ TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
     m_window->ListCtrl().setFocus();
     Press(QStringLiteral("F5"));
     WaitForListing();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("%mo_"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("%mo_"));
     SelectAllRows();
     EXPECT_TRUE(WaitUntil([this] { return NewNames() == QStringList{QStringLiteral("QuillCam_photo.jpg")}; }))
         << NewNames().join(u',').toStdString();
@@ -519,14 +540,14 @@ TEST_F(MainWindowCommandsTest, EveryMenuOpensForAScreenshot)
 TEST_F(MainWindowCommandsTest, ZoomAndColourDialogsHandTheirResultBack)
 {
     Open();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("short"));
-    m_window->Panels().Edit(1039)->setFocus();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("short"));
+    m_window->Panels().Edit(kEditPrefix)->setFocus();
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("a much longer prefix_"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     Press(QStringLiteral("F8"));
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("a much longer prefix_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("a much longer prefix_"));
     EXPECT_EQ(m_window->GetCriteria().add.prefix, QStringLiteral("a much longer prefix_"));
 
     m_modals.Queue([](QWidget* dialog) {
@@ -548,7 +569,7 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 {
     Open();
     CXHTMLStaticQMK* label = m_window->HintLabel();
-    ASSERT_EQ(m_window->findChildren<QWidget*>(QStringLiteral("1332")), QList<QWidget*>{label});
+    ASSERT_EQ(m_window->findChildren<QWidget*>(ControlName(kControlHintLabel)), QList<QWidget*>{label});
     ASSERT_TRUE(label->isVisible());
     QTest::mouseClick(label, Qt::LeftButton);
     QApplication::processEvents();
@@ -572,7 +593,7 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 TEST_F(MainWindowCommandsTest, FreeTextFieldsShowTheirTextInATip)
 {
     Open();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     prefix->setText(QStringLiteral("a prefix too long to read"));
     auto* tips = m_window->findChild<CHelpTooltip*>();
     ASSERT_TRUE(tips);

@@ -49,7 +49,7 @@ TEST_F(MainWindowTest, LayoutFlagsAreRestoredAtTheNextStart)
 TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
 {
     CreateWindow();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(prefix, &press);
@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
 TEST_F(MainWindowTest, EscapeStopsAListingAndSaysSo)
 {
     CreateWindow();
-    m_window->Panels().Check(1159)->setChecked(true);
+    m_window->Panels().Check(kCheckFilterSubfolders)->setChecked(true);
     CShellTreeCtrl& tree = m_window->FolderTree();
     tree.SelectItem(tree.SelectPath(QStringLiteral("/usr")));
     m_window->RefreshFileList();
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, EmptyFolderShowsZeroCountsAndNoRename)
     CreateWindow();
     ListFiles();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("0 个对象 (0 个选择)"));
-    EXPECT_FALSE(m_window->findChild<QWidget*>(QStringLiteral("1060"))->isEnabled());
+    EXPECT_FALSE(m_window->findChild<QWidget*>(ControlName(kControlRenameButton))->isEnabled());
 }
 
 TEST_F(MainWindowTest, ChoosingAFolderListsItsFiles)
