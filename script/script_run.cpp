@@ -239,7 +239,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
     std::unique_lock lock(ScriptRunLock, std::defer_lock);
     try {
         // The free lock is taken without reading the clock that a timed wait needs.
-        if (t_insideRun || (!lock.try_lock() && !lock.try_lock_for(kScriptRunLockTimeout))) {
+        if (t_insideRun || (!lock.try_lock() && !lock.try_lock_for(ScriptRunLockTimeout()))) {
             error = QStringLiteral("Failed acquiring javascript renaming lock. Timeout.");
             return false;
         }
