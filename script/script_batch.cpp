@@ -41,6 +41,7 @@ ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
     InstallScriptGlobals(globals);
     const v8::Local<v8::Context> context = v8::Context::New(m_isolate, nullptr, globals);
     m_contextScope.emplace(context);
+    InstallScriptItemVariables(context);
     OfferBrowserGlobals(m_isolate, context);
 }
 

@@ -114,10 +114,7 @@ class WatchedRun
 public:
     WatchedRun(v8::Isolate* isolate, ScriptIsolateData& data) : m_isolate(isolate), m_data(data)
     {
-        if (!m_data.cancelled) {
-            m_isolate->CancelTerminateExecution();
-            m_data.stopReason = ScriptStopReason::None;
-        }
+        ClearTermination();
         ScriptWatchdog::Arm(isolate);
         t_insideRun = true;
     }
@@ -125,13 +122,22 @@ public:
     {
         t_insideRun = false;
         ScriptWatchdog::Disarm();
-        if (!m_data.cancelled)
-            m_isolate->CancelTerminateExecution();
+        ClearTermination();
     }
     WatchedRun(const WatchedRun&) = delete;
     WatchedRun& operator=(const WatchedRun&) = delete;
 
 private:
+    // Every termination the host asks for names its reason first, so a run without one has nothing to
+    // clear, and the item skips the engine's lock that clearing takes. A cancelled isolate stays stopped.
+    void ClearTermination()
+    {
+        if (m_data.stopReason.load() == ScriptStopReason::None || m_data.cancelled)
+            return;
+        m_isolate->CancelTerminateExecution();
+        m_data.stopReason = ScriptStopReason::None;
+    }
+
     v8::Isolate* m_isolate;
     ScriptIsolateData& m_data;
 };
@@ -279,17 +285,21 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
     }
 
     const bool keepItem = result->BooleanValue(isolate);
+    const QString& extension = keepItem ? ScriptOutputs.newExt : current.extension;
     if (keepItem) {
         newName = ScriptOutputs.newName.isEmpty() ? current.name : ScriptOutputs.newName;
-        newExt = ScriptOutputs.newExt;
         newLocation = current.location.isEmpty() ? QString() : ScriptOutputs.newLocation;
     } else {
         newName = current.name;
-        newExt = current.extension;
         newLocation = current.location;
     }
-    if (!newExt.isEmpty())
-        newExt.prepend(u'.');
+    // The item's own dotted extension is shared rather than built again for every item.
+    if (extension.isEmpty())
+        newExt.clear();
+    else if (extension == current.extension && item.extension.startsWith(u'.'))
+        newExt = item.extension;
+    else
+        newExt = u'.' + extension;
     if (keep)
         *keep = keepItem;
     return true;
