@@ -4,12 +4,15 @@
 #include "script_include.h"
 #include "script_isolate_data.h"
 #include "script_isolate_limits.h"
+#include "script_source.h"
 #include "script_state.h"
 #include "script_values.h"
 #include "script_watchdog.h"
 
 #include <v8-context.h>
 #include <v8-message.h>
+#include <v8-persistent-handle.h>
+#include <v8-script.h>
 
 #include <mutex>
 #include <system_error>
@@ -173,6 +176,21 @@ void MentionMissingLibraries(const ScriptIsolateData& data, QString& error)
 
 }  // namespace
 
+struct CompiledRenameScript::Handle
+{
+    v8::Global<v8::Script> script;
+};
+
+CompiledRenameScript::CompiledRenameScript() = default;
+CompiledRenameScript::~CompiledRenameScript() = default;
+CompiledRenameScript::CompiledRenameScript(CompiledRenameScript&&) noexcept = default;
+CompiledRenameScript& CompiledRenameScript::operator=(CompiledRenameScript&&) noexcept = default;
+
+void CompiledRenameScript::Reset(std::unique_ptr<Handle> handle)
+{
+    m_handle = std::move(handle);
+}
+
 QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
 {
     if (tryCatch.HasTerminated())
@@ -211,7 +229,7 @@ bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& try
 
 bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled)
 {
-    compiled.Clear();
+    compiled.Reset();
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
     if (!GetScriptIsolateData(isolate) || !isolate->InContext()) {
         error = QStringLiteral("No JavaScript engine is free for this thread.");
@@ -223,7 +241,8 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
         error = ErrorText(isolate, tryCatch);
         return false;
     }
-    compiled = result;
+    compiled.Reset(std::make_unique<CompiledRenameScript::Handle>(
+        CompiledRenameScript::Handle{v8::Global<v8::Script>(isolate, result)}));
     return true;
 }
 
@@ -275,7 +294,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         return false;
 
     const v8::Local<v8::Script> runnable = compiled
-        ? *compiled
+        ? (compiled->IsEmpty() ? v8::Local<v8::Script>() : compiled->Get()->script.Get(isolate))
         : v8::Script::Compile(context, ToScriptString(isolate, script)).FromMaybe(v8::Local<v8::Script>());
     v8::Local<v8::Value> result;
     if (runnable.IsEmpty() || !runnable->Run(context).ToLocal(&result)) {
