@@ -7,7 +7,7 @@ set(QMK_LAYERS
   qmk_appcore=app/core
   qmk_metadata=metadata
   qmk_script=script
-  qmk_filelist_model=filelist/model,filelist/listing
+  qmk_filelist_model=filelist/model
   qmk_engine=engine
   qmk_app=app
   qmk_ui=ui

@@ -37,7 +37,6 @@ const QEvent::Type kResetStatusEvent = QEvent::Type(QEvent::registerEventType())
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kExpandedValue = QStringLiteral("展开列表顶部");
 const QString kMaximisedValue = QStringLiteral("最大化列表");
 

@@ -11,8 +11,8 @@
 #include "engine/rename/async_key_state.h"
 #include "engine/rename/rename_host.h"
 #include "engine/rename/rename_records.h"
-#include "filelist/listing/listing_owner.h"
-#include "filelist/listing/shell_listing.h"
+#include "filelist/model/listing/listing_owner.h"
+#include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/list_host_interfaces.h"
 
 #include <QDialog>
@@ -21,6 +21,9 @@
 #include <QPointer>
 
 #include <memory>
+
+// The profile section of the main window's own settings.
+inline const QString kMainWindowSection = QStringLiteral("Main Window");
 
 class CCriteriaPanels;
 class CGradientStatic;

@@ -36,7 +36,6 @@
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kAlwaysOnTopValue = QStringLiteral("AlwaysOnTop");
 
 // The preference each switch flips.

@@ -16,6 +16,7 @@
 #include "ui/gradient_static.h"
 #include "ui/help_tooltip.h"
 #include "ui/system_colours.h"
+#include "ui/window_message_event.h"
 #include "ui/xhtml_static_qmk.h"
 
 #include <QBoxLayout>
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned kWmCommand = 0x0111;
 const QString kAllOptionsTopic = QStringLiteral("::/allrenamingoptions.htm");
 const QString kFirstRunHint = QStringLiteral("<b>单击 '?' 获取帮助 -></b>");
 
@@ -186,7 +186,7 @@ void CQuillmarkDlg::SetUpControls()
     for (QPushButton* button : {m_renameButton, m_resetButton, m_revertButton, m_previewButton})
         button->setFont(m_normalFont);
 
-    m_bottomBar->SetAppCommands({{this, kWmCommand, kCommandAbout, QStringLiteral("ABOUT_BOX")}});
+    m_bottomBar->SetAppCommands({{this, WindowMessageEvent::kCommand, kCommandAbout, QStringLiteral("ABOUT_BOX")}});
     m_bottomBar->SetHtmlText(QStringLiteral(
         "Quillmark &nbsp; <u><font color=\"0,0,128\"><a href=\"app:ABOUT_BOX\">关于 Quillmark</a></font></u>"));
 
@@ -196,7 +196,7 @@ void CQuillmarkDlg::SetUpControls()
     if (ColourLuminance(highlight) < 0.7)
         m_hintLabel->SetTextColor(COLORREF(0xFFFFFF));
 
-    m_productLine->SetAppCommands({{this, kWmCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
+    m_productLine->SetAppCommands({{this, WindowMessageEvent::kCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
     m_productLine->SetBkColor(SysColourButtonFace());
     m_productLine->SetTextColor(SysColourButtonText());
     m_productLine->setFont(m_normalFont);

@@ -1,5 +1,6 @@
 #include "shell_list_model.h"
 
+#include "engine/text/large_text.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
 
@@ -93,7 +94,7 @@ QString CShellListModel::GetRowsText(int mode) const
     if (m_selectedCount == 0 || mode < 1 || mode > 9)
         return {};
     QString text;
-    text.reserve(qsizetype(m_selectedCount) * (mode == 9 ? 256 : 64));  // one allocation for the usual line
+    ReserveLargeText(text, qsizetype(m_selectedCount) * (mode == 9 ? 256 : 64));  // one allocation for the usual line
     if (mode == 9) {
         text += QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
                                "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");

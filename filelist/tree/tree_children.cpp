@@ -3,7 +3,7 @@
 #include "tree_namespace.h"
 
 #include "app/core/general_text_search.h"
-#include "filelist/listing/pseudo_file_systems.h"
+#include "filelist/model/listing/pseudo_file_systems.h"
 
 #include <QElapsedTimer>
 #include <QFile>

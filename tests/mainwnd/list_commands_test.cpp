@@ -17,8 +17,6 @@
 
 namespace {
 
-const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
-
 QStringList FilesOnDisk(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);

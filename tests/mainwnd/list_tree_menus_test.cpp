@@ -25,8 +25,6 @@
 
 namespace {
 
-const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
-
 // The window with an open popup drawn where it stands.
 QPixmap GrabWithPopup(QWidget& window, QMenu& menu)
 {

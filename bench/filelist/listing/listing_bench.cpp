@@ -1,7 +1,7 @@
 // Lists 100,000 files in 100 folders with the mask "*.jpg" and times it beside `find -iname '*.jpg'` on
 // the same tree, both with a warm cache. Usage: listing_bench [tree folder]; the tree is made once.
 
-#include "filelist/listing/shell_listing.h"
+#include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/shell_list_model.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/listing/shell_listing.h"
+#include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/shell_list_model.h"
 
 #include <QStringList>

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "script/script_batch.h"
-#include "script/script_run.h"
-
 #include <QString>
+
+#include <memory>
 
 struct ListItemData;
 struct LISTFILTER;
@@ -13,13 +12,16 @@ struct LISTFILTER;
 class ListingCondition {
 public:
     enum class Verdict { Keep, Drop, Failed };
+    // Whether the thread's script engine outlives the listing.
+    enum class IsolateAtEnd { Keep, Release };
 
     // Compiles the filter's condition; a failure leaves its text in the filter's compile error.
-    ListingCondition(LISTFILTER& filter, ScriptBatch::AtEnd atEnd);
+    ListingCondition(LISTFILTER& filter, IsolateAtEnd atEnd);
+    ~ListingCondition();
     ListingCondition(const ListingCondition&) = delete;
     ListingCondition& operator=(const ListingCondition&) = delete;
 
-    bool IsCompiled() const { return !m_compiled.IsEmpty(); }
+    bool IsCompiled() const;
 
     // Runs the condition for a row record made by the listing; `error` is set on Failed.
     Verdict Test(const ListItemData& record, const QString& fullPath, int row, QString& error) const;
@@ -28,7 +30,9 @@ public:
     static QString ReportText(const QString& itemName, const QString& error);
 
 private:
+    // The script engine's side, kept out of this header.
+    struct Script;
+
     const LISTFILTER& m_filter;
-    ScriptBatch m_batch;
-    CompiledRenameScript m_compiled;
+    std::unique_ptr<Script> m_script;
 };

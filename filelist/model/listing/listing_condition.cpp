@@ -4,15 +4,34 @@
 
 #include "engine/text/path_parts.h"
 #include "filelist/model/list_item_data.h"
+#include "script/script_batch.h"
 #include "script/script_item_info.h"
+#include "script/script_run.h"
 
-ListingCondition::ListingCondition(LISTFILTER& filter, ScriptBatch::AtEnd atEnd) : m_filter(filter), m_batch(atEnd)
+struct ListingCondition::Script {
+    explicit Script(ScriptBatch::AtEnd atEnd) : batch(atEnd) {}
+
+    ScriptBatch batch;
+    CompiledRenameScript compiled;
+};
+
+ListingCondition::ListingCondition(LISTFILTER& filter, IsolateAtEnd atEnd)
+    : m_filter(filter),
+      m_script(std::make_unique<Script>(atEnd == IsolateAtEnd::Keep ? ScriptBatch::AtEnd::KeepIsolate
+                                                                      : ScriptBatch::AtEnd::ReleaseIsolate))
 {
     filter.compileError.clear();
-    if (!m_batch.IsReady())
-        filter.compileError = m_batch.ErrorText();
+    if (!m_script->batch.IsReady())
+        filter.compileError = m_script->batch.ErrorText();
     else
-        CompileRenameScript(filter.condition, filter.compileError, m_compiled);
+        CompileRenameScript(filter.condition, filter.compileError, m_script->compiled);
+}
+
+ListingCondition::~ListingCondition() = default;
+
+bool ListingCondition::IsCompiled() const
+{
+    return !m_script->compiled.IsEmpty();
 }
 
 ListingCondition::Verdict ListingCondition::Test(const ListItemData& record, const QString& fullPath, int row,
@@ -37,7 +56,7 @@ ListingCondition::Verdict ListingCondition::Test(const ListItemData& record, con
     item.includeDate = m_filter.includeDate ? 1 : 0;
     QString newName, newExt, newLocation;
     bool keep = false;
-    if (!RunRenameScript(m_filter.condition, item, newName, newExt, newLocation, error, &keep, &m_compiled))
+    if (!RunRenameScript(m_filter.condition, item, newName, newExt, newLocation, error, &keep, &m_script->compiled))
         return Verdict::Failed;
     return keep ? Verdict::Keep : Verdict::Drop;
 }

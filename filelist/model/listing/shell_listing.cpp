@@ -146,7 +146,7 @@ void CShellListing::ListingThreadProc(std::shared_ptr<ListingRun> run, LISTFILTE
     {
         std::optional<ListingCondition> condition;
         if (filter.conditionActive) {
-            condition.emplace(filter, ScriptBatch::AtEnd::ReleaseIsolate);
+            condition.emplace(filter, ListingCondition::IsolateAtEnd::Release);
             run->SetScriptSlot(CurrentScriptIsolateSlot());
         }
         PostedProgress progress(*run);
@@ -178,7 +178,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
 
     std::optional<ListingCondition> condition;
     if (filter.conditionActive)
-        condition.emplace(filter, ScriptBatch::AtEnd::KeepIsolate);
+        condition.emplace(filter, ListingCondition::IsolateAtEnd::Keep);
     const std::atomic<bool> neverCancelled{false};
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
