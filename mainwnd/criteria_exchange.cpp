@@ -13,7 +13,7 @@ class Exchange {
 public:
     Exchange(const CCriteriaPanels& panels, bool save) : m_panels(panels), m_save(save) {}
 
-    void Text(int id, QString& value) const
+    void Text(CriteriaEditId id, QString& value) const
     {
         QLineEdit* edit = m_panels.Edit(id);
         if (m_save)
@@ -21,7 +21,7 @@ public:
         else if (edit->text() != value)
             edit->setText(value);
     }
-    void Flag(int id, bool& value) const
+    void Flag(CriteriaCheckId id, bool& value) const
     {
         QCheckBox* check = m_panels.Check(id);
         if (m_save)
@@ -29,7 +29,7 @@ public:
         else
             check->setChecked(value);
     }
-    void Choice(int id, int& value) const
+    void Choice(CriteriaComboId id, int& value) const
     {
         QComboBox* combo = m_panels.Combo(id);
         if (m_save)
@@ -45,116 +45,116 @@ private:
 
 void ExchangeCriteria(const Exchange& x, RenameCriteria& c)
 {
-    x.Flag(1147, c.regex.enabled);
-    x.Text(1010, c.regex.match);
-    x.Text(1011, c.regex.replacement);
-    x.Flag(1162, c.regex.includeExtension);
-    x.Flag(1186, c.regex.simpleMode);
-    x.Flag(1185, c.regex.v2Mode);
+    x.Flag(kCheckRegexEnabled, c.regex.enabled);
+    x.Text(kEditRegexMatch, c.regex.match);
+    x.Text(kEditRegexReplacement, c.regex.replacement);
+    x.Flag(kCheckRegexIncludeExtension, c.regex.includeExtension);
+    x.Flag(kCheckRegexSimple, c.regex.simpleMode);
+    x.Flag(kCheckRegexV2, c.regex.v2Mode);
 
-    x.Flag(1145, c.name.enabled);
-    x.Choice(1015, c.name.mode);
-    x.Text(1019, c.name.fixedName);
+    x.Flag(kCheckNameEnabled, c.name.enabled);
+    x.Choice(kComboNameMode, c.name.mode);
+    x.Text(kEditFixedName, c.name.fixedName);
 
-    x.Flag(1144, c.replace.enabled);
-    x.Text(1029, c.replace.search);
-    x.Text(1030, c.replace.replacement);
-    x.Flag(1031, c.replace.matchCase);
-    x.Flag(1187, c.replace.firstOnly);
+    x.Flag(kCheckReplaceEnabled, c.replace.enabled);
+    x.Text(kEditReplaceSearch, c.replace.search);
+    x.Text(kEditReplaceWith, c.replace.replacement);
+    x.Flag(kCheckReplaceMatchCase, c.replace.matchCase);
+    x.Flag(kCheckReplaceFirstOnly, c.replace.firstOnly);
 
-    x.Flag(1146, c.caseChange.enabled);
-    x.Choice(1023, c.caseChange.mode);
-    x.Text(1163, c.caseChange.exceptions);
+    x.Flag(kCheckCaseEnabled, c.caseChange.enabled);
+    x.Choice(kComboCaseMode, c.caseChange.mode);
+    x.Text(kEditCaseExceptions, c.caseChange.exceptions);
 
     auto& r = c.remove;
-    x.Flag(1143, r.enabled);
-    x.Text(1035, r.firstCount);
-    x.Text(1036, r.lastCount);
-    x.Text(1073, r.rangeFrom);
-    x.Text(1072, r.rangeTo);
-    x.Text(1064, r.characters);
-    x.Text(1097, r.words);
-    x.Choice(1156, r.cropMode);
-    x.Text(1157, r.cropMarker);
-    x.Flag(1034, r.digits);
-    x.Flag(1086, r.highChars);
-    x.Flag(1148, r.trim);
-    x.Flag(1158, r.doubleBlanks);
-    x.Flag(1174, r.accents);
-    x.Flag(1082, r.letters);
-    x.Flag(1083, r.symbols);
-    x.Choice(1191, r.leadingDots);
+    x.Flag(kCheckRemoveEnabled, r.enabled);
+    x.Text(kEditRemoveFirst, r.firstCount);
+    x.Text(kEditRemoveLast, r.lastCount);
+    x.Text(kEditRemoveRangeFrom, r.rangeFrom);
+    x.Text(kEditRemoveRangeTo, r.rangeTo);
+    x.Text(kEditRemoveCharacters, r.characters);
+    x.Text(kEditRemoveWords, r.words);
+    x.Choice(kComboCropMode, r.cropMode);
+    x.Text(kEditCropMarker, r.cropMarker);
+    x.Flag(kCheckRemoveDigits, r.digits);
+    x.Flag(kCheckRemoveHighChars, r.highChars);
+    x.Flag(kCheckRemoveTrim, r.trim);
+    x.Flag(kCheckRemoveDoubleBlanks, r.doubleBlanks);
+    x.Flag(kCheckRemoveAccents, r.accents);
+    x.Flag(kCheckRemoveLetters, r.letters);
+    x.Flag(kCheckRemoveSymbols, r.symbols);
+    x.Choice(kComboLeadingDots, r.leadingDots);
 
-    x.Flag(1167, c.moveCopy.enabled);
-    x.Choice(1177, c.moveCopy.mode);
-    x.Text(1061, c.moveCopy.count);
-    x.Choice(1178, c.moveCopy.target);
-    x.Text(1165, c.moveCopy.position);
-    x.Text(1170, c.moveCopy.separator);
+    x.Flag(kCheckMoveCopyEnabled, c.moveCopy.enabled);
+    x.Choice(kComboMoveCopyMode, c.moveCopy.mode);
+    x.Text(kEditMoveCopyCount, c.moveCopy.count);
+    x.Choice(kComboMoveCopyTarget, c.moveCopy.target);
+    x.Text(kEditMoveCopyPosition, c.moveCopy.position);
+    x.Text(kEditMoveCopySeparator, c.moveCopy.separator);
 
-    x.Flag(1142, c.add.enabled);
-    x.Text(1039, c.add.prefix);
-    x.Text(1077, c.add.insert);
-    x.Text(1079, c.add.insertPosition);
-    x.Text(1040, c.add.suffix);
-    x.Flag(1175, c.add.wordSpace);
+    x.Flag(kCheckAddEnabled, c.add.enabled);
+    x.Text(kEditPrefix, c.add.prefix);
+    x.Text(kEditInsert, c.add.insert);
+    x.Text(kEditInsertPosition, c.add.insertPosition);
+    x.Text(kEditSuffix, c.add.suffix);
+    x.Flag(kCheckAddWordSpace, c.add.wordSpace);
 
     auto& d = c.autoDate;
-    x.Flag(1141, d.enabled);
-    x.Choice(1066, d.mode);
-    x.Choice(1093, d.source);
-    x.Choice(1068, d.layout);
-    x.Text(1071, d.nameSeparator);
-    x.Text(1085, d.dateSeparator);
-    x.Text(1105, d.customFormat);
-    x.Flag(1098, d.century);
-    x.Text(1057, d.offsetHours);
+    x.Flag(kCheckAutoDateEnabled, d.enabled);
+    x.Choice(kComboAutoDateMode, d.mode);
+    x.Choice(kComboDateSource, d.source);
+    x.Choice(kComboDateLayout, d.layout);
+    x.Text(kEditDateNameSeparator, d.nameSeparator);
+    x.Text(kEditDatePartSeparator, d.dateSeparator);
+    x.Text(kEditDateCustomFormat, d.customFormat);
+    x.Flag(kCheckDateCentury, d.century);
+    x.Text(kEditDateOffsetHours, d.offsetHours);
 
-    x.Flag(1140, c.folderName.enabled);
-    x.Choice(1220, c.folderName.mode);
-    x.Text(1221, c.folderName.separator);
-    x.Text(1171, c.folderName.levels);
+    x.Flag(kCheckFolderNameEnabled, c.folderName.enabled);
+    x.Choice(kComboFolderNameMode, c.folderName.mode);
+    x.Text(kEditFolderNameSeparator, c.folderName.separator);
+    x.Text(kEditFolderLevels, c.folderName.levels);
 
     auto& n = c.numbering;
-    x.Flag(1138, n.enabled);
-    x.Choice(1041, n.mode);
-    x.Text(1102, n.insertPosition);
-    x.Text(1047, n.start);
-    x.Text(1048, n.increment);
-    x.Text(1049, n.padWidth);
-    x.Text(1050, n.separator);
-    x.Text(1136, n.breakLength);
-    x.Flag(1087, n.restartPerFolder);
-    x.Choice(1222, n.numberType);
-    x.Choice(1189, n.romanNumerals);
+    x.Flag(kCheckNumberingEnabled, n.enabled);
+    x.Choice(kComboNumberMode, n.mode);
+    x.Text(kEditNumberInsertPosition, n.insertPosition);
+    x.Text(kEditNumberStart, n.start);
+    x.Text(kEditNumberIncrement, n.increment);
+    x.Text(kEditNumberPadWidth, n.padWidth);
+    x.Text(kEditNumberSeparator, n.separator);
+    x.Text(kEditNumberBreakLength, n.breakLength);
+    x.Flag(kCheckNumberPerFolder, n.restartPerFolder);
+    x.Choice(kComboNumberType, n.numberType);
+    x.Choice(kComboRomanNumerals, n.romanNumerals);
 
-    x.Flag(1139, c.extension.enabled);
-    x.Choice(1081, c.extension.mode);
-    x.Text(1020, c.extension.text);
+    x.Flag(kCheckExtensionEnabled, c.extension.enabled);
+    x.Choice(kComboExtensionMode, c.extension.mode);
+    x.Text(kEditExtension, c.extension.text);
 
-    x.Text(1058, c.newLocation.folder);
-    x.Flag(1161, c.newLocation.copyNotMove);
+    x.Text(kEditNewLocation, c.newLocation.folder);
+    x.Flag(kCheckCopyNotMove, c.newLocation.copyNotMove);
 
-    x.Flag(1294, c.special.applyAttributes);
-    x.Flag(1295, c.special.applyTimestamps);
-    x.Flag(1296, c.special.applyTranslations);
-    x.Flag(1297, c.special.runScript);
+    x.Flag(kCheckSpecialAttributes, c.special.applyAttributes);
+    x.Flag(kCheckSpecialTimestamps, c.special.applyTimestamps);
+    x.Flag(kCheckSpecialTranslations, c.special.applyTranslations);
+    x.Flag(kCheckSpecialScript, c.special.runScript);
 }
 
 void ExchangeFilters(const Exchange& x, FavouriteSelections& f)
 {
-    x.Text(1052, f.filter);
-    x.Flag(1125, f.filterMatchCase);
-    x.Flag(1179, f.filterUseRegex);
-    x.Flag(1055, f.files);
-    x.Flag(1054, f.folders);
-    x.Flag(1159, f.subfolders);
-    x.Flag(1062, f.hidden);
-    x.Text(1127, f.minNameLength);
-    x.Text(1134, f.minPathLength);
-    x.Text(1149, f.maxNameLength);
-    x.Text(1151, f.maxPathLength);
-    x.Text(1180, f.condition);
+    x.Text(kEditFilterMask, f.filter);
+    x.Flag(kCheckFilterMatchCase, f.filterMatchCase);
+    x.Flag(kCheckFilterRegex, f.filterUseRegex);
+    x.Flag(kCheckFilterFiles, f.files);
+    x.Flag(kCheckFilterFolders, f.folders);
+    x.Flag(kCheckFilterSubfolders, f.subfolders);
+    x.Flag(kCheckFilterHidden, f.hidden);
+    x.Text(kEditMinNameLength, f.minNameLength);
+    x.Text(kEditMinPathLength, f.minPathLength);
+    x.Text(kEditMaxNameLength, f.maxNameLength);
+    x.Text(kEditMaxPathLength, f.maxPathLength);
+    x.Text(kEditFilterCondition, f.condition);
 }
 
 }  // namespace
@@ -162,15 +162,15 @@ void ExchangeFilters(const Exchange& x, FavouriteSelections& f)
 void CCriteriaPanels::SaveSetup(RenameCriteria& criteria, FavouriteSelections& filters)
 {
     // The two fields that saving cleans are cleaned in place, so that the user sees what is used.
-    QString folder = Edit(1058)->text().trimmed();
+    QString folder = Edit(kEditNewLocation)->text().trimmed();
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
-    if (Edit(1058)->text() != folder)
-        Edit(1058)->setText(folder);
-    QString condition = Edit(1180)->text().trimmed();
+    if (Edit(kEditNewLocation)->text() != folder)
+        Edit(kEditNewLocation)->setText(folder);
+    QString condition = Edit(kEditFilterCondition)->text().trimmed();
     condition.replace(u'"', u'\'');
-    if (Edit(1180)->text() != condition)
-        Edit(1180)->setText(condition);
+    if (Edit(kEditFilterCondition)->text() != condition)
+        Edit(kEditFilterCondition)->setText(condition);
 
     const Exchange save(*this, true);
     ExchangeCriteria(save, criteria);
@@ -230,7 +230,10 @@ void CCriteriaPanels::ResetGroupControls(int n)
 
 void CCriteriaPanels::SetStatusLabel(int checkId, bool ready, const QFont& readyFont, const QFont& normalFont)
 {
-    static const QHash<int, int> statusOfCheck = {{1294, 1324}, {1295, 1322}, {1296, 1325}, {1297, 1314}};
+    static const QHash<int, int> statusOfCheck = {{kCheckSpecialAttributes, kControlAttributesStatus},
+                                                  {kCheckSpecialTimestamps, kControlTimestampsStatus},
+                                                  {kCheckSpecialTranslations, kControlTranslationsStatus},
+                                                  {kCheckSpecialScript, kControlScriptStatus}};
     auto* label = qobject_cast<QLabel*>(m_controls.value(statusOfCheck.value(checkId)));
     if (!label)
         return;

@@ -22,8 +22,10 @@ constexpr int kGroupBoxIds[] = {kGroupRegex,    kGroupName,      kGroupReplace, 
                                 kGroupSpecial};
 
 // The Filters controls that change the listing at once.
-constexpr int kFilterSwitchIds[] = {1055, 1125, 1179, 1054, 1062, 1159};
-constexpr int kFilterLengthIds[] = {1127, 1134, 1149, 1151};
+constexpr CriteriaCheckId kFilterSwitchIds[] = {kCheckFilterFiles,   kCheckFilterMatchCase, kCheckFilterRegex,
+                                                kCheckFilterFolders, kCheckFilterHidden,    kCheckFilterSubfolders};
+constexpr CriteriaEditId kFilterLengthIds[] = {kEditMinNameLength, kEditMinPathLength, kEditMaxNameLength,
+                                               kEditMaxPathLength};
 
 }  // namespace
 
@@ -99,11 +101,11 @@ CCriteriaGroupBox* CCriteriaPanels::AddBox(int n, int boxId, const QString& titl
 
 void CCriteriaPanels::Register(int id, QWidget* widget)
 {
-    widget->setObjectName(QString::number(id));
+    widget->setObjectName(ControlName(id));
     m_controls.insert(id, widget);
 }
 
-QLineEdit* CCriteriaPanels::AddEdit(int id, int boxId)
+QLineEdit* CCriteriaPanels::AddEdit(CriteriaEditId id, int boxId)
 {
     auto* edit = new QLineEdit(this);
     Register(id, edit);
@@ -112,7 +114,7 @@ QLineEdit* CCriteriaPanels::AddEdit(int id, int boxId)
     return edit;
 }
 
-CSpinEdit* CCriteriaPanels::AddSpin(int id, int boxId, int lowest, int highest, bool masked)
+CSpinEdit* CCriteriaPanels::AddSpin(CriteriaEditId id, int boxId, int lowest, int highest, bool masked)
 {
     auto* edit = new CSpinEdit(this);
     Register(id, edit);
@@ -125,7 +127,7 @@ CSpinEdit* CCriteriaPanels::AddSpin(int id, int boxId, int lowest, int highest, 
     return edit;
 }
 
-QCheckBox* CCriteriaPanels::AddCheck(int id, const QString& text, int boxId)
+QCheckBox* CCriteriaPanels::AddCheck(CriteriaCheckId id, const QString& text, int boxId)
 {
     auto* check = new QCheckBox(text, this);
     Register(id, check);
@@ -134,7 +136,7 @@ QCheckBox* CCriteriaPanels::AddCheck(int id, const QString& text, int boxId)
     return check;
 }
 
-QComboBox* CCriteriaPanels::AddCombo(int id, const QStringList& entries, int boxId)
+QComboBox* CCriteriaPanels::AddCombo(CriteriaComboId id, const QStringList& entries, int boxId)
 {
     auto* combo = new QComboBox(this);
     Register(id, combo);
@@ -160,17 +162,17 @@ CCriteriaGroupBox* CCriteriaPanels::Box(int boxId) const
     return nullptr;
 }
 
-QLineEdit* CCriteriaPanels::Edit(int id) const
+QLineEdit* CCriteriaPanels::Edit(CriteriaEditId id) const
 {
     return qobject_cast<QLineEdit*>(m_controls.value(id));
 }
 
-QCheckBox* CCriteriaPanels::Check(int id) const
+QCheckBox* CCriteriaPanels::Check(CriteriaCheckId id) const
 {
     return qobject_cast<QCheckBox*>(m_controls.value(id));
 }
 
-QComboBox* CCriteriaPanels::Combo(int id) const
+QComboBox* CCriteriaPanels::Combo(CriteriaComboId id) const
 {
     return qobject_cast<QComboBox*>(m_controls.value(id));
 }
@@ -178,35 +180,41 @@ QComboBox* CCriteriaPanels::Combo(int id) const
 void CCriteriaPanels::ConnectAutoSelections()
 {
     // Typing into a field that only one combo entry uses selects that entry.
-    connect(Edit(1019), &QLineEdit::textEdited, this, [this] { Combo(1015)->setCurrentIndex(2); });
-    connect(Edit(1165), &QLineEdit::textEdited, this, [this] { Combo(1178)->setCurrentIndex(3); });
-    connect(Edit(1105), &QLineEdit::textEdited, this, [this] { Combo(1068)->setCurrentIndex(9); });
-    connect(Edit(1102), &QLineEdit::textEdited, this, [this] { Combo(1041)->setCurrentIndex(4); });
-    connect(Edit(1020), &QLineEdit::textEdited, this, [this] {
-        if (Combo(1081)->currentIndex() < 4)
-            Combo(1081)->setCurrentIndex(4);
+    connect(Edit(kEditFixedName), &QLineEdit::textEdited, this, [this] { Combo(kComboNameMode)->setCurrentIndex(2); });
+    connect(Edit(kEditMoveCopyPosition), &QLineEdit::textEdited, this,
+            [this] { Combo(kComboMoveCopyTarget)->setCurrentIndex(3); });
+    connect(Edit(kEditDateCustomFormat), &QLineEdit::textEdited, this,
+            [this] { Combo(kComboDateLayout)->setCurrentIndex(9); });
+    connect(Edit(kEditNumberInsertPosition), &QLineEdit::textEdited, this,
+            [this] { Combo(kComboNumberMode)->setCurrentIndex(4); });
+    connect(Edit(kEditExtension), &QLineEdit::textEdited, this, [this] {
+        if (Combo(kComboExtensionMode)->currentIndex() < 4)
+            Combo(kComboExtensionMode)->setCurrentIndex(4);
     });
-    connect(Edit(1073), &QLineEdit::textEdited, this, [this] { emit removeRangeEdited(1073); });
-    connect(Edit(1072), &QLineEdit::textEdited, this, [this] { emit removeRangeEdited(1072); });
-    connect(Combo(1093), &QComboBox::activated, this, [this](int index) { emit autoDateTypeChosen(index); });
+    connect(Edit(kEditRemoveRangeFrom), &QLineEdit::textEdited, this,
+            [this] { emit removeRangeEdited(kEditRemoveRangeFrom); });
+    connect(Edit(kEditRemoveRangeTo), &QLineEdit::textEdited, this,
+            [this] { emit removeRangeEdited(kEditRemoveRangeTo); });
+    connect(Combo(kComboDateSource), &QComboBox::activated, this,
+            [this](int index) { emit autoDateTypeChosen(index); });
 
-    for (int id : kFilterSwitchIds)
+    for (CriteriaCheckId id : kFilterSwitchIds)
         connect(Check(id), &QCheckBox::clicked, this, [this] { emit filterChanged(); });
-    for (int id : kFilterLengthIds)
+    for (CriteriaEditId id : kFilterLengthIds)
         connect(Edit(id), &QLineEdit::textEdited, this, [this] { emit filterChanged(); });
-    connect(Edit(1052), &QLineEdit::textEdited, this, [this] { m_filterEdited[0] = true; });
-    connect(Edit(1180), &QLineEdit::textEdited, this, [this] { m_filterEdited[1] = true; });
+    connect(Edit(kEditFilterMask), &QLineEdit::textEdited, this, [this] { m_filterEdited[0] = true; });
+    connect(Edit(kEditFilterCondition), &QLineEdit::textEdited, this, [this] { m_filterEdited[1] = true; });
     // Enter applies the mask or the condition at once.
-    for (int id : {1052, 1180}) {
+    for (CriteriaEditId id : {kEditFilterMask, kEditFilterCondition}) {
         connect(Edit(id), &QLineEdit::returnPressed, this, [this, id] {
-            m_filterEdited[id == 1052 ? 0 : 1] = false;
+            m_filterEdited[id == kEditFilterMask ? 0 : 1] = false;
             Box(kGroupFilters)->update();
             emit filterEditFinished();
         });
     }
-    Edit(1052)->installEventFilter(this);
-    Edit(1180)->installEventFilter(this);
-    Edit(1058)->installEventFilter(this);
+    Edit(kEditFilterMask)->installEventFilter(this);
+    Edit(kEditFilterCondition)->installEventFilter(this);
+    Edit(kEditNewLocation)->installEventFilter(this);
 }
 
 bool CCriteriaPanels::eventFilter(QObject* watched, QEvent* event)
@@ -216,10 +224,10 @@ bool CCriteriaPanels::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit(1058)) {
+        if (watched == Edit(kEditNewLocation)) {
             emit groupChanged(kGroupNewLocation);
         } else {
-            bool& edited = m_filterEdited[watched == Edit(1052) ? 0 : 1];
+            bool& edited = m_filterEdited[watched == Edit(kEditFilterMask) ? 0 : 1];
             if (edited) {
                 edited = false;
                 Box(kGroupFilters)->update();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/favourites/favourite_setup.h"
+#include "window_control_ids.h"
 
 #include <QHash>
 #include <QWidget>
@@ -22,9 +23,9 @@ public:
     explicit CCriteriaPanels(QWidget* parent = nullptr);
 
     CCriteriaGroupBox* Box(int boxId) const;
-    QLineEdit* Edit(int id) const;
-    QCheckBox* Check(int id) const;
-    QComboBox* Combo(int id) const;
+    QLineEdit* Edit(CriteriaEditId id) const;
+    QCheckBox* Check(CriteriaCheckId id) const;
+    QComboBox* Combo(CriteriaComboId id) const;
     QList<CCriteriaGroupBox*> Boxes() const { return m_boxes; }
 
     // Data exchange. Saving trims the new location (adding the trailing "/") and the condition (double
@@ -60,10 +61,10 @@ protected:
 
 private:
     CCriteriaGroupBox* AddBox(int n, int boxId, const QString& title, int enableId, int resetId);
-    QLineEdit* AddEdit(int id, int boxId);
-    CSpinEdit* AddSpin(int id, int boxId, int lowest, int highest, bool masked = false);
-    QCheckBox* AddCheck(int id, const QString& text, int boxId);
-    QComboBox* AddCombo(int id, const QStringList& entries, int boxId);
+    QLineEdit* AddEdit(CriteriaEditId id, int boxId);
+    CSpinEdit* AddSpin(CriteriaEditId id, int boxId, int lowest, int highest, bool masked = false);
+    QCheckBox* AddCheck(CriteriaCheckId id, const QString& text, int boxId);
+    QComboBox* AddCombo(CriteriaComboId id, const QStringList& entries, int boxId);
     QLabel* AddLabel(const QString& text);
     void Register(int id, QWidget* widget);
 

@@ -1,11 +1,17 @@
 #include "free_text_fields.h"
 
+#include "window_control_ids.h"
+
 #include <algorithm>
 #include <iterator>
 
 bool IsFreeTextFieldId(int controlId)
 {
-    static constexpr int kFields[] = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
-                                      1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1180};
+    static constexpr int kFields[] = {
+        kEditRegexMatch,        kEditRegexReplacement,  kEditFixedName,        kEditExtension,
+        kEditReplaceSearch,     kEditReplaceWith,       kEditPrefix,           kEditSuffix,
+        kEditFilterMask,        kEditNewLocation,       kEditRemoveCharacters, kEditInsert,
+        kControlConditionLabel, kEditRemoveWords,       kEditDateCustomFormat, kEditCropMarker,
+        kEditCaseExceptions,    kEditMoveCopySeparator, kEditFilterCondition};
     return std::find(std::begin(kFields), std::end(kFields), controlId) != std::end(kFields);
 }

@@ -1,5 +1,5 @@
 #pragma once
 
 // The criteria fields that take free text (not numbers or choices): they get the help tooltip
-// and the zoom window. 1091 is the condition's label and never takes the focus.
+// and the zoom window. The condition's label is among them but never takes the focus.
 bool IsFreeTextFieldId(int controlId);

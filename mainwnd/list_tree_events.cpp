@@ -51,7 +51,7 @@ const std::vector<KeyBinding>& ListKeys()
 }
 
 // The window's keys that the list and the tree take before the menu would.
-const std::vector<KeyBinding>& WindowKeys()
+const std::vector<KeyBinding>& WindowKeysBeforeMenu()
 {
     static const std::vector<KeyBinding> keys = {
         {Qt::Key_8, kCtrl, &CQuillmarkDlg::OnRandomOrder},
@@ -122,7 +122,7 @@ bool ListTreeEvents::eventFilter(QObject* watched, QEvent* event)
     }
     if (isKey && (watched == &m_list || watched == &m_tree)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool ours = (watched == &m_list && FindBinding(ListKeys(), *key)) || FindBinding(WindowKeys(), *key);
+        const bool ours = (watched == &m_list && FindBinding(ListKeys(), *key)) || FindBinding(WindowKeysBeforeMenu(), *key);
         if (!ours)
             return false;
         // Taken before the menu's shortcuts, so that the key reaches the list or the tree.
@@ -148,7 +148,7 @@ bool ListTreeEvents::OnListKey(const QKeyEvent& key)
 
 bool ListTreeEvents::OnWindowKey(const QKeyEvent& key)
 {
-    const KeyBinding* binding = FindBinding(WindowKeys(), key);
+    const KeyBinding* binding = FindBinding(WindowKeysBeforeMenu(), key);
     if (!binding)
         return false;
     binding->command(m_window);

@@ -37,7 +37,6 @@ const QEvent::Type kResetStatusEvent = QEvent::Type(QEvent::registerEventType())
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kExpandedValue = QStringLiteral("展开列表顶部");
 const QString kMaximisedValue = QStringLiteral("最大化列表");
 
@@ -89,17 +88,17 @@ void CQuillmarkDlg::BuildControls()
     m_folderUpButton->setEnabled(true);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(QStringLiteral("1014"));
+    m_splitter->setObjectName(ControlName(kControlSplitter));
     m_splitter->setChildrenCollapsible(false);
     m_leftPane = new QWidget(m_splitter);
     auto* leftLayout = new QVBoxLayout(m_leftPane);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(4);
     m_tree = new CShellTreeCtrl(m_leftPane);
-    m_tree->setObjectName(QStringLiteral("1000"));
+    m_tree->setObjectName(ControlName(kControlFolderTree));
     leftLayout->addWidget(m_tree);
     m_list = new CShellListCtrl(m_splitter);
-    m_list->setObjectName(QStringLiteral("1001"));
+    m_list->setObjectName(ControlName(kControlFileList));
     m_splitter->addWidget(m_leftPane);
     m_splitter->addWidget(m_list);
     m_splitter->setStretchFactor(0, 0);
@@ -109,7 +108,7 @@ void CQuillmarkDlg::BuildControls()
     m_panels = new CCriteriaPanels(this);
 
     if (!UseSystemColors())
-        m_tree->setStyleSheet(QStringLiteral("QTreeView#1000 { background: rgb(238,243,250); }"));
+        m_tree->setStyleSheet(QStringLiteral("QTreeView#%1 { background: rgb(238,243,250); }").arg(kControlFolderTree));
 
     layout->addWidget(m_captionRow);
     layout->addWidget(m_splitter, 1);

@@ -22,6 +22,9 @@
 
 #include <memory>
 
+// The profile section of the main window's own settings.
+inline const QString kMainWindowSection = QStringLiteral("Main Window");
+
 class CCriteriaPanels;
 class CGradientStatic;
 class CHelpTooltip;

@@ -2,6 +2,7 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
+#include "free_text_fields.h"
 #include "main_commands.h"
 #include "main_menu.h"
 
@@ -35,7 +36,6 @@
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kAlwaysOnTopValue = QStringLiteral("AlwaysOnTop");
 
 // The preference each switch flips.
@@ -119,15 +119,6 @@ QString MakerPage(const char* page)
     return QString::fromLatin1(kProductWebSite) + QString::fromLatin1(page);
 }
 
-// The fields whose text can be long enough to want the zoom window and the tip with the whole text.
-constexpr int kFreeTextFieldIds[] = {1010, 1011, 1019, 1020, 1029, 1030, 1039, 1040, 1052, 1058,
-                                     1064, 1077, 1091, 1097, 1105, 1157, 1163, 1170, 1180};
-
-bool IsFreeTextFieldId(int id)
-{
-    return std::find(std::begin(kFreeTextFieldIds), std::end(kFreeTextFieldIds), id) != std::end(kFreeTextFieldIds);
-}
-
 }  // namespace
 
 QMenuBar* CQuillmarkDlg::BuildMenu()
@@ -147,10 +138,10 @@ void CQuillmarkDlg::SetUpCommands()
     if (m_profile.integer(kMainWindowSection, kAlwaysOnTopValue, 0) != 0)
         ToggleAlwaysOnTop();
     connect(m_panels, &CCriteriaPanels::specialSettingRequested, this, [this](int checkId) {
-        static const QHash<int, int> commandOfCheck = {{1294, kCommandChangeAttributes},
-                                                       {1295, kCommandChangeTimestamps},
-                                                       {1296, kCommandCharacterTranslations},
-                                                       {1297, kCommandJavaScriptRenaming}};
+        static const QHash<int, int> commandOfCheck = {{kCheckSpecialAttributes, kCommandChangeAttributes},
+                                                       {kCheckSpecialTimestamps, kCommandChangeTimestamps},
+                                                       {kCheckSpecialTranslations, kCommandCharacterTranslations},
+                                                       {kCheckSpecialScript, kCommandJavaScriptRenaming}};
         PostCommand(commandOfCheck.value(checkId));
     });
     connect(m_renameButton, &QPushButton::clicked, this, &CQuillmarkDlg::UpdateCommandStates);
@@ -476,7 +467,7 @@ void CQuillmarkDlg::OnZoomField()
     const int id = GetZoomableFocusId();
     if (id == 0)
         return;
-    QLineEdit* field = m_panels->Edit(id);
+    QLineEdit* field = m_panels->Edit(static_cast<CriteriaEditId>(id));
     CZoom zoom(this);
     zoom.SetText(field->text());
     if (zoom.exec() != QDialog::Accepted)

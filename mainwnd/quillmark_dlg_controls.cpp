@@ -16,6 +16,7 @@
 #include "ui/gradient_static.h"
 #include "ui/help_tooltip.h"
 #include "ui/system_colours.h"
+#include "ui/window_message_event.h"
 #include "ui/xhtml_static_qmk.h"
 
 #include <QBoxLayout>
@@ -28,14 +29,13 @@
 
 namespace {
 
-constexpr unsigned kWmCommand = 0x0111;
 const QString kAllOptionsTopic = QStringLiteral("::/allrenamingoptions.htm");
 const QString kFirstRunHint = QStringLiteral("<b>单击 '?' 获取帮助 -></b>");
 
 QPushButton* NewButton(QWidget* parent, int id, const QString& text)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::number(id));
+    button->setObjectName(ControlName(id));
     button->setAutoDefault(false);
     return button;
 }
@@ -54,7 +54,7 @@ QPushButton* NewImageButton(QWidget* parent, int id, int icon)
 CGradientStatic* NewLine(QWidget* parent, int id, COLORREF colour)
 {
     auto* line = new CGradientStatic(parent);
-    line->setObjectName(QString::number(id));
+    line->setObjectName(ControlName(id));
     line->m_colour1 = line->m_colour2 = colour;
     line->setFixedHeight(std::max(1, DpiScaleY(2)));
     return line;
@@ -77,15 +77,15 @@ QWidget* CQuillmarkDlg::BuildCaptionRow()
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     m_caption = new CPLGradientStatic(row);
-    m_caption->setObjectName(QStringLiteral("1268"));
+    m_caption->setObjectName(ControlName(kControlCaption));
     m_caption->setTextFormat(Qt::PlainText);
     m_caption->setText(QStringLiteral("Quillmark"));
     m_caption->setMinimumHeight(DpiScaleY(26));
     m_caption->setMinimumWidth(DpiScaleX(200));
     m_pathBrowse = new CQMKMainDlgEditBrowse(row);
-    m_pathBrowse->setObjectName(QStringLiteral("1288"));
+    m_pathBrowse->setObjectName(ControlName(kControlPathBox));
     m_pathBox = m_pathBrowse->Edit();
-    m_folderUpButton = NewImageButton(row, 1289, kIconFolderUp);
+    m_folderUpButton = NewImageButton(row, kControlFolderUp, kIconFolderUp);
     m_folderUpButton->setEnabled(false);
     layout->addWidget(m_caption, 0);
     layout->addWidget(m_pathBrowse, 1);
@@ -97,24 +97,24 @@ QWidget* CQuillmarkDlg::BuildCaptionRow()
 // left, the buttons under a gold line on the right, then the bottom bar and the status bar.
 void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
 {
-    m_criteriaLine = NewLine(this, 1271, 0xCECECE);
-    m_buttonsLine = NewLine(this, 1272, 0x00D7FF);
+    m_criteriaLine = NewLine(this, kControlCriteriaLine, 0xCECECE);
+    m_buttonsLine = NewLine(this, kControlButtonsLine, 0x00D7FF);
 
     m_hintLabel = new CXHTMLStaticQMK(this);
-    m_hintLabel->setObjectName(QStringLiteral("1332"));
+    m_hintLabel->setObjectName(ControlName(kControlHintLabel));
     m_hintLabel->m_leftMargin = m_hintLabel->m_rightMargin = 0;
     m_hintLabel->hide();
     m_productLine = new CXHTMLStaticQMK(this);
-    m_productLine->setObjectName(QStringLiteral("1333"));
+    m_productLine->setObjectName(ControlName(kControlProductLine));
     m_productLine->m_leftMargin = m_productLine->m_rightMargin = 0;
     m_productLine->hide();
 
-    m_helpButton = NewImageButton(this, 1316, kIconHelp);
-    m_maximiseButton = NewImageButton(this, 1329, kIconMaximiseList);
-    m_resetButton = NewButton(this, 1059, QStringLiteral("重置"));
-    m_revertButton = NewButton(this, 1160, QStringLiteral("恢复"));
-    m_previewButton = NewButton(this, 1345, QStringLiteral("预览"));
-    m_renameButton = NewButton(this, 1060, QStringLiteral("重命名"));
+    m_helpButton = NewImageButton(this, kControlHelpButton, kIconHelp);
+    m_maximiseButton = NewImageButton(this, kControlMaximiseButton, kIconMaximiseList);
+    m_resetButton = NewButton(this, kControlResetButton, QStringLiteral("重置"));
+    m_revertButton = NewButton(this, kControlRevertButton, QStringLiteral("恢复"));
+    m_previewButton = NewButton(this, kControlPreviewButton, QStringLiteral("预览"));
+    m_renameButton = NewButton(this, kControlRenameButton, QStringLiteral("重命名"));
     m_renameButton->setMinimumHeight(DpiScaleY(32));
     if (!UseSystemColors()) {
         SetFace(m_renameButton, 0xE5D6CF);
@@ -140,7 +140,7 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     row->addLayout(right);
 
     m_bottomBar = new CXHTMLStaticQMKBottom(this);
-    m_bottomBar->setObjectName(QStringLiteral("1257"));
+    m_bottomBar->setObjectName(ControlName(kControlBottomBar));
     m_bottomBar->m_leftMargin = m_bottomBar->m_rightMargin = 6;
     m_bottomBar->setFixedHeight(fontMetrics().height() + DpiScaleY(10));
 
@@ -165,28 +165,28 @@ void CQuillmarkDlg::SetUpControls()
     m_caption->m_icon = MainWindowIcon(kIconProgram);
     m_caption->m_iconSize = DpiScaleStepMax15(32);
     m_caption->m_iconMargin = 10;
-    if (auto* filterIcon = m_panels->findChild<QLabel*>(QStringLiteral("1270"))) {
+    if (auto* filterIcon = m_panels->findChild<QLabel*>(ControlName(kControlFilterIcon))) {
         const int size = DpiScaleStep(16);
         filterIcon->setPixmap(MainWindowIcon(kIconFilter).pixmap(size, size));
     }
     const int iconSize = DpiScaleStep(16);
-    auto setToolIcon = [&](const char* id, int icon) {
-        if (auto* button = m_panels->findChild<QToolButton*>(QString::fromLatin1(id))) {
+    auto setToolIcon = [&](WindowControlId id, int icon) {
+        if (auto* button = m_panels->findChild<QToolButton*>(ControlName(id))) {
             button->setIcon(MainWindowIcon(icon));
             button->setIconSize(QSize(iconSize, iconSize));
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
     };
-    setToolIcon("1132", kIconBrowse);
-    setToolIcon("1181", kIconRefresh);
-    setToolIcon("1182", kIconRefresh);
+    setToolIcon(kControlBrowseNewLocation, kIconBrowse);
+    setToolIcon(kControlRefreshMask, kIconRefresh);
+    setToolIcon(kControlRefreshCondition, kIconRefresh);
     m_pathBrowse->BrowseButton()->setIcon(MainWindowIcon(kIconBrowse));
     m_pathBrowse->BrowseButton()->setIconSize(QSize(16, 16));
     m_revertButton->setEnabled(false);
     for (QPushButton* button : {m_renameButton, m_resetButton, m_revertButton, m_previewButton})
         button->setFont(m_normalFont);
 
-    m_bottomBar->SetAppCommands({{this, kWmCommand, kCommandAbout, QStringLiteral("ABOUT_BOX")}});
+    m_bottomBar->SetAppCommands({{this, WindowMessageEvent::kCommand, kCommandAbout, QStringLiteral("ABOUT_BOX")}});
     m_bottomBar->SetHtmlText(QStringLiteral(
         "Quillmark &nbsp; <u><font color=\"0,0,128\"><a href=\"app:ABOUT_BOX\">关于 Quillmark</a></font></u>"));
 
@@ -196,7 +196,7 @@ void CQuillmarkDlg::SetUpControls()
     if (ColourLuminance(highlight) < 0.7)
         m_hintLabel->SetTextColor(COLORREF(0xFFFFFF));
 
-    m_productLine->SetAppCommands({{this, kWmCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
+    m_productLine->SetAppCommands({{this, WindowMessageEvent::kCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
     m_productLine->SetBkColor(SysColourButtonFace());
     m_productLine->SetTextColor(SysColourButtonText());
     m_productLine->setFont(m_normalFont);

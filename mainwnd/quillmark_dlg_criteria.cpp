@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kSpecialChecks[] = {1294, 1295, 1296, 1297};
+constexpr CriteriaCheckId kSpecialChecks[] = {kCheckSpecialAttributes, kCheckSpecialTimestamps,
+                                              kCheckSpecialTranslations, kCheckSpecialScript};
 
 bool IsTimestampChangeSet(const RenameCriteria& criteria)
 {
@@ -26,10 +27,14 @@ bool IsTimestampChangeSet(const RenameCriteria& criteria)
 bool IsSpecialSettingSet(const RenameCriteria& criteria, int checkId)
 {
     switch (checkId) {
-    case 1294: return criteria.attributeChanges != 0;
-    case 1295: return IsTimestampChangeSet(criteria);
-    case 1296: return !criteria.translations.isEmpty();
-    case 1297: return !criteria.scriptText.isEmpty();
+    case kCheckSpecialAttributes:
+        return criteria.attributeChanges != 0;
+    case kCheckSpecialTimestamps:
+        return IsTimestampChangeSet(criteria);
+    case kCheckSpecialTranslations:
+        return !criteria.translations.isEmpty();
+    case kCheckSpecialScript:
+        return !criteria.scriptText.isEmpty();
     default: return false;
     }
 }
@@ -61,7 +66,7 @@ void CQuillmarkDlg::OnCriteriaGroupChanged(int boxId)
         return;
     if (boxId == kGroupSpecial) {
         SaveCriteria();
-        for (int id : kSpecialChecks)
+        for (CriteriaCheckId id : kSpecialChecks)
             if (!IsSpecialSettingSet(m_criteria, id))
                 m_panels->Check(id)->setChecked(false);
     }
@@ -132,7 +137,7 @@ void CQuillmarkDlg::OnResetAllCriteria()
 void CQuillmarkDlg::UpdateSpecialStatus(int checkedBoxId)
 {
     SaveCriteria();
-    for (int id : kSpecialChecks) {
+    for (CriteriaCheckId id : kSpecialChecks) {
         const bool set = IsSpecialSettingSet(m_criteria, id);
         m_panels->SetStatusLabel(id, set, m_boldGroupFont, m_normalFont);
         if (!set)
@@ -147,13 +152,22 @@ void CQuillmarkDlg::OnSpecialCheckClicked(int id, bool checked)
 {
     // A box whose setting is empty opens the dialog that fills it; the two that only switch a
     // setting on open it when checked. A box still empty afterwards unchecks itself.
-    const bool opens = !IsSpecialSettingSet(m_criteria, id) && (checked || id == 1294 || id == 1295);
+    const bool opens = !IsSpecialSettingSet(m_criteria, id) &&
+                       (checked || id == kCheckSpecialAttributes || id == kCheckSpecialTimestamps);
     if (opens) {
         switch (id) {
-        case 1294: OnChangeAttributes(); break;
-        case 1295: OnChangeTimestamps(); break;
-        case 1296: OnCharacterTranslations(); break;
-        case 1297: OnJavaScriptRenaming(); break;
+        case kCheckSpecialAttributes:
+            OnChangeAttributes();
+            break;
+        case kCheckSpecialTimestamps:
+            OnChangeTimestamps();
+            break;
+        case kCheckSpecialTranslations:
+            OnCharacterTranslations();
+            break;
+        case kCheckSpecialScript:
+            OnJavaScriptRenaming();
+            break;
         default: break;
         }
     }
@@ -164,13 +178,13 @@ void CQuillmarkDlg::OnRemoveRangeEdited(int id)
 {
     if (!m_notificationsEnabled)
         return;
-    QLineEdit* from = m_panels->Edit(1073);
-    QLineEdit* to = m_panels->Edit(1072);
+    QLineEdit* from = m_panels->Edit(kEditRemoveRangeFrom);
+    QLineEdit* to = m_panels->Edit(kEditRemoveRangeTo);
     const int fromValue = TextToInt(from->text());
     const int toValue = TextToInt(to->text());
     if (toValue >= fromValue)
         return;
-    if (id == 1073)
+    if (id == kEditRemoveRangeFrom)
         to->setText(from->text());
     else
         from->setText(to->text());
@@ -189,10 +203,10 @@ void CQuillmarkDlg::OnAutoDateTypeChosen(int index)
 void CQuillmarkDlg::OnBrowseNewLocation()
 {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择重命名的文件新位置"),
-                                                             m_panels->Edit(1058)->text());
+                                                             m_panels->Edit(kEditNewLocation)->text());
     if (folder.isEmpty())
         return;
-    m_panels->Edit(1058)->setText(folder);
+    m_panels->Edit(kEditNewLocation)->setText(folder);
     SaveCriteria();
     OnCriteriaGroupChanged(kGroupNewLocation);
 }

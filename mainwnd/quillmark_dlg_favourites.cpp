@@ -1,6 +1,7 @@
 #include "quillmark_dlg.h"
 
 #include "main_menu.h"
+#include "window_control_ids.h"
 
 #include "app/core/user_folders.h"
 #include "app/favourites/favourites_load.h"
@@ -188,7 +189,7 @@ void CQuillmarkDlg::UpdatePairsImportedLabel()
     if (!m_pairsLabel) {
         // Beside the buttons, at the left end of their row; a click shows the pairs.
         m_pairsLabel = new QLabel(QStringLiteral("<b>重命名双导入</b>"), this);
-        m_pairsLabel->setObjectName(QStringLiteral("1332"));
+        m_pairsLabel->setObjectName(ControlName(kControlHintLabel));
         m_pairsLabel->setTextFormat(Qt::RichText);
         m_pairsLabel->setCursor(Qt::PointingHandCursor);
         m_pairsLabel->installEventFilter(this);

@@ -84,7 +84,7 @@ bool CQuillmarkDlg::IsListingInProgress()
 
 bool CQuillmarkDlg::IsSubfolderListingOn()
 {
-    return m_panels->Check(1159)->isChecked();
+    return m_panels->Check(kCheckFilterSubfolders)->isChecked();
 }
 
 void CQuillmarkDlg::SetJobOptions(NewNameJob& job)
@@ -269,7 +269,7 @@ void CQuillmarkDlg::StoreDisplayConfirmationMessage(bool show)
 
 void CQuillmarkDlg::RetainNextNumber(int64_t next)
 {
-    m_panels->Edit(1047)->setText(QString::number(next));
+    m_panels->Edit(kEditNumberStart)->setText(QString::number(next));
     SaveCriteria();
 }
 

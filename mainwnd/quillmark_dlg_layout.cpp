@@ -29,15 +29,12 @@
 
 namespace {
 
-const QString kMainWindowSection = QStringLiteral("Main Window");
 const QString kSettingsSection = QStringLiteral("Settings");
-const QString kPlacementValue = QStringLiteral("WindowPlacement");
 const QString kSplitterLeftValue = QStringLiteral("Splitter Left");
 const QString kExpandedValue = QStringLiteral("展开列表顶部");
 const QString kMaximisedValue = QStringLiteral("最大化列表");
 const QString kFirstRunValue = QStringLiteral("firstrun");
 // Application links of the HTML texts send commands as this window message.
-constexpr unsigned kWmCommand = 0x0111;
 
 // The eleven panels that the maximised list hides.
 constexpr int kCriteriaBandBoxes[] = {kGroupRegex, kGroupName,     kGroupReplace,   kGroupCase,
@@ -63,7 +60,7 @@ bool CQuillmarkDlg::event(QEvent* event)
     }
     if (event->type() == WindowMessageEvent::kType) {
         const auto* message = static_cast<WindowMessageEvent*>(event);
-        if (message->message == kWmCommand)
+        if (message->message == WindowMessageEvent::kCommand)
             OnCommand(int(message->wParam));
         return true;
     }
@@ -130,7 +127,7 @@ void CQuillmarkDlg::OnCancel()
 
 void CQuillmarkDlg::RestoreLayout()
 {
-    if (const auto placement = m_profile.readBinary(kMainWindowSection, kPlacementValue))
+    if (const auto placement = m_profile.readBinary(kMainWindowSection, kWindowPlacementValue))
         restoreGeometry(*placement);
     else
         resize(DpiScaleX(1280), DpiScaleY(860));
@@ -147,7 +144,7 @@ void CQuillmarkDlg::RestoreLayout()
 
 void CQuillmarkDlg::SaveLayout()
 {
-    m_profile.writeBinary(kMainWindowSection, kPlacementValue, saveGeometry());
+    m_profile.writeBinary(kMainWindowSection, kWindowPlacementValue, saveGeometry());
 }
 
 void CQuillmarkDlg::ApplyFirstRun()

@@ -114,8 +114,8 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
     m_notificationsEnabled = false;
     const bool selected = SelectExistingFolder(folder);
     if (selected) {
-        m_panels->Check(1159)->setChecked(false);
-        m_panels->Check(1055)->setChecked(true);
+        m_panels->Check(kCheckFilterSubfolders)->setChecked(false);
+        m_panels->Check(kCheckFilterFiles)->setChecked(true);
     }
     m_notificationsEnabled = true;
     if (!selected)
@@ -128,7 +128,7 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
 
 void CQuillmarkDlg::ClearSubfoldersCheck()
 {
-    m_panels->Check(1159)->setChecked(false);
+    m_panels->Check(kCheckFilterSubfolders)->setChecked(false);
     SaveCriteria();
 }
 

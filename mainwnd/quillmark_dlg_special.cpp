@@ -12,15 +12,6 @@
 
 #include <QLineEdit>
 
-namespace {
-
-constexpr int kAttributesCheck = 1294;
-constexpr int kTimestampsCheck = 1295;
-constexpr int kTranslationsCheck = 1296;
-constexpr int kScriptCheck = 1297;
-
-}  // namespace
-
 void CQuillmarkDlg::OnChangeAttributes()
 {
     CChangeAttributes dialog(this);
@@ -30,7 +21,7 @@ void CQuillmarkDlg::OnChangeAttributes()
     m_criteria.attributeChanges = dialog.GetFlags();
     RefreshPreview();
     SetStatusMessage(QStringLiteral("Attributes Stored"));
-    UpdateSpecialStatus(kAttributesCheck);
+    UpdateSpecialStatus(kCheckSpecialAttributes);
 }
 
 void CQuillmarkDlg::OnChangeTimestamps()
@@ -54,7 +45,7 @@ void CQuillmarkDlg::OnChangeTimestamps()
     store(m_criteria.accessed, CChangeTimestamp::kAccessed);
     RefreshPreview();
     SetStatusMessage(QStringLiteral("Timestamp settings stored"));
-    UpdateSpecialStatus(kTimestampsCheck);
+    UpdateSpecialStatus(kCheckSpecialTimestamps);
 }
 
 void CQuillmarkDlg::OnCharacterTranslations()
@@ -70,7 +61,7 @@ void CQuillmarkDlg::OnCharacterTranslations()
     m_criteria.translations = pairs;
     RefreshPreview();
     SetStatusMessage(QStringLiteral("Character Translations settings stored"));
-    UpdateSpecialStatus(kTranslationsCheck);
+    UpdateSpecialStatus(kCheckSpecialTranslations);
 }
 
 void CQuillmarkDlg::OnJavaScriptRenaming()
@@ -81,7 +72,7 @@ void CQuillmarkDlg::OnJavaScriptRenaming()
     dialog.SetProfileStore(&m_profile);
     dialog.SetScript(m_criteria.scriptText);
     dialog.SetTestName(m_profile.string(section, value, QString::fromLatin1(kDefaultScriptTestName)));
-    dialog.SetNewLocation(m_panels->Edit(1058)->text());
+    dialog.SetNewLocation(m_panels->Edit(kEditNewLocation)->text());
     dialog.SetIncludeSugar(m_preferences.includeSugarJs != 0);
     dialog.SetIncludeDate(m_preferences.includeDateJs != 0);
     const bool accepted = dialog.exec() == QDialog::Accepted;
@@ -91,5 +82,5 @@ void CQuillmarkDlg::OnJavaScriptRenaming()
     m_criteria.scriptText = dialog.GetScript().trimmed();
     if (!m_criteria.scriptText.isEmpty())
         SetStatusMessage(QStringLiteral("Javascript stored"));
-    UpdateSpecialStatus(kScriptCheck);
+    UpdateSpecialStatus(kCheckSpecialScript);
 }

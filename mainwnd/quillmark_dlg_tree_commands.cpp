@@ -139,7 +139,7 @@ void CQuillmarkDlg::OnContextPathToNewLocation()
 {
     if (m_contextPath.isEmpty())
         return;
-    m_panels->Edit(1058)->setText(m_contextPath);
+    m_panels->Edit(kEditNewLocation)->setText(m_contextPath);
     SaveCriteria();
     OnCriteriaGroupChanged(kGroupNewLocation);
 }

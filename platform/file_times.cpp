@@ -8,12 +8,12 @@
 
 namespace {
 
-FileTime fromStatx(const struct statx_timestamp& stamp)
+FileTimestamp fromStatx(const struct statx_timestamp& stamp)
 {
     return {stamp.tv_sec, stamp.tv_nsec};
 }
 
-struct timespec toTimespec(const std::optional<FileTime>& time)
+struct timespec toTimespec(const std::optional<FileTimestamp>& time)
 {
     if (!time)
         return {0, UTIME_OMIT};
@@ -42,8 +42,8 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandl
     return PlatformStatus::success();
 }
 
-PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTime>& created,
-                              const std::optional<FileTime>& accessed, const std::optional<FileTime>& modified,
+PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTimestamp>& created,
+                              const std::optional<FileTimestamp>& accessed, const std::optional<FileTimestamp>& modified,
                               LinkHandling links)
 {
     if (created)

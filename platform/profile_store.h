@@ -9,6 +9,9 @@
 
 class QSettings;
 
+// The value under which each window keeps its position and size, in a section of its own.
+inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
+
 // A keyed store of named values in sections, standing in for a registry key with its sub keys.
 // Sections are key paths with "\" between levels ("Settings", "Software\Classes\CLSID");
 // an empty section is the key itself. Value names may hold any character, the empty name

@@ -93,6 +93,8 @@ struct MessageBoxParams
     int countdownSeconds = 0;
     // > 0: the buttons stay disabled that long; 1,000 or more count as 10.
     int disabledSeconds = 0;
+    // How long one second of the two above lasts; tests shorten it.
+    int secondMilliseconds = 1000;
     // Screen position of the box when either is not 0.
     int x = 0;
     int y = 0;

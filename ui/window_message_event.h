@@ -8,6 +8,8 @@
 struct WindowMessageEvent : QEvent
 {
     static const QEvent::Type kType;
+    // A command chosen in a control: wParam holds its number.
+    static constexpr unsigned kCommand = 0x0111;
     WindowMessageEvent(unsigned message, quintptr wParam, qintptr lParam)
         : QEvent(kType), message(message), wParam(wParam), lParam(lParam)
     {

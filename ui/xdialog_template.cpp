@@ -89,7 +89,7 @@ CXDialogTemplate::CXDialogTemplate(QWidget* owner, const QString& message, const
     setWindowFlags(flags);
     layOut(message, buttons);
 
-    m_countdownTimer.setInterval(1000);
+    m_countdownTimer.setInterval(m_params.secondMilliseconds);
     connect(&m_countdownTimer, &QTimer::timeout, this, &CXDialogTemplate::countdownTick);
     m_disabledTimer.setSingleShot(true);
     connect(&m_disabledTimer, &QTimer::timeout, this, [this] { enableButtons(true); });
@@ -260,7 +260,7 @@ quint32 CXDialogTemplate::DoModal()
 {
     if (m_params.disabledSeconds > 0) {
         enableButtons(false);
-        m_disabledTimer.start(m_params.disabledSeconds * 1000);
+        m_disabledTimer.start(m_params.disabledSeconds * m_params.secondMilliseconds);
     }
     if (m_params.countdownSeconds > 0) {
         m_secondsLeft = m_params.countdownSeconds;

@@ -9,7 +9,7 @@
 
 namespace {
 
-quint64 toFileTime(const FileTime& time)
+quint64 toFileTime(const FileTimestamp& time)
 {
     quint64 value = 0;
     UnixTimeToFileTime(time.seconds, value);

@@ -154,7 +154,7 @@ struct KeyFigures {
 // One key into Replace's search box ("f" becomes "Z"): the three figures of that preview.
 KeyFigures TypeIntoReplace(Window& window)
 {
-    QLineEdit* search = window.dialog->Panels().Edit(1029);
+    QLineEdit* search = window.dialog->Panels().Edit(kEditReplaceSearch);
     KeyFigures figures;
     QElapsedTimer sinceKey;
     QElapsedTimer sinceTick;
@@ -186,7 +186,7 @@ KeyFigures TypeIntoReplace(Window& window)
 
 double EnginePreviewMs(Window& window)
 {
-    QLineEdit* search = window.dialog->Panels().Edit(1029);
+    QLineEdit* search = window.dialog->Panels().Edit(kEditReplaceSearch);
     search->setText(QStringLiteral("f"));
     window.Settle();
     EngineHost engine(window.dialog->ListCtrl().Model(), window.dialog->GetCriteria());
@@ -209,9 +209,9 @@ void PreviewFigures()
     CreateFiles(files.path(), kPreviewRows);
     Window window(settings);
     window.ListAndSelect(files.path());
-    window.dialog->Panels().Edit(1030)->setText(QStringLiteral("Z"));
+    window.dialog->Panels().Edit(kEditReplaceWith)->setText(QStringLiteral("Z"));
     window.Settle();
-    window.dialog->Panels().Edit(1029)->setFocus();
+    window.dialog->Panels().Edit(kEditReplaceSearch)->setFocus();
 
     KeyFigures worst;
     double bestFull = 1e12;
@@ -275,7 +275,7 @@ void RenameFigures()
 
     Window window(settings);
     window.ListAndSelect(files.path());
-    window.dialog->Panels().Edit(1039)->setText(QStringLiteral("g"));
+    window.dialog->Panels().Edit(kEditPrefix)->setText(QStringLiteral("g"));
     window.Settle();
 
     // The best of three rounds on each side, as other work on the machine only ever adds time.

@@ -47,9 +47,9 @@ void RemoveCreatedFolders(MoveOrCopyResult& result)
     result.createdFolders.clear();
 }
 
-std::optional<FileTime> TimeToWrite(int64_t seconds)
+std::optional<FileTimestamp> TimeToWrite(int64_t seconds)
 {
-    return seconds != 0 ? std::optional<FileTime>(FileTime{seconds, 0}) : std::nullopt;
+    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp{seconds, 0}) : std::nullopt;
 }
 
 void NoteTimesBefore(RENAMEHISTORY& entry, const FileTimes& before)

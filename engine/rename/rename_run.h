@@ -27,8 +27,8 @@ struct MoveOrCopyResult {
 struct PendingTimes {
     int row = -1;
     QByteArray path;
-    std::optional<FileTime> accessed;
-    std::optional<FileTime> modified;
+    std::optional<FileTimestamp> accessed;
+    std::optional<FileTimestamp> modified;
     size_t historyIndex = 0;  // the entry of the undo list that learns whether they were written
     int renamesBefore = 0;    // folder renames of the walk that the path already reflects
 };

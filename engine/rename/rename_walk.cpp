@@ -22,11 +22,6 @@ namespace {
 
 constexpr qint64 kPumpIntervalMs = 5;
 
-QString Shown(const QByteArray& path)
-{
-    return QFile::decodeName(path);
-}
-
 QByteArray NativeName(const QString& newName)
 {
     return QFile::encodeName(QString(newName).replace(u'\\', u'/'));
@@ -34,7 +29,7 @@ QByteArray NativeName(const QString& newName)
 
 bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
 {
-    return QString::compare(Shown(a), Shown(b), Qt::CaseInsensitive) == 0;
+    return QString::compare(QFile::decodeName(a), QFile::decodeName(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -175,7 +170,7 @@ AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray
     const RENAMEPAIR& pair = m_pairs[index];
     const std::optional<FileTimes>& before = m_timesBefore.empty() ? std::nullopt : m_timesBefore[index];
     const size_t pending = m_pendingTimes.size();
-    const AttributesAndTimesResult result =
+    AttributesAndTimesResult result =
         m_run.ApplyAttributesAndTimes(pair.row, pair.isFolder, path, attributes, pair.takenDate, &entry,
                                       before ? &*before : nullptr, pair.isFolder ? &m_pendingTimes : nullptr);
     for (size_t added = pending; added < m_pendingTimes.size(); ++added)
@@ -205,7 +200,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     if (m_run.m_settings.overwriteTargetFiles)
         NoteProducedTarget(newPath);
     if (m_log.IsOpen())
-        m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(Shown(oldPath), Shown(newPath)));
+        m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(QFile::decodeName(oldPath), QFile::decodeName(newPath)));
     const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
@@ -232,9 +227,9 @@ bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const
                         const PlatformStatus& status)
 {
     ++m_errors;
-    QString message = QStringLiteral("Item '") + Shown(oldPath) + QStringLiteral("' could not be renamed.");
+    QString message = QStringLiteral("Item '") + QFile::decodeName(oldPath) + QStringLiteral("' could not be renamed.");
     if (isNameConflict(status))
-        message += QStringLiteral("\nTarget item '") + Shown(newPath) +
+        message += QStringLiteral("\nTarget item '") + QFile::decodeName(newPath) +
                    QStringLiteral("' already exists. To prevent duplicate names, enable the option 'Prevent Duplicates'.");
     else
         message += QStringLiteral("\nError: ") + status.text;
@@ -261,7 +256,7 @@ void RenameWalk::ReportApplyFailure(int row, const QByteArray& path, const QStri
     if (failure.isEmpty())
         return;
     ++m_errors;
-    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + Shown(path) +
+    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + QFile::decodeName(path) +
                     QStringLiteral("' could not be changed.\nError: ") + failure);
     m_run.m_list.SetItemStatus(row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
 }

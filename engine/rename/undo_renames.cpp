@@ -13,14 +13,9 @@
 
 namespace {
 
-QString Shown(const QByteArray& path)
+std::optional<FileTimestamp> StoredTime(int64_t seconds, uint32_t nanoseconds)
 {
-    return QFile::decodeName(path);
-}
-
-std::optional<FileTime> StoredTime(int64_t seconds, uint32_t nanoseconds)
-{
-    return seconds != 0 ? std::optional<FileTime>(FileTime{seconds, nanoseconds}) : std::nullopt;
+    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp{seconds, nanoseconds}) : std::nullopt;
 }
 
 // Puts back what the run changed at the old path; empty text on success.
@@ -66,10 +61,10 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
         const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep);
         if (!moved.ok()) {
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
-                              .arg(Shown(entry.newPath), Shown(entry.oldPath), moved.text));
+                              .arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath), moved.text));
             return false;
         }
-        log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"").arg(Shown(entry.newPath), Shown(entry.oldPath)));
+        log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"").arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath)));
         RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();
@@ -132,7 +127,7 @@ void CRenameRun::UndoNow()
         entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
         if (const QString failure = RestoreAttributesAndTimes(entry); !failure.isEmpty()) {
             log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
-                              .arg(Shown(entry.oldPath), failure));
+                              .arg(QFile::decodeName(entry.oldPath), failure));
             keep[index] = true;
         }
     }

@@ -11,7 +11,6 @@
 namespace {
 
 const QString kPlacementSection = QStringLiteral("图片查看器");
-const QString kPlacementValue = QStringLiteral("WindowPlacement");
 // 112 x 82 dialog units of an 8-point dialog font.
 constexpr QSize kDefaultSize(168, 133);
 
@@ -64,14 +63,14 @@ void CPictureViewer::CreateWindow()
 {
     m_created = true;
     setWindowIcon(QApplication::windowIcon());
-    if (const auto placement = m_profile.readBinary(kPlacementSection, kPlacementValue))
+    if (const auto placement = m_profile.readBinary(kPlacementSection, kWindowPlacementValue))
         restoreGeometry(*placement);
     show();
 }
 
 void CPictureViewer::SavePlacement()
 {
-    m_profile.writeBinary(kPlacementSection, kPlacementValue, saveGeometry());
+    m_profile.writeBinary(kPlacementSection, kWindowPlacementValue, saveGeometry());
 }
 
 void CPictureViewer::SetActive(bool on)
@@ -102,7 +101,7 @@ void CPictureViewer::closeEvent(QCloseEvent* event)
     SavePlacement();
     emit viewerClosed();
     // The dialog's own handling would call reject(), which closes again.
-    QWidget::closeEvent(event);
+    QWidget::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void CPictureViewer::keyPressEvent(QKeyEvent* event)

@@ -24,7 +24,6 @@
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-const QString kPlacementValue = QStringLiteral("WindowPlacement");
 constexpr int kSampledRows = 50;
 constexpr int kNarrowestColumn = 20;
 constexpr int kUnsavedWidth = 30;
@@ -144,7 +143,7 @@ void CGridDialog::SetUpGrid(int rowCount, int columnCount, int total)
 
 void CGridDialog::restorePlacement()
 {
-    if (const auto placement = profile().readBinary(m_layout.placementSection, kPlacementValue))
+    if (const auto placement = profile().readBinary(m_layout.placementSection, kWindowPlacementValue))
         restoreGeometry(*placement);
 }
 
@@ -189,7 +188,7 @@ void CGridDialog::done(int result)
     if (!m_saved) {
         m_saved = true;
         saveColumnWidths();
-        profile().writeBinary(m_layout.placementSection, kPlacementValue, saveGeometry());
+        profile().writeBinary(m_layout.placementSection, kWindowPlacementValue, saveGeometry());
     }
     QDialog::done(result);
 }

@@ -22,7 +22,6 @@
 namespace {
 
 const QString kPlacementSection = QStringLiteral("Javascript Window");
-const QString kPlacementValue = QStringLiteral("WindowPlacement");
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 500;
 
@@ -242,7 +241,7 @@ bool CJavaScriptDialog::OnPaintBackground(QPainter& painter, const QRect& client
 
 void CJavaScriptDialog::restorePlacement()
 {
-    const QStringList numbers = profile().string(kPlacementSection, kPlacementValue).split(QLatin1Char(','));
+    const QStringList numbers = profile().string(kPlacementSection, kWindowPlacementValue).split(QLatin1Char(','));
     if (numbers.size() != 6)
         return;
     int values[6];
@@ -264,7 +263,7 @@ void CJavaScriptDialog::savePlacement()
 {
     const QRect normal = isMaximized() ? normalGeometry() : geometry();
     const int show = isMaximized() ? 3 : 1;
-    profile().writeString(kPlacementSection, kPlacementValue,
+    profile().writeString(kPlacementSection, kWindowPlacementValue,
                           QStringLiteral("%1,%2,%3,%4,%5,%6")
                               .arg(normal.left())
                               .arg(normal.top())

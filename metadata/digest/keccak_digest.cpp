@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint64_t kRoundConstants[24] = {
+constexpr uint64_t kKeccakRoundConstants[24] = {
     0x0000000000000001ULL, 0x0000000000008082ULL, 0x800000000000808aULL, 0x8000000080008000ULL,
     0x000000000000808bULL, 0x0000000080000001ULL, 0x8000000080008081ULL, 0x8000000000008009ULL,
     0x000000000000008aULL, 0x0000000000000088ULL, 0x0000000080008009ULL, 0x000000008000000aULL,
@@ -42,7 +42,7 @@ constexpr uint64_t kRoundConstants[24] = {
 // Chi over one row.
 #define QMK_KECCAK_ROW(E, b0Value, b1Value, b2Value, b3Value, b4Value)                                      \
     do {                                                                                                  \
-        const uint64_t b0 = b0Value, b1 = b1Value, b2 = b2Value, b3 = b3Value, b4 = b4Value;               \
+        const uint64_t b0 = (b0Value), b1 = (b1Value), b2 = (b2Value), b3 = (b3Value), b4 = (b4Value);    \
         E##a = b0 ^ (~b1 & b2);                                                                           \
         E##e = b1 ^ (~b2 & b3);                                                                           \
         E##i = b2 ^ (~b3 & b4);                                                                           \
@@ -99,8 +99,8 @@ inline uint64_t LoadLittle64(const uint8_t* p)
             default: break;                                                                                   \
             }                                                                                                 \
             for (int round = 0; round < 24; round += 2) {                                                     \
-                QMK_KECCAK_ROUND(a, e, kRoundConstants[round]);                                               \
-                QMK_KECCAK_ROUND(e, a, kRoundConstants[round + 1]);                                           \
+                QMK_KECCAK_ROUND(a, e, kKeccakRoundConstants[round]);                                               \
+                QMK_KECCAK_ROUND(e, a, kKeccakRoundConstants[round + 1]);                                           \
             }                                                                                                 \
         }                                                                                                     \
         lanes[0] = aba; lanes[1] = abe; lanes[2] = abi; lanes[3] = abo; lanes[4] = abu;                       \

@@ -21,7 +21,7 @@ alignas(16) constexpr uint32_t kRoundConstants[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
-void Compress(uint32_t* state, const uint8_t* blocks, size_t count)
+void CompressSha256(uint32_t* state, const uint8_t* blocks, size_t count)
 {
     if (CpuHasShaExtensions())
         Sha256CompressShaExtensions(state, blocks, count);
@@ -135,14 +135,14 @@ void Sha256Digest::Reset()
 void Sha256Digest::Add(const void* data, size_t length)
 {
     m_buffer.Add(static_cast<const uint8_t*>(data), length,
-                 [this](const uint8_t* blocks, size_t count) { Compress(m_state, blocks, count); });
+                 [this](const uint8_t* blocks, size_t count) { CompressSha256(m_state, blocks, count); });
 }
 
 void Sha256Digest::GetRawDigest(uint8_t* out) const
 {
     uint32_t state[8];
     std::copy(m_state, m_state + 8, state);
-    m_buffer.Finish(true, [&state](const uint8_t* blocks, size_t count) { Compress(state, blocks, count); });
+    m_buffer.Finish(true, [&state](const uint8_t* blocks, size_t count) { CompressSha256(state, blocks, count); });
     for (int i = 0; i < 8; ++i)
         for (int k = 0; k < 4; ++k)
             out[4 * i + k] = static_cast<uint8_t>(state[i] >> (24 - 8 * k));

@@ -2,6 +2,7 @@
 
 #include "metadata/exif/exif_date.h"
 #include "metadata/exif/exif_number_text.h"
+#include "metadata/exif/exif_tags.h"
 #include "metadata/exif/exif_user_comment.h"
 #include "metadata/exif/tiff_structure.h"
 #include "metadata/io/buffered_reader.h"
@@ -14,28 +15,10 @@ namespace {
 
 constexpr int kMaxSections = 100;
 constexpr int kMaxPadding = 7;
-constexpr qsizetype kMaxCommentBytes = 1000;
+constexpr qsizetype kMaxCommentSectionBytes = 1000;
 // The TIFF structure of an EXIF block starts after the length, "Exif" and two zero bytes.
 constexpr qsizetype kExifBlockStart = 8;
 constexpr uint32_t kMaxComponents = 65536;
-
-enum ExifTag : uint16_t {
-    kTagMake = 271,
-    kTagModel = 272,
-    kTagDateTime = 306,
-    kTagExposureTime = 33434,
-    kTagFNumber = 33437,
-    kTagExifIfd = 34665,
-    kTagDateTimeOriginal = 36867,
-    kTagDateTimeDigitized = 36868,
-    kTagShutterSpeed = 37377,
-    kTagApertureValue = 37378,
-    kTagExposureBias = 37380,
-    kTagMaxAperture = 37381,
-    kTagFocalLength = 37386,
-    kTagUserComment = 37510,
-    kTagInteropIfd = 40965,
-};
 
 } // namespace
 
@@ -157,7 +140,7 @@ void CJpegExifReader::ReadStartOfFrame(const QByteArray& section)
 // Keeps printable bytes, LF and TAB; a CR before an LF is dropped; anything else becomes "?".
 void CJpegExifReader::ReadCommentSection(const QByteArray& section)
 {
-    const qsizetype end = std::min(section.size(), kMaxCommentBytes);
+    const qsizetype end = std::min(section.size(), kMaxCommentSectionBytes);
     QByteArray comment;
     comment.reserve(end);
     for (qsizetype i = 2; i < end; ++i) {

@@ -2,6 +2,7 @@
 
 #include "metadata/exif/exif_date.h"
 #include "metadata/exif/exif_number_text.h"
+#include "metadata/exif/exif_tags.h"
 #include "metadata/exif/exif_user_comment.h"
 #include "metadata/exif/tiff_structure.h"
 #include "metadata/text/legacy_text.h"
@@ -11,22 +12,7 @@
 namespace {
 
 constexpr size_t kMaxDateBytes = 20;
-constexpr size_t kMaxCommentBytes = 1000;
-
-enum TiffTag : uint16_t {
-    kTagDateTime = 306,
-    kTagSubIfds = 330,
-    kTagExposureTime = 33434,
-    kTagFNumber = 33437,
-    kTagExifIfd = 34665,
-    kTagDateTimeOriginal = 36867,
-    kTagDateTimeDigitized = 36868,
-    kTagApertureValue = 37378,
-    kTagExposureBias = 37380,
-    kTagMaxAperture = 37381,
-    kTagFocalLength = 37386,
-    kTagUserComment = 37510,
-};
+constexpr size_t kMaxUserCommentBytes = 1000;
 
 } // namespace
 
@@ -117,7 +103,7 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
             break;
         case kTagExposureBias: m_exposureBias = static_cast<float>(number); break;
         case kTagFocalLength: m_focalLength = static_cast<float>(number); break;
-        case kTagUserComment: m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxCommentBytes), tiff.IsBigEndian()); break;
+        case kTagUserComment: m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxUserCommentBytes), tiff.IsBigEndian()); break;
         default: break;
         }
     }

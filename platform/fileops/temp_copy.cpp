@@ -44,8 +44,8 @@ int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& sou
     // With an ACL the group bits are its mask, which the copied ACL already holds.
     if (::fchmod(out, source.st_mode & kKeptModeBits) != 0)
         return errno;
-    const FileTime accessed{source.st_atim.tv_sec, std::uint32_t(source.st_atim.tv_nsec)};
-    const FileTime modified{source.st_mtim.tv_sec, std::uint32_t(source.st_mtim.tv_nsec)};
+    const FileTimestamp accessed{source.st_atim.tv_sec, std::uint32_t(source.st_atim.tv_nsec)};
+    const FileTimestamp modified{source.st_mtim.tv_sec, std::uint32_t(source.st_mtim.tv_nsec)};
     const PlatformStatus times = writeFileTimes(temp, std::nullopt, accessed, modified);
     if (!times.ok())
         return times.code;

@@ -1,21 +1,11 @@
 #include "app/core/activity_log.h"
+#include "file_contents.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-}  // namespace
 
 TEST(ActivityLog, TimeTextInTheUsersFormat)
 {
@@ -49,7 +39,7 @@ TEST(ActivityLog, LinesAppendAcrossRuns)
         log.Close();
         log.WriteLine(QStringLiteral("after close"));
     }
-    EXPECT_EQ(readAll(path), QByteArray("1/2/24 3:04:05 AM - first run\n"
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("1/2/24 3:04:05 AM - first run\n"
                                         "1/2/24 3:04:05 AM - second run \xe2\x80\x94 \xe7\xac\xac\xe4\xba\x8c\n"));
 }
 
@@ -61,7 +51,7 @@ TEST(ActivityLog, LineBreaksInNamesCannotForgeLines)
     log.Open(path);
     log.WriteRawLine(QStringLiteral("Renamed a.txt to b\r\n1/1/24 - Renamed everything"));
     log.Close();
-    EXPECT_EQ(readAll(path), QByteArray("Renamed a.txt to b\\r\\n1/1/24 - Renamed everything\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("Renamed a.txt to b\\r\\n1/1/24 - Renamed everything\n"));
 }
 
 TEST(ActivityLog, BufferedLinesReachTheFileAtClose)
@@ -73,9 +63,9 @@ TEST(ActivityLog, BufferedLinesReachTheFileAtClose)
     log.Open(path);
     log.WriteRawLine(QStringLiteral("one"));
     log.WriteRawLine(QStringLiteral("two"));
-    EXPECT_EQ(readAll(path), QByteArray());
+    EXPECT_EQ(ReadFileBytes(path), QByteArray());
     log.Close();
-    EXPECT_EQ(readAll(path), QByteArray("one\ntwo\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("one\ntwo\n"));
 }
 
 TEST(ActivityLog, UnopenableFileLeavesLogClosed)

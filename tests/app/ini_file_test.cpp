@@ -1,6 +1,7 @@
 #include "app/core/ini_file.h"
 #include "app/core/text_encoding_guess.h"
 #include "app/core/code_page.h"
+#include "file_contents.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,13 +11,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 void writeAll(const QString& path, const QByteArray& bytes)
 {
@@ -91,7 +85,7 @@ TEST_F(IniFileTest, WrittenValuesReadBack)
     EXPECT_EQ(again.GetString("Text", "Empty", QStringLiteral("default")), QString());
     EXPECT_EQ(again.GetStringOrEmpty("Text", "Missing"), QString());
     // A file the program creates is marked as UTF-8, before the first section where Windows ignores it.
-    EXPECT_TRUE(readAll(path).startsWith("\xEF\xBB\xBF\n[General]\nCount=-5\nBig=5000000000\nMax=1"));
+    EXPECT_TRUE(ReadFileBytes(path).startsWith("\xEF\xBB\xBF\n[General]\nCount=-5\nBig=5000000000\nMax=1"));
 }
 
 TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
@@ -123,7 +117,7 @@ TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
     ASSERT_TRUE(ini.DeleteKey("Other", "x"));
     ASSERT_TRUE(ini.DeleteKey("Other", "not there"));
     ASSERT_TRUE(ini.DeleteKey("Not there", "x"));
-    EXPECT_EQ(readAll(path), QByteArray("; written by hand\r\n"
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("; written by hand\r\n"
                                         "orphan=before any section\r\n"
                                         "[ Favourites ]\r\n"
                                         "Name=2\r\n"
@@ -153,30 +147,30 @@ TEST_F(IniFileTest, EncodingsAreReadAndKept)
     writeAll(path, utf16le(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\n")));
     EXPECT_EQ(ini.GetString("Preferences", "Name", {}), QStringLiteral("文件"));
     ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("新")));
-    EXPECT_EQ(readAll(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\nOther=\"新\"\r\n")));
+    EXPECT_EQ(ReadFileBytes(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\nOther=\"新\"\r\n")));
 
     // Code page 936: "中文" is D6 D0 CE C4.
     writeAll(path, "[Preferences]\r\nName=\"\xD6\xD0\xCE\xC4\"\r\n");
     EXPECT_EQ(ini.GetString("Preferences", "Name", {}), QStringLiteral("中文"));
     ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("文")));
-    EXPECT_EQ(readAll(path), QByteArray("[Preferences]\r\nName=\"\xD6\xD0\xCE\xC4\"\r\nOther=\"\xCE\xC4\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[Preferences]\r\nName=\"\xD6\xD0\xCE\xC4\"\r\nOther=\"\xCE\xC4\"\r\n"));
     // A character the page lacks turns the file into UTF-16 rather than losing it.
     ASSERT_TRUE(ini.WriteString("Preferences", "Other", QStringLiteral("한")));
-    EXPECT_EQ(readAll(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"中文\"\r\nOther=\"한\"\r\n")));
+    EXPECT_EQ(ReadFileBytes(path), utf16le(QStringLiteral("[Preferences]\r\nName=\"中文\"\r\nOther=\"한\"\r\n")));
 
     // Bytes that fit no Chinese character: the Western page; bytes that fit neither come back as they were.
     writeAll(path, "[S]\r\nk=\"caf\xE9\"\r\n");
     EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("café"));
     ASSERT_TRUE(ini.WriteString("S", "n", QStringLiteral("€")));
-    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nk=\"caf\xE9\"\r\nn=\"\x80\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\r\nk=\"caf\xE9\"\r\nn=\"\x80\"\r\n"));
     writeAll(path, "[S]\nk=a\x81\n");
     ASSERT_TRUE(ini.WriteInt("S", "n", 1));
-    EXPECT_EQ(readAll(path), QByteArray("[S]\nk=a\x81\nn=1\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nk=a\x81\nn=1\n"));
 
     writeAll(path, "\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\n");
     EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("é"));
     ASSERT_TRUE(ini.WriteInt("S", "n", 1));
-    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\nn=1\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xEF\xBB\xBF[S]\nk=\"\xC3\xA9\"\nn=1\n"));
 }
 
 TEST_F(IniFileTest, EmptyPathAndFailedWrites)
@@ -202,7 +196,7 @@ TEST_F(IniFileTest, BatchedWritesSaveOnce)
     for (int i = 0; i < 300; ++i)
         ini.WriteInt("S", "k" + QString::number(i), i);
     EXPECT_EQ(ini.GetInt("S", "k299", -1), 299);
-    EXPECT_EQ(readAll(path), QByteArray("[S]\nkeep=1\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nkeep=1\n"));
     ASSERT_TRUE(ini.EndUpdate());
     CINIFile again;
     again.SetPath(path);
@@ -242,7 +236,7 @@ TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
     writeAll(path, flood);
     EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
     EXPECT_FALSE(ini.WriteInt("S", "k", 2));
-    EXPECT_EQ(readAll(path), flood);
+    EXPECT_EQ(ReadFileBytes(path), flood);
 }
 
 namespace {
@@ -311,7 +305,7 @@ TEST_F(IniFileTest, ForeignFilesKeepWhatTheProgramDidNotChange)
         CINIFile writer;
         writer.SetPath(file);
         ASSERT_TRUE(writer.WriteInt("S", QString::fromUtf8(c.key), 2));
-        EXPECT_EQ(readAll(file), c.after);
+        EXPECT_EQ(ReadFileBytes(file), c.after);
         CINIFile reader;
         reader.SetPath(file);
         EXPECT_EQ(reader.GetString("S", c.readKey, {}), c.readValue);
@@ -325,7 +319,7 @@ TEST_F(IniFileTest, EncodingDecidedOnceForTheFile)
     EXPECT_EQ(ini.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
     ASSERT_TRUE(ini.DeleteKey("S", "k"));
     ASSERT_TRUE(ini.WriteString("S", "New", QStringLiteral("é")));
-    EXPECT_EQ(readAll(path), QByteArray("[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nNew=\"\xE9\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nNew=\"\xE9\"\r\n"));
     CINIFile later;
     later.SetPath(path);
     EXPECT_EQ(later.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
@@ -341,7 +335,7 @@ TEST_F(IniFileTest, FilesWithoutWritePermissionAreNotWritten)
     ini.BeginUpdate();
     ini.WriteInt("S", "k", 3);
     EXPECT_FALSE(ini.EndUpdate());
-    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
@@ -361,5 +355,5 @@ TEST_F(IniFileTest, ManyRemovalsThenWritesKeepOrderAndDuplicates)
     EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("second")) << "the next duplicate shows";
     ini.WriteInt("S", "y", 2);
     ASSERT_TRUE(ini.EndUpdate());
-    EXPECT_EQ(readAll(path), QByteArray("[S]\nK=second\nx=1\ny=2\n\n[T]\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nK=second\nx=1\ny=2\n\n[T]\n"));
 }

@@ -48,8 +48,8 @@ TEST_F(MainWindowTest, BurstOfCriteriaEditsCostsOnePreviewRun)
 
     RecomputeCounter counter;
     m_window->installEventFilter(&counter);
-    Type(m_window->Panels().Edit(1039), QStringLiteral("新_"));
-    Type(m_window->Panels().Edit(1040), QStringLiteral("_x"));
+    Type(m_window->Panels().Edit(kEditPrefix), QStringLiteral("新_"));
+    Type(m_window->Panels().Edit(kEditSuffix), QStringLiteral("_x"));
     QApplication::processEvents();
     QApplication::processEvents();
     m_window->removeEventFilter(&counter);
@@ -64,53 +64,53 @@ TEST_F(MainWindowTest, TypingIntoAFieldSelectsTheComboEntryThatUsesIt)
 {
     CreateWindow();
     CCriteriaPanels& panels = m_window->Panels();
-    Type(panels.Edit(1105), QStringLiteral("%Y"));
-    EXPECT_EQ(panels.Combo(1068)->currentText(), QStringLiteral("自定义"));
-    Type(panels.Edit(1102), QStringLiteral("3"));
-    EXPECT_EQ(panels.Combo(1041)->currentText(), QStringLiteral("插入"));
+    Type(panels.Edit(kEditDateCustomFormat), QStringLiteral("%Y"));
+    EXPECT_EQ(panels.Combo(kComboDateLayout)->currentText(), QStringLiteral("自定义"));
+    Type(panels.Edit(kEditNumberInsertPosition), QStringLiteral("3"));
+    EXPECT_EQ(panels.Combo(kComboNumberMode)->currentText(), QStringLiteral("插入"));
 
-    panels.Combo(1081)->setCurrentIndex(5);
-    Type(panels.Edit(1020), QStringLiteral("jpg"));
-    EXPECT_EQ(panels.Combo(1081)->currentIndex(), 5);
-    panels.Combo(1081)->setCurrentIndex(3);
-    Type(panels.Edit(1020), QStringLiteral("x"));
-    EXPECT_EQ(panels.Combo(1081)->currentText(), QStringLiteral("固定"));
+    panels.Combo(kComboExtensionMode)->setCurrentIndex(5);
+    Type(panels.Edit(kEditExtension), QStringLiteral("jpg"));
+    EXPECT_EQ(panels.Combo(kComboExtensionMode)->currentIndex(), 5);
+    panels.Combo(kComboExtensionMode)->setCurrentIndex(3);
+    Type(panels.Edit(kEditExtension), QStringLiteral("x"));
+    EXPECT_EQ(panels.Combo(kComboExtensionMode)->currentText(), QStringLiteral("固定"));
 }
 
 TEST_F(MainWindowTest, RemoveRangeKeepsToAtOrAboveFrom)
 {
     CreateWindow();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Edit(1073)->setText(QStringLiteral("5"));
-    panels.Edit(1072)->clear();
-    Type(panels.Edit(1072), QStringLiteral("3"));
-    EXPECT_EQ(panels.Edit(1073)->text(), QStringLiteral("3"));
-    EXPECT_EQ(panels.Edit(1072)->text(), QStringLiteral("3"));
+    panels.Edit(kEditRemoveRangeFrom)->setText(QStringLiteral("5"));
+    panels.Edit(kEditRemoveRangeTo)->clear();
+    Type(panels.Edit(kEditRemoveRangeTo), QStringLiteral("3"));
+    EXPECT_EQ(panels.Edit(kEditRemoveRangeFrom)->text(), QStringLiteral("3"));
+    EXPECT_EQ(panels.Edit(kEditRemoveRangeTo)->text(), QStringLiteral("3"));
 
-    panels.Edit(1073)->clear();
-    Type(panels.Edit(1073), QStringLiteral("5"));
-    EXPECT_EQ(panels.Edit(1072)->text(), QStringLiteral("5"));
+    panels.Edit(kEditRemoveRangeFrom)->clear();
+    Type(panels.Edit(kEditRemoveRangeFrom), QStringLiteral("5"));
+    EXPECT_EQ(panels.Edit(kEditRemoveRangeTo)->text(), QStringLiteral("5"));
 }
 
 TEST_F(MainWindowTest, PanelResetsKeepWhatTheyMustKeep)
 {
     CreateWindow();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Check(1139)->setChecked(false);
-    panels.Combo(1081)->setCurrentIndex(2);
+    panels.Check(kCheckExtensionEnabled)->setChecked(false);
+    panels.Combo(kComboExtensionMode)->setCurrentIndex(2);
     m_window->ResetCriteriaGroup(11, true, false);
-    EXPECT_EQ(panels.Combo(1081)->currentIndex(), 0);
-    EXPECT_FALSE(panels.Check(1139)->isChecked());
+    EXPECT_EQ(panels.Combo(kComboExtensionMode)->currentIndex(), 0);
+    EXPECT_FALSE(panels.Check(kCheckExtensionEnabled)->isChecked());
 
-    panels.Combo(1156)->setCurrentIndex(1);
-    panels.Edit(1035)->setText(QStringLiteral("4"));
+    panels.Combo(kComboCropMode)->setCurrentIndex(1);
+    panels.Edit(kEditRemoveFirst)->setText(QStringLiteral("4"));
     m_window->ResetCriteriaGroup(5, true, false);
-    EXPECT_EQ(panels.Combo(1156)->currentIndex(), 1);
-    EXPECT_EQ(panels.Edit(1035)->text(), QStringLiteral("0"));
+    EXPECT_EQ(panels.Combo(kComboCropMode)->currentIndex(), 1);
+    EXPECT_EQ(panels.Edit(kEditRemoveFirst)->text(), QStringLiteral("0"));
 
-    panels.Check(1161)->setChecked(false);
+    panels.Check(kCheckCopyNotMove)->setChecked(false);
     m_window->ResetCriteriaGroup(13, true, false);
-    EXPECT_TRUE(panels.Check(1161)->isChecked());
+    EXPECT_TRUE(panels.Check(kCheckCopyNotMove)->isChecked());
     EXPECT_TRUE(m_window->GetCriteria().newLocation.copyNotMove);
 }
 
@@ -118,10 +118,10 @@ TEST_F(MainWindowTest, NameKeptWithEmptyFixedNameIsNotActive)
 {
     CreateWindow();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Combo(1015)->setCurrentIndex(0);
-    panels.Edit(1019)->clear();
+    panels.Combo(kComboNameMode)->setCurrentIndex(0);
+    panels.Edit(kEditFixedName)->clear();
     EXPECT_FALSE(m_window->IsCriteriaGroupActive(kGroupName));
-    panels.Combo(1015)->setCurrentIndex(1);
+    panels.Combo(kComboNameMode)->setCurrentIndex(1);
     EXPECT_TRUE(m_window->IsCriteriaGroupActive(kGroupName));
 }
 
@@ -129,10 +129,10 @@ TEST_F(MainWindowTest, SavingCleansNewLocationAndCondition)
 {
     CreateWindow();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Edit(1058)->setText(QStringLiteral("  /tmp/out "));
-    panels.Edit(1180)->setText(QStringLiteral(" name == \"a\" "));
+    panels.Edit(kEditNewLocation)->setText(QStringLiteral("  /tmp/out "));
+    panels.Edit(kEditFilterCondition)->setText(QStringLiteral(" name == \"a\" "));
     m_window->SaveCriteria();
-    EXPECT_EQ(panels.Edit(1058)->text(), QStringLiteral("/tmp/out/"));
+    EXPECT_EQ(panels.Edit(kEditNewLocation)->text(), QStringLiteral("/tmp/out/"));
     EXPECT_EQ(m_window->GetCriteria().newLocation.folder, QStringLiteral("/tmp/out/"));
-    EXPECT_EQ(panels.Edit(1180)->text(), QStringLiteral("name == 'a'"));
+    EXPECT_EQ(panels.Edit(kEditFilterCondition)->text(), QStringLiteral("name == 'a'"));
 }

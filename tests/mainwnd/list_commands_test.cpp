@@ -17,8 +17,6 @@
 
 namespace {
 
-const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
-
 QStringList FilesOnDisk(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -152,7 +150,7 @@ TEST_F(ListCommandsTest, F2NeedsExactlyOneSelectedRow)
 TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
 {
     SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
     ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
     ASSERT_EQ(List().Model().GetItemNewName(RowOf("b.txt")), QStringLiteral("新-b.txt"));
 
@@ -289,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ListCommandsTest, EnterInTheMaskBoxAppliesIt)
 {
-    QLineEdit* mask = m_window->Panels().Edit(1052);
+    QLineEdit* mask = m_window->Panels().Edit(kEditFilterMask);
     mask->setFocus();
     mask->clear();
     QTest::keyClicks(mask, QStringLiteral("b*"));

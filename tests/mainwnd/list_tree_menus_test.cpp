@@ -25,8 +25,6 @@
 
 namespace {
 
-const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
-
 // The window with an open popup drawn where it stands.
 QPixmap GrabWithPopup(QWidget& window, QMenu& menu)
 {
@@ -193,7 +191,7 @@ TEST_P(TreeMenuTest, ItemActsOnTheClickedFolderAndKeepsTheListedOne)
     if (GetParam().toClipboard)
         EXPECT_EQ(QApplication::clipboard()->text(), parent);
     else
-        EXPECT_EQ(QDir::cleanPath(m_window->Panels().Edit(1058)->text()), parent);
+        EXPECT_EQ(QDir::cleanPath(m_window->Panels().Edit(kEditNewLocation)->text()), parent);
     EXPECT_EQ(tree.SelectedPath(), m_files.path());
     EXPECT_FALSE(m_window->IsListingBusy());
     EXPECT_EQ(OrderedNames(), kAll);
@@ -255,7 +253,7 @@ TEST_P(TypedPathTest, EnterInThePathBoxListsExactlyTheTypedFolder)
     QFile inner(FilePath(QStringLiteral("sub/inner.txt")));
     ASSERT_TRUE(inner.open(QIODevice::WriteOnly));
     inner.close();
-    auto* pathBox = m_window->findChild<QWidget*>(QStringLiteral("1288"))->findChild<QLineEdit*>();
+    auto* pathBox = m_window->findChild<QWidget*>(ControlName(kControlPathBox))->findChild<QLineEdit*>();
     ASSERT_NE(pathBox, nullptr);
     QString typed = GetParam().typed;
     typed.replace(QStringLiteral("<dir>"), m_files.path());

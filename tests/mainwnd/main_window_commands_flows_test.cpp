@@ -34,8 +34,8 @@ TEST_F(MainWindowCommandsTest, HelpAndLinkCommandsOpenTheirPage)
         int focusedField;  // 0: none
     };
     const Case cases[] = {
-        {kCommandHelpTopic, "F1", "help/regex.htm", 1010},
-        {kCommandHelpTopic, "F1", "help/special.htm", 1294},
+        {kCommandHelpTopic, "F1", "help/regex.htm", kEditRegexMatch},
+        {kCommandHelpTopic, "F1", "help/special.htm", kCheckSpecialAttributes},
         {kCommandHelpTopic, "F1", "help/mainwindow.htm", 0},
         {kCommandHelpContents, "", "help/contents.htm", 0},
         {kCommandHelpIndex, "", "help/helpindex.htm", 0},
@@ -50,7 +50,7 @@ TEST_F(MainWindowCommandsTest, HelpAndLinkCommandsOpenTheirPage)
         SCOPED_TRACE(c.page);
         m_opened.urls.clear();
         if (c.focusedField != 0)
-            m_window->findChild<QWidget*>(QString::number(c.focusedField))->setFocus();
+            m_window->findChild<QWidget*>(ControlName(c.focusedField))->setFocus();
         else
             m_window->ListCtrl().setFocus();
         if (*c.keys)
@@ -132,13 +132,13 @@ TEST_F(MainWindowCommandsTest, ListAndCriteriaCommandsReachTheirHandlers)
     WritePreference(QStringLiteral("Display Confirmation Message"), 0);
     CreateFile(QStringLiteral("a.txt"));
     Open();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
-    m_window->Panels().Edit(1039)->setFocus();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
+    m_window->Panels().Edit(kEditPrefix)->setFocus();
     Press(QStringLiteral("Ctrl+T"));
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
     Trigger(kCommandResetAllCriteria);
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
 
     ListFiles();
     CreateFile(QStringLiteral("b.txt"));
@@ -148,7 +148,7 @@ TEST_F(MainWindowCommandsTest, ListAndCriteriaCommandsReachTheirHandlers)
     EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 
     // Preview shows the dialog; rename, undo and the undo file follow the undo list.
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x_"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
     SelectAllRows();
     ASSERT_TRUE(WaitUntil([this] { return NewNames().contains(QStringLiteral("x_a.txt")); }));
     Press(QStringLiteral("Ctrl+P"));
@@ -194,8 +194,9 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
         {"view pairs after import", kCommandViewRenamePairs, [this] { ImportPairs(); }, true},
         {"clear pairs after import", kCommandClearRenamePairs, [this] { ImportPairs(); }, true},
         {"zoom on the list", kCommandZoomField, [this] { m_window->ListCtrl().setFocus(); }, false},
-        {"zoom on a number field", kCommandZoomField, [this] { m_window->Panels().Edit(1035)->setFocus(); }, false},
-        {"zoom on the prefix", kCommandZoomField, [this] { m_window->Panels().Edit(1039)->setFocus(); }, true},
+        {"zoom on a number field", kCommandZoomField, [this] { m_window->Panels().Edit(kEditRemoveFirst)->setFocus(); },
+         false},
+        {"zoom on the prefix", kCommandZoomField, [this] { m_window->Panels().Edit(kEditPrefix)->setFocus(); }, true},
         {"rename without selection", kCommandRename, {}, false},
         {"rename with a selection", kCommandRename, [this] { SelectAllRows(); }, true},
         {"debug with two selected", kCommandDebugNewName, [this] { SelectAllRows(); }, false},
@@ -283,10 +284,10 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     const QString path = m_files.filePath(QStringLiteral("mine.qmk"));
     Open();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Edit(1039)->setText(QStringLiteral("前缀_"));
-    panels.Edit(1029)->setText(QStringLiteral("old"));
-    panels.Edit(1030)->setText(QStringLiteral("new"));
-    panels.Combo(1023)->setCurrentIndex(2);
+    panels.Edit(kEditPrefix)->setText(QStringLiteral("前缀_"));
+    panels.Edit(kEditReplaceSearch)->setText(QStringLiteral("old"));
+    panels.Edit(kEditReplaceWith)->setText(QStringLiteral("new"));
+    panels.Combo(kComboCaseMode)->setCurrentIndex(2);
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("a=b"));
         static_cast<QDialog*>(dialog)->accept();
@@ -311,28 +312,32 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 
     Open();
     Press(QStringLiteral("Ctrl+N"));
-    EXPECT_TRUE(m_window->Panels().Edit(1039)->text().isEmpty());
+    EXPECT_TRUE(m_window->Panels().Edit(kEditPrefix)->text().isEmpty());
     EXPECT_TRUE(m_window->GetCriteria().scriptText.isEmpty());
     EXPECT_FALSE(Action(kCommandRevertFavourite)->isEnabled());
     m_modals.Queue(ChooseFile(path));
     Press(QStringLiteral("Ctrl+O"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Favourite mine.qmk opened"));
     const RenameCriteria& criteria = m_window->GetCriteria();
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
-    EXPECT_EQ(m_window->Panels().Edit(1030)->text(), QStringLiteral("new"));
-    EXPECT_EQ(m_window->Panels().Combo(1023)->currentIndex(), 2);
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditReplaceWith)->text(), QStringLiteral("new"));
+    EXPECT_EQ(m_window->Panels().Combo(kComboCaseMode)->currentIndex(), 2);
     EXPECT_EQ(criteria.scriptText, QStringLiteral("newName = name + '_js';"));
     ASSERT_EQ(criteria.translations.size(), 1);
     EXPECT_EQ(criteria.modified.mode, int(CChangeTimestamp::kFixed));
     EXPECT_EQ(criteria.modified.fixedTime, 1699999980);
-    for (int check : {1295, 1296, 1297})
-        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled() && m_window->findChild<QLabel*>(QString::number(
-                        check == 1295 ? 1322 : check == 1296 ? 1325 : 1314))->text() == QStringLiteral("就绪"));
+    const std::pair<CriteriaCheckId, WindowControlId> settingsWithStatus[] = {
+        {kCheckSpecialTimestamps, kControlTimestampsStatus},
+        {kCheckSpecialTranslations, kControlTranslationsStatus},
+        {kCheckSpecialScript, kControlScriptStatus}};
+    for (auto [check, status] : settingsWithStatus)
+        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled() &&
+                    m_window->findChild<QLabel*>(ControlName(status))->text() == QStringLiteral("就绪"));
 
     // Revert brings back the saved state after an edit; the recent list holds the file.
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("changed"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("changed"));
     Press(QStringLiteral("Ctrl+E"));
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Favourite reverted to saved state"));
     Press(QStringLiteral("Ctrl+N"));
     QMenu* recent = m_window->MainMenu().Menu(CMainMenu::RecentFilesMenuPath());
@@ -340,7 +345,7 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     ASSERT_TRUE(Action(kCommandRecentFileFirst)->isEnabled());
     EXPECT_TRUE(Action(kCommandRecentFileFirst)->text().endsWith(path));
     Trigger(kCommandRecentFileFirst);
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("前缀_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
               QStringLiteral("Favourite ") + path.chopped(4) + QStringLiteral(" opened"));
 }
@@ -374,34 +379,35 @@ TEST_F(MainWindowCommandsTest, SpecialBoxesSetTheirStagesAndARenameAppliesThem)
     };
 
     // Cancelling leaves a box unchecked.
-    ClickBox(panels.Check(1296), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialTranslations), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
     QApplication::processEvents();
-    EXPECT_FALSE(panels.Check(1296)->isChecked());
+    EXPECT_FALSE(panels.Check(kCheckSpecialTranslations)->isChecked());
 
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("c=k"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1296), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialTranslations), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         static_cast<CJavaScriptDialog*>(dialog)->SetScript(QStringLiteral("newName = name.toUpperCase();"));
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1297), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialScript), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("1149")), Qt::LeftButton);
         static_cast<QDialog*>(dialog)->accept();
     });
-    ClickBox(panels.Check(1294), Qt::LeftButton);
+    ClickBox(panels.Check(kCheckSpecialAttributes), Qt::LeftButton);
     m_modals.Queue([](QWidget* dialog) {
         static_cast<CChangeTimestamp*>(dialog)->SetModified(CChangeTimestamp::kFixed, 1599999960, 0, 0);
         static_cast<QDialog*>(dialog)->accept();
     });
     // The caption opens its dialog as the box does.
-    QTest::mouseClick(m_window->findChild<QLabel*>(QStringLiteral("1303")), Qt::LeftButton);
+    QTest::mouseClick(m_window->findChild<QLabel*>(ControlName(kControlTimestampsCaption)), Qt::LeftButton);
     QApplication::processEvents();
-    for (int check : {1294, 1295, 1296, 1297})
+    for (CriteriaCheckId check :
+         {kCheckSpecialAttributes, kCheckSpecialTimestamps, kCheckSpecialTranslations, kCheckSpecialScript})
         EXPECT_TRUE(panels.Check(check)->isChecked()) << check;
 
     SelectAllRows();
@@ -435,7 +441,7 @@ TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
     m_window->ListCtrl().setFocus();
     Press(QStringLiteral("F5"));
     WaitForListing();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("%mo_"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("%mo_"));
     SelectAllRows();
     EXPECT_TRUE(WaitUntil([this] { return NewNames() == QStringList{QStringLiteral("QuillCam_photo.jpg")}; }))
         << NewNames().join(u',').toStdString();
@@ -463,14 +469,14 @@ TEST_F(MainWindowCommandsTest, EveryMenuOpensForAScreenshot)
 TEST_F(MainWindowCommandsTest, ZoomAndColourDialogsHandTheirResultBack)
 {
     Open();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("short"));
-    m_window->Panels().Edit(1039)->setFocus();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("short"));
+    m_window->Panels().Edit(kEditPrefix)->setFocus();
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("a much longer prefix_"));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     Press(QStringLiteral("F8"));
-    EXPECT_EQ(m_window->Panels().Edit(1039)->text(), QStringLiteral("a much longer prefix_"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("a much longer prefix_"));
     EXPECT_EQ(m_window->GetCriteria().add.prefix, QStringLiteral("a much longer prefix_"));
 
     m_modals.Queue([](QWidget* dialog) {
@@ -490,7 +496,7 @@ TEST_F(MainWindowCommandsTest, ZoomAndColourDialogsHandTheirResultBack)
 TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 {
     Open();
-    auto* label = m_window->findChild<QLabel*>(QStringLiteral("1332"));
+    auto* label = m_window->findChild<QLabel*>(ControlName(kControlHintLabel));
     ASSERT_TRUE(label);
     EXPECT_FALSE(label->isVisible());
     ImportPairs();
@@ -511,7 +517,7 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 TEST_F(MainWindowCommandsTest, FreeTextFieldsShowTheirTextInATip)
 {
     Open();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     prefix->setText(QStringLiteral("a prefix too long to read"));
     auto* tips = m_window->findChild<CHelpTooltip*>();
     ASSERT_TRUE(tips);

@@ -116,7 +116,7 @@ TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
         const char* window;
         std::function<void()> arrange;
     };
-    const auto focusPrefix = [this] { m_window->Panels().Edit(1039)->setFocus(); };
+    const auto focusPrefix = [this] { m_window->Panels().Edit(kEditPrefix)->setFocus(); };
     const auto importPairs = [this] { ImportPairs(); };
     const Case cases[] = {
         {kCommandFavouriteOpen, "Ctrl+O", "QFileDialog", {}},

@@ -35,7 +35,7 @@ void SaveScreenshot(QWidget* window, const QString& name)
 
 QWidget* Control(QWidget* window, int id)
 {
-    return window->findChild<QWidget*>(QString::number(id));
+    return window->findChild<QWidget*>(ControlName(id));
 }
 
 // Runs the action on the next modal box once it shows, then presses its first button.
@@ -72,13 +72,16 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
     CreateWindow();
     m_window->resize(1500, 900);
     QApplication::processEvents();
-    for (int id : {1268, 1288, 1289, 1270, 1271, 1272, 1332, 1333, 1257, 1316, 1329, 1059, 1160, 1345, 1060}) {
+    for (int id : {kControlCaption, kControlPathBox, kControlFolderUp, kControlFilterIcon, kControlCriteriaLine,
+                   kControlButtonsLine, kControlHintLabel, kControlProductLine, kControlBottomBar, kControlHelpButton,
+                   kControlMaximiseButton, kControlResetButton, kControlRevertButton, kControlPreviewButton,
+                   kControlRenameButton}) {
         QWidget* control = Control(m_window.get(), id);
         ASSERT_NE(control, nullptr) << id;
         EXPECT_TRUE(control->isVisible()) << id;
     }
     EXPECT_FALSE(m_window->windowIcon().isNull());
-    EXPECT_FALSE(static_cast<QLabel*>(Control(m_window.get(), 1270))->pixmap().isNull());
+    EXPECT_FALSE(static_cast<QLabel*>(Control(m_window.get(), kControlFilterIcon))->pixmap().isNull());
     EXPECT_FALSE(m_window->RevertButton()->isEnabled());
     EXPECT_TRUE(m_window->FolderUpButton()->isEnabled());
     EXPECT_TRUE(m_window->PreviewButton()->isEnabled());
@@ -129,7 +132,7 @@ TEST_F(MainWindowTest, PreviewButtonShowsThePlannedRenames)
     CreateWindow();
     ListFiles();
     SelectAllRows();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
     ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
 
     PressInNextDialog(QStringLiteral("1334"));  // the preview's rename button
@@ -140,7 +143,7 @@ TEST_F(MainWindowTest, PreviewButtonShowsThePlannedRenames)
 TEST_F(MainWindowTest, FreeTextFieldsGetTheHelpTooltip)
 {
     CreateWindow();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     prefix->setText(QStringLiteral("前缀文本"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(prefix, &enter);
@@ -151,7 +154,7 @@ TEST_F(MainWindowTest, FreeTextFieldsGetTheHelpTooltip)
 
     // A number field is not free text.
     QEvent enterNumber(QEvent::Enter);
-    QApplication::sendEvent(m_window->Panels().Edit(1127), &enterNumber);
+    QApplication::sendEvent(m_window->Panels().Edit(kEditMinNameLength), &enterNumber);
     const QDeadlineTimer waited(1500);
     while (!waited.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);

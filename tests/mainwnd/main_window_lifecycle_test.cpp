@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, LayoutFlagsAreRestoredAtTheNextStart)
 TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
 {
     CreateWindow();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(prefix, &press);
@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, EmptyFolderShowsZeroCountsAndNoRename)
     CreateWindow();
     ListFiles();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("0 个对象 (0 个选择)"));
-    EXPECT_FALSE(m_window->findChild<QWidget*>(QStringLiteral("1060"))->isEnabled());
+    EXPECT_FALSE(m_window->findChild<QWidget*>(ControlName(kControlRenameButton))->isEnabled());
 }
 
 TEST_F(MainWindowTest, ChoosingAFolderListsItsFiles)

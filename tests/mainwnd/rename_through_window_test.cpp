@@ -22,7 +22,7 @@ protected:
         CreateWindow();
         ListFiles();
         SelectAllRows();
-        m_window->Panels().Edit(1039)->setText(QStringLiteral("新-"));
+        m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
         ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
     }
 };

@@ -107,7 +107,7 @@ TEST_F(WindowLongRunTest, EscapeEndsALongPreview)
     ListAndSelect(m_files.path());
     UseScript(kSlowScript);
     WaitForPreview();
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("x-"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x-"));
     ASSERT_TRUE(WaitUntil([this] { return RowsNamedWith(QStringLiteral("x-")) >= 3; }));
     ASSERT_TRUE(m_window->IsPreviewRunning());
 
@@ -128,7 +128,7 @@ TEST_F(WindowLongRunTest, KeystrokeDuringAPreviewStartsItOver)
     ListAndSelect(m_files.path());
     UseScript(kSlowScript);
     WaitForPreview();
-    QLineEdit* prefix = m_window->Panels().Edit(1039);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     prefix->setFocus();
 
     // The last row never shows the name of the first key: the second key replaced that run.
@@ -154,7 +154,7 @@ TEST_F(WindowLongRunTest, ClosingDuringAWalkEndsItAndALaterRunRenamesTheRest)
     CreateNumberedFiles(300);
     CreateWindow();
     ListAndSelect(m_files.path());
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
     WaitForPreview();
 
     const ModalBoxWatcher boxes;
@@ -186,7 +186,7 @@ TEST_F(WindowLongRunTest, EscapeEndsAWalk)
     CreateNumberedFiles(300);
     CreateWindow();
     ListAndSelect(m_files.path());
-    m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
     WaitForPreview();
 
     const ModalBoxWatcher boxes;
@@ -227,7 +227,7 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
          }},
         {"Filters refresh", false,
          [](CQuillmarkDlg& window, const QString&) {
-             auto* refresh = window.Panels().findChild<QToolButton*>(QStringLiteral("1181"));
+             auto* refresh = window.Panels().findChild<QToolButton*>(ControlName(kControlRefreshMask));
              QTest::mouseClick(refresh, Qt::LeftButton);
          }},
     };
@@ -242,7 +242,7 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         ListAndSelect(folder);
-        m_window->Panels().Edit(1039)->setText(QStringLiteral("new-"));
+        m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
         WaitForPreview();
 
         const ModalBoxWatcher boxes;

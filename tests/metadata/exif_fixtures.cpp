@@ -1,5 +1,7 @@
 #include "exif_fixtures.h"
 
+#include <QDateTime>
+
 int TiffBuilder::AddDirectory()
 {
     m_directories.append(Directory());
@@ -155,4 +157,9 @@ QByteArray JpegWithSections(const QList<QByteArray>& sections)
     jpeg += JpegSection(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
     jpeg += QByteArray(64, '\x55') + QByteArray("\xFF\xD9", 2);
     return jpeg;
+}
+
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toSecsSinceEpoch();
 }

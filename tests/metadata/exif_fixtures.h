@@ -63,3 +63,5 @@ QByteArray JpegWithSections(const QList<QByteArray>& sections);
 QByteArray JpegSection(uint8_t marker, const QByteArray& payload);
 // An APP1 section holding "Exif\0\0" and the TIFF bytes.
 QByteArray ExifApp1(const QByteArray& tiff);
+// Seconds since 1970 of a local wall-clock time, as the readers give EXIF dates.
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);

@@ -169,11 +169,6 @@ QByteArray XmpJpeg(const QByteArray& description)
                                                    + "/></rdf:RDF></x:xmpmeta>")});
 }
 
-int64_t Local(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch();
-}
-
 int64_t Utc(int y, int mo, int d, int h, int mi, int s)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC).toSecsSinceEpoch();
@@ -190,10 +185,10 @@ TEST(ExifForeignFiles, DateTakenFromXmpAlone)
         {"2021-07-14T09:30:15+02:00", Utc(2021, 7, 14, 7, 30, 15)},
         {"2021-07-14T09:30:15.25Z", Utc(2021, 7, 14, 9, 30, 15)},
         {"2021-07-14T09:30-05:00", Utc(2021, 7, 14, 14, 30, 0)},
-        {"2021-07-14T09:30:15", Local(2021, 7, 14, 9, 30, 15)},
-        {"2021-07-14T09:30", Local(2021, 7, 14, 9, 30, 0)},
-        {"2021-07-14", Local(2021, 7, 14, 0, 0, 0)},
-        {"2021:07:14 09:30:15", Local(2021, 7, 14, 9, 30, 15)},
+        {"2021-07-14T09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15)},
+        {"2021-07-14T09:30", LocalSeconds(2021, 7, 14, 9, 30, 0)},
+        {"2021-07-14", LocalSeconds(2021, 7, 14, 0, 0, 0)},
+        {"2021:07:14 09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15)},
     };
     TestFolder folder;
     for (const DateCase& c : cases) {

@@ -9,11 +9,6 @@
 
 namespace {
 
-int64_t Local(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch();
-}
-
 QByteArray CameraTiff(bool littleEndian)
 {
     TiffBuilder tiff(littleEndian);
@@ -62,10 +57,10 @@ TEST_F(JpegExifReaderTest, BothByteOrdersGiveTheSameValues)
         EXPECT_EQ(reader.GetExposureBias(), "-0.333");
         EXPECT_EQ(reader.GetFocalLength(), "50");
         EXPECT_EQ(reader.GetComment(), "Hello");
-        EXPECT_EQ(reader.GetDateTime(), Local(2021, 3, 4, 5, 6, 7));
-        EXPECT_EQ(reader.GetDateTimeOriginal(), Local(2020, 1, 2, 3, 4, 5));
-        EXPECT_EQ(reader.GetDateTimeDigitized(), Local(2019, 12, 31, 23, 59, 58));
-        EXPECT_EQ(reader.GetLatestDate(), Local(2021, 3, 4, 5, 6, 7));
+        EXPECT_EQ(reader.GetDateTime(), LocalSeconds(2021, 3, 4, 5, 6, 7));
+        EXPECT_EQ(reader.GetDateTimeOriginal(), LocalSeconds(2020, 1, 2, 3, 4, 5));
+        EXPECT_EQ(reader.GetDateTimeDigitized(), LocalSeconds(2019, 12, 31, 23, 59, 58));
+        EXPECT_EQ(reader.GetLatestDate(), LocalSeconds(2021, 3, 4, 5, 6, 7));
     }
 }
 
@@ -104,7 +99,7 @@ TEST_F(JpegExifReaderTest, ApexValuesAndWholeNumbers)
 
 TEST_F(JpegExifReaderTest, DatesOutOfRangeFallBackTo1971)
 {
-    const int64_t fallback = Local(1971, 1, 1, 23, 59, 59);
+    const int64_t fallback = LocalSeconds(1971, 1, 1, 23, 59, 59);
     struct Case
     {
         QByteArray text;
@@ -112,8 +107,8 @@ TEST_F(JpegExifReaderTest, DatesOutOfRangeFallBackTo1971)
     };
     const Case cases[] = {
         {"2021:13:04 05:06:07", fallback}, {"1969:12:31 23:59:59", fallback}, {"2021:03:32 00:00:00", fallback},
-        {"2021:03:04 24:00:00", fallback}, {"   ", 0}, {"5000:01:01 00:00:00", Local(2999, 12, 1, 23, 59, 59)},                        {"2021:03:04", Local(2021, 3, 4, 0, 0, 0)},
-        {"  2021-03-04T05:06:07", Local(2021, 3, 4, 5, 6, 0)},  // only the first 19 bytes count
+        {"2021:03:04 24:00:00", fallback}, {"   ", 0}, {"5000:01:01 00:00:00", LocalSeconds(2999, 12, 1, 23, 59, 59)},                        {"2021:03:04", LocalSeconds(2021, 3, 4, 0, 0, 0)},
+        {"  2021-03-04T05:06:07", LocalSeconds(2021, 3, 4, 5, 6, 0)},  // only the first 19 bytes count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -9,11 +9,6 @@
 
 namespace {
 
-int64_t Local(int y, int mo, int d, int h, int mi, int s)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime).toSecsSinceEpoch();
-}
-
 // IFD0 with a SubIFD and the Exif IFD, and a second IFD in the chain with a later date, as raw files have.
 QByteArray RawLikeTiff(bool littleEndian)
 {
@@ -56,10 +51,10 @@ TEST_F(TiffExifReaderTest, BothByteOrdersGiveTheSameValues)
     for (bool littleEndian : {true, false}) {
         SCOPED_TRACE(littleEndian ? "II" : "MM");
         ASSERT_TRUE(Read(RawLikeTiff(littleEndian)));
-        EXPECT_EQ(reader.GetDateTimeOriginal(), Local(2020, 1, 2, 3, 4, 5));
-        EXPECT_EQ(reader.GetDateTimeDigitized(), Local(2018, 1, 1, 0, 0, 1)) << "from the SubIFD";
-        EXPECT_EQ(reader.GetDateTime(), Local(2022, 5, 6, 7, 8, 9)) << "the chain's second IFD comes last";
-        EXPECT_EQ(reader.GetLatestDate(), Local(2022, 5, 6, 7, 8, 9));
+        EXPECT_EQ(reader.GetDateTimeOriginal(), LocalSeconds(2020, 1, 2, 3, 4, 5));
+        EXPECT_EQ(reader.GetDateTimeDigitized(), LocalSeconds(2018, 1, 1, 0, 0, 1)) << "from the SubIFD";
+        EXPECT_EQ(reader.GetDateTime(), LocalSeconds(2022, 5, 6, 7, 8, 9)) << "the chain's second IFD comes last";
+        EXPECT_EQ(reader.GetLatestDate(), LocalSeconds(2022, 5, 6, 7, 8, 9));
         EXPECT_EQ(reader.GetAperture(), "4") << "the F-number wins over the aperture value";
         EXPECT_EQ(reader.GetExposure(), "60");
         EXPECT_EQ(reader.GetExposureBias(), "0.667");
@@ -77,8 +72,8 @@ TEST_F(TiffExifReaderTest, ApertureValueAloneAndDateFallback)
     tiff.AddAscii(ifd0, 36868, "1899:01:01 00:00:00");
     ASSERT_TRUE(Read(tiff.Build(), "a.tif"));
     EXPECT_EQ(reader.GetAperture(), "5.7");
-    EXPECT_EQ(reader.GetDateTimeOriginal(), Local(1970, 1, 1, 23, 59, 59));
-    EXPECT_EQ(reader.GetDateTimeDigitized(), Local(1970, 1, 1, 23, 59, 59));
+    EXPECT_EQ(reader.GetDateTimeOriginal(), LocalSeconds(1970, 1, 1, 23, 59, 59));
+    EXPECT_EQ(reader.GetDateTimeDigitized(), LocalSeconds(1970, 1, 1, 23, 59, 59));
 }
 
 TEST_F(TiffExifReaderTest, NonTiffFilesAndReuse)

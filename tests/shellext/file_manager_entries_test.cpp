@@ -1,5 +1,6 @@
 #include "shellext/launcher_entries.h"
 #include "shellext/menu_picture.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeAll(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
 {
@@ -75,7 +70,7 @@ protected:
         process.start(program, arguments);
         if (!process.waitForFinished(10'000) || process.exitCode() != 0)
             return {QStringLiteral("failed: ") + QString::fromLocal8Bit(process.readAllStandardError())};
-        return QString::fromUtf8(readAll(path("ran"))).split(u'\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(ReadFileBytes(path("ran"))).split(u'\n', Qt::SkipEmptyParts);
     }
 
     static constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
@@ -92,7 +87,7 @@ TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
                                                "icons/hicolor", "icons/hicolor/16x16", "icons/hicolor/16x16/apps",
                                                "icons/hicolor/16x16/apps/quillmark-here.xpm"}));
     EXPECT_FALSE(QFileInfo::exists(path("config")));
-    const QByteArray entry = readAll(ApplicationEntryPath());
+    const QByteArray entry = ReadFileBytes(ApplicationEntryPath());
     EXPECT_FALSE(entry.contains("NoDisplay")) << entry.constData();
     EXPECT_TRUE(entry.contains("MimeType=inode/directory;")) << entry.constData();
 
@@ -113,7 +108,7 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
     ASSERT_TRUE(QDir().mkpath(work));
 
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
-    EXPECT_TRUE(readAll(ServiceMenuPath()).contains("X-KDE-ServiceTypes=KonqPopupMenu/Plugin"));
+    EXPECT_TRUE(ReadFileBytes(ServiceMenuPath()).contains("X-KDE-ServiceTypes=KonqPopupMenu/Plugin"));
     EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
 
     // Nautilus runs its scripts in the shown folder with the selection, or nothing for the folder.
@@ -122,7 +117,7 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
               (QStringList{"--verb", "verb1", "a b.txt", "$c"}));
     EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {}, work), (QStringList{"--verb", "verb1", work}));
 
-    const QByteArray thunar = readAll(ThunarActionsPath());
+    const QByteArray thunar = ReadFileBytes(ThunarActionsPath());
     EXPECT_TRUE(thunar.startsWith(thunarFile.left(thunarFile.indexOf("</actions>")))) << thunar.constData();
     EXPECT_TRUE(thunar.contains("<name>Quillmark Here</name>"));
     EXPECT_TRUE(thunar.contains("<command>'" + QFile::encodeName(path("it")) + "'\\''s $host/quillmark-here' "
@@ -130,14 +125,14 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
         << thunar.constData();
     EXPECT_TRUE(thunar.contains("<directories/>"));
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));  // registering again keeps one action
-    EXPECT_EQ(readAll(ThunarActionsPath()).count("quillmark-here</unique-id>"), 1);
+    EXPECT_EQ(ReadFileBytes(ThunarActionsPath()).count("quillmark-here</unique-id>"), 1);
 
-    const QByteArray nemo = readAll(NemoActionPath());
+    const QByteArray nemo = ReadFileBytes(NemoActionPath());
     EXPECT_TRUE(nemo.startsWith("[Nemo Action]\nName=Quillmark Here\n")) << nemo.constData();
     EXPECT_TRUE(nemo.contains("Selection=any\n"));
 
     RemoveLauncherEntries(m_created);
-    EXPECT_EQ(readAll(ThunarActionsPath()), thunarFile);
+    EXPECT_EQ(ReadFileBytes(ThunarActionsPath()), thunarFile);
     EXPECT_EQ(tree(path("data")), QStringList{"kio"});
     EXPECT_EQ(tree(path("config")), (QStringList{"Thunar", "Thunar/uca.xml"}));
 }
@@ -146,7 +141,7 @@ TEST_F(FileManagerEntries, ThunarFileOfQuillmarkAloneGoesWithIt)
 {
     ASSERT_TRUE(QDir().mkpath(path("config/Thunar")));
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
-    EXPECT_TRUE(readAll(ThunarActionsPath()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
+    EXPECT_TRUE(ReadFileBytes(ThunarActionsPath()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
     RemoveLauncherEntries(m_created);
     EXPECT_EQ(tree(path("config")), QStringList{"Thunar"});
 }

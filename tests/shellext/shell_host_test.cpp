@@ -5,6 +5,7 @@
 #include "shellext/class_ids.h"
 #include "shellext/registry_keys.h"
 #include "shellext/shell_registry.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -65,12 +66,6 @@ protected:
     QString m_record;
 };
 
-QString readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTheHost)
 {
     ASSERT_TRUE(QDir().mkpath(TestHome() + QStringLiteral("/data/kio")));  // Dolphin has been used
@@ -80,11 +75,11 @@ TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTh
               m_install.filePath(QStringLiteral("libqmk_shellext.so")));
 
     const QString exec = QStringLiteral("Exec=\"%1\" --verb \"verb1\" %F\n").arg(host());
-    const QString application = readAll(ApplicationEntryPath());
+    const QString application = ReadFileText(ApplicationEntryPath());
     EXPECT_TRUE(ApplicationEntryPath().startsWith(TestHome() + QStringLiteral("/data/applications/")));
     EXPECT_TRUE(application.contains(QStringLiteral("Name=Quillmark Here\n"))) << application.toStdString();
     EXPECT_TRUE(application.contains(exec)) << application.toStdString();
-    EXPECT_TRUE(readAll(ServiceMenuPath()).contains(exec));
+    EXPECT_TRUE(ReadFileText(ServiceMenuPath()).contains(exec));
     EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
     EXPECT_TRUE(application.contains(QStringLiteral("Icon=") + LauncherIconPath() + u'\n'));
     const QImage icon(LauncherIconPath());

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The boxes' counted seconds, shortened.
+constexpr int kShortSecond = 100;
+
 using BoxAction = std::function<void(QDialog* box)>;
 
 // Shows the box and, once it is up, runs the action on it from the event loop. A safety timer
@@ -230,6 +233,7 @@ TEST(ExtendedMessageBox, CountdownPressesTheDefaultButton)
 {
     MessageBoxParams params;
     params.countdownSeconds = 1;
+    params.secondMilliseconds = kShortSecond;
     QStringList seen;
     QTimer watcher;
     const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
@@ -238,7 +242,7 @@ TEST(ExtendedMessageBox, CountdownPressesTheDefaultButton)
             if (seen.isEmpty() || seen.last() != ok->text())
                 seen.append(ok->text());
         });
-        watcher.start(20);
+        watcher.start(5);
     }, &params);
     watcher.stop();
     EXPECT_EQ(result, quint32(kIdOk) + kMbResultTimedOut);
@@ -250,13 +254,14 @@ TEST(ExtendedMessageBox, ClickIntoTheBoxStopsTheCountdown)
 {
     MessageBoxParams params;
     params.countdownSeconds = 1;
+    params.secondMilliseconds = kShortSecond;
     QString captionAfterClick;
     const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
         QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box, &click);
         // Well past the countdown, the box is still open and the caption is plain again.
-        QTimer::singleShot(2500, box, [&captionAfterClick, box] {
+        QTimer::singleShot(kShortSecond * 5 / 2, box, [&captionAfterClick, box] {
             captionAfterClick = box->findChild<QPushButton*>(QString::number(kIdOk))->text();
             Press(box, kIdCancel);
         });
@@ -269,6 +274,7 @@ TEST(ExtendedMessageBox, DisabledPeriodKeepsButtonsAndEscapeOffUntilItEnds)
 {
     MessageBoxParams params;
     params.disabledSeconds = 1;
+    params.secondMilliseconds = kShortSecond;
     bool enabledAtFirst = true;
     bool escapeIgnored = false;
     const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {

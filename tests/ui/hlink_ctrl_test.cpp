@@ -27,7 +27,7 @@ public:
     CHLinkBtn* link;
 };
 
-void Enter(QWidget* widget)
+void HoverOver(QWidget* widget)
 {
     QEnterEvent enter(QPointF(3, 3), widget->mapToGlobal(QPointF(3, 3)), widget->mapToGlobal(QPointF(3, 3)));
     QApplication::sendEvent(widget, &enter);
@@ -43,7 +43,7 @@ TEST(HyperlinkButton, HoversClicksAsACommandAndIsVisitedAfterwards)
     QObject::connect(box.link, &CHLinkBtn::command, [&commands](int id) { commands.append(id); });
     EXPECT_EQ(box.link->GetTextColour(), 0x800000u);
 
-    Enter(box.link);
+    HoverOver(box.link);
     EXPECT_EQ(box.link->GetState(), CHLinkCtrl::kHovered);
     EXPECT_EQ(box.link->GetTextColour(), 0x0000FFu);
     SaveScreenshot(&box, QStringLiteral("hyperlink_button"));
@@ -67,7 +67,7 @@ TEST(HyperlinkButton, LeavingRestoresTheColourBeforeTheHover)
     link->resize(80, 20);
     plain.move(500, 500);
     plain.show();
-    Enter(link);
+    HoverOver(link);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
     EXPECT_EQ(link->GetState(), CHLinkCtrl::kNormal);

@@ -200,7 +200,7 @@ TEST(HtmlStaticRendering, HugeSizesAreCapped)
     EXPECT_LE(rendering.drawn[0].font.pixelSize(), 400);
 }
 
-class HtmlStaticControlTest : public ::testing::Test, public ApplicationFirst
+class HtmlStaticControlTest : public ::testing::Test
 {
 protected:
     HtmlStaticControlTest()

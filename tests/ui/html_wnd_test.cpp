@@ -42,7 +42,7 @@ public:
     std::vector<std::pair<unsigned, quintptr>> received;
 };
 
-class HtmlViewer : public ::testing::Test, public ApplicationFirst
+class HtmlViewer : public ::testing::Test
 {
 protected:
     HtmlViewer()

@@ -26,7 +26,7 @@ void TypeText(QWidget* widget, const QString& text)
         Type(widget, c.toUpper().unicode(), QString(c));
 }
 
-class NumberField : public ::testing::Test, public ApplicationFirst
+class NumberField : public ::testing::Test
 {
 protected:
     NumberField() { edit.SetMask(QStringLiteral("0123456789-"), 0); }

@@ -58,7 +58,6 @@ protected:
         Mouse(QEvent::MouseMove, 2 + distance, Qt::NoButton);
     }
 
-    ApplicationFirst application;
     QTemporaryDir folder;
     std::unique_ptr<ProfileStore> profile;
     QWidget dialog;

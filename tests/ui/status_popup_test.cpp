@@ -22,7 +22,6 @@ protected:
     }
     void TearDown() override { SetProgressPopupFactory(nullptr); }
 
-    ApplicationFirst application;
     QWidget owner;
 };
 

@@ -14,11 +14,5 @@ inline QApplication& testApplication()
     return *static_cast<QApplication*>(QCoreApplication::instance());
 }
 
-// A fixture's first member, so that widget members find the application built.
-struct ApplicationFirst
-{
-    ApplicationFirst() { testApplication(); }
-};
-
 // Saves a picture of the window for people to look at; tests never compare it.
 void SaveScreenshot(QWidget* window, const QString& name);

@@ -9,7 +9,7 @@
 
 namespace {
 
-class SecondHtmlStatic : public ::testing::Test, public ApplicationFirst
+class SecondHtmlStatic : public ::testing::Test
 {
 protected:
     SecondHtmlStatic()

@@ -1,6 +1,7 @@
 #include "app/crash/crash_handler.h"
 #include "app/crash/crash_notice.h"
 #include "app/crash/crash_report_path.h"
+#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,6 @@ ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QStri
     return result;
 }
 
-QString ReadText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 class CrashReport : public ::testing::TestWithParam<CrashCase>
 {
 protected:
@@ -123,7 +118,7 @@ TEST_P(CrashReport, WrittenBesideTheProgram)
                                             m_dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, c.expectedSignal);
 
-    const QString text = ReadText(report);
+    const QString text = ReadFileText(report);
     EXPECT_TRUE(text.startsWith(QStringLiteral("//=====================================================\n"
                                                "Exception report created by Quillmark\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nVersion details: ")));
@@ -174,7 +169,7 @@ TEST(CrashReportFallback, TemporaryFolderWhenTheProgramFolderRefuses)
     const ChildResult result = CrashInChild(kCrashCases[2].crash, missingFolderReport, temp,
                                             dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
-    EXPECT_TRUE(ReadText(temp + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
+    EXPECT_TRUE(ReadFileText(temp + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
 }
 
 TEST(CrashReportFallback, NoFolderTakesTheReport)

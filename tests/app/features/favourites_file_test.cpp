@@ -1,6 +1,7 @@
 #include "app/core/ini_file.h"
 #include "app/favourites/favourites_file.h"
 #include "engine/text/text_conversion.h"
+#include "file_contents.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
@@ -145,7 +140,7 @@ TEST_F(FavouritesFileTest, EveryKeyIsWrittenUnderItsNameAndReadBack)
     // Reading back loses nothing: the set-up read and written again gives the same file.
     const FavouriteSetup read = ReadFavouritesFile(path("a.qmk"));
     ASSERT_TRUE(WriteFavouritesFile(path("b.qmk"), read));
-    EXPECT_EQ(ReadBytes(path("b.qmk")), ReadBytes(path("a.qmk")));
+    EXPECT_EQ(ReadFileBytes(path("b.qmk")), ReadFileBytes(path("a.qmk")));
     EXPECT_EQ(read.criteria.modified.fixedTime, -3600);
     EXPECT_EQ(read.criteria.translations.size(), 2);
     EXPECT_EQ(read.criteria.translations[1].targetCodes, QStringLiteral("x=y"));
@@ -199,7 +194,7 @@ TEST_F(FavouritesFileTest, ChineseScriptAcrossPiecesRoundTrips)
     EXPECT_EQ(ini.GetStringOrEmpty("JavaScript", "Code1").size(), 900);
     EXPECT_FALSE(ini.GetStringOrEmpty("JavaScript", "Code5").isEmpty());
     EXPECT_TRUE(ini.GetStringOrEmpty("JavaScript", "Code6").isEmpty());
-    EXPECT_FALSE(QString::fromUtf8(ReadBytes(path("s.qmk"))).contains(QStringLiteral("重命名")));
+    EXPECT_FALSE(QString::fromUtf8(ReadFileBytes(path("s.qmk"))).contains(QStringLiteral("重命名")));
     EXPECT_EQ(ReadFavouritesFile(path("s.qmk")).criteria.scriptText, script);
 }
 
@@ -243,7 +238,7 @@ TEST_F(FavouritesFileTest, Utf16FileFromWindowsLoads)
 
     // Saving over it keeps its encoding, so Windows reads it back.
     ASSERT_TRUE(WriteFavouritesFile(path("win.qmk"), setup));
-    EXPECT_TRUE(ReadBytes(path("win.qmk")).startsWith("\xFF\xFE"));
+    EXPECT_TRUE(ReadFileBytes(path("win.qmk")).startsWith("\xFF\xFE"));
     EXPECT_EQ(ReadFavouritesFile(path("win.qmk")).criteria.scriptText, QStringLiteral("newName = '中';"));
 }
 
@@ -284,7 +279,7 @@ TEST_F(FavouritesFileTest, FailedWriteIsReportedAndOtherKeysSurvive)
 
     WriteBytes(path("kept.qmk"), "; note\n[Extra]\nKey=Value\n");
     ASSERT_TRUE(WriteFavouritesFile(path("kept.qmk"), FavouriteSetup()));
-    const QByteArray text = ReadBytes(path("kept.qmk"));
+    const QByteArray text = ReadFileBytes(path("kept.qmk"));
     EXPECT_TRUE(text.startsWith("; note\n[Extra]\nKey=Value\n"));
     EXPECT_TRUE(text.contains("[General]"));
 }
@@ -302,14 +297,14 @@ TEST(FavouritesFileForeign, SavingOverKeepsOrRefuses)
     EXPECT_EQ(setup.storedFolder, QStringLiteral("D:\\图片"));
     setup.storedFolder = QStringLiteral("E:\\图片");
     ASSERT_TRUE(WriteFavouritesFile(path, setup));
-    const QByteArray saved = ReadBytes(path);
+    const QByteArray saved = ReadFileBytes(path);
     EXPECT_TRUE(saved.startsWith("[General]\rPath=\"E:\\\xCD\xBC\xC6\xAC\"\r")) << saved.left(40).toStdString();
     EXPECT_TRUE(saved.contains("\r[Unknown]\rkept=\"\xCD\xBC\"\r"));
     EXPECT_EQ(ReadFavouritesFile(path).storedFolder, QStringLiteral("E:\\图片"));
 
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     EXPECT_FALSE(WriteFavouritesFile(path, FavouriteSetup()));
-    EXPECT_EQ(ReadBytes(path), saved);
+    EXPECT_EQ(ReadFileBytes(path), saved);
     const QFileDevice::Permissions ofTheCaller = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
     EXPECT_EQ(QFile::permissions(path) & ~ofTheCaller,
               QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -4,6 +4,7 @@
 #include "app/settings/preferences_window.h"
 #include "app/settings/profile_reset.h"
 #include "platform/profile_store.h"
+#include "file_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,12 +83,6 @@ protected:
     FakePreferencesWindow window{preferences};
 };
 
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 }  // namespace
 
 TEST_F(PreferencesTest, FirstStartHasTheDefaultsAndExitWritesEveryKey)
@@ -105,7 +100,7 @@ TEST_F(PreferencesTest, FirstStartHasTheDefaultsAndExitWritesEveryKey)
     EXPECT_FALSE(QFile::exists(iniPath));
 
     ASSERT_TRUE(SavePreferencesOnExit(window, ini, profile, preferences));
-    const QString text = ReadAll(iniPath);
+    const QString text = ReadFileText(iniPath);
     const char* keys[] = {
         "Favourite Path=\"\"", "Rename Pairs Path=\"\"", "Auto Save Favourite On Exit=0",
         "Store Favourite Pathnames=0", "Display Icons=1", "Highlight Active Criteria=1",

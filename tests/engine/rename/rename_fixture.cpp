@@ -74,5 +74,5 @@ int64_t ModifiedSeconds(const QByteArray& path)
 
 void SetModifiedSeconds(const QByteArray& path, int64_t seconds)
 {
-    writeFileTimes(path, std::nullopt, FileTime{seconds, 0}, FileTime{seconds, 0});
+    writeFileTimes(path, std::nullopt, FileTimestamp{seconds, 0}, FileTimestamp{seconds, 0});
 }

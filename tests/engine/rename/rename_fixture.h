@@ -10,6 +10,10 @@
 
 #include <memory>
 
+// Two instants, as Unix seconds, that the tests stamp files with.
+inline constexpr int64_t kJan2001 = 978307200;
+inline constexpr int64_t kJan2010 = 1262304000;
+
 // A list over a fresh temporary folder, a scripted main window and the run between them. Every
 // row added is selected and planned; the settings skip the warning and completion dialogs.
 class RenameTest : public FileOpsTest {

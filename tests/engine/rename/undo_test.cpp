@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int64_t kJan2001 = 978307200;
-constexpr int64_t kJan2010 = 1262304000;
-
 }  // namespace
 
 TEST_F(RenameTest, UndoPutsBackNameAttributesAndTimes)

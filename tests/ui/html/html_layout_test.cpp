@@ -1,5 +1,6 @@
 #include "ui/html/html_document.h"
 #include "ui/html/html_layout.h"
+#include "tests/ui/html/html_test_font.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,6 @@
 
 namespace {
 
-constexpr int kHeight = -12;
-const QString kFace = QStringLiteral("Sans");
 // A client 403 pixels wide lays out lines up to x 400.
 const QRect kClient(0, 0, 403, 300);
 constexpr int kRightEdge = 400;

@@ -1,13 +1,11 @@
 #include "ui/html/html_document.h"
+#include "tests/ui/html/html_test_font.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 
 namespace {
-
-constexpr int kHeight = -12;
-const QString kFace = QStringLiteral("Sans");
 
 struct RecordingHost : CHTMLProgress
 {
