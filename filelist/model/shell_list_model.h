@@ -134,6 +134,8 @@ public:
     void SetItemNewModified(int row, int64_t seconds);
     void SetItemNewAccessed(int row, int64_t seconds);
     void SetItemNewAttributes(int row, uint32_t attributes);
+    // Drops a planned attribute change without reading the attributes.
+    void ClearItemNewAttributes(int row);
     void SetItemNewLocation(int row, const QString& text);
     void CommitItemCreated(int row, int64_t seconds);
     void CommitItemModified(int row, int64_t seconds);

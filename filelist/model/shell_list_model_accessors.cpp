@@ -362,6 +362,15 @@ void CShellListModel::SetItemNewAttributes(int row, uint32_t attributes)
     }
 }
 
+void CShellListModel::ClearItemNewAttributes(int row)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newAttributes = record->attributes;
+        record->attributesChanged = false;
+        NotifyCells(row, ColAttributes, ColAttributes);
+    }
+}
+
 void CShellListModel::SetItemNewLocation(int row, const QString& text)
 {
     if (ListItemData* record = RecordForSetter(row)) {
