@@ -1,14 +1,21 @@
-# qmk_add_test(<target> [SHARDS <n>] [LABELS <label>...]): registers a test program with CTest.
-# Each program runs as one process, or as <n> processes that split its cases (GoogleTest sharding)
-# so that a long program does not hold up a parallel run. Every test program shares one main()
-# and the Qt printers (tests/support).
+# qmk_add_test(<target> [SHARDS <n>] [LABELS <label>...] [TEMP_IN_MEMORY]): registers a test program
+# with CTest. Each program runs as one process, or as <n> processes that split its cases (GoogleTest
+# sharding) so that a long program does not hold up a parallel run. Every test program shares one
+# main() and the Qt printers (tests/support).
+# TEMP_IN_MEMORY puts the program's temporary folders (its home, profiles, files) on the machine's
+# tmpfs: the profile store syncs every write to disk, which on a busy disk costs a window test most
+# of its time. Not for tests that need the temporary folder on another file system than /dev/shm.
 function(qmk_add_test target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TEMP_IN_MEMORY" "SHARDS" "LABELS")
   if(NOT arg_SHARDS)
     set(arg_SHARDS 1)
   endif()
   target_link_libraries(${target} PRIVATE qmk_test_support)
   _qmk_precompile(${target})
+  set(environment "QT_QPA_PLATFORM=offscreen")
+  if(arg_TEMP_IN_MEMORY AND IS_DIRECTORY /dev/shm)
+    list(APPEND environment "TMPDIR=/dev/shm")
+  endif()
   math(EXPR last "${arg_SHARDS} - 1")
   foreach(shard RANGE ${last})
     set(name ${target})
@@ -17,7 +24,7 @@ function(qmk_add_test target)
     endif()
     add_test(NAME ${name} COMMAND ${target})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};${environment}"
       LABELS "${target};${arg_LABELS}")
   endforeach()
 endfunction()

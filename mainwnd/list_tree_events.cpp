@@ -1,5 +1,6 @@
 #include "list_tree_events.h"
 
+#include "main_commands.h"
 #include "quillmark_dlg.h"
 
 #include "filelist/shell_list_ctrl.h"
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -45,23 +47,17 @@ const std::vector<KeyBinding>& ListKeys()
         {Qt::Key_D, kCtrl, &CQuillmarkDlg::OnSelectNone},
         {Qt::Key_I, kCtrl, &CQuillmarkDlg::OnInvertSelection},
         {Qt::Key_C, kCtrl, [](CQuillmarkDlg& window) { window.CopyRowsToClipboard(9); }},
+        {Qt::Key_Z, kCtrl, [](CQuillmarkDlg& window) { window.OnCommand(kCommandUndoRename); }},
         {Qt::Key_Plus, kCtrlAlt, &CQuillmarkDlg::OnAutosizeColumns},
     };
     return keys;
 }
 
-// The window's keys that the list and the tree take before the menu would.
+// Keys of the list and the tree that no menu item shows; the menu's own keys work everywhere.
 const std::vector<KeyBinding>& WindowKeysBeforeMenu()
 {
     static const std::vector<KeyBinding> keys = {
-        {Qt::Key_8, kCtrl, &CQuillmarkDlg::OnRandomOrder},
-        {Qt::Key_9, kCtrl, &CQuillmarkDlg::OnShowOnlyAffected},
-        {Qt::Key_F7, {}, &CQuillmarkDlg::OnClearList},
-        {Qt::Key_0, kCtrl, &CQuillmarkDlg::OnClearUnselected},
         {Qt::Key_U, kCtrl, &CQuillmarkDlg::OnUpOneFolder},
-        {Qt::Key_J, kCtrl, &CQuillmarkDlg::OnJumpToPath},
-        {Qt::Key_F5, kCtrl, &CQuillmarkDlg::OnRefreshFolders},
-        {Qt::Key_W, kCtrl, &CQuillmarkDlg::OnDisplayPictureViewer},
     };
     return keys;
 }
@@ -86,6 +82,8 @@ ListTreeEvents::ListTreeEvents(CQuillmarkDlg& window, CShellListCtrl& list, CShe
     m_list.viewport()->installEventFilter(this);
     m_tree.installEventFilter(this);
     m_pathBox.installEventFilter(this);
+    m_renameTimer.setSingleShot(true);
+    connect(&m_renameTimer, &QTimer::timeout, this, &ListTreeEvents::StartRenameOfClickedRow);
 }
 
 ListTreeEvents::~ListTreeEvents()
@@ -172,6 +170,7 @@ bool ListTreeEvents::OnViewportMouse(QEvent& event)
     auto& mouse = static_cast<QMouseEvent&>(event);
     const QPoint at = mouse.position().toPoint();
     const int row = m_list.rowAt(at.y());
+    OnRenameClick(mouse, row);
     if (OnDragMouse(mouse))
         return true;
     if (event.type() == QEvent::MouseButtonDblClick && mouse.button() == Qt::LeftButton) {
@@ -188,6 +187,41 @@ bool ListTreeEvents::OnViewportMouse(QEvent& event)
     if (event.type() == QEvent::MouseButtonRelease && !m_window.IsListingBusy())
         m_window.OnListContextMenu(m_list.viewport()->mapToGlobal(at));
     return event.type() == QEvent::MouseButtonRelease;
+}
+
+void ListTreeEvents::OnRenameClick(const QMouseEvent& mouse, int row)
+{
+    switch (mouse.type()) {
+    case QEvent::MouseButtonPress: {
+        m_renameTimer.stop();
+        const CShellListModel& model = m_list.Model();
+        const bool onSelectedName = mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier &&
+                                    row >= 0 && row == model.GetSingleSelection() && !model.IsItemFolder(row) &&
+                                    m_list.columnAt(mouse.position().toPoint().x()) == 0;
+        m_renameClickRow = onSelectedName && !m_window.IsListingBusy() && !IsEditingLabel() ? row : -1;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        // Started once a double click can no longer come, so that a double click still opens the file.
+        if (m_renameClickRow >= 0 && m_renameClickRow == row && !m_dragging)
+            m_renameTimer.start(QApplication::doubleClickInterval());
+        else
+            m_renameClickRow = -1;
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_renameTimer.stop();
+        m_renameClickRow = -1;
+        break;
+    default:
+        break;
+    }
+}
+
+void ListTreeEvents::StartRenameOfClickedRow()
+{
+    const int row = std::exchange(m_renameClickRow, -1);
+    if (row >= 0 && row == m_list.Model().GetSingleSelection() && !IsEditingLabel())
+        m_window.OnManualRename();
 }
 
 bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)

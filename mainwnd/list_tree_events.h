@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 
 class CQuillmarkDlg;
 class CShellListCtrl;
@@ -12,8 +13,9 @@ class QKeyEvent;
 class QMouseEvent;
 
 // The file list's and the folder tree's own keys and mouse actions in the main window: the key
-// commands while either has the focus, the in-place edit of a name, double clicks, the right click
-// and the drag-move of one row. Everything it decides runs through the window's commands.
+// commands while either has the focus, the in-place edit of a name (also started by a second click
+// on the one selected file's name), double clicks, the right click and the drag-move of one row.
+// Everything it decides runs through the window's commands.
 class ListTreeEvents : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ private:
     bool OnWindowKey(const QKeyEvent& key);
     bool OnViewportMouse(QEvent& event);
     bool OnDragMouse(const QMouseEvent& mouse);
+    void OnRenameClick(const QMouseEvent& mouse, int row);
+    void StartRenameOfClickedRow();
     void BeginDrag(int row);
     void EndDrag(const QPoint& at);
     void EndLabelEdit(bool cancelled);
@@ -53,4 +57,7 @@ private:
     QPoint m_pressPoint;
     bool m_dragging = false;
     int m_dragSource = -1;
+
+    int m_renameClickRow = -1;  // a click on the one selected file's name, until it starts the rename
+    QTimer m_renameTimer;
 };

@@ -1,6 +1,8 @@
 #include "main_menu.h"
 
+#include "list_command_ids.h"
 #include "main_commands.h"
+#include "main_window_icons.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,6 +16,7 @@ constexpr char16_t kFileRecent[] = u"文件(&F)>最近文件";
 constexpr char16_t kFileFavourites[] = u"文件(&F)>收藏夹(&F)";
 constexpr char16_t kActions[] = u"操作(&A)";
 constexpr char16_t kActionsList[] = u"操作(&A)>列表(&L)";
+constexpr char16_t kActionsReorder[] = u"操作(&A)>列表(&L)>重新定位(&R)";
 constexpr char16_t kActionsPairs[] = u"操作(&A)>导入重命名-成双(&I)";
 constexpr char16_t kDisplay[] = u"显示选项(&D)";
 constexpr char16_t kDisplayList[] = u"显示选项(&D)>列表(&L)";
@@ -46,10 +49,31 @@ const QList<MainMenuItem>& MainMenuItems()
         {0, kFile, u""},
         {kCommandExit, kFile, u"退出(&X)"},
 
+        // Keys marked "list" in the text alone belong to the file list, which handles them itself.
+        {kCommandSelectAll, kActions, u"全选(&A)\tCtrl+A"},
+        {kCommandSelectNone, kActions, u"取消全选(&D)\tCtrl+D"},
+        {kCommandInvertSelection, kActions, u"反选(&C)\tCtrl+I"},
+        {kCommandSelectFromClipboard, kActions, u"从剪贴板选择(&B)"},
+        {0, kActions, u""},
+        {kCommandJumpToPath, kActions, u"跳转到路径(&J)...\tCtrl+J", true},
+        {kCommandManualRename, kActions, u"手动重命名对象(&M)\tF2"},
+        {0, kActions, u""},
         {kCommandRefreshFiles, kActions, u"刷新文件(&R)\tF5", true},
+        {kCommandRefreshFolders, kActions, u"刷新目录(&T)\tCtrl+F5", true},
         {kCommandShowHideTree, kActions, u"显示/隐藏目录\tF11", true},
         {kCommandZoomField, kActions, u"缩放(&Z)...\tF8", true},
         {0, kActions, u""},
+        {kCommandMoveUp, kActionsReorder, u"上移所选项目(&U)\tCtrl+Alt+Up"},
+        {kCommandMoveDown, kActionsReorder, u"下移所选项目(&D)\tCtrl+Alt+Down"},
+        {kCommandMoveToTop, kActionsReorder, u"移动所选项目到顶部(&T)\tCtrl+Alt+PgUp"},
+        {kCommandMoveToBottom, kActionsReorder, u"移动所选项目到底部(&B)\tCtrl+Alt+PgDn"},
+        {kCommandSwapPair, kActionsReorder, u"切换所选两个项目(&S)\tCtrl+Alt+S"},
+        {kCommandRemoveSelected, kActionsList, u"从列表中删除所选项目(&R)\t Delete"},
+        {kCommandRandomOrder, kActionsList, u"应用随机排序到当前列表(&O)\tCtrl+8", true},
+        {kCommandShowOnlyAffected, kActionsList, u"仅显示受重命名条件影响的项目(&A)\tCtrl+9", true},
+        {kCommandClearList, kActionsList, u"从当前列表中清除所有项目(&C)\tF7", true},
+        {kCommandClearUnselected, kActionsList, u"从当前列表中清除所有未选择的项目\tCtrl+0", true},
+        {0, kActionsList, u""},
         {kCommandAutoSelectEntries, kActionsList, u"列出文件夹后自动选择所有项目(&L)"},
         {kCommandImportRenamePairs, kActionsPairs, u"导入重命名-双(&I)..."},
         {kCommandViewRenamePairs, kActionsPairs, u"查看导入的重命名对(&V)..."},
@@ -61,7 +85,7 @@ const QList<MainMenuItem>& MainMenuItems()
         {0, kActions, u""},
         {kCommandPreview, kActions, u"预览(&P)\tCtrl+P", true},
         {kCommandRename, kActions, u"重命名(&F)\tCtrl+R", true},
-        {kCommandUndoRename, kActions, u"撤消重命名(&U)\tCtrl+Z", true},
+        {kCommandUndoRename, kActions, u"撤消重命名(&U)\tCtrl+Z"},
         {kCommandWriteUndoBatch, kActions, u"创建撤销批处理文件(&G)\tCtrl+B", true},
 
         {kCommandAlwaysOnTop, kDisplay, u"总在最前面(&T)"},
@@ -74,6 +98,9 @@ const QList<MainMenuItem>& MainMenuItems()
         {kCommandSizeGigabytes, kDisplaySizes, u"千兆字节(&G)"},
         {kCommandSizeMixed, kDisplaySizes, u"混合(&X)"},
         {kCommandPictureViewer, kDisplayList, u"显示图片查看器(&V)\tCtrl+W", true},
+        {kCommandChooseColumns, kDisplayList, u"选择列(&C)..."},
+        {kCommandAutosizeColumns, kDisplayList, u"自动调整所有列(&A)\tCtrl+Alt++"},
+        {kCommandCustomColumn, kDisplayList, u"设置自定义列的内容..."},
         {kCommandExpandList, kDisplay, u"展开文件列表(&E)\tCtrl+F9", true},
         {kCommandMaximiseList, kDisplay, u"最大化文件列表(&M)\tF9", true},
         {0, kDisplay, u""},
@@ -119,6 +146,23 @@ const QList<MainMenuItem>& MainMenuItems()
     return items;
 }
 
+const QList<QPair<int, int>>& MainMenuIcons()
+{
+    static const QList<QPair<int, int>> icons = {
+        {kCommandFavouriteNew, kIconFavouriteNew},
+        {kCommandFavouriteSave, kIconFavouriteSave},
+        {kCommandFavouriteOpen, kIconFavouriteOpen},
+        {kCommandChangeTimestamps, kIconChangeTimestamps},
+        {kCommandChangeAttributes, kIconChangeAttributes},
+        {kCommandCharacterTranslations, kIconCharacterTranslations},
+        {kCommandJavaScriptRenaming, kIconJavaScript},
+        {kCommandOnlineForum, kIconOnlineForum},
+        {kCommandRefreshFiles, kIconRefreshFiles},
+        {kCommandShowHideTree, kIconShowHideTree},
+    };
+    return icons;
+}
+
 const QList<WindowKey>& WindowKeys()
 {
     // F1 asks for the help of whatever has the focus.
@@ -136,6 +180,8 @@ CMainMenu::CMainMenu(QWidget* owner, CommandHandler onCommand)
         else
             AddCommand(menu, item.id, QString::fromUtf16(item.text), item.accelerator);
     }
+    for (const auto& [id, icon] : MainMenuIcons())
+        m_actions.value(id)->setIcon(MainWindowIcon(icon));
     for (const WindowKey& key : WindowKeys()) {
         auto* action = new QAction(owner);
         action->setShortcut(QKeySequence(QString::fromUtf16(key.key)));

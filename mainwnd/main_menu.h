@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,9 @@ struct MainMenuItem {
 // Every item of the main menu in its order. Commands without a handler yet are left out, so adding
 // one later is one row.
 const QList<MainMenuItem>& MainMenuItems();
+
+// The items that carry a picture: command and icon number.
+const QList<QPair<int, int>>& MainMenuIcons();
 
 // Keys of the window that no menu item shows: command and key text.
 struct WindowKey {

@@ -224,7 +224,6 @@ public:
     void OnShowFileProperties();
     void OnShowExifInformation();
     void OnViewRenamePairs();
-    void OnDisplayPictureViewer();
     void OnListSelectionChanged();
     void OnFileDropped(QString* path, int* kind, void* userData, bool controlHeld, int index);
     // Moves the dragged row before the row at `targetRow` (-1: to the end).
@@ -319,6 +318,8 @@ private:
     void BuildBottomArea(QBoxLayout* layout);
     void SetUpControls();
     void ShowFirstRunHint();
+    // The hint label with this text, sized to it; the first-run hint and the imported-pairs mark share it.
+    void ShowHintLabel(const QString& html);
     void UpdateProductLine();
     void AttachFieldTooltips();
     QMenuBar* BuildMenu();
@@ -388,7 +389,6 @@ private:
     std::unique_ptr<CPictureViewer> m_pictureViewer;
     CMainStatusBar* m_statusBar = nullptr;
     std::unique_ptr<CMainMenu> m_menu;
-    QLabel* m_pairsLabel = nullptr;
 
     std::unique_ptr<CShellListing> m_listing;
     CPreviewRunner m_preview{*this};
@@ -415,4 +415,5 @@ private:
     bool m_expanded = false;
     bool m_maximised = false;
     bool m_alwaysOnTop = false;
+    bool m_clipboardHasText = false;
 };

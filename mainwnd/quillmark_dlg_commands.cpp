@@ -3,10 +3,12 @@
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
 #include "free_text_fields.h"
+#include "list_command_ids.h"
 #include "main_commands.h"
 #include "main_menu.h"
 
 #include "app/core/activity_log.h"
+#include "app/core/clipboard_text.h"
 #include "app/core/desktop_services.h"
 #include "app/core/module_version.h"
 #include "engine/preview/recompute_request.h"
@@ -22,9 +24,11 @@
 #include "platform/profile_store.h"
 #include "ui/extended_message_box.h"
 #include "ui/help_tooltip.h"
+#include "ui/xhtml_static_qmk.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -151,6 +155,12 @@ void CQuillmarkDlg::SetUpCommands()
         if (!m_closed)
             m_menu->Action(kCommandZoomField)->setEnabled(GetZoomableFocusId() != 0);
     });
+    // Asking the clipboard may wait on another program, so its state is kept as it changes.
+    m_clipboardHasText = ClipboardHasText();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        m_clipboardHasText = ClipboardHasText();
+        UpdateCommandStates();
+    });
     // Keys find their command's state current, whatever changed since the last update.
     qApp->installEventFilter(this);
     FillRecentFavouritesMenu();
@@ -165,7 +175,7 @@ bool CQuillmarkDlg::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)
             UpdateCommandStates();
-    } else if (watched == static_cast<QObject*>(m_pairsLabel) && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == static_cast<QObject*>(m_hintLabel) && event->type() == QEvent::MouseButtonRelease) {
         OnCommand(kCommandViewRenamePairs);
         return true;
     }
@@ -298,7 +308,9 @@ bool CQuillmarkDlg::IsCommandEnabled(int command)
     case kCommandUndoRename:
     case kCommandWriteUndoBatch: return !m_undoList.empty() && !m_renameRun->IsBusy();
     case kCommandRename: return model.GetSelectedCount() > 0;
-    case kCommandDebugNewName: return model.GetSelectedCount() == 1;
+    case kCommandDebugNewName:
+    case kCommandManualRename: return model.GetSelectedCount() == 1;
+    case kCommandSelectFromClipboard: return m_clipboardHasText;
     case kCommandRevertFavourite: return !m_preferences.favouritePath.isEmpty();
     case kCommandViewRenamePairs:
     case kCommandClearRenamePairs: return !m_criteria.renamePairs.newNames.isEmpty();
@@ -320,6 +332,7 @@ int CQuillmarkDlg::CommandCheckState(int command)
     case kCommandAlwaysOnTop: return m_alwaysOnTop ? 1 : 0;
     case kCommandExpandList: return m_expanded && !m_maximised ? 1 : 0;
     case kCommandMaximiseList: return m_expanded && m_maximised ? 1 : 0;
+    case kCommandCustomColumn: return m_list->Model().GetCustomTemplate().isEmpty() ? 0 : 1;
     default: return -1;
     }
 }

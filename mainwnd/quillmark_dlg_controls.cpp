@@ -207,10 +207,16 @@ void CQuillmarkDlg::SetUpControls()
 
 void CQuillmarkDlg::ShowFirstRunHint()
 {
-    m_hintLabel->SetHtmlText(kFirstRunHint);
+    ShowHintLabel(kFirstRunHint);
+}
+
+void CQuillmarkDlg::ShowHintLabel(const QString& html)
+{
+    m_hintLabel->SetHtmlText(html);
+    QString plain = html;
+    plain.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
     const QFontMetrics metrics(m_boldGroupFont);
-    m_hintLabel->setFixedSize(metrics.horizontalAdvance(QStringLiteral("单击 '?' 获取帮助 ->")) + DpiScaleX(12),
-                              metrics.height() + DpiScaleY(8));
+    m_hintLabel->setFixedSize(metrics.horizontalAdvance(plain) + DpiScaleX(12), metrics.height() + DpiScaleY(8));
     m_hintLabel->show();
 }
 

@@ -12,13 +12,11 @@
 #include "platform/profile_store.h"
 #include "platform/recent_file_list.h"
 #include "ui/extended_message_box.h"
+#include "ui/xhtml_static_qmk.h"
 
-#include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
 
 namespace {
 
@@ -186,16 +184,13 @@ void CQuillmarkDlg::OnClearRenamePairs()
 
 void CQuillmarkDlg::UpdatePairsImportedLabel()
 {
-    if (!m_pairsLabel) {
-        // Beside the buttons, at the left end of their row; a click shows the pairs.
-        m_pairsLabel = new QLabel(QStringLiteral("<b>重命名双导入</b>"), this);
-        m_pairsLabel->setObjectName(ControlName(kControlHintLabel));
-        m_pairsLabel->setTextFormat(Qt::RichText);
-        m_pairsLabel->setCursor(Qt::PointingHandCursor);
-        m_pairsLabel->installEventFilter(this);
-        for (QBoxLayout* row : layout()->findChildren<QBoxLayout*>())
-            if (row->indexOf(m_resetButton) >= 0)
-                row->insertWidget(0, m_pairsLabel);
-    }
-    m_pairsLabel->setVisible(!m_criteria.renamePairs.newNames.isEmpty());
+    // The label shares its place with the first-run hint, which stays until pairs take the label over.
+    static const QString pairsText = QStringLiteral("<b>重命名双导入</b>");
+    const bool pairs = !m_criteria.renamePairs.newNames.isEmpty();
+    const bool showsPairs = m_hintLabel->HtmlText() == pairsText;
+    if (pairs && !(showsPairs && m_hintLabel->isVisible()))
+        ShowHintLabel(pairsText);
+    else if (!pairs && showsPairs)
+        m_hintLabel->hide();
+    m_hintLabel->setCursor(pairs ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }

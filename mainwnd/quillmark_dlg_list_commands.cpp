@@ -123,13 +123,11 @@ bool CQuillmarkDlg::OnListTreeCommand(int command)
     case kCommandChooseColumns: OnChooseColumns(); return true;
     case kCommandAutosizeColumns: OnAutosizeColumns(); return true;
     case kCommandCustomColumn: OnCustomColumnContent(); return true;
-    case kCommandPictureViewer: OnDisplayPictureViewer(); return true;
     case kCommandCopyContextPath: CopyContextPathToClipboard(); return true;
     case kCommandContextPathToLocation: OnContextPathToNewLocation(); return true;
     case kCommandOpenContainingFolder: OnOpenContainingFolder(); return true;
     case kCommandFileProperties: OnShowFileProperties(); return true;
     case kCommandExifInformation: OnShowExifInformation(); return true;
-    case kCommandViewRenamePairs: OnViewRenamePairs(); return true;
     default: return false;
     }
 }
@@ -355,12 +353,6 @@ void CQuillmarkDlg::OnShowExifInformation()
 }
 
 // The picture viewer follows the selection: one file row shows its picture, anything else none.
-
-void CQuillmarkDlg::OnDisplayPictureViewer()
-{
-    m_preferences.displayPictureViewer = m_preferences.displayPictureViewer ? 0 : 1;
-    ApplyPictureViewerOption();
-}
 
 void CQuillmarkDlg::OnListSelectionChanged()
 {

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Control ids of the main window. Every control carries its id as its object name; favourites, help
-// and the field tooltips refer to them by number. The panels' edits, check boxes and drop-down lists
-// each have their own type, so asking the panels for the wrong kind of control does not compile.
+// Control ids of the main window. Every control carries its id as its object name, by which the field
+// tooltips and the zoom window find the focused field. The panels' edits, check boxes and drop-down
+// lists each have their own type, so asking the panels for the wrong kind of control does not compile.
 // The group boxes' ids are CriteriaGroupId (engine/rename_criteria.h).
 
 // Text fields, the number fields with spin buttons among them.

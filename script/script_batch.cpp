@@ -4,9 +4,14 @@
 #include "script_globals.h"
 #include "script_isolate_table.h"
 
+#include <v8-context.h>
+#include <v8-isolate.h>
+#include <v8-local-handle.h>
 #include <v8-object.h>
 #include <v8-primitive.h>
 #include <v8-template.h>
+
+#include <optional>
 
 namespace {
 
@@ -22,6 +27,16 @@ void OfferBrowserGlobals(v8::Isolate* isolate, v8::Local<v8::Context> context)
 
 }  // namespace
 
+// Members leave in reverse order: context, handle scope, isolate.
+struct ScriptBatch::Scopes
+{
+    explicit Scopes(v8::Isolate* isolate) : isolateScope(isolate), handles(isolate) {}
+
+    v8::Isolate::Scope isolateScope;
+    v8::HandleScope handles;
+    std::optional<v8::Context::Scope> contextScope;
+};
+
 ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
 {
     if (!IsScriptEngineReady()) {
@@ -35,20 +50,18 @@ ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
                       .arg(kScriptIsolateSlots);
         return;
     }
-    m_isolateScope.emplace(m_isolate);
-    m_handles.emplace(m_isolate);
+    m_scopes = std::make_unique<Scopes>(m_isolate);
     const v8::Local<v8::ObjectTemplate> globals = v8::ObjectTemplate::New(m_isolate);
     InstallScriptGlobals(globals);
     const v8::Local<v8::Context> context = v8::Context::New(m_isolate, nullptr, globals);
-    m_contextScope.emplace(context);
+    m_scopes->contextScope.emplace(context);
+    InstallScriptItemVariables(context);
     OfferBrowserGlobals(m_isolate, context);
 }
 
 ScriptBatch::~ScriptBatch()
 {
-    m_contextScope.reset();
-    m_handles.reset();
-    m_isolateScope.reset();
+    m_scopes.reset();
     if (m_isolate && m_atEnd == AtEnd::ReleaseIsolate)
         ReleaseThreadIsolate();
 }

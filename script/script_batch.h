@@ -2,11 +2,11 @@
 
 #include <QString>
 
-#include <v8-context.h>
-#include <v8-isolate.h>
-#include <v8-local-handle.h>
+#include <memory>
 
-#include <optional>
+namespace v8 {
+class Isolate;
+}
 
 // The set-up every caller needs before running scripts on its thread: a fresh isolate for the batch,
 // entered, with a handle scope and a context made from the script globals. Compile and run while the
@@ -26,10 +26,10 @@ public:
     const QString& ErrorText() const { return m_error; }
 
 private:
+    struct Scopes;  // the engine's scopes, entered in order
+
     v8::Isolate* m_isolate = nullptr;
     AtEnd m_atEnd;
     QString m_error;
-    std::optional<v8::Isolate::Scope> m_isolateScope;
-    std::optional<v8::HandleScope> m_handles;
-    std::optional<v8::Context::Scope> m_contextScope;
+    std::unique_ptr<Scopes> m_scopes;
 };

@@ -5,7 +5,11 @@
 #include "script_state.h"
 #include "script_values.h"
 
+#include <QByteArray>
+
+#include <v8-context.h>
 #include <v8-function.h>
+#include <v8-script.h>
 #include <v8-primitive.h>
 
 #include <iterator>
@@ -78,6 +82,34 @@ void WriteVariable(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Pr
     *variable.output = ScriptValueText(info.GetIsolate(), value);
 }
 
+void CallReadVariable(const v8::FunctionCallbackInfo<v8::Value>& info)
+{
+    info.GetReturnValue().Set(VariableOf(info.Data()).read(info.GetIsolate()));
+}
+
+void CallRefuseWrite(const v8::FunctionCallbackInfo<v8::Value>& info)
+{
+    const ScriptVariable& variable = VariableOf(info.Data());
+    ThrowScriptText(info.GetIsolate(), QLatin1String(variable.name) + QLatin1String(variable.constantReason));
+}
+
+// A read that cannot throw can be a JavaScript getter around the native read: V8 calls a native accessor
+// of the global object through its slowest path on every read, which cost more than a short script itself.
+// A getter that throws stays native, so that the error names the script's line, not the getter's.
+bool ReadsThroughGetter(const ScriptVariable& variable)
+{
+    return !variable.output && variable.read != Location;
+}
+
+v8::Local<v8::Function> NativeFunction(v8::Local<v8::Context> context, v8::FunctionCallback call, uint32_t index)
+{
+    v8::Isolate* isolate = context->GetIsolate();
+    return v8::FunctionTemplate::New(isolate, call, v8::Integer::NewFromUnsigned(isolate, index), {}, 0,
+                                     v8::ConstructorBehavior::kThrow, v8::SideEffectType::kHasNoSideEffect)
+        ->GetFunction(context)
+        .ToLocalChecked();
+}
+
 struct ScriptFunction
 {
     const char* name;
@@ -105,9 +137,36 @@ void InstallScriptGlobals(v8::Local<v8::ObjectTemplate> globals)
 {
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
     for (uint32_t i = 0; i < std::size(kVariables); ++i) {
+        if (ReadsThroughGetter(kVariables[i]))
+            continue;
         globals->SetAccessor(ToScriptString(isolate, kVariables[i].name).As<v8::Name>(), ReadVariable,
-                             WriteVariable, v8::Integer::NewFromUnsigned(isolate, i));
+                             WriteVariable, v8::Integer::NewFromUnsigned(isolate, i), v8::DEFAULT, v8::DontDelete);
     }
     for (const ScriptFunction& function : kFunctions)
         globals->Set(ToScriptString(isolate, function.name), v8::FunctionTemplate::New(isolate, function.call));
+}
+
+void InstallScriptItemVariables(v8::Local<v8::Context> context)
+{
+    v8::Isolate* isolate = context->GetIsolate();
+    const v8::Local<v8::Object> global = context->Global();
+    for (uint32_t i = 0; i < std::size(kVariables); ++i) {
+        const ScriptVariable& variable = kVariables[i];
+        if (!ReadsThroughGetter(variable))
+            continue;
+        // A getter of its own per variable, so that each one calls a single native read and the optimiser
+        // makes that a direct call.
+        const QByteArray makeGetter =
+            QByteArrayLiteral("(function (read) { return function ") + variable.name + "() { return read(); }; })";
+        v8::Local<v8::Value> read = NativeFunction(context, CallReadVariable, i);
+        const v8::Local<v8::Value> getter = v8::Script::Compile(context, ToScriptString(isolate, makeGetter.constData()))
+                                                .ToLocalChecked()
+                                                ->Run(context)
+                                                .ToLocalChecked()
+                                                .As<v8::Function>()
+                                                ->Call(context, v8::Undefined(isolate), 1, &read)
+                                                .ToLocalChecked();
+        global->SetAccessorProperty(ToScriptString(isolate, variable.name), getter.As<v8::Function>(),
+                                    NativeFunction(context, CallRefuseWrite, i), v8::DontDelete);
+    }
 }

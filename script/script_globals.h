@@ -1,8 +1,12 @@
 #pragma once
 
+#include <v8-context.h>
 #include <v8-local-handle.h>
 #include <v8-template.h>
 
-// Puts the item's variables, the outputs and the native functions on the template that every script
-// context is made from.
+// Puts the outputs, the location and the native functions on the template that every script context is
+// made from.
 void InstallScriptGlobals(v8::Local<v8::ObjectTemplate> globals);
+
+// Puts the item's other read-only variables on the global object of a context made from that template.
+void InstallScriptItemVariables(v8::Local<v8::Context> context);

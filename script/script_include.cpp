@@ -2,7 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "script_isolate_data.h"
-#include "script_run.h"
+#include "script_source.h"
 #include "script_values.h"
 
 #include <QDir>

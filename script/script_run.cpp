@@ -4,12 +4,15 @@
 #include "script_include.h"
 #include "script_isolate_data.h"
 #include "script_isolate_limits.h"
+#include "script_source.h"
 #include "script_state.h"
 #include "script_values.h"
 #include "script_watchdog.h"
 
 #include <v8-context.h>
 #include <v8-message.h>
+#include <v8-persistent-handle.h>
+#include <v8-script.h>
 
 #include <mutex>
 #include <system_error>
@@ -114,10 +117,7 @@ class WatchedRun
 public:
     WatchedRun(v8::Isolate* isolate, ScriptIsolateData& data) : m_isolate(isolate), m_data(data)
     {
-        if (!m_data.cancelled) {
-            m_isolate->CancelTerminateExecution();
-            m_data.stopReason = ScriptStopReason::None;
-        }
+        ClearTermination();
         ScriptWatchdog::Arm(isolate);
         t_insideRun = true;
     }
@@ -125,13 +125,22 @@ public:
     {
         t_insideRun = false;
         ScriptWatchdog::Disarm();
-        if (!m_data.cancelled)
-            m_isolate->CancelTerminateExecution();
+        ClearTermination();
     }
     WatchedRun(const WatchedRun&) = delete;
     WatchedRun& operator=(const WatchedRun&) = delete;
 
 private:
+    // Every termination the host asks for names its reason first, so a run without one has nothing to
+    // clear, and the item skips the engine's lock that clearing takes. A cancelled isolate stays stopped.
+    void ClearTermination()
+    {
+        if (m_data.stopReason.load() == ScriptStopReason::None || m_data.cancelled)
+            return;
+        m_isolate->CancelTerminateExecution();
+        m_data.stopReason = ScriptStopReason::None;
+    }
+
     v8::Isolate* m_isolate;
     ScriptIsolateData& m_data;
 };
@@ -166,6 +175,21 @@ void MentionMissingLibraries(const ScriptIsolateData& data, QString& error)
 }
 
 }  // namespace
+
+struct CompiledRenameScript::Handle
+{
+    v8::Global<v8::Script> script;
+};
+
+CompiledRenameScript::CompiledRenameScript() = default;
+CompiledRenameScript::~CompiledRenameScript() = default;
+CompiledRenameScript::CompiledRenameScript(CompiledRenameScript&&) noexcept = default;
+CompiledRenameScript& CompiledRenameScript::operator=(CompiledRenameScript&&) noexcept = default;
+
+void CompiledRenameScript::Reset(std::unique_ptr<Handle> handle)
+{
+    m_handle = std::move(handle);
+}
 
 QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
 {
@@ -205,7 +229,7 @@ bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& try
 
 bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled)
 {
-    compiled.Clear();
+    compiled.Reset();
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
     if (!GetScriptIsolateData(isolate) || !isolate->InContext()) {
         error = QStringLiteral("No JavaScript engine is free for this thread.");
@@ -217,7 +241,8 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
         error = ErrorText(isolate, tryCatch);
         return false;
     }
-    compiled = result;
+    compiled.Reset(std::make_unique<CompiledRenameScript::Handle>(
+        CompiledRenameScript::Handle{v8::Global<v8::Script>(isolate, result)}));
     return true;
 }
 
@@ -239,7 +264,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
     std::unique_lock lock(ScriptRunLock, std::defer_lock);
     try {
         // The free lock is taken without reading the clock that a timed wait needs.
-        if (t_insideRun || (!lock.try_lock() && !lock.try_lock_for(kScriptRunLockTimeout))) {
+        if (t_insideRun || (!lock.try_lock() && !lock.try_lock_for(ScriptRunLockTimeout()))) {
             error = QStringLiteral("Failed acquiring javascript renaming lock. Timeout.");
             return false;
         }
@@ -269,7 +294,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         return false;
 
     const v8::Local<v8::Script> runnable = compiled
-        ? *compiled
+        ? (compiled->IsEmpty() ? v8::Local<v8::Script>() : compiled->Get()->script.Get(isolate))
         : v8::Script::Compile(context, ToScriptString(isolate, script)).FromMaybe(v8::Local<v8::Script>());
     v8::Local<v8::Value> result;
     if (runnable.IsEmpty() || !runnable->Run(context).ToLocal(&result)) {
@@ -279,17 +304,21 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
     }
 
     const bool keepItem = result->BooleanValue(isolate);
+    const QString& extension = keepItem ? ScriptOutputs.newExt : current.extension;
     if (keepItem) {
         newName = ScriptOutputs.newName.isEmpty() ? current.name : ScriptOutputs.newName;
-        newExt = ScriptOutputs.newExt;
         newLocation = current.location.isEmpty() ? QString() : ScriptOutputs.newLocation;
     } else {
         newName = current.name;
-        newExt = current.extension;
         newLocation = current.location;
     }
-    if (!newExt.isEmpty())
-        newExt.prepend(u'.');
+    // The item's own dotted extension is shared rather than built again for every item.
+    if (extension.isEmpty())
+        newExt.clear();
+    else if (extension == current.extension && item.extension.startsWith(u'.'))
+        newExt = item.extension;
+    else
+        newExt = u'.' + extension;
     if (keep)
         *keep = keepItem;
     return true;

@@ -2,15 +2,28 @@
 
 #include "script_item_info.h"
 
-#include <QByteArray>
 #include <QString>
 
-#include <v8-exception.h>
-#include <v8-local-handle.h>
-#include <v8-script.h>
+#include <memory>
 
-// A script compiled once for a batch; valid while the batch's handle scope and context are open.
-using CompiledRenameScript = v8::Local<v8::Script>;
+// A script compiled once for a batch. It must not outlive the batch it was compiled in.
+class CompiledRenameScript
+{
+public:
+    struct Handle;  // the engine's own handle, known inside the script library only
+
+    CompiledRenameScript();
+    ~CompiledRenameScript();
+    CompiledRenameScript(CompiledRenameScript&&) noexcept;
+    CompiledRenameScript& operator=(CompiledRenameScript&&) noexcept;
+
+    bool IsEmpty() const { return !m_handle; }
+    const Handle* Get() const { return m_handle.get(); }
+    void Reset(std::unique_ptr<Handle> handle = nullptr);
+
+private:
+    std::unique_ptr<Handle> m_handle;
+};
 
 // Compiles in the current context of the calling thread's isolate. On failure `error` holds the
 // FormatScriptException text and `compiled` is empty.
@@ -21,11 +34,3 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
 bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString& newName, QString& newExt,
                      QString& newLocation, QString& error, bool* keep = nullptr,
                      const CompiledRenameScript* compiled = nullptr);
-
-// "<exception> in : <source line> [Line:n Start:n End:n]", or the exception text alone without a message.
-QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch);
-
-// Compiles and runs `source` in the current context; false with `error` set from `tryCatch` when it
-// gives no value.
-bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& tryCatch,
-                     v8::Local<v8::Value>* result = nullptr);

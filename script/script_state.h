@@ -21,4 +21,7 @@ extern ScriptItemInfo CurrentScriptItem;
 extern ScriptOutputTexts ScriptOutputs;
 extern std::timed_mutex ScriptRunLock;
 
-inline constexpr std::chrono::seconds kScriptRunLockTimeout{5};
+// How long a run waits for another thread's run before it fails; tests shorten it.
+inline constexpr std::chrono::milliseconds kDefaultScriptRunLockTimeout{5000};
+void SetScriptRunLockTimeout(std::chrono::milliseconds timeout);
+std::chrono::milliseconds ScriptRunLockTimeout();

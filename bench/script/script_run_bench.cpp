@@ -2,6 +2,8 @@
 // Reports items per second and the isolate's heap after the batch (it must not grow with the item count).
 // The reference, measured in the same run: node running the same three lines as a plain function over the
 // same names, once with the name as one literal and once as a new string per item, as the host hands it.
+// Both sides count the processor time of the whole process (V8's helper threads included), and the last
+// lines put the figures side by side.
 #include "script/script_batch.h"
 #include "script/script_engine.h"
 #include "script/script_run.h"
@@ -11,12 +13,27 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+
 #include <v8-isolate.h>
 #include <v8-statistics.h>
 
 namespace {
 
 constexpr int kItems = 100'000;
+
+// Processor milliseconds per 100,000 items, by benchmark, for the closing comparison.
+std::map<std::string, double> g_cpuMs;
+
+double ProcessCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 const QString kScript = QStringLiteral(
     "var parts = name.split('_');\n"
@@ -49,6 +66,7 @@ void RenameScriptBatch(benchmark::State& state)
     item.folder = QStringLiteral("/home/user/Pictures");
     item.extension = QStringLiteral(".jpg");
     QString newName, newExt, newLocation;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) {
         for (int i = 1; i <= kItems; ++i) {
             item.counter = i;
@@ -59,11 +77,12 @@ void RenameScriptBatch(benchmark::State& state)
         }
         benchmark::DoNotOptimize(newName);
     }
+    g_cpuMs["script"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["heap_MB_after"] = HeapMegabytes();
 }
 
-BENCHMARK(RenameScriptBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenameScriptBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // One node process per iteration; node times its own loop, so its start-up is not counted. It prints the
 // wall and processor milliseconds of its loop.
@@ -113,6 +132,22 @@ void NodePlainFunction(benchmark::State& state, const char* names)
     }
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["node_cpu_ms"] = processorMs / double(state.iterations());
+    g_cpuMs[names] = processorMs / double(state.iterations());
+}
+
+void PrintComparison()
+{
+    const auto script = g_cpuMs.find("script");
+    if (script == g_cpuMs.end())
+        return;
+    std::printf("\nProcessor time for %d items:\n  script host %8.1f ms\n", kItems, script->second);
+    for (const char* names : {"literal", "fresh"}) {
+        const auto node = g_cpuMs.find(names);
+        if (node != g_cpuMs.end() && node->second > 0) {
+            std::printf("  node, %-7s %6.1f ms   host / node = %.2f\n", names, node->second,
+                        script->second / node->second);
+        }
+    }
 }
 
 BENCHMARK_CAPTURE(NodePlainFunction, literal_name, "literal")
@@ -127,6 +162,7 @@ int main(int argc, char** argv)
     StartScriptEngine();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    PrintComparison();
     benchmark::Shutdown();
     StopScriptEngine();
     return 0;

@@ -15,6 +15,8 @@ public:
     bool IsKeyDown(CancelKey key) override;
     bool TakeKeyPress(CancelKey key) override;
     void WaitBriefly() override;
+    std::chrono::milliseconds LongestReleaseWait() const override { return m_longestReleaseWait; }
+    void SetLongestReleaseWait(std::chrono::milliseconds wait) { m_longestReleaseWait = wait; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -22,4 +24,5 @@ protected:
 private:
     bool m_escapePressed = false;
     bool m_altPressed = false;
+    std::chrono::milliseconds m_longestReleaseWait = IKeyState::LongestReleaseWait();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 enum class CancelKey { Escape, Alt };
 
 // The asynchronous state of the keys that end long loops.
@@ -11,6 +13,9 @@ public:
     virtual bool TakeKeyPress(CancelKey key) = 0;
     // Lets pending input arrive while a loop waits for a release.
     virtual void WaitBriefly() = 0;
+    // A release that never reaches the key tracker (focus moved to another program while the key was
+    // held) must not freeze the window: waiting for one ends after this long.
+    virtual std::chrono::milliseconds LongestReleaseWait() const { return std::chrono::seconds(2); }
 };
 
 // Waits while its key is held, at construction and again at destruction, so that a key still held

@@ -1,15 +1,21 @@
 #include "list_tree_test_support.h"
+#include "main_window_commands_fixture.h"
 
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/list_command_ids.h"
+#include "mainwnd/main_menu.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QIcon>
 #include <QMimeData>
 #include <QTest>
@@ -24,6 +30,7 @@ QStringList FilesOnDisk(const QString& folder)
 
 struct KeyCase {
     const char* name;
+    int command;  // the menu item that does what the key does; 0: none
     QStringList selected;
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -62,29 +69,54 @@ TEST_P(ListKeyTest, KeyChangesRowsAndLeavesDiskAlone)
     EXPECT_EQ(FilesOnDisk(m_files.path()), kAll) << "the list's keys never touch the disk";
 }
 
+// The menu item of a key's command does the same, whatever has the focus.
+TEST_P(ListKeyTest, MenuItemChangesRowsAsItsKeyDoes)
+{
+    const KeyCase& c = GetParam();
+    if (c.command == 0)
+        GTEST_SKIP() << "a key of the list alone";
+    SelectNames(c.selected);
+    if (!c.selected.isEmpty())
+        List().SetFocusRow(RowOf(c.selected.front()));
+    m_window->Panels().Edit(kEditPrefix)->setFocus();
+    if (c.confirm)
+        AnswerNextMessageBox(0);
+    QAction* item = m_window->MainMenu().Action(c.command);
+    ASSERT_NE(item, nullptr);
+    m_window->UpdateCommandStates();
+    item->trigger();
+    ServePostedEvents();
+
+    QStringList names = OrderedNames();
+    if (c.anyOrder)
+        names.sort();
+    EXPECT_EQ(names, c.anyOrder ? kAll : c.order);
+    EXPECT_EQ(SelectedNames(), c.selectedAfter);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, ListKeyTest,
     testing::Values(
-        KeyCase{"MoveUp", {"b.txt"}, Qt::Key_Up, kCtrlAlt, false, {"b.txt", "a.txt", "c.txt", "d.txt"}, {"b.txt"}},
-        KeyCase{"MoveDown", {"b.txt"}, Qt::Key_Down, kCtrlAlt, false, {"a.txt", "c.txt", "b.txt", "d.txt"}, {"b.txt"}},
-        KeyCase{"MoveToTop", {"c.txt"}, Qt::Key_PageUp, kCtrlAlt, false, {"c.txt", "b.txt", "a.txt", "d.txt"},
+        KeyCase{"MoveUp", kCommandMoveUp, {"b.txt"}, Qt::Key_Up, kCtrlAlt, false, {"b.txt", "a.txt", "c.txt", "d.txt"}, {"b.txt"}},
+        KeyCase{"MoveDown", kCommandMoveDown, {"b.txt"}, Qt::Key_Down, kCtrlAlt, false, {"a.txt", "c.txt", "b.txt", "d.txt"}, {"b.txt"}},
+        KeyCase{"MoveToTop", kCommandMoveToTop, {"c.txt"}, Qt::Key_PageUp, kCtrlAlt, false, {"c.txt", "b.txt", "a.txt", "d.txt"},
                 {"c.txt"}},
-        KeyCase{"MoveToBottom", {"b.txt"}, Qt::Key_PageDown, kCtrlAlt, false, {"a.txt", "d.txt", "c.txt", "b.txt"},
+        KeyCase{"MoveToBottom", kCommandMoveToBottom, {"b.txt"}, Qt::Key_PageDown, kCtrlAlt, false, {"a.txt", "d.txt", "c.txt", "b.txt"},
                 {"b.txt"}},
-        KeyCase{"MoveUpOnTheFirstRow", {"a.txt"}, Qt::Key_Up, kCtrlAlt, false, kAll, {"a.txt"}},
-        KeyCase{"MoveNeedsOneRow", {"a.txt", "c.txt"}, Qt::Key_Down, kCtrlAlt, false, kAll, {"a.txt", "c.txt"}},
-        KeyCase{"SwapTheTwoSelected", {"a.txt", "c.txt"}, Qt::Key_S, kCtrlAlt, false,
+        KeyCase{"MoveUpOnTheFirstRow", kCommandMoveUp, {"a.txt"}, Qt::Key_Up, kCtrlAlt, false, kAll, {"a.txt"}},
+        KeyCase{"MoveNeedsOneRow", kCommandMoveDown, {"a.txt", "c.txt"}, Qt::Key_Down, kCtrlAlt, false, kAll, {"a.txt", "c.txt"}},
+        KeyCase{"SwapTheTwoSelected", kCommandSwapPair, {"a.txt", "c.txt"}, Qt::Key_S, kCtrlAlt, false,
                 {"c.txt", "b.txt", "a.txt", "d.txt"}, {"c.txt", "a.txt"}},
-        KeyCase{"DeleteRemovesFromTheListOnly", {"b.txt", "d.txt"}, Qt::Key_Delete, {}, true, {"a.txt", "c.txt"}, {}},
-        KeyCase{"SelectAll", {}, Qt::Key_A, kCtrl, false, kAll, kAll},
-        KeyCase{"SelectNone", {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
-        KeyCase{"InvertSelection", {"a.txt"}, Qt::Key_I, kCtrl, false, kAll, {"b.txt", "c.txt", "d.txt"}},
-        KeyCase{"RandomOrder", {}, Qt::Key_8, kCtrl, false, {}, {}, true},
-        KeyCase{"ShowOnlyAffectedWithoutCriteria", {}, Qt::Key_9, kCtrl, false, {}, {}},
-        KeyCase{"ClearList", {"a.txt"}, Qt::Key_F7, {}, false, {}, {}},
-        KeyCase{"ClearUnselected", {"a.txt", "c.txt"}, Qt::Key_0, kCtrl, false, {"a.txt", "c.txt"},
+        KeyCase{"DeleteRemovesFromTheListOnly", kCommandRemoveSelected, {"b.txt", "d.txt"}, Qt::Key_Delete, {}, true, {"a.txt", "c.txt"}, {}},
+        KeyCase{"SelectAll", kCommandSelectAll, {}, Qt::Key_A, kCtrl, false, kAll, kAll},
+        KeyCase{"SelectNone", kCommandSelectNone, {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
+        KeyCase{"InvertSelection", kCommandInvertSelection, {"a.txt"}, Qt::Key_I, kCtrl, false, kAll, {"b.txt", "c.txt", "d.txt"}},
+        KeyCase{"RandomOrder", kCommandRandomOrder, {}, Qt::Key_8, kCtrl, false, {}, {}, true},
+        KeyCase{"ShowOnlyAffectedWithoutCriteria", kCommandShowOnlyAffected, {}, Qt::Key_9, kCtrl, false, {}, {}},
+        KeyCase{"ClearList", kCommandClearList, {"a.txt"}, Qt::Key_F7, {}, false, {}, {}},
+        KeyCase{"ClearUnselected", kCommandClearUnselected, {"a.txt", "c.txt"}, Qt::Key_0, kCtrl, false, {"a.txt", "c.txt"},
                 {"a.txt", "c.txt"}},
-        KeyCase{"ArrowStillMovesTheSelection", {"a.txt"}, Qt::Key_Down, {}, false, kAll, {"b.txt"}}),
+        KeyCase{"ArrowStillMovesTheSelection", 0, {"a.txt"}, Qt::Key_Down, {}, false, kAll, {"b.txt"}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, CtrlCCopiesTheSelectedRowsWithTheirHeader)
@@ -145,6 +177,123 @@ TEST_F(ListCommandsTest, F2NeedsExactlyOneSelectedRow)
     SelectNames({"a.txt", "b.txt"});
     QTest::keyClick(&List(), Qt::Key_F2);
     EXPECT_EQ(List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")), nullptr);
+}
+
+// A second click on the one selected file's name starts its in-place rename once no double click
+// follows; any other click leaves the name alone, and a double click still opens the file.
+struct SecondClickCase {
+    const char* name;
+    QStringList selected;
+    const char* clicked;
+    int column;
+    bool doubleClick;
+    bool edits;
+};
+
+class SecondClickTest : public ListCommandsTest, public testing::WithParamInterface<SecondClickCase> {};
+
+TEST_P(SecondClickTest, SecondClickOnTheSelectedNameStartsTheRename)
+{
+    const SecondClickCase& c = GetParam();
+    MakeFolder(QStringLiteral("sub"));
+    QTest::keyClick(&List(), Qt::Key_F5);
+    WaitForListing();
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    SelectNames(c.selected);
+    const int row = RowOf(QString::fromLatin1(c.clicked));
+    ASSERT_GE(row, 0);
+    const QPoint at = List().visualRect(List().Model().index(row, c.column)).center();
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, at);
+    if (c.doubleClick) {
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, at);
+    }
+    const auto editor = [this] { return List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")); };
+    bool edits = false;
+    if (c.edits) {
+        edits = WaitUntil([&] { return editor() != nullptr; });
+    } else {
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        edits = editor() != nullptr;
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(edits, c.edits);
+    if (edits) {
+        EXPECT_EQ(editor()->text(), QString::fromLatin1(c.clicked));
+    }
+    const QList<QUrl> expected{QUrl::fromLocalFile(FilePath(QString::fromLatin1(c.clicked)))};
+    EXPECT_EQ(opened.urls, c.doubleClick ? expected : QList<QUrl>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, SecondClickTest,
+    testing::Values(SecondClickCase{"OnTheSelectedName", {"b.txt"}, "b.txt", 0, false, true},
+                    SecondClickCase{"OnAnotherRow", {"a.txt"}, "b.txt", 0, false, false},
+                    SecondClickCase{"WithTwoRowsSelected", {"a.txt", "b.txt"}, "b.txt", 0, false, false},
+                    SecondClickCase{"OnAnotherColumnOfTheSelectedRow", {"b.txt"}, "b.txt", 1, false, false},
+                    SecondClickCase{"OnTheSelectedFolder", {"sub"}, "sub", 0, false, false},
+                    SecondClickCase{"DoubleClickOnTheSelectedName", {"b.txt"}, "b.txt", 0, true, false}),
+    [](const testing::TestParamInfo<SecondClickCase>& info) { return std::string(info.param.name); });
+
+// The menu item renames the one selected row in place, as F2 does.
+TEST_F(ListCommandsTest, ManualRenameItemOpensTheEditOfTheSelectedRow)
+{
+    QAction* item = m_window->MainMenu().Action(kCommandManualRename);
+    SelectNames({"a.txt", "b.txt"});
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(item->isEnabled());
+    SelectNames({"c.txt"});
+    m_window->UpdateCommandStates();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    auto* editor = List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("c.txt"));
+}
+
+// Select from clipboard: enabled while the clipboard holds text; selects every row a line begins, in
+// any letter case.
+TEST_F(ListCommandsTest, SelectFromClipboardItemSelectsTheRowsItsLinesBegin)
+{
+    QAction* item = m_window->MainMenu().Action(kCommandSelectFromClipboard);
+    QApplication::clipboard()->clear();
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(item->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("B.TXT\r\nc"));
+    m_window->UpdateCommandStates();
+    ASSERT_TRUE(item->isEnabled());
+    SelectNames({"a.txt"});
+    item->trigger();
+    EXPECT_EQ(SelectedNames(), (QStringList{"b.txt", "c.txt"}));
+}
+
+// The column items: the picker shows every column that may hide and switches the chosen one;
+// autosizing fits each column to its content, by the item and by its key.
+TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
+{
+    int chosen = -1;
+    OnNextPopup([&chosen](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->isCheckable() && !action->isChecked()) {
+                chosen = action->data().toInt();
+                return ChooseMenuItem(menu, action->text());
+            }
+        }
+        return false;
+    });
+    m_window->MainMenu().Action(kCommandChooseColumns)->trigger();
+    ASSERT_GE(chosen, 0);
+    EXPECT_TRUE(List().IsColumnShown(chosen));
+
+    for (bool byKey : {false, true}) {
+        List().setColumnWidth(0, 3);
+        if (byKey)
+            QTest::keyClick(&List(), Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+        else
+            m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+        EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt"))) << byKey;
+    }
 }
 
 TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)

@@ -5,10 +5,13 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/list_command_ids.h"
+#include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -291,6 +294,9 @@ TEST_F(NavigationTest, CtrlJJumpsToTheTypedFolder)
     WaitForListing();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), FilePath(QStringLiteral("sub")));
 
+    // Back to the main window once the dialog closed, as the window manager would.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     OnNextDialog([](QDialog& dialog) { dialog.reject(); });
     QTest::keyClick(&m_window->FolderTree(), Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
@@ -362,14 +368,20 @@ TEST_F(ListCommandsTest, CustomColumnContentTurnsExtractionOnAndShowsTheColumn)
         dialog.findChild<QLineEdit*>()->setText(QStringLiteral("  <Name>  "));
         dialog.accept();
     });
-    m_window->OnListTreeCommand(32952);
+    QAction* item = m_window->MainMenu().Action(kCommandCustomColumn);
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
     WaitForListing();
     EXPECT_EQ(List().Model().GetCustomTemplate(), QStringLiteral("<Name>"));
+    EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(m_window->Preferences().extractExifData);
     EXPECT_TRUE(m_window->Preferences().extractWindowsFileProperties);
     EXPECT_TRUE(List().IsColumnShown(14));
 
     m_window->SetCustomColumnContent(QString());
     EXPECT_FALSE(List().IsColumnShown(14));
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(m_window->Preferences().extractExifData) << "clearing leaves extraction on";
 }

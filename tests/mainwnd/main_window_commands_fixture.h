@@ -91,8 +91,7 @@ inline ModalAnswers::Answer ChooseFile(const QString& path)
     return [path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_TRUE(dialog);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        ChooseFileIn(dialog, path);
     };
 }
 

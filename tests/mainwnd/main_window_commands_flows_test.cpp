@@ -3,14 +3,18 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "tests/metadata/exif_fixtures.h"
+#include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialogs/change_timestamp.h"
 #include "mainwnd/dialogs/javascript_dialog.h"
+#include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
 #include "ui/help_tooltip.h"
+#include "ui/xhtml_static_qmk.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateTime>
@@ -206,6 +210,17 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
              m_window->ListCtrl().Model().SelectRow(0);
          },
          true},
+        {"manual rename with two selected", kCommandManualRename, [this] { SelectAllRows(); }, false},
+        {"manual rename with one selected", kCommandManualRename,
+         [this] {
+             m_window->ListCtrl().Model().SelectAllRows(false);
+             m_window->ListCtrl().Model().SelectRow(0);
+         },
+         true},
+        {"select from an empty clipboard", kCommandSelectFromClipboard, [] { QApplication::clipboard()->clear(); },
+         false},
+        {"select from a clipboard with text", kCommandSelectFromClipboard,
+         [] { QApplication::clipboard()->setText(QStringLiteral("a.txt")); }, true},
         {"logical sort always", kCommandLogicalSort, {}, true},
     };
     CreateFile(QStringLiteral("a.txt"));
@@ -223,6 +238,26 @@ TEST_F(MainWindowCommandsTest, EnablingFollowsTheStateEachCommandNeeds)
         m_profile = std::make_unique<ProfileStore>(m_settings.filePath(QStringLiteral("profile.conf")));
         QFile::remove(m_iniPath);
     }
+}
+
+// Debugging the new name of the one selected row shows how it was made; Exit closes the window and
+// keeps what was set for the next start.
+TEST_F(MainWindowCommandsTest, DebugAndExitItemsDoTheirWork)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    Open();
+    ListFiles();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
+    m_window->ListCtrl().Model().SelectRow(0);
+    Trigger(kCommandDebugNewName);
+    ASSERT_TRUE(WaitUntil([this] { return !m_modals.texts.isEmpty(); }));
+    EXPECT_TRUE(m_modals.texts.value(0).contains(QStringLiteral("x_a.txt"))) << m_modals.texts.value(0).toStdString();
+
+    ASSERT_EQ(Preference(QStringLiteral("Reverse Order")), -1);
+    Trigger(kCommandReverseOrder);
+    Trigger(kCommandExit);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(Preference(QStringLiteral("Reverse Order")), 1);
 }
 
 // The font commands store the next start's step; their limits are the step in use.
@@ -282,12 +317,42 @@ TEST_F(MainWindowCommandsTest, KeysAreUniqueAndHintsNameRealItems)
 TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 {
     const QString path = m_files.filePath(QStringLiteral("mine.qmk"));
+    // A field of each panel, set away from its default.
+    const QList<QPair<CriteriaEditId, QString>> edits = {
+        {kEditRegexMatch, QStringLiteral("(a)")},
+        {kEditFixedName, QStringLiteral("fixed")},
+        {kEditReplaceSearch, QStringLiteral("old")},
+        {kEditReplaceWith, QStringLiteral("new")},
+        {kEditCaseExceptions, QStringLiteral("of")},
+        {kEditRemoveCharacters, QStringLiteral("xy")},
+        {kEditMoveCopySeparator, QStringLiteral("-")},
+        {kEditPrefix, QStringLiteral("前缀_")},
+        {kEditDateNameSeparator, QStringLiteral("_")},
+        {kEditFolderNameSeparator, QStringLiteral("+")},
+        {kEditNumberSeparator, QStringLiteral(".")},
+        {kEditExtension, QStringLiteral("ext")},
+        {kEditFilterMask, QStringLiteral("*.txt")},
+        {kEditNewLocation, m_files.path() + u'/'},
+    };
+    const QList<QPair<CriteriaComboId, int>> combos = {
+        {kComboNameMode, 2},       {kComboCaseMode, 2},   {kComboMoveCopyMode, 1},  {kComboAutoDateMode, 1},
+        {kComboFolderNameMode, 1}, {kComboNumberMode, 1}, {kComboExtensionMode, 2},
+    };
+    const QList<QPair<CriteriaCheckId, bool>> checks = {
+        {kCheckReplaceMatchCase, true}, {kCheckRemoveDigits, true}, {kCheckAddWordSpace, true},
+        {kCheckFilterHidden, true},     {kCheckCopyNotMove, false}, {kCheckFilterFiles, false},
+    };
     Open();
     CCriteriaPanels& panels = m_window->Panels();
-    panels.Edit(kEditPrefix)->setText(QStringLiteral("前缀_"));
-    panels.Edit(kEditReplaceSearch)->setText(QStringLiteral("old"));
-    panels.Edit(kEditReplaceWith)->setText(QStringLiteral("new"));
-    panels.Combo(kComboCaseMode)->setCurrentIndex(2);
+    for (const auto& [id, text] : edits)
+        panels.Edit(id)->setText(text);
+    for (const auto& [id, index] : combos)
+        panels.Combo(id)->setCurrentIndex(index);
+    for (const auto& [id, checked] : checks)
+        panels.Check(id)->setChecked(checked);
+    QCheckBox* regexEnable = panels.Boxes().value(0)->EnableBox();
+    ASSERT_TRUE(regexEnable->isChecked());
+    regexEnable->setChecked(false);
     m_modals.Queue([](QWidget* dialog) {
         dialog->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("a=b"));
         static_cast<QDialog*>(dialog)->accept();
@@ -319,9 +384,13 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     Press(QStringLiteral("Ctrl+O"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Favourite mine.qmk opened"));
     const RenameCriteria& criteria = m_window->GetCriteria();
-    EXPECT_EQ(m_window->Panels().Edit(kEditPrefix)->text(), QStringLiteral("前缀_"));
-    EXPECT_EQ(m_window->Panels().Edit(kEditReplaceWith)->text(), QStringLiteral("new"));
-    EXPECT_EQ(m_window->Panels().Combo(kComboCaseMode)->currentIndex(), 2);
+    for (const auto& [id, text] : edits)
+        EXPECT_EQ(m_window->Panels().Edit(id)->text(), text) << id;
+    for (const auto& [id, index] : combos)
+        EXPECT_EQ(m_window->Panels().Combo(id)->currentIndex(), index) << id;
+    for (const auto& [id, checked] : checks)
+        EXPECT_EQ(m_window->Panels().Check(id)->isChecked(), checked) << id;
+    EXPECT_FALSE(m_window->Panels().Boxes().value(0)->EnableBox()->isChecked());
     EXPECT_EQ(criteria.scriptText, QStringLiteral("newName = name + '_js';"));
     ASSERT_EQ(criteria.translations.size(), 1);
     EXPECT_EQ(criteria.modified.mode, int(CChangeTimestamp::kFixed));
@@ -447,10 +516,12 @@ TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
         << NewNames().join(u',').toStdString();
 }
 
-// Every menu opened, saved as a picture for people to look at.
+// Every menu opened, saved as a picture for people to look at; the items with a picture show one.
 TEST_F(MainWindowCommandsTest, EveryMenuOpensForAScreenshot)
 {
     Open();
+    for (const auto& [id, icon] : MainMenuIcons())
+        EXPECT_FALSE(Action(id)->icon().isNull()) << id;
     const QString folder = QDir::current().filePath(QStringLiteral("menu_screenshots"));
     QDir().mkpath(folder);
     int index = 0;
@@ -492,15 +563,20 @@ TEST_F(MainWindowCommandsTest, ZoomAndColourDialogsHandTheirResultBack)
     EXPECT_EQ(m_window->Preferences().colourActiveCriteria, before);
 }
 
-// Imported pairs show their label; a click on it lists them; clearing hides it and disables the items.
+// Imported pairs take over the first-run hint's label; a click on it lists them; clearing hides it and
+// disables the items.
 TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 {
     Open();
-    auto* label = m_window->findChild<QLabel*>(ControlName(kControlHintLabel));
-    ASSERT_TRUE(label);
-    EXPECT_FALSE(label->isVisible());
+    CXHTMLStaticQMK* label = m_window->HintLabel();
+    ASSERT_EQ(m_window->findChildren<QWidget*>(ControlName(kControlHintLabel)), QList<QWidget*>{label});
+    ASSERT_TRUE(label->isVisible());
+    QTest::mouseClick(label, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_modals.seen.isEmpty()) << "the hint lists no pairs";
     ImportPairs();
     EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->HtmlText(), QStringLiteral("<b>重命名双导入</b>"));
     m_modals.seen.clear();
     QTest::mouseClick(label, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));

@@ -78,6 +78,7 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
                    kControlRenameButton}) {
         QWidget* control = Control(m_window.get(), id);
         ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(m_window->findChildren<QWidget*>(ControlName(id)), QList<QWidget*>{control}) << id;
         EXPECT_TRUE(control->isVisible()) << id;
     }
     EXPECT_FALSE(m_window->windowIcon().isNull());

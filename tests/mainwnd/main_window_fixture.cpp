@@ -6,8 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -94,6 +95,16 @@ QStringList MainWindowTest::NewNames() const
         names << model.GetItemNewName(row);
     names.sort();
     return names;
+}
+
+void ChooseFileIn(QFileDialog* dialog, const QString& path)
+{
+    dialog->selectFile(path);
+    // selectFile leaves the name box alone while it has the focus, which depends on how soon the
+    // dialog was served; the typed path is what the dialog's own accept checks.
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name as its button does
 }
 
 void AnswerNextMessageBox(int buttonIndex)

@@ -4,6 +4,7 @@
 #include "platform/profile_store.h"
 #include "wait_until.h"
 
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ protected:
     std::unique_ptr<CQuillmarkDlg> m_window;
 };
 
+// Chooses the file in an open file dialog as a person typing its path would.
+void ChooseFileIn(QFileDialog* dialog, const QString& path);
 // Presses the button at this position (left to right) of the next modal box that opens.
 void AnswerNextMessageBox(int buttonIndex);
 // Presses the button of this object name in the next modal dialog that opens.

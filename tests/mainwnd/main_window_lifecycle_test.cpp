@@ -1,13 +1,17 @@
 #include "main_window_fixture.h"
 
 #include "app/core/ini_file.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_status_bar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
 {
@@ -53,6 +57,21 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
         QApplication::sendEvent(prefix, &release);
     }
     QApplication::processEvents();
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+// Escape during a long listing (a real system folder with its subfolders) stops it and says so.
+TEST_F(MainWindowTest, EscapeStopsAListingAndSaysSo)
+{
+    CreateWindow();
+    m_window->Panels().Check(kCheckFilterSubfolders)->setChecked(true);
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(QStringLiteral("/usr")));
+    m_window->RefreshFileList();
+    ASSERT_TRUE(m_window->IsListingBusy());
+    QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+    WaitForListing();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Scan aborted - list may be incomplete"));
     EXPECT_TRUE(m_window->isVisible());
 }
 

@@ -72,8 +72,7 @@ TEST_F(RenameThroughWindow, UndoBatchIsSavedAsAnExecutableShellScript)
         ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         filter = dialog->selectedNameFilter();
-        dialog->selectFile(FilePath(QStringLiteral("undo")));
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the name as the button does
+        ChooseFileIn(dialog, FilePath(QStringLiteral("undo")));
     });
     m_window->WriteUndoBatch();
 

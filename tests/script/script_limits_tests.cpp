@@ -3,6 +3,7 @@
 #include "script/script_batch.h"
 #include "script/script_isolate_table.h"
 #include "script/script_run.h"
+#include "script/script_state.h"
 #include "script/script_watchdog.h"
 
 #include <QDir>
@@ -177,7 +178,14 @@ public:
     Gate closed;
 };
 
-TEST(ScriptRunLock, SecondRunWaitsAndTimesOutAfterFiveSeconds)
+class ShortRunLockWait : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetScriptRunLockTimeout(1s); }
+    void TearDown() override { SetScriptRunLockTimeout(kDefaultScriptRunLockTimeout); }
+};
+
+TEST_F(ShortRunLockWait, SecondRunWaitsAndTimesOut)
 {
     BlockingAlert provider;
     auto first = std::async(std::launch::async, [] {
@@ -190,7 +198,7 @@ TEST(ScriptRunLock, SecondRunWaitsAndTimesOutAfterFiveSeconds)
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.error, QStringLiteral("Failed acquiring javascript renaming lock. Timeout."));
-    EXPECT_GE(waited, 4900ms);
+    EXPECT_GE(waited, 950ms);
 
     // The alert kept the first run out of the watchdog's count, so it still finishes.
     auto third = std::async(std::launch::async, [] {

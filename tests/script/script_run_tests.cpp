@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"true", ".jpg", "/dest", "photo", ".jpg", "/dest/", true},
                       OutputCase{"newLocation = '/x/'; newName = 'y'; false", ".jpg", "/dest/", "photo", ".jpg",
                                  "/dest/", false},
-                      OutputCase{"newName = 'Ünïcødé 名字'; 1", ".jpg", "", "Ünïcødé 名字", ".jpg", "", true}));
+                      OutputCase{"newName = 'Ünïcødé 名字'; 1", ".jpg", "", "Ünïcødé 名字", ".jpg", "", true},
+                      // Declaring a variable of the host is no new variable: the assignment reaches the output.
+                      OutputCase{"var newName = name + '!'; var newExt = 'png'; true", ".jpg", "", "photo!", ".png",
+                                 "", true},
+                      OutputCase{"var name; newName = name + counter; true", ".jpg", "", "photo3", ".jpg", "", true},
+                      OutputCase{"function pad(n) { return ('00' + n).slice(-3); }\nnewName = pad(counter);\nnewName != ''",
+                                 ".jpg", "", "003", ".jpg", "", true},
+                      OutputCase{"if (counter > 2) { newName = 'late'; 'yes' } else { 0 }", ".jpg", "", "late", ".jpg",
+                                 "", true}));
 
 TEST(ScriptRun, FolderGetsOneTrailingSeparator)
 {
@@ -80,6 +88,10 @@ TEST(ScriptRun, ErrorsNameTheSourceLine)
         {"var a = 1;\nthrow 'bad input';", "bad input in : throw 'bad input'; [Line:2 Start:0 End:1]"},
         {"newName = undefinedThing;",
          "ReferenceError: undefinedThing is not defined in : newName = undefinedThing; [Line:1 Start:0 End:1]"},
+        {"var a = 1;\n  name = a;", "name is a constant, its value can not be changed. To change object's name use "
+                                    "newName. in :   name = a; [Line:2 Start:7 End:8]"},
+        {"var a = 1;\na = location;", "'location' variable is not available. Set location in \"New Location (13)\" in "
+                                      "Quillmark in : a = location; [Line:2 Start:0 End:1]"},
     };
     for (const auto& [script, error] : cases) {
         const ScriptRunOutcome outcome = RunScriptOnce(QString::fromUtf8(script), SampleItem());
@@ -125,6 +137,24 @@ TEST(ScriptRun, CompiledOnceRunsForEveryItem)
     }
     // A run leaves nothing behind in the batch's scope, however many items the batch runs.
     EXPECT_EQ(v8::HandleScope::NumberOfHandles(isolate), handlesBefore);
+}
+
+TEST(ScriptRun, GlobalsOfTheScriptLastForTheBatch)
+{
+    const QString script =
+        QStringLiteral("var seen = (typeof seen === 'undefined' ? 0 : seen) + 1;\nnewName = name + seen;\ntrue;");
+    for (int batchNumber = 0; batchNumber < 2; ++batchNumber) {
+        const ScriptBatch batch;
+        ASSERT_TRUE(batch.IsReady());
+        QString error;
+        CompiledRenameScript compiled;
+        ASSERT_TRUE(CompileRenameScript(script, error, compiled)) << error.toStdString();
+        for (int counter = 1; counter <= 3; ++counter) {
+            QString name, ext, location;
+            ASSERT_TRUE(RunRenameScript(script, SampleItem(), name, ext, location, error, nullptr, &compiled));
+            EXPECT_EQ(name, QStringLiteral("photo%1").arg(counter));
+        }
+    }
 }
 
 TEST(ScriptRun, CompileFailureGivesTheMessage)

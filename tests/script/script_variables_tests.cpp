@@ -27,6 +27,10 @@ TEST(ScriptVariables, ReadTheItem)
         {"newLocation", "text:"},
         {"location",
          "throws:'location' variable is not available. Set location in \"New Location (13)\" in Quillmark"},
+        // The same variables seen as properties of the global object, and from a function of the script.
+        {"globalThis.name + this.counter + window.origExt", "text:edited3jpg"},
+        {"(function () { return subDir + origName; })()", "text:/sub/photo"},
+        {"typeof name + Object.keys(globalThis).includes('ext')", "text:stringtrue"},
     };
     for (const auto& [expression, expected] : cases) {
         EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), VariablesItem()), QString::fromUtf8(expected))
@@ -63,6 +67,18 @@ TEST(ScriptVariables, ConstantsRefuseAssignment)
     for (const auto& [variable, reason] : cases) {
         EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(variable) + QStringLiteral(" = 'x'")),
                   QStringLiteral("throws:") + QString::fromUtf8(variable) + QString::fromUtf8(reason));
+    }
+}
+
+TEST(ScriptVariables, SurviveDeletionAndRedeclaration)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[delete name, delete newName, name, newName].join()", "text:false,false,edited,edited"},
+        {"eval('var counter; var newExt;'), counter + newExt", "text:3png"},
+    };
+    for (const auto& [expression, expected] : cases) {
+        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), VariablesItem()), QString::fromUtf8(expected))
+            << expression;
     }
 }
 

@@ -57,6 +57,7 @@ TEST(KeyReleaseGuardTest, AKeyThatNeverComesUpDoesNotFreezeTheWindow)
 {
     FakeKeyState keys;
     keys.escapeHeldForPolls = std::numeric_limits<int>::max();  // the release never reached the tracker
+    keys.longestReleaseWait = std::chrono::milliseconds(20);
     { const KeyReleaseGuard guard = KeyReleaseGuard::ForEscape(keys); }
     EXPECT_GT(keys.waits, 0);
     EXPECT_GT(keys.escapeHeldForPolls, 0);

@@ -14,12 +14,14 @@ public:
     bool IsKeyDown(CancelKey key) override;
     bool TakeKeyPress(CancelKey key) override;
     void WaitBriefly() override { ++waits; }
+    std::chrono::milliseconds LongestReleaseWait() const override { return longestReleaseWait; }
 
     int escapeHeldForPolls = 0;  // IsKeyDown(Escape) answers true this many times
     bool escapePressed = false;
     int escapePressAtPoll = -1;  // the press arrives for that TakeKeyPress(Escape), counted from 1
     int pressPolls = 0;
     int waits = 0;
+    std::chrono::milliseconds longestReleaseWait = IKeyState::LongestReleaseWait();
 };
 
 // The main window, scripted: answers come from queues (Yes and Ignore when they run dry), and
