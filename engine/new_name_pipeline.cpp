@@ -38,11 +38,6 @@ NewNameWork SplitName(const QString& currentName, const NewNameJob& job)
     return work;
 }
 
-bool IsScriptStageOn(const RenameCriteria& criteria)
-{
-    return IsCriteriaGroupActive(criteria, kGroupSpecial) && criteria.special.runScript
-        && !criteria.scriptText.isEmpty();
-}
 
 // A numbered stage runs only while its panel is active; the trace notes the name after it either way.
 template <typename Apply>
@@ -55,6 +50,12 @@ void RunNumberedStage(const RenameCriteria& criteria, int groupBoxId, int traceG
 }
 
 } // namespace
+
+bool IsScriptStageOn(const RenameCriteria& criteria)
+{
+    return IsCriteriaGroupActive(criteria, kGroupSpecial) && criteria.special.runScript
+        && !criteria.scriptText.isEmpty();
+}
 
 void PrepareNewNameJob(const RenameCriteria& criteria, NewNameJob& job)
 {

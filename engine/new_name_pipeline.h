@@ -8,6 +8,9 @@
 // script stage on, the calling thread gets a fresh script context that lives as long as the job.
 void PrepareNewNameJob(const RenameCriteria& criteria, NewNameJob& job);
 
+// Whether the rename script runs for every row.
+bool IsScriptStageOn(const RenameCriteria& criteria);
+
 // The new name of the job's row: imported pairs first, then the stages in their fixed order on the name
 // without its extension, then the extension appended. `newLocation` is written only by the script stage.
 // For the job's debug row the trace of every stage goes to the job's window, and the debug row is cleared.

@@ -18,12 +18,13 @@ namespace {
 constexpr const char* kDosAttributeName = "user.DOSATTRIB";
 constexpr std::uint32_t kStoredBits = FileAttribute::Hidden | FileAttribute::System | FileAttribute::Archive;
 
+// Without copies: a listing asks this of every item.
 bool hasDotName(const QByteArray& path)
 {
-    QByteArray trimmed = path;
+    QByteArrayView trimmed(path);
     while (trimmed.size() > 1 && trimmed.endsWith('/'))
         trimmed.chop(1);
-    const QByteArray name = trimmed.mid(trimmed.lastIndexOf('/') + 1);
+    const QByteArrayView name = trimmed.sliced(trimmed.lastIndexOf('/') + 1);
     return name.startsWith('.') && name != "." && name != "..";
 }
 

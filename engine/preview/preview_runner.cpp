@@ -33,6 +33,11 @@ constexpr qint64 kRowUpdateIntervalMs = 100;
 
 PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& criteria)
 {
+    // A list may not have read a row's times yet; a run that changes none leaves them unread.
+    using Change = RenameCriteria::TimestampChange;
+    if (criteria.created.mode == Change::NoChange && criteria.modified.mode == Change::NoChange &&
+        criteria.accessed.mode == Change::NoChange)
+        return {};
     const qint64 created = list.GetItemCreated(row);
     const qint64 modified = list.GetItemModified(row);
     const qint64 accessed = list.GetItemAccessed(row);
@@ -306,7 +311,10 @@ QString CPreviewRunner::ComputeRow(Run& run, int row, qint64 number, QString& lo
     job.row = row;
     job.numberText = run.numbering.Format(number);
     run.planned = PlanTimes(list, row, run.criteria);
-    const AutoDateValue autoDate = ReadAutoDateSource(list, row, run.criteria.autoDate.source, run.planned);
+    // The source is read only for the stages that use it: a row's times or its Item Date may wait on the disk.
+    const AutoDateValue autoDate = IsCriteriaGroupActive(run.criteria, kGroupAutoDate) || IsScriptStageOn(run.criteria)
+        ? ReadAutoDateSource(list, row, run.criteria.autoDate.source, run.planned)
+        : AutoDateValue();
     job.autoDateValue = autoDate.seconds;
     job.itemDate = autoDate.itemDate;
     job.name = list.GetItemName(row);
@@ -341,10 +349,11 @@ void CPreviewRunner::StoreRow(Run& run, int row, const QString& newName, const Q
     CShellListModel& list = m_host.List();
     const RenameCriteria& criteria = run.criteria;
     list.SetItemNewName(row, newName);
-    list.SetItemNewAttributes(row, CombineAttributeChanges(list.GetItemAttributes(row),
-                                                           criteria.special.applyAttributes
-                                                               ? criteria.attributeChanges
-                                                               : 0));
+    const quint32 attributeChanges = criteria.special.applyAttributes ? criteria.attributeChanges : 0;
+    if (attributeChanges == 0)
+        list.ClearItemNewAttributes(row);
+    else
+        list.SetItemNewAttributes(row, CombineAttributeChanges(list.GetItemAttributes(row), attributeChanges));
     const bool stamp = criteria.special.applyTimestamps;
     list.SetItemNewCreated(row, stamp ? run.planned.created : 0);
     list.SetItemNewModified(row, stamp ? run.planned.modified : 0);

@@ -32,3 +32,9 @@ bool IsValidListColumn(int column)
 {
     return column >= 0 && column < kListColumnCount;
 }
+
+bool IsFactsColumn(int column)
+{
+    return column == ColSize || column == ColCreated || column == ColModified || column == ColAccessed ||
+           column == ColAttributes;
+}

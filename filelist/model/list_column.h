@@ -39,3 +39,5 @@ struct ListColumnInfo {
 const std::array<ListColumnInfo, kListColumnCount>& ListColumns();
 QString ListColumnTitle(int column);
 bool IsValidListColumn(int column);
+// The columns of a row's size, times and attributes, which a listing may leave for the list to read.
+bool IsFactsColumn(int column);

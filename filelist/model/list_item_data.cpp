@@ -1,6 +1,10 @@
 #include "list_item_data.h"
 
+#include "listing/item_probe.h"
+
 #include <QFile>
+
+#include <fcntl.h>
 
 ListItemData::ListItemData(const ListItemData& other)
     : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), type(other.type), size(other.size), folderName(other.folderName), folderPath(other.folderPath),
@@ -11,7 +15,7 @@ ListItemData::ListItemData(const ListItemData& other)
       invalid(other.invalid), subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged),
-      selected(other.selected), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      selected(other.selected), factsPending(other.factsPending), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
 {
 }
@@ -20,6 +24,27 @@ bool ListItemData::IsChanged() const
 {
     return nameChanged || createdChanged || modifiedChanged || accessedChanged || attributesChanged ||
            !NewLocation().isEmpty();
+}
+
+void ListItemData::LoadFacts()
+{
+    if (!factsPending)
+        return;
+    factsPending = false;
+    ItemProbe probe;
+    const QByteArray folder = folderPidl.GetNativePath();
+    probe.nameBytes = folder.endsWith('/') ? folder + NameBytes() : folder + '/' + NameBytes();
+    probe.name = name;
+    ReadItemFacts(AT_FDCWD, probe);
+    if (!probe.factsRead)
+        return;
+    size = probe.size;
+    created = probe.created;
+    modified = probe.modified;
+    accessed = probe.accessed;
+    attributes = probe.attributes;
+    if (!attributesChanged)
+        newAttributes = attributes;
 }
 
 ListItemExtras& ListItemData::Extras()

@@ -59,6 +59,8 @@ struct ListItemData {
     bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
     bool attributesChanged = false;
     bool selected = false;  // travels with the record when rows move
+    // Size, times and attributes are not read yet: a listing leaves them to the first that needs them.
+    bool factsPending = false;
     std::unique_ptr<ListItemPlan> plan;
     std::unique_ptr<ListItemExtras> extras;
 
@@ -74,6 +76,8 @@ struct ListItemData {
     int64_t NewModified() const { return plan ? plan->newModified : 0; }
     int64_t NewAccessed() const { return plan ? plan->newAccessed : 0; }
     const QString& NewLocation() const;
+    // Reads the pending size, times and attributes from the disk; a file gone meanwhile keeps them empty.
+    void LoadFacts();
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});
     QByteArray NameBytes() const;

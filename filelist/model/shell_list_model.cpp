@@ -125,7 +125,7 @@ bool CShellListModel::DeleteRow(int row)
 
 const ListItemData* CShellListModel::GetRecord(int row) const
 {
-    return FindRecord(row);
+    return FindRecordWithFacts(row);
 }
 
 ListItemData* CShellListModel::FindRecord(int row)
@@ -136,6 +136,15 @@ ListItemData* CShellListModel::FindRecord(int row)
 const ListItemData* CShellListModel::FindRecord(int row) const
 {
     return IsValidRow(row) ? m_rows[size_t(row)].get() : nullptr;
+}
+
+const ListItemData* CShellListModel::FindRecordWithFacts(int row) const
+{
+    if (!IsValidRow(row))
+        return nullptr;
+    ListItemData* record = m_rows[size_t(row)].get();
+    record->LoadFacts();
+    return record;
 }
 
 ListItemData* CShellListModel::RecordForSetter(int row)

@@ -53,6 +53,7 @@ public:
     bool DeleteRow(int row);
     int GetRowCount() const { return int(m_rows.size()); }
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
+    // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
 
     // Collaborators and list settings.
@@ -133,6 +134,8 @@ public:
     void SetItemNewModified(int row, int64_t seconds);
     void SetItemNewAccessed(int row, int64_t seconds);
     void SetItemNewAttributes(int row, uint32_t attributes);
+    // Drops a planned attribute change without reading the attributes.
+    void ClearItemNewAttributes(int row);
     void SetItemNewLocation(int row, const QString& text);
     void CommitItemCreated(int row, int64_t seconds);
     void CommitItemModified(int row, int64_t seconds);
@@ -201,6 +204,8 @@ signals:
 private:
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
+    // For the size, times and attributes, which a listing may leave unread until asked.
+    const ListItemData* FindRecordWithFacts(int row) const;
     ListItemData* RecordForSetter(int row);
     void NotifyCells(int row, int firstColumn, int lastColumn);
     void NotifyRow(int row);

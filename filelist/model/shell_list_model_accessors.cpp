@@ -70,7 +70,7 @@ QString CShellListModel::GetItemNewLocation(int row) const
 
 uint64_t CShellListModel::GetItemSize(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? record->size : 0;
 }
 
@@ -114,19 +114,19 @@ const CShellPidl* CShellListModel::GetItemFolderPidl(int row) const
 
 int64_t CShellListModel::GetItemCreated(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? record->created : 0;
 }
 
 int64_t CShellListModel::GetItemModified(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? record->modified : 0;
 }
 
 int64_t CShellListModel::GetItemAccessed(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? record->accessed : 0;
 }
 
@@ -178,7 +178,7 @@ QDateTime CShellListModel::GetItemDate(int row)
 
 uint32_t CShellListModel::GetItemAttributes(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? record->attributes : 0;
 }
 
@@ -355,8 +355,18 @@ void CShellListModel::SetItemNewAccessed(int row, int64_t seconds)
 void CShellListModel::SetItemNewAttributes(int row, uint32_t attributes)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        record->LoadFacts();
         record->newAttributes = attributes;
         record->attributesChanged = FormatAttributeLetters(record->attributes) != FormatAttributeLetters(attributes);
+        NotifyCells(row, ColAttributes, ColAttributes);
+    }
+}
+
+void CShellListModel::ClearItemNewAttributes(int row)
+{
+    if (ListItemData* record = RecordForSetter(row)) {
+        record->newAttributes = record->attributes;
+        record->attributesChanged = false;
         NotifyCells(row, ColAttributes, ColAttributes);
     }
 }
@@ -374,6 +384,7 @@ void CShellListModel::SetItemNewLocation(int row, const QString& text)
 void CShellListModel::CommitItemCreated(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        record->LoadFacts();
         record->created = seconds;
         SetPlannedTime(*record, &ListItemPlan::newCreated, 0);
         record->createdChanged = false;
@@ -384,6 +395,7 @@ void CShellListModel::CommitItemCreated(int row, int64_t seconds)
 void CShellListModel::CommitItemModified(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        record->LoadFacts();
         record->modified = seconds;
         SetPlannedTime(*record, &ListItemPlan::newModified, 0);
         record->modifiedChanged = false;
@@ -394,6 +406,7 @@ void CShellListModel::CommitItemModified(int row, int64_t seconds)
 void CShellListModel::CommitItemAccessed(int row, int64_t seconds)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        record->LoadFacts();
         record->accessed = seconds;
         SetPlannedTime(*record, &ListItemPlan::newAccessed, 0);
         record->accessedChanged = false;
@@ -404,6 +417,7 @@ void CShellListModel::CommitItemAccessed(int row, int64_t seconds)
 void CShellListModel::CommitItemAttributes(int row, uint32_t attributes)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        record->LoadFacts();
         record->attributes = attributes;
         record->newAttributes = attributes;
         record->attributesChanged = false;
@@ -435,6 +449,7 @@ void CShellListModel::ResetItemChanges(int row)
     ListItemData* record = RecordForSetter(row);
     if (!record)
         return;
+    record->LoadFacts();
     SetItemNewName(row, record->name);
     SetItemNewCreated(row, 0);
     SetItemNewModified(row, 0);

@@ -26,7 +26,7 @@ bool HasRawImageExtension(const QString& name)
 
 QString CShellListModel::GetItemSizeText(int row) const
 {
-    const ListItemData* record = FindRecord(row);
+    const ListItemData* record = FindRecordWithFacts(row);
     return record ? FormatItemSizeText(record->size, m_sizeMode) : QString();
 }
 
@@ -68,7 +68,7 @@ const QString& CShellListModel::LoadCustomText(int row) const
 
 QString CShellListModel::GetCellText(int row, int column) const
 {
-    const ListItemData* found = FindRecord(row);
+    const ListItemData* found = IsFactsColumn(column) ? FindRecordWithFacts(row) : FindRecord(row);
     if (!found)
         return {};
     const ListItemData& record = *found;

@@ -32,7 +32,7 @@ QString CShellListModel::RowFullPath(const ListItemData& record, FolderPathMemo&
 
 void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const
 {
-    const ListItemData& record = *m_rows[size_t(row)];
+    const ListItemData& record = mode == 9 ? *FindRecordWithFacts(row) : *m_rows[size_t(row)];
     const QString fullPath = mode <= 2 || mode == 9 ? RowFullPath(record, memo) : QString();
     switch (mode) {
     case 1:

@@ -35,6 +35,10 @@ private:
     {
         const auto& rows = m_list.m_rows;
         const size_t count = rows.size();
+        if (IsFactsColumn(column)) {
+            for (const auto& record : rows)
+                record->LoadFacts();
+        }
         switch (column) {
         case ColName:
         case ColNewName:

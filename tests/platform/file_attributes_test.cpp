@@ -41,6 +41,14 @@ TEST(FileAttributes, PlainFileAndFolder)
     EXPECT_EQ(attributes, FileAttribute::Directory);
     ASSERT_TRUE(readFileAttributes(makeFile(dir, ".profile"), attributes).ok());
     EXPECT_EQ(attributes, FileAttribute::Hidden);
+    // The name is the last component without trailing slashes; "." and ".." are no dot names.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(".config"));
+    ASSERT_TRUE(readFileAttributes(QFile::encodeName(dir.path()) + "/.config//", attributes).ok());
+    EXPECT_EQ(attributes, FileAttribute::Directory | FileAttribute::Hidden);
+    for (const char* self : {"/.", "/.config/.."}) {
+        ASSERT_TRUE(readFileAttributes(QFile::encodeName(dir.path()) + self, attributes).ok());
+        EXPECT_EQ(attributes, FileAttribute::Directory) << self;
+    }
     EXPECT_EQ(readFileAttributes(QFile::encodeName(dir.path()) + "/missing", attributes).code, ENOENT);
 }
 

@@ -1,5 +1,6 @@
 // Lists 100,000 files in 100 folders with the mask "*.jpg" and times it beside `find -iname '*.jpg'` on
-// the same tree, both with a warm cache. Usage: listing_bench [tree folder]; the tree is made once.
+// the same tree, both with a warm cache. The listing reads no size, time or attribute that only a column
+// shows; the list reads those for the rows that show them. Usage: listing_bench [tree folder]; the tree is made once.
 
 #include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/shell_list_model.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,36 +100,48 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> listingTimes;
-    std::vector<double> listingCpu;
-    int rows = 0;
-    for (int round = 0; round <= kRounds; ++round) {
-        CShellListModel list;
-        CountingOwner owner;
-        CShellListing listing(list, &owner);
-        listing.SetFilter(QStringLiteral("*.jpg"), false, false, true, true, true, false, {}, {}, {}, {}, {}, false,
-                          false, false, false, false, false);
-        const double cpuBefore = CpuMilliseconds(RUSAGE_SELF);
-        QElapsedTimer timer;
-        timer.start();
-        listing.FillAsync(PathToPidl(root));
-        while (!owner.finished)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        listing.CancelFill();
-        if (round > 0) {
-            listingTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
-            listingCpu.push_back(CpuMilliseconds(RUSAGE_SELF) - cpuBefore);
+    struct Figures {
+        std::vector<double> wall, cpu;
+    };
+    // Hidden items left out (the program's default) need each file's stored attributes; listed too, they
+    // need no look at a plain file at all.
+    const auto timeListing = [&](bool hidden, int& rows) {
+        Figures figures;
+        for (int round = 0; round <= kRounds; ++round) {
+            CShellListModel list;
+            CountingOwner owner;
+            CShellListing listing(list, &owner);
+            listing.SetFilter(QStringLiteral("*.jpg"), false, false, true, true, true, hidden, {}, {}, {}, {}, {},
+                              false, false, false, false, false, false);
+            const double cpuBefore = CpuMilliseconds(RUSAGE_SELF);
+            QElapsedTimer timer;
+            timer.start();
+            listing.FillAsync(PathToPidl(root));
+            while (!owner.finished)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            listing.CancelFill();
+            if (round > 0) {
+                figures.wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+                figures.cpu.push_back(CpuMilliseconds(RUSAGE_SELF) - cpuBefore);
+            }
+            rows = list.GetRowCount();
         }
-        rows = list.GetRowCount();
-    }
+        return figures;
+    };
+    int rows = 0;
+    const Figures withoutHidden = timeListing(false, rows);
+    const Figures withHidden = timeListing(true, rows);
 
     std::printf("tree: %d files in %d folders, %d listed by \"*.jpg\"\n", kFolders * kFilesPerFolder, kFolders, rows);
-    std::printf("                      wall median   wall best    processor best\n");
-    std::printf("find -iname '*.jpg'   %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
+    std::printf("                          wall median   wall best    processor best   (goal: 1.5x of find)\n");
+    std::printf("find -iname '*.jpg'       %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
                 Best(findCpu));
-    std::printf("threaded listing      %8.1f ms   %8.1f ms   %8.1f ms\n", Median(listingTimes), Best(listingTimes),
-                Best(listingCpu));
-    std::printf("listing / find        %8.2fx     %8.2fx     %8.2fx\n", Median(listingTimes) / Median(findTimes),
-                Best(listingTimes) / Best(findTimes), Best(listingCpu) / Best(findCpu));
+    for (const auto& [label, figures] : {std::pair{"listing, hidden left out", &withoutHidden},
+                                         std::pair{"listing, hidden shown    ", &withHidden}}) {
+        std::printf("%s %8.1f ms   %8.1f ms   %8.1f ms\n", label, Median(figures->wall), Best(figures->wall),
+                    Best(figures->cpu));
+        std::printf("  / find                  %8.2fx     %8.2fx     %8.2fx\n", Median(figures->wall) / Median(findTimes),
+                    Best(figures->wall) / Best(findTimes), Best(figures->cpu) / Best(findCpu));
+    }
     return 0;
 }

@@ -156,7 +156,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         probes.size(),
         [&](size_t item) {
             ItemProbe& probe = probes[item];
-            if (probe.needsFacts)
+            if (probe.needsFacts && !probe.factsRead)
                 ReadItemFacts(scan.folderFd, probe);
         });
     for (ItemProbe& probe : probes) {
@@ -204,6 +204,13 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     // A plain file that the name tests refuse needs no look at the disk.
     probe.passedAsFile = probe.type == DT_REG && PassesFilter(filter, probe.name, PathLength(scan, probe), false);
     probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
+    // A condition script reads the row's facts; otherwise a file's wait for the list, but for the hidden bit
+    // when hidden items stay out.
+    if (probe.passedAsFile && !filter.conditionActive) {
+        probe.facts = filter.hidden ? ItemProbe::Facts::Deferred : ItemProbe::Facts::HiddenBitOnly;
+        if (probe.facts == ItemProbe::Facts::Deferred)
+            SetDeferredFacts(probe);
+    }
     return probe.needsFacts;
 }
 
@@ -214,7 +221,8 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, L
     probe.type = scan.childType;
     if (!ScreenItem(scan, probe, single))
         return false;
-    ReadItemFacts(scan.folderFd, probe);
+    if (!probe.factsRead)
+        ReadItemFacts(scan.folderFd, probe);
     return AdmitItem(scan, probe, stop, single, block);
 }
 
@@ -257,6 +265,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         ReadItemId3(scan.readers, nativePath, name, *record);
     record->attributes = probe.attributes;
     record->newAttributes = probe.attributes;
+    record->factsPending = probe.facts != ItemProbe::Facts::All;
 
     if (filter.conditionActive) {
         QString error;

@@ -2,6 +2,7 @@
 
 #include "platform/file_attributes.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -16,8 +17,23 @@ int64_t SecondsOf(const struct statx_timestamp& time)
 
 }  // namespace
 
+void SetDeferredFacts(ItemProbe& probe)
+{
+    probe.isFolder = false;
+    probe.isLink = false;
+    probe.attributes = probe.name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
+    probe.factsRead = true;
+}
+
 void ReadItemFacts(int folderFd, ItemProbe& probe)
 {
+    if (probe.facts == ItemProbe::Facts::HiddenBitOnly) {
+        SetDeferredFacts(probe);
+        // The mode waits with the rest; the stored bits do not depend on it. A file gone meanwhile is no row.
+        const PlatformStatus read = readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes);
+        probe.factsRead = read.ok() || read.code != ENOENT;
+        return;
+    }
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
     struct statx info {};
     if (::statx(folderFd, probe.nameBytes.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &info) != 0)

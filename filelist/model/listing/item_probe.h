@@ -12,6 +12,9 @@ struct ItemProbe {
     unsigned char type = 0;  // a dirent type, DT_UNKNOWN when the folder does not tell
     bool needsFacts = false;  // passed the tests that need no look at the disk
     bool passedAsFile = false;  // a plain file by the folder's word that passed the filter as a file
+    // Such a file leaves its size, times and attributes to the list, which reads them when a column, a sort
+    // or a run asks; the listing may still need its hidden bit.
+    enum class Facts : unsigned char { All, HiddenBitOnly, Deferred } facts = Facts::All;
 
     bool factsRead = false;
     bool isFolder = false;
@@ -25,3 +28,5 @@ struct ItemProbe {
 // path), following a symbolic link; a link whose target is gone keeps the link's times and counts as a
 // file of size 0. Safe on any thread.
 void ReadItemFacts(int folderFd, ItemProbe& probe);
+// What a plain file is known to be before any look at the disk: attributes as its name implies.
+void SetDeferredFacts(ItemProbe& probe);

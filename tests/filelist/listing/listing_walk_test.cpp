@@ -1,9 +1,13 @@
 #include "listing_test_support.h"
 
+#include "engine/text/time_conversion.h"
+#include "platform/file_attributes.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +91,54 @@ TEST_F(WalkTest, RowsRecordWhatTheDiskSays)
     EXPECT_EQ(m_list.GetItemSubfolder(1 - fileRow), QString());
     EXPECT_NE(m_list.GetItemModified(fileRow), 0);
     EXPECT_FALSE(m_list.IsItemChanged(fileRow));
+}
+
+// A plain file's size, times and attributes are read when the list first needs them, whether or not the
+// listing looked at its stored attributes to leave hidden items out.
+TEST_F(WalkTest, SizeTimesAndAttributesReadLaterAreTheDisks)
+{
+    MakeFile("big.bin", QByteArray(1234, 'x'));
+    MakeFile("small.bin", QByteArray(10, 'x'));
+    const QByteArray big = QFile::encodeName(PathOf("big.bin"));
+    const timespec times[2] = {{1'500'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, big.constData(), times, 0), 0);
+    ASSERT_EQ(::chmod(big.constData(), 0444), 0);
+    const bool stored = ::setxattr(QFile::encodeName(PathOf("small.bin")).constData(), "user.DOSATTRIB", "0x20", 5, 0) == 0;
+
+    const auto rowOf = [this](const QString& name) {
+        for (int row = 0; row < m_list.GetRowCount(); ++row) {
+            if (m_list.GetItemName(row) == name)
+                return row;
+        }
+        return -1;
+    };
+    for (const bool hidden : {false, true}) {
+        FilterSettings settings;
+        settings.hidden = hidden;
+        MakeFile("gone.bin");
+        ASSERT_EQ(ListRoot(settings), (QStringList{"big.bin", "gone.bin", "small.bin"})) << hidden;
+        ASSERT_EQ(::unlink(QFile::encodeName(PathOf("gone.bin")).constData()), 0);
+        const int bigRow = rowOf("big.bin");
+        EXPECT_EQ(m_list.GetItemAccessed(bigRow), 1'500'000'000) << hidden;
+        EXPECT_EQ(m_list.GetItemModified(bigRow), 1'600'000'000);
+        EXPECT_TRUE(m_list.GetItemAttributes(bigRow) & FileAttribute::ReadOnly);
+        EXPECT_EQ(m_list.GetItemSize(rowOf("gone.bin")), 0u) << "a file gone before the list looked";
+        if (stored) {
+            EXPECT_EQ(m_list.GetItemAttributes(rowOf("small.bin")), FileAttribute::Archive) << hidden;
+        }
+        m_list.SelectRow(bigRow);
+        EXPECT_TRUE(m_list.GetRowsText(9).contains(QStringLiteral("\t1.21 KB\t") +
+                                                   FormatFileTimeForDisplay(m_list.GetItemCreated(bigRow)) + u'\t' +
+                                                   FormatFileTimeForDisplay(1'600'000'000)))
+            << m_list.GetRowsText(9).toStdString();
+
+        ListRoot(settings);
+        m_list.SetSortState(ColSize, true);
+        m_list.SortItems();
+        EXPECT_EQ(m_list.GetItemName(0), QStringLiteral("small.bin")) << hidden;
+        EXPECT_EQ(m_list.GetItemName(1), QStringLiteral("big.bin")) << hidden;
+        EXPECT_EQ(m_list.GetCellText(1, ColModified), FormatFileTimeForDisplay(1'600'000'000));
+    }
 }
 
 // Each level inserts at its own count: a level's rows come before the rows of its subfolders.
