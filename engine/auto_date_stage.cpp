@@ -13,7 +13,7 @@ bool IsValidZeroDate(const OleDateTime& date)
     return date.status == OleDateTime::Status::Valid && date.value == 0;
 }
 
-} // namespace
+}  // namespace
 
 void ApplyAutoDateStage(const RenameCriteria::AutoDate& criteria, const NewNameJob& job, NewNameWork& work)
 {
@@ -24,11 +24,10 @@ void ApplyAutoDateStage(const RenameCriteria::AutoDate& criteria, const NewNameJ
         return;
     const int layout = criteria.layout + 1;
     const int offset = TextToInt(criteria.offsetHours);
-    const QString date = itemDate
-        ? FormatAutoDateOle(job.itemDate, layout, criteria.dateSeparator, criteria.century, offset,
-                            criteria.customFormat)
-        : FormatAutoDate(job.autoDateValue, layout, criteria.dateSeparator, criteria.century, offset,
-                         criteria.customFormat);
+    const QString date = itemDate ? FormatAutoDateOle(job.itemDate, layout, criteria.dateSeparator, criteria.century,
+                                                      offset, criteria.customFormat)
+                                  : FormatAutoDate(job.autoDateValue, layout, criteria.dateSeparator, criteria.century,
+                                                   offset, criteria.customFormat);
     const QString separator = layout == kCustomLayout ? QString() : criteria.nameSeparator;
     if (criteria.mode == RenameCriteria::AutoDate::Prefix)
         work.namePart = date + separator + work.namePart;

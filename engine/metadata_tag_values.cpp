@@ -42,7 +42,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 ITagValueSource& MetadataTagValues()
 {

@@ -33,7 +33,7 @@ QString TakePart(QString& name, int mode, int count)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ApplyMoveCopyStage(const MoveCopy& criteria, NewNameWork& work)
 {

@@ -14,9 +14,9 @@
 #include "engine/remove_stage.h"
 #include "engine/replace_stage.h"
 #include "engine/script_stage.h"
-#include "engine/translation_stage.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/text_splitting.h"
+#include "engine/translation_stage.h"
 #include "platform/file_attributes.h"
 
 namespace {
@@ -38,7 +38,6 @@ NewNameWork SplitName(const QString& currentName, const NewNameJob& job)
     return work;
 }
 
-
 // A numbered stage runs only while its panel is active; the trace notes the name after it either way.
 template <typename Apply>
 void RunNumberedStage(const RenameCriteria& criteria, int groupBoxId, int traceGroup, NewNameWork& work, Apply apply)
@@ -49,12 +48,12 @@ void RunNumberedStage(const RenameCriteria& criteria, int groupBoxId, int traceG
         work.trace += TraceGroupLine(traceGroup, work);
 }
 
-} // namespace
+}  // namespace
 
 bool IsScriptStageOn(const RenameCriteria& criteria)
 {
     return IsCriteriaGroupActive(criteria, kGroupSpecial) && criteria.special.runScript
-        && !criteria.scriptText.isEmpty();
+           && !criteria.scriptText.isEmpty();
 }
 
 void PrepareNewNameJob(const RenameCriteria& criteria, NewNameJob& job)
@@ -93,8 +92,7 @@ QString ComputeNewName(const RenameCriteria& criteria, NewNameJob& job, QString&
     RunNumberedStage(criteria, kGroupAutoDate, 8, work, [&] { ApplyAutoDateStage(criteria.autoDate, job, work); });
     RunNumberedStage(criteria, kGroupFolderName, 9, work,
                      [&] { ApplyFolderNameStage(criteria.folderName, job, work); });
-    RunNumberedStage(criteria, kGroupNumbering, 10, work,
-                     [&] { ApplyNumberingStage(criteria.numbering, job, work); });
+    RunNumberedStage(criteria, kGroupNumbering, 10, work, [&] { ApplyNumberingStage(criteria.numbering, job, work); });
     RunNumberedStage(criteria, kGroupExtension, 11, work, [&] { ApplyExtensionStage(criteria.extension, work); });
     if (IsScriptStageOn(criteria) && !job.skipScripts)
         ApplyScriptStage(criteria, job, work, newLocation);

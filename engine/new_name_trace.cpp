@@ -9,7 +9,7 @@ QString NameAndExtension(const NewNameWork& work)
     return QStringLiteral("Name=") + work.namePart + QStringLiteral(", Extension=") + work.extension + u'\n';
 }
 
-} // namespace
+}  // namespace
 
 QString TraceStartLines(const NewNameJob& job, const NewNameWork& work)
 {

@@ -14,7 +14,7 @@ PCRE2_SPTR Units(const QString& text)
     return reinterpret_cast<PCRE2_SPTR>(text.utf16());
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<PcrePattern> PcrePattern::Compile(const QString& expression)
 {

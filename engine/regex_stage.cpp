@@ -124,7 +124,7 @@ void ApplyBoostPieces(const PreparedRegex& prepared, const QString& subject, New
         work.namePart = FromU16String(current);
 }
 
-} // namespace
+}  // namespace
 
 void PrepareRegexStage(const RenameCriteria::Regex& criteria, NewNameJob& job)
 {

@@ -5,7 +5,7 @@
 ReplacePosition ParsePositionKeyword(QString& searchText)
 {
     static constexpr QStringView kKeywords[] = {
-        u"first", u"last", u"start", u"end", u"second", u"third",
+        u"first",  u"last",  u"start", u"end",     u"second", u"third",
         u"fourth", u"fifth", u"sixth", u"seventh", u"eighth", u"ninth",
     };
     if (searchText.size() < 3 || searchText[0] != u'\\')

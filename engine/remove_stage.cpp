@@ -29,7 +29,7 @@ QString RemoveLeadingDotRuns(const QString& text, int mode)
     }
 }
 
-} // namespace
+}  // namespace
 
 void ApplyRemoveStage(const RenameCriteria::Remove& criteria, const NewNameJob& job, NewNameWork& work)
 {

@@ -17,11 +17,11 @@ bool IsRemoveActive(const RenameCriteria::Remove& r)
 {
     // The crop-mode and leading-dots selections alone do not make the panel active.
     return AnyNumberSet({&r.firstCount, &r.lastCount, &r.rangeFrom, &r.rangeTo}) || !r.characters.isEmpty()
-        || !r.words.isEmpty() || !r.cropMarker.isEmpty() || r.digits || r.letters || r.symbols || r.highChars
-        || r.trim || r.doubleBlanks || r.accents;
+           || !r.words.isEmpty() || !r.cropMarker.isEmpty() || r.digits || r.letters || r.symbols || r.highChars
+           || r.trim || r.doubleBlanks || r.accents;
 }
 
-} // namespace
+}  // namespace
 
 bool IsCriteriaGroupActive(const RenameCriteria& c, int groupBoxId)
 {
@@ -40,22 +40,22 @@ bool IsCriteriaGroupActive(const RenameCriteria& c, int groupBoxId)
         return c.moveCopy.enabled && c.moveCopy.mode != 0;
     case kGroupAdd:
         return c.add.enabled
-            && (!c.add.prefix.isEmpty() || !c.add.insert.isEmpty() || !c.add.suffix.isEmpty()
-                || TextToInt(c.add.insertPosition) != 0 || c.add.wordSpace);
+               && (!c.add.prefix.isEmpty() || !c.add.insert.isEmpty() || !c.add.suffix.isEmpty()
+                   || TextToInt(c.add.insertPosition) != 0 || c.add.wordSpace);
     case kGroupAutoDate:
         return c.autoDate.enabled && c.autoDate.mode != 0;
     case kGroupFolderName:
         return c.folderName.enabled && c.folderName.mode != 0;
     case kGroupNumbering:
         return c.numbering.enabled
-            && (c.numbering.mode != 0 || c.numbering.romanNumerals != 0 || c.numbering.restartPerFolder);
+               && (c.numbering.mode != 0 || c.numbering.romanNumerals != 0 || c.numbering.restartPerFolder);
     case kGroupExtension:
         return c.extension.enabled && (c.extension.mode != 0 || !c.extension.text.isEmpty());
     case kGroupNewLocation:
         return !c.newLocation.folder.isEmpty();
     case kGroupSpecial:
         return c.special.applyAttributes || c.special.applyTimestamps || c.special.applyTranslations
-            || c.special.runScript;
+               || c.special.runScript;
     default:
         return false;
     }

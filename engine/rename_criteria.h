@@ -29,11 +29,11 @@ enum CriteriaGroupId : int {
 struct RenameCriteria {
     struct Regex {
         bool enabled = true;
-        QString match;        // "(?X)" separates several expressions
+        QString match;  // "(?X)" separates several expressions
         QString replacement;  // "(?X)" separates several replacements
         bool includeExtension = false;
         bool simpleMode = false;  // "简单": literal text with %0 to %9 wildcards
-        bool v2Mode = false;      // "v2": the Boost engine with modifiers
+        bool v2Mode = false;  // "v2": the Boost engine with modifiers
     };
     struct Name {
         enum Mode { Keep, Remove, Fixed, Reverse };
@@ -144,7 +144,7 @@ struct RenameCriteria {
         enum Mode { NoChange, CurrentTime, OtherTime, OriginalDate, FixedTime, ShiftOwnTime };
         int mode = NoChange;
         qint64 fixedTime = 0;  // seconds since 1970
-        qint64 delta = 0;      // seconds
+        qint64 delta = 0;  // seconds
         bool negative = false;
     };
 

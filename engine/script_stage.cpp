@@ -31,10 +31,10 @@ ScriptItemInfo ItemOf(const NewNameJob& job, const NewNameWork& work, const QStr
 QString RetryQuestion(const NewNameWork& work, const QString& error)
 {
     return QStringLiteral("Javascript 错误\r\n\r\n文件: ") + work.originalNamePart + QStringLiteral("\r\n\r\n") + error
-        + QStringLiteral("\r\n\r\n你想重试吗?");
+           + QStringLiteral("\r\n\r\n你想重试吗?");
 }
 
-} // namespace
+}  // namespace
 
 void PrepareScriptStage(const QString& scriptText, NewNameJob& job)
 {
@@ -63,8 +63,8 @@ void ApplyScriptStage(const RenameCriteria& criteria, NewNameJob& job, NewNameWo
         }
         job.scriptErrorFlag = true;
         // Without a window nobody can ask for a retry; the name stays as the earlier stages made it.
-        const auto answer = job.window ? job.window->AskScriptRetry(RetryQuestion(work, error))
-                                       : INewNameWindow::ScriptRetryAnswer::No;
+        const auto answer =
+            job.window ? job.window->AskScriptRetry(RetryQuestion(work, error)) : INewNameWindow::ScriptRetryAnswer::No;
         if (answer == INewNameWindow::ScriptRetryAnswer::Yes)
             continue;
         if (answer == INewNameWindow::ScriptRetryAnswer::Cancel)
@@ -75,5 +75,5 @@ void ApplyScriptStage(const RenameCriteria& criteria, NewNameJob& job, NewNameWo
     }
     if (work.tracing)
         work.trace += QStringLiteral("Finished Processing JavaScript. Name=") + work.namePart
-            + QStringLiteral(", Extension=") + work.extension + u'\n';
+                      + QStringLiteral(", Extension=") + work.extension + u'\n';
 }

@@ -42,8 +42,8 @@ const Placeholder kPlaceholders[] = {
 class RowTagValues {
 public:
     RowTagValues(const TagContext& context, int row, bool fileProperties, bool exif)
-        : m_context(context), m_row(row), m_fileProperties(fileProperties), m_exif(exif)
-        , m_source(context.values ? *context.values : MetadataTagValues())
+        : m_context(context), m_row(row), m_fileProperties(fileProperties), m_exif(exif),
+          m_source(context.values ? *context.values : MetadataTagValues())
     {
     }
 
@@ -154,8 +154,7 @@ std::optional<QString> ExpandGroup(QStringView group, RowTagValues& values, cons
 
 // Walks the groups "<...>" of the text from the left. An empty group "<>" or a "<" without ">" ends the
 // walk: the rest of the text stays as written.
-template <typename Literal, typename Group>
-QString ExpandGroups(const QString& text, Literal literal, Group group)
+template <typename Literal, typename Group> QString ExpandGroups(const QString& text, Literal literal, Group group)
 {
     QString result;
     qsizetype position = 0;
@@ -183,7 +182,8 @@ QString ExpandPlaceholders(const TagContext& context, QStringView text, int row,
             const auto placeholder = std::find_if(std::begin(kPlaceholders), std::end(kPlaceholders),
                                                   [rest](const Placeholder& p) { return rest.startsWith(p.code); });
             if (placeholder != std::end(kPlaceholders)) {
-                const bool wanted = placeholder->needs == Extraction::None
+                const bool wanted =
+                    placeholder->needs == Extraction::None
                     || (placeholder->needs == Extraction::Exif ? context.extractExif : context.extractId3);
                 if (wanted && context.list)
                     result += ReplaceInvalidNameCharacters(placeholder->value(*context.list, row));
@@ -208,7 +208,7 @@ QString ExpandPlaceholders(const TagContext& context, QStringView text, int row,
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QString ExpandAddText(const TagContext& context, const QString& text, int row, const QString& removed)
 {

@@ -35,7 +35,7 @@ std::optional<OleDateTime> ParseSlashDate(const QString& text)
     return result.IsInRange() ? std::optional<OleDateTime>(result) : std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 QString TagNumberForm(const QString& value)
 {
@@ -61,8 +61,7 @@ QString TagDateForm(const QString& value, bool exifKey, const RenameCriteria::Au
                                  autoDate.customFormat);
     // The one parser of the property texts: the locale's display form, ISO and EXIF forms.
     if (const std::optional<int64_t> parsed = ParsePropertyDateText(text))
-        return FormatAutoDate(*parsed, layout, autoDate.dateSeparator, autoDate.century, offset,
-                              autoDate.customFormat);
+        return FormatAutoDate(*parsed, layout, autoDate.dateSeparator, autoDate.century, offset, autoDate.customFormat);
     return value;
 }
 

@@ -11,7 +11,7 @@ const TRANSLATIONPAIR* MatchingPair(const QList<TRANSLATIONPAIR>& pairs, QString
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 void ApplyCharacterTranslations(const QList<TRANSLATIONPAIR>& pairs, NewNameWork& work)
 {

@@ -34,8 +34,7 @@ std::optional<std::u16string> ReplaceUnicodeRegex(const std::u16string& subject,
 {
     try {
         std::u16string output;
-        boost::u32regex_replace(std::back_inserter(output), subject.begin(), subject.end(), expression, format,
-                                flags);
+        boost::u32regex_replace(std::back_inserter(output), subject.begin(), subject.end(), expression, format, flags);
         return output;
     } catch (...) {
         return std::nullopt;

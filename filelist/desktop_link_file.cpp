@@ -17,8 +17,8 @@ QString ResolveDesktopLink(const QString& path)
     if (!path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return {};
     struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > kLargestLinkFile)
+    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size > kLargestLinkFile)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

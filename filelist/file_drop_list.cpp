@@ -38,8 +38,8 @@ int CFileDropListCtrl::InsertDroppedPath(const QString& path)
     QAbstractItemModel* rows = model();
     if (!rows)
         return -1;
-    if (!(m_dropSettings.flags & DropAllowDuplicates) && rows->rowCount() > 0 &&
-        !rows->match(rows->index(0, 0), Qt::DisplayRole, path, 1, Qt::MatchFixedString).isEmpty())
+    if (!(m_dropSettings.flags & DropAllowDuplicates) && rows->rowCount() > 0
+        && !rows->match(rows->index(0, 0), Qt::DisplayRole, path, 1, Qt::MatchFixedString).isEmpty())
         return -1;
     if (!rows->insertRow(0) || !rows->setData(rows->index(0, 0), path))
         return -1;
@@ -59,8 +59,7 @@ bool CFileDropListCtrl::Classify(const QString& path, int& kind) const
         return false;
     kind = DroppedFile;
     if (m_dropSettings.flags & DropFilterExtension)
-        return FoldCaseUnits(GetExtension(GetLastPathComponent(path))) ==
-               FoldCaseUnits(m_dropSettings.filterExtension);
+        return FoldCaseUnits(GetExtension(GetLastPathComponent(path))) == FoldCaseUnits(m_dropSettings.filterExtension);
     return true;
 }
 

@@ -188,8 +188,8 @@ void CListCtrl_Column_Picker::OnSectionMoved(int column, int, int newPosition)
 
 void CListCtrl_Column_Picker::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier) &&
-        (event->modifiers() & Qt::ControlModifier)) {
+    if (event->key() == Qt::Key_Plus && (event->modifiers() & Qt::KeypadModifier)
+        && (event->modifiers() & Qt::ControlModifier)) {
         AutoSizeColumn(-1, false);
         return;
     }

@@ -35,7 +35,7 @@ public:
     const ColumnState& GetColumnState(int column) const { return m_states[size_t(column)]; }
 
 protected:
-    virtual void OnAfterReset() {}
+    virtual void OnAfterReset() { }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -97,9 +97,9 @@ void ListRowCommands::RemoveSelectedRows()
     if (m_list.Model().GetSelectedCount() == 0)
         return;
     if (!m_removalConfirmed) {
-        if (!m_host.ConfirmRemoveFromList(QStringLiteral(
-                "从列表中删除所选项目。 \r\n\r\n注意：不会从磁盘中删除对象，只是从此列表中删除。\r\n\r\n"
-                "要从磁盘中删除，请右键单击对象，然后在菜单中选择“删除”。")))
+        if (!m_host.ConfirmRemoveFromList(
+                QStringLiteral("从列表中删除所选项目。 \r\n\r\n注意：不会从磁盘中删除对象，只是从此列表中删除。\r\n\r\n"
+                               "要从磁盘中删除，请右键单击对象，然后在菜单中选择“删除”。")))
             return;
         m_removalConfirmed = true;
     }
@@ -116,8 +116,7 @@ void ListRowCommands::ShuffleRows()
     m_list.Model().ShuffleRows();
 }
 
-template <typename RemovePredicate>
-void ListRowCommands::RemoveRowsUntilEscape(RemovePredicate remove)
+template <typename RemovePredicate> void ListRowCommands::RemoveRowsUntilEscape(RemovePredicate remove)
 {
     m_host.WaitForEscapeRelease();
     bool stopped = false;

@@ -10,7 +10,7 @@ enum class RowMove { Up, Down, ToTop, ToBottom };
 // one for the life of the process, so the removal confirmation is asked once per process.
 class ListRowCommands {
 public:
-    ListRowCommands(CShellListCtrl& list, IListCommandHost& host) : m_list(list), m_host(host) {}
+    ListRowCommands(CShellListCtrl& list, IListCommandHost& host) : m_list(list), m_host(host) { }
 
     void SelectAll();
     void SelectNone();
@@ -29,8 +29,7 @@ public:
 private:
     void SelectEveryRow(bool select);
     // Removes the rows `remove` picks, stopping at Escape; reports done or stopped in the status line.
-    template <typename RemovePredicate>
-    void RemoveRowsUntilEscape(RemovePredicate remove);
+    template <typename RemovePredicate> void RemoveRowsUntilEscape(RemovePredicate remove);
 
     CShellListCtrl& m_list;
     IListCommandHost& m_host;

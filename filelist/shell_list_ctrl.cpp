@@ -4,8 +4,8 @@
 #include "platform/profile_store.h"
 #include "shell_list_selection_model.h"
 
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -194,8 +194,8 @@ void CShellListCtrl::mousePressEvent(QMouseEvent* event)
     // The view decides a Control click from its own selection, which stays empty here: the rows keep it.
     const QModelIndex index = indexAt(event->position().toPoint());
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (event->button() == Qt::LeftButton && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier) &&
-        index.isValid() && m_model.IsRowSelected(index.row())) {
+    if (event->button() == Qt::LeftButton && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)
+        && index.isValid() && m_model.IsRowSelected(index.row())) {
         m_model.DeselectRow(index.row());
         SetFocusRow(index.row());
         event->accept();

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 // One in-memory file that the readers open by path like any regular file; each input replaces its bytes.
-class FuzzInputFile
-{
+class FuzzInputFile {
 public:
     FuzzInputFile();
     ~FuzzInputFile();

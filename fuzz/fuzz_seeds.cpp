@@ -45,9 +45,9 @@ QByteArray CameraTiff(bool littleEndian)
 }
 
 const char kXmpBytes[] = "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta><rdf:RDF><rdf:Description exif:DateTimeOriginal="
-                        "\"2021-07-14T09:30:15+02:00\" exif:GPSLatitude=\"51,30.5N\" exif:GPSLongitude=\"0,7,30W\">"
-                        "<dc:description><rdf:Alt><rdf:li>x</rdf:li></rdf:Alt></dc:description>"
-                        "</rdf:Description></rdf:RDF></x:xmpmeta>";
+                         "\"2021-07-14T09:30:15+02:00\" exif:GPSLatitude=\"51,30.5N\" exif:GPSLongitude=\"0,7,30W\">"
+                         "<dc:description><rdf:Alt><rdf:li>x</rdf:li></rdf:Alt></dc:description>"
+                         "</rdf:Description></rdf:RDF></x:xmpmeta>";
 const QByteArray kXmp(kXmpBytes, sizeof kXmpBytes - 1);
 
 QList<QByteArray> Jpegs()
@@ -73,7 +73,8 @@ QList<QByteArray> IniFiles()
     created.setValue("Preferences", "Count", "3");
     return {created.toBytes(),
             EncodeCodePage(QStringLiteral("[General]\r\nPath=\"D:\\图片\"\r\n"), CodePage::SimplifiedChinese),
-            "[S]\rk=\"C:\\Jos\xE9" "e\"\r; note\r[T]\rx=1",
+            "[S]\rk=\"C:\\Jos\xE9"
+            "e\"\r; note\r[T]\rx=1",
             Utf16(QStringLiteral("[Preferences]\r\nName=\"文件\"\r\n")),
             QByteArray("\0\0\n\xEF\xBB\xBF[S]\nk=a\xFFz\n", 16)};
 }
@@ -101,7 +102,7 @@ void Write(const QString& folder, const QString& target, const QList<QByteArray>
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -113,13 +114,16 @@ int main(int argc, char** argv)
     const QList<QByteArray> jpegs = Jpegs();
     Write(folder, "fuzz_jpeg", jpegs);
     Write(folder, "fuzz_tiff", {CameraTiff(true), CameraTiff(false)});
-    Write(folder, "fuzz_exif_properties", jpegs + QList<QByteArray>{CameraTiff(false)});
-    Write(folder, "fuzz_id3", {QByteArray(64, '\x55') + Id3v1Block("Title", "Artist", "Album", "2021", "Comment", 0, 7)});
+    Write(folder, "fuzz_exif_properties", jpegs + QList<QByteArray> {CameraTiff(false)});
+    Write(folder, "fuzz_id3",
+          {QByteArray(64, '\x55') + Id3v1Block("Title", "Artist", "Album", "2021", "Comment", 0, 7)});
     Write(folder, "fuzz_ini", IniFiles());
     Write(folder, "fuzz_favourites", {FavouritesFile()});
     Write(folder, "fuzz_json", {"{\"a\": [1, 2.5e3, -0, true, null, \"\\u00e9\\n\"], \"b\": {}}", "[[[[]]]]", "\"x\""});
     Write(folder, "fuzz_rename_pairs",
-          {Utf16(QStringLiteral("Old.TXT|new.txt\r\nb.jpg|B.JPG\r\n")), "\xEF\xBB\xBF" "café.jpg,Café.jpg\n\"a b\" | c\n",
+          {Utf16(QStringLiteral("Old.TXT|new.txt\r\nb.jpg|B.JPG\r\n")),
+           "\xEF\xBB\xBF"
+           "café.jpg,Café.jpg\n\"a b\" | c\n",
            "caf\xE9|x\rC:\\Data\\A.txt|B.txt\n"});
     Write(folder, "fuzz_html",
           {"<html><body bgcolor=#ffeedd><p align=center><b>Bold</b> <i>it</i> &amp; &#x4E2D;<br>"

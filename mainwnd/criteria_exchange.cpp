@@ -11,7 +11,7 @@ namespace {
 // One direction of the data exchange between the panels' controls and the criteria values.
 class Exchange {
 public:
-    Exchange(const CCriteriaPanels& panels, bool save) : m_panels(panels), m_save(save) {}
+    Exchange(const CCriteriaPanels& panels, bool save) : m_panels(panels), m_save(save) { }
 
     void Text(CriteriaEditId id, QString& value) const
     {
@@ -193,10 +193,18 @@ void CCriteriaPanels::ResetGroupControls(int n)
     FavouriteSelections filters;
     SaveSetup(current, filters);
     switch (n) {
-    case 1: current.regex = defaults.regex; break;
-    case 2: current.name = defaults.name; break;
-    case 3: current.replace = defaults.replace; break;
-    case 4: current.caseChange = defaults.caseChange; break;
+    case 1:
+        current.regex = defaults.regex;
+        break;
+    case 2:
+        current.name = defaults.name;
+        break;
+    case 3:
+        current.replace = defaults.replace;
+        break;
+    case 4:
+        current.caseChange = defaults.caseChange;
+        break;
     case 5: {
         // The crop and leading-dots choices survive a reset of the panel.
         const int cropMode = current.remove.cropMode;
@@ -206,24 +214,39 @@ void CCriteriaPanels::ResetGroupControls(int n)
         current.remove.leadingDots = leadingDots;
         break;
     }
-    case 6: current.moveCopy = defaults.moveCopy; break;
-    case 7: current.add = defaults.add; break;
-    case 8: current.autoDate = defaults.autoDate; break;
-    case 9: current.folderName = defaults.folderName; break;
-    case 10: current.numbering = defaults.numbering; break;
+    case 6:
+        current.moveCopy = defaults.moveCopy;
+        break;
+    case 7:
+        current.add = defaults.add;
+        break;
+    case 8:
+        current.autoDate = defaults.autoDate;
+        break;
+    case 9:
+        current.folderName = defaults.folderName;
+        break;
+    case 10:
+        current.numbering = defaults.numbering;
+        break;
     case 11: {
         const bool enabled = current.extension.enabled;
         current.extension = defaults.extension;
         current.extension.enabled = enabled;
         break;
     }
-    case 12: filters = FavouriteSelections(); break;
+    case 12:
+        filters = FavouriteSelections();
+        break;
     case 13:
         current.newLocation.folder.clear();
         current.newLocation.copyNotMove = true;
         break;
-    case 14: current.special = defaults.special; break;
-    default: return;
+    case 14:
+        current.special = defaults.special;
+        break;
+    default:
+        return;
     }
     LoadSetup(current, filters);
 }

@@ -16,10 +16,9 @@
 
 namespace {
 
-constexpr int kGroupBoxIds[] = {kGroupRegex,    kGroupName,      kGroupReplace,    kGroupCase,     kGroupRemove,
-                                kGroupMoveCopy, kGroupAdd,       kGroupAutoDate,   kGroupFolderName,
-                                kGroupNumbering, kGroupExtension, kGroupFilters,   kGroupNewLocation,
-                                kGroupSpecial};
+constexpr int kGroupBoxIds[] = {kGroupRegex,     kGroupName,    kGroupReplace,     kGroupCase,       kGroupRemove,
+                                kGroupMoveCopy,  kGroupAdd,     kGroupAutoDate,    kGroupFolderName, kGroupNumbering,
+                                kGroupExtension, kGroupFilters, kGroupNewLocation, kGroupSpecial};
 
 // The Filters controls that change the listing at once.
 constexpr CriteriaCheckId kFilterSwitchIds[] = {kCheckFilterFiles,   kCheckFilterMatchCase, kCheckFilterRegex,
@@ -56,12 +55,8 @@ CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
     const QList<QList<int>> columnBoxes = {
-        {kGroupRegex, kGroupReplace},
-        {kGroupName, kGroupCase, kGroupMoveCopy},
-        {kGroupRemove},
-        {kGroupAdd, kGroupFolderName},
-        {kGroupAutoDate, kGroupExtension},
-        {kGroupNumbering},
+        {kGroupRegex, kGroupReplace},  {kGroupName, kGroupCase, kGroupMoveCopy}, {kGroupRemove},
+        {kGroupAdd, kGroupFolderName}, {kGroupAutoDate, kGroupExtension},        {kGroupNumbering},
     };
     for (const QList<int>& ids : columnBoxes) {
         auto* column = new QVBoxLayout;

@@ -1,6 +1,6 @@
+#include "app/core/dpi_scale.h"
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
-#include "app/core/dpi_scale.h"
 #include "engine/rename_criteria.h"
 #include "spin_edit.h"
 

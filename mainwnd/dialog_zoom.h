@@ -11,8 +11,7 @@ class QWidget;
 // The font every dialog of the program gets: the configured face and size plus the zoom step.
 // A dialog that would be taller than the work area is shown at a lower zoom, and the lowered
 // zoom stays for every later dialog of the run.
-class CCustomOccManager : public QObject
-{
+class CCustomOccManager : public QObject {
     Q_OBJECT
 
 public:

@@ -120,7 +120,8 @@ bool ListTreeEvents::eventFilter(QObject* watched, QEvent* event)
     }
     if (isKey && (watched == &m_list || watched == &m_tree)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool ours = (watched == &m_list && FindBinding(ListKeys(), *key)) || FindBinding(WindowKeysBeforeMenu(), *key);
+        const bool ours =
+            (watched == &m_list && FindBinding(ListKeys(), *key)) || FindBinding(WindowKeysBeforeMenu(), *key);
         if (!ours)
             return false;
         // Taken before the menu's shortcuts, so that the key reaches the list or the tree.
@@ -195,9 +196,9 @@ void ListTreeEvents::OnRenameClick(const QMouseEvent& mouse, int row)
     case QEvent::MouseButtonPress: {
         m_renameTimer.stop();
         const CShellListModel& model = m_list.Model();
-        const bool onSelectedName = mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier &&
-                                    row >= 0 && row == model.GetSingleSelection() && !model.IsItemFolder(row) &&
-                                    m_list.columnAt(mouse.position().toPoint().x()) == 0;
+        const bool onSelectedName = mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier && row >= 0
+                                    && row == model.GetSingleSelection() && !model.IsItemFolder(row)
+                                    && m_list.columnAt(mouse.position().toPoint().x()) == 0;
         m_renameClickRow = onSelectedName && !m_window.IsListingBusy() && !IsEditingLabel() ? row : -1;
         break;
     }
@@ -244,8 +245,8 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
                 m_list.ScrollRowIntoView(row + 1);
             return true;
         }
-        if (m_pressRow >= 0 && (mouse.buttons() & Qt::LeftButton) && !m_window.IsListingBusy() &&
-            (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        if (m_pressRow >= 0 && (mouse.buttons() & Qt::LeftButton) && !m_window.IsListingBusy()
+            && (at - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
             const int row = m_pressRow;
             m_pressRow = -1;
             BeginDrag(row);
@@ -266,7 +267,8 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
 void ListTreeEvents::BeginDrag(int row)
 {
     if (m_list.Model().GetSelectedCount() > 1) {
-        ExtendedMessageBox(&m_window, QStringLiteral("抱歉，您只能拖/放单个项目。"), QStringLiteral("Quillmark"), kMbOk);
+        ExtendedMessageBox(&m_window, QStringLiteral("抱歉，您只能拖/放单个项目。"), QStringLiteral("Quillmark"),
+                           kMbOk);
         return;
     }
     m_dragSource = row;

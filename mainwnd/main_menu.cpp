@@ -149,16 +149,11 @@ const QList<MainMenuItem>& MainMenuItems()
 const QList<QPair<int, int>>& MainMenuIcons()
 {
     static const QList<QPair<int, int>> icons = {
-        {kCommandFavouriteNew, kIconFavouriteNew},
-        {kCommandFavouriteSave, kIconFavouriteSave},
-        {kCommandFavouriteOpen, kIconFavouriteOpen},
-        {kCommandChangeTimestamps, kIconChangeTimestamps},
-        {kCommandChangeAttributes, kIconChangeAttributes},
-        {kCommandCharacterTranslations, kIconCharacterTranslations},
-        {kCommandJavaScriptRenaming, kIconJavaScript},
-        {kCommandOnlineForum, kIconOnlineForum},
-        {kCommandRefreshFiles, kIconRefreshFiles},
-        {kCommandShowHideTree, kIconShowHideTree},
+        {kCommandFavouriteNew, kIconFavouriteNew},         {kCommandFavouriteSave, kIconFavouriteSave},
+        {kCommandFavouriteOpen, kIconFavouriteOpen},       {kCommandChangeTimestamps, kIconChangeTimestamps},
+        {kCommandChangeAttributes, kIconChangeAttributes}, {kCommandCharacterTranslations, kIconCharacterTranslations},
+        {kCommandJavaScriptRenaming, kIconJavaScript},     {kCommandOnlineForum, kIconOnlineForum},
+        {kCommandRefreshFiles, kIconRefreshFiles},         {kCommandShowHideTree, kIconShowHideTree},
     };
     return icons;
 }

@@ -12,8 +12,7 @@
 namespace {
 
 // Runs the call on the window's thread, waiting for it when the caller is another thread.
-template <typename Call>
-void OnWindowThread(QWidget* window, Call call)
+template <typename Call> void OnWindowThread(QWidget* window, Call call)
 {
     if (QThread::currentThread() == window->thread())
         call();
@@ -63,7 +62,5 @@ QString CMainScriptDataProvider::ClipboardText()
 void CMainScriptDataProvider::ShowAlert(const QString& text)
 {
     QWidget* window = m_window;
-    OnWindowThread(window, [window, &text] {
-        ExtendedMessageBox(window, text, QStringLiteral("Alert"), kMbOk);
-    });
+    OnWindowThread(window, [window, &text] { ExtendedMessageBox(window, text, QStringLiteral("Alert"), kMbOk); });
 }

@@ -9,7 +9,7 @@ class QWidget;
 // then served on the UI thread while the script waits.
 class CMainScriptDataProvider : public ScriptDataProvider {
 public:
-    explicit CMainScriptDataProvider(QWidget* window) : m_window(window) {}
+    explicit CMainScriptDataProvider(QWidget* window) : m_window(window) { }
 
     ScriptFileTimes RowTimes(const ListItemData& row) override;
     ScriptExifValues RowExif(const ListItemData& row) override;

@@ -7,7 +7,7 @@
 // Requests the main window posts to itself, answered once the current handler has returned.
 struct MainWindowCommandEvent : QEvent {
     static const QEvent::Type kType;
-    explicit MainWindowCommandEvent(int command) : QEvent(kType), command(command) {}
+    explicit MainWindowCommandEvent(int command) : QEvent(kType), command(command) { }
     int command;
 };
 

@@ -72,25 +72,41 @@ QIcon MainWindowIcon(int resource)
         static const QIcon program = DrawProgramIcon();
         return program;
     }
-    case kIconChangeTimestamps: return Themed("appointment-new", QStyle::SP_BrowserReload);
-    case kIconJavaScript: return Themed("text-x-script", QStyle::SP_FileDialogContentsView);
-    case kIconChangeAttributes: return Themed("document-properties", QStyle::SP_FileDialogInfoView);
-    case kIconOnlineForum: return Themed("internet-web-browser", QStyle::SP_DriveNetIcon);
-    case kIconCharacterTranslations: return Themed("format-text-direction-ltr", QStyle::SP_FileDialogDetailedView);
-    case kIconRefreshFiles: return Themed("view-refresh", QStyle::SP_BrowserReload);
-    case kIconShowHideTree: return Themed("view-list-tree", QStyle::SP_DirIcon);
-    case kIconFavouriteOpen: return Themed("document-open", QStyle::SP_DialogOpenButton);
-    case kIconFavouriteNew: return Themed("document-new", QStyle::SP_FileIcon);
-    case kIconFavouriteSave: return Themed("document-save", QStyle::SP_DialogSaveButton);
-    case kIconFolderUp: return Themed("go-up", QStyle::SP_FileDialogToParent);
-    case kIconBrowse: return Themed("folder-open", QStyle::SP_DirOpenIcon);
+    case kIconChangeTimestamps:
+        return Themed("appointment-new", QStyle::SP_BrowserReload);
+    case kIconJavaScript:
+        return Themed("text-x-script", QStyle::SP_FileDialogContentsView);
+    case kIconChangeAttributes:
+        return Themed("document-properties", QStyle::SP_FileDialogInfoView);
+    case kIconOnlineForum:
+        return Themed("internet-web-browser", QStyle::SP_DriveNetIcon);
+    case kIconCharacterTranslations:
+        return Themed("format-text-direction-ltr", QStyle::SP_FileDialogDetailedView);
+    case kIconRefreshFiles:
+        return Themed("view-refresh", QStyle::SP_BrowserReload);
+    case kIconShowHideTree:
+        return Themed("view-list-tree", QStyle::SP_DirIcon);
+    case kIconFavouriteOpen:
+        return Themed("document-open", QStyle::SP_DialogOpenButton);
+    case kIconFavouriteNew:
+        return Themed("document-new", QStyle::SP_FileIcon);
+    case kIconFavouriteSave:
+        return Themed("document-save", QStyle::SP_DialogSaveButton);
+    case kIconFolderUp:
+        return Themed("go-up", QStyle::SP_FileDialogToParent);
+    case kIconBrowse:
+        return Themed("folder-open", QStyle::SP_DirOpenIcon);
     case kIconHelp: {
         static const QIcon help = DrawHelpIcon();
         return help;
     }
-    case kIconFilter: return Themed("view-filter", QStyle::SP_FileDialogContentsView);
-    case kIconRefresh: return Themed("view-refresh", QStyle::SP_BrowserReload);
-    case kIconMaximiseList: return Themed("view-fullscreen", QStyle::SP_TitleBarMaxButton);
-    default: return QIcon();
+    case kIconFilter:
+        return Themed("view-filter", QStyle::SP_FileDialogContentsView);
+    case kIconRefresh:
+        return Themed("view-refresh", QStyle::SP_BrowserReload);
+    case kIconMaximiseList:
+        return Themed("view-fullscreen", QStyle::SP_TitleBarMaxButton);
+    default:
+        return QIcon();
     }
 }

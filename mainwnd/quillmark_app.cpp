@@ -1,8 +1,8 @@
 #include "quillmark_app.h"
 
-#include "qt_translations.h"
 #include "dialog_zoom.h"
 #include "last_crash_notice.h"
+#include "qt_translations.h"
 #include "quillmark_dlg.h"
 #include "start_arguments.h"
 #include "start_screenshot.h"
@@ -46,8 +46,7 @@ void Print(std::FILE* stream, const QString& text)
 
 }  // namespace
 
-DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QString& desktopFace,
-                                          int desktopPointSize)
+DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QString& desktopFace, int desktopPointSize)
 {
     DialogFontSettings settings;
     QString face = profile.string(kSettingsSection, QStringLiteral("font_f"));
@@ -67,13 +66,18 @@ DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QSt
 int CQuillmarkApp::Run(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    const StartRequest request = ParseStartArguments(ArgumentsOf(argc, argv), CommandLineText(argc, argv),
-                                                     QDir::currentPath());
+    const StartRequest request =
+        ParseStartArguments(ArgumentsOf(argc, argv), CommandLineText(argc, argv), QDir::currentPath());
     switch (request.kind) {
     case StartRequest::Kind::Help:
-    case StartRequest::Kind::Version: Print(stdout, request.message); return 0;
-    case StartRequest::Kind::Error: Print(stderr, request.message); return 2;
-    case StartRequest::Kind::Run: break;
+    case StartRequest::Kind::Version:
+        Print(stdout, request.message);
+        return 0;
+    case StartRequest::Kind::Error:
+        Print(stderr, request.message);
+        return 2;
+    case StartRequest::Kind::Run:
+        break;
     }
     const QString& commandLine = request.commandLine;
     int exitCode = 0;
@@ -94,9 +98,9 @@ int CQuillmarkApp::Run(int argc, char** argv)
     StartScriptEngine();
 
     std::unique_ptr<ProfileStore> profile = ProfileStore::openUserProfile();
-    CCustomOccManager::Instance().Configure(ReadDialogFontSettings(*profile, QApplication::font().family(),
-                                                                    QApplication::font().pointSize()),
-                                            QApplication::font());
+    CCustomOccManager::Instance().Configure(
+        ReadDialogFontSettings(*profile, QApplication::font().family(), QApplication::font().pointSize()),
+        QApplication::font());
     CCustomOccManager::Instance().Install();
     InitUseSystemColors();
 

@@ -3,8 +3,8 @@
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
 #include "list_tree_events.h"
-#include "main_script_data_provider.h"
 #include "main_menu.h"
+#include "main_script_data_provider.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
 
@@ -140,7 +140,10 @@ void CQuillmarkDlg::OnInitDialog()
         // Listing another folder in its place would let the person rename the wrong files.
         m_tree->setCurrentIndex(QModelIndex());
         QMetaObject::invokeMethod(
-            this, [this, startFolder] { MessageBoxFor(QStringLiteral("找不到文件夹: ") + startFolder, kMbOk | kMbIconWarning); },
+            this,
+            [this, startFolder] {
+                MessageBoxFor(QStringLiteral("找不到文件夹: ") + startFolder, kMbOk | kMbIconWarning);
+            },
             Qt::QueuedConnection);
     } else if (!m_tree->GetSelectedItem().isValid()) {
         m_tree->SelectItem(m_tree->SelectPath(StartFolder(m_profile)));

@@ -11,9 +11,9 @@
 #include "engine/rename/async_key_state.h"
 #include "engine/rename/rename_host.h"
 #include "engine/rename/rename_records.h"
+#include "filelist/model/list_host_interfaces.h"
 #include "filelist/model/listing/listing_owner.h"
 #include "filelist/model/listing/shell_listing.h"
-#include "filelist/model/list_host_interfaces.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -66,15 +66,15 @@ class CQuillmarkDlg : public QDialog,
 
 public:
     // The profile stays the caller's. The preferences file is read at start and written at exit.
-    CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
-                  int fontStep = 0, QWidget* parent = nullptr);
+    CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine, int fontStep = 0,
+                  QWidget* parent = nullptr);
     ~CQuillmarkDlg() override;
 
     // The exit path of the close box and of Exit: preferences and layout saved, the modal loop ended.
     void OnCancel();
     void reject() override { OnCancel(); }
     // Enter never closes the window.
-    void accept() override {}
+    void accept() override { }
 
     // Criteria panels.
     void OnCriteriaGroupChanged(int boxId);
@@ -391,7 +391,7 @@ private:
     std::unique_ptr<CMainMenu> m_menu;
 
     std::unique_ptr<CShellListing> m_listing;
-    CPreviewRunner m_preview{*this};
+    CPreviewRunner m_preview {*this};
     std::unique_ptr<CRenameRun> m_renameRun;
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;
     std::unique_ptr<IListCommandHost> m_rowCommandHost;

@@ -88,22 +88,32 @@ const OptionSwitch* FindOptionSwitch(int command)
 int SizeUnitOf(int command)
 {
     switch (command) {
-    case kCommandSizeBytes: return 1;
-    case kCommandSizeKilobytes: return 2;
-    case kCommandSizeMegabytes: return 3;
-    case kCommandSizeGigabytes: return 4;
-    case kCommandSizeMixed: return 5;
-    default: return 0;
+    case kCommandSizeBytes:
+        return 1;
+    case kCommandSizeKilobytes:
+        return 2;
+    case kCommandSizeMegabytes:
+        return 3;
+    case kCommandSizeGigabytes:
+        return 4;
+    case kCommandSizeMixed:
+        return 5;
+    default:
+        return 0;
     }
 }
 
 int PreferenceSet::*ColourOf(int command)
 {
     switch (command) {
-    case kCommandColourValidName: return &PreferenceSet::colourNewNameOk;
-    case kCommandColourInvalidName: return &PreferenceSet::colourNewNameInvalid;
-    case kCommandColourActiveCriteria: return &PreferenceSet::colourActiveCriteria;
-    default: return nullptr;
+    case kCommandColourValidName:
+        return &PreferenceSet::colourNewNameOk;
+    case kCommandColourInvalidName:
+        return &PreferenceSet::colourNewNameInvalid;
+    case kCommandColourActiveCriteria:
+        return &PreferenceSet::colourActiveCriteria;
+    default:
+        return nullptr;
     }
 }
 
@@ -213,35 +223,93 @@ void CQuillmarkDlg::RunCommand(int command)
         return;
     }
     switch (command) {
-    case kCommandFavouriteNew: OnFavouriteNew(); break;
-    case kCommandFavouriteOpen: OnFavouriteOpen(); break;
-    case kCommandFavouriteSave: OnFavouriteSave(); break;
-    case kCommandFavouriteSaveAs: OnFavouriteSaveAs(); break;
-    case kCommandExit: OnCancel(); break;
-    case kCommandRefreshFiles: OnRefreshFiles(); break;
-    case kCommandShowHideTree: OnShowHideTree(); break;
-    case kCommandZoomField: OnZoomField(); break;
-    case kCommandImportRenamePairs: OnImportRenamePairs(); break;
-    case kCommandViewRenamePairs: OnViewRenamePairs(); break;
-    case kCommandClearRenamePairs: OnClearRenamePairs(); break;
-    case kCommandDebugNewName: m_preview.OnDebugNewName(); break;
-    case kCommandResetAllCriteria: OnResetAllCriteria(); break;
-    case kCommandRevertFavourite: OnRevertFavourite(); break;
-    case kCommandPreview: RunRename(true, false); break;
-    case kCommandRename: RunRename(false, false); break;
-    case kCommandUndoRename: UndoRenames(); break;
-    case kCommandWriteUndoBatch: WriteUndoBatch(); break;
-    case kCommandAlwaysOnTop: ToggleAlwaysOnTop(); break;
-    case kCommandExpandList: OnExpandList(); break;
-    case kCommandMaximiseList: OnMaximiseList(); break;
-    case kCommandFontLarger: ChangeFontStep(m_fontStep + 1); break;
-    case kCommandFontSmaller: ChangeFontStep(m_fontStep - 1); break;
-    case kCommandFontReset: ChangeFontStep(0); break;
-    case kCommandChangeAttributes: OnChangeAttributes(); break;
-    case kCommandChangeTimestamps: OnChangeTimestamps(); break;
-    case kCommandCharacterTranslations: OnCharacterTranslations(); break;
-    case kCommandJavaScriptRenaming: OnJavaScriptRenaming(); break;
-    case kCommandHelpTopic: OnHelp(); break;
+    case kCommandFavouriteNew:
+        OnFavouriteNew();
+        break;
+    case kCommandFavouriteOpen:
+        OnFavouriteOpen();
+        break;
+    case kCommandFavouriteSave:
+        OnFavouriteSave();
+        break;
+    case kCommandFavouriteSaveAs:
+        OnFavouriteSaveAs();
+        break;
+    case kCommandExit:
+        OnCancel();
+        break;
+    case kCommandRefreshFiles:
+        OnRefreshFiles();
+        break;
+    case kCommandShowHideTree:
+        OnShowHideTree();
+        break;
+    case kCommandZoomField:
+        OnZoomField();
+        break;
+    case kCommandImportRenamePairs:
+        OnImportRenamePairs();
+        break;
+    case kCommandViewRenamePairs:
+        OnViewRenamePairs();
+        break;
+    case kCommandClearRenamePairs:
+        OnClearRenamePairs();
+        break;
+    case kCommandDebugNewName:
+        m_preview.OnDebugNewName();
+        break;
+    case kCommandResetAllCriteria:
+        OnResetAllCriteria();
+        break;
+    case kCommandRevertFavourite:
+        OnRevertFavourite();
+        break;
+    case kCommandPreview:
+        RunRename(true, false);
+        break;
+    case kCommandRename:
+        RunRename(false, false);
+        break;
+    case kCommandUndoRename:
+        UndoRenames();
+        break;
+    case kCommandWriteUndoBatch:
+        WriteUndoBatch();
+        break;
+    case kCommandAlwaysOnTop:
+        ToggleAlwaysOnTop();
+        break;
+    case kCommandExpandList:
+        OnExpandList();
+        break;
+    case kCommandMaximiseList:
+        OnMaximiseList();
+        break;
+    case kCommandFontLarger:
+        ChangeFontStep(m_fontStep + 1);
+        break;
+    case kCommandFontSmaller:
+        ChangeFontStep(m_fontStep - 1);
+        break;
+    case kCommandFontReset:
+        ChangeFontStep(0);
+        break;
+    case kCommandChangeAttributes:
+        OnChangeAttributes();
+        break;
+    case kCommandChangeTimestamps:
+        OnChangeTimestamps();
+        break;
+    case kCommandCharacterTranslations:
+        OnCharacterTranslations();
+        break;
+    case kCommandJavaScriptRenaming:
+        OnJavaScriptRenaming();
+        break;
+    case kCommandHelpTopic:
+        OnHelp();
+        break;
     default:
         if (!OnListTreeCommand(command))
             OpenHelpCommand(command);
@@ -252,9 +320,15 @@ void CQuillmarkDlg::RunCommand(int command)
 void CQuillmarkDlg::OpenHelpCommand(int command)
 {
     switch (command) {
-    case kCommandHelpContents: OpenHelpTopic(QStringLiteral("::/contents.htm")); break;
-    case kCommandHelpIndex: OpenHelpTopic(QStringLiteral("::/helpindex.htm")); break;
-    case kCommandHelpSearch: OpenHelpTopic(QStringLiteral("::/search.htm")); break;
+    case kCommandHelpContents:
+        OpenHelpTopic(QStringLiteral("::/contents.htm"));
+        break;
+    case kCommandHelpIndex:
+        OpenHelpTopic(QStringLiteral("::/helpindex.htm"));
+        break;
+    case kCommandHelpSearch:
+        OpenHelpTopic(QStringLiteral("::/search.htm"));
+        break;
     case kCommandTipOfTheDay: {
         CTipDlg tip(nullptr, QString(), m_ini.GetPath());
         tip.exec();
@@ -267,8 +341,12 @@ void CQuillmarkDlg::OpenHelpCommand(int command)
         about.exec();
         break;
     }
-    case kCommandOnlineForum: OpenWithShell(MakerPage("forum/")); break;
-    case kCommandDonation: OpenWithShell(MakerPage("donate/")); break;
+    case kCommandOnlineForum:
+        OpenWithShell(MakerPage("forum/"));
+        break;
+    case kCommandDonation:
+        OpenWithShell(MakerPage("donate/"));
+        break;
     case kCommandUpdateCheck: {
         CModuleVersion version;
         const QString text = version.LoadVersionInfo() ? version.GetValue(QStringLiteral("ProductVersion")) : QString();
@@ -281,7 +359,8 @@ void CQuillmarkDlg::OpenHelpCommand(int command)
             OpenWithShell(MakerPage("licence/"));
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -306,19 +385,30 @@ bool CQuillmarkDlg::IsCommandEnabled(int command)
     const CShellListModel& model = m_list->Model();
     switch (command) {
     case kCommandUndoRename:
-    case kCommandWriteUndoBatch: return !m_undoList.empty() && !m_renameRun->IsBusy();
-    case kCommandRename: return model.GetSelectedCount() > 0;
+    case kCommandWriteUndoBatch:
+        return !m_undoList.empty() && !m_renameRun->IsBusy();
+    case kCommandRename:
+        return model.GetSelectedCount() > 0;
     case kCommandDebugNewName:
-    case kCommandManualRename: return model.GetSelectedCount() == 1;
-    case kCommandSelectFromClipboard: return m_clipboardHasText;
-    case kCommandRevertFavourite: return !m_preferences.favouritePath.isEmpty();
+    case kCommandManualRename:
+        return model.GetSelectedCount() == 1;
+    case kCommandSelectFromClipboard:
+        return m_clipboardHasText;
+    case kCommandRevertFavourite:
+        return !m_preferences.favouritePath.isEmpty();
     case kCommandViewRenamePairs:
-    case kCommandClearRenamePairs: return !m_criteria.renamePairs.newNames.isEmpty();
-    case kCommandZoomField: return GetZoomableFocusId() != 0;
-    case kCommandFontLarger: return m_fontStep < 3;
-    case kCommandFontSmaller: return m_fontStep >= -1;
-    case kCommandFontReset: return m_fontStep != 0;
-    default: return true;
+    case kCommandClearRenamePairs:
+        return !m_criteria.renamePairs.newNames.isEmpty();
+    case kCommandZoomField:
+        return GetZoomableFocusId() != 0;
+    case kCommandFontLarger:
+        return m_fontStep < 3;
+    case kCommandFontSmaller:
+        return m_fontStep >= -1;
+    case kCommandFontReset:
+        return m_fontStep != 0;
+    default:
+        return true;
     }
 }
 
@@ -329,11 +419,16 @@ int CQuillmarkDlg::CommandCheckState(int command)
     if (SizeUnitOf(command) != 0)
         return m_preferences.displayFilesizesAs == SizeUnitOf(command) ? 1 : 0;
     switch (command) {
-    case kCommandAlwaysOnTop: return m_alwaysOnTop ? 1 : 0;
-    case kCommandExpandList: return m_expanded && !m_maximised ? 1 : 0;
-    case kCommandMaximiseList: return m_expanded && m_maximised ? 1 : 0;
-    case kCommandCustomColumn: return m_list->Model().GetCustomTemplate().isEmpty() ? 0 : 1;
-    default: return -1;
+    case kCommandAlwaysOnTop:
+        return m_alwaysOnTop ? 1 : 0;
+    case kCommandExpandList:
+        return m_expanded && !m_maximised ? 1 : 0;
+    case kCommandMaximiseList:
+        return m_expanded && m_maximised ? 1 : 0;
+    case kCommandCustomColumn:
+        return m_list->Model().GetCustomTemplate().isEmpty() ? 0 : 1;
+    default:
+        return -1;
     }
 }
 
@@ -347,14 +442,31 @@ void CQuillmarkDlg::FlipOption(int command)
         ExtendedMessageBox(this, text, caption, kMbOk | kMbIconInformation);
     };
     switch (command) {
-    case kCommandGridlines: ApplyGridlines(); break;
-    case kCommandHighlightActive: RepaintCriteriaGroups(); break;
-    case kCommandGroupAffected: ApplyGroupAffected(); m_list->Model().SortItems(); break;
-    case kCommandLogicalSort: ApplyLogicalSorting(); m_list->Model().SortItems(); break;
-    case kCommandSortFoldersWithFiles: ApplySortFoldersWithFiles(); m_list->Model().SortItems(); break;
-    case kCommandPictureViewer: ApplyPictureViewerOption(); break;
+    case kCommandGridlines:
+        ApplyGridlines();
+        break;
+    case kCommandHighlightActive:
+        RepaintCriteriaGroups();
+        break;
+    case kCommandGroupAffected:
+        ApplyGroupAffected();
+        m_list->Model().SortItems();
+        break;
+    case kCommandLogicalSort:
+        ApplyLogicalSorting();
+        m_list->Model().SortItems();
+        break;
+    case kCommandSortFoldersWithFiles:
+        ApplySortFoldersWithFiles();
+        m_list->Model().SortItems();
+        break;
+    case kCommandPictureViewer:
+        ApplyPictureViewerOption();
+        break;
     case kCommandIgnoreFileExtensions:
-    case kCommandIgnoreFolderExtensions: PostRecomputeNames(); break;
+    case kCommandIgnoreFolderExtensions:
+        PostRecomputeNames();
+        break;
     case kCommandExtractExif:
         m_list->CListCtrl_Column_Picker::ShowColumn(9, on);
         if (on)
@@ -376,22 +488,29 @@ void CQuillmarkDlg::FlipOption(int command)
             inform(QStringLiteral("日志文件将位于：") + GetDefaultLogPath(), QStringLiteral("日志文件已启用"));
         break;
     case kCommandOverwriteTargets:
-        if (on && MessageBoxButton(MessageBoxFor(
-                      QStringLiteral("如有必要，选项“允许覆盖/删除现有文件”指示 Quillmark 覆盖和/或删除重命名期间具有相同名称"
-                                     "的现有文件。 请谨慎使用。 请阅读帮助文件以获取更多信息。\n\n要设置此选项吗?"),
-                      kMbYesNo | kMbIconWarning)) != kIdYes)
+        if (on
+            && MessageBoxButton(MessageBoxFor(
+                   QStringLiteral(
+                       "如有必要，选项“允许覆盖/删除现有文件”指示 Quillmark 覆盖和/或删除重命名期间具有相同名称"
+                       "的现有文件。 请谨慎使用。 请阅读帮助文件以获取更多信息。\n\n要设置此选项吗?"),
+                   kMbYesNo | kMbIconWarning))
+                   != kIdYes)
             value = 0;
         break;
     case kCommandAllowFolderCreation:
-        if (on && MessageBoxButton(MessageBoxFor(
-                      QStringLiteral("是否要在重命名标准中启用“允许使用”\\'选项以创建新文件夹?\n\n请阅读帮助文件以获取更多信息。"),
-                      kMbYesNo | kMbIconWarning)) != kIdYes)
+        if (on
+            && MessageBoxButton(MessageBoxFor(
+                   QStringLiteral(
+                       "是否要在重命名标准中启用“允许使用”\\'选项以创建新文件夹?\n\n请阅读帮助文件以获取更多信息。"),
+                   kMbYesNo | kMbIconWarning))
+                   != kIdYes)
             value = 0;
         if (value != before)
             PostRecomputeNames();
         m_list->Model().SetAllowSubfolderNames(value != 0);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -494,13 +613,20 @@ void CQuillmarkDlg::OnHelp()
 {
     // The page of the panel that holds the focus, else the page of the main window.
     static const QHash<int, QString> topicOfBox = {
-        {kGroupRegex, QStringLiteral("::/regex.htm")},         {kGroupName, QStringLiteral("::/name.htm")},
-        {kGroupReplace, QStringLiteral("::/replace.htm")},     {kGroupCase, QStringLiteral("::/case.htm")},
-        {kGroupRemove, QStringLiteral("::/remove.htm")},       {kGroupMoveCopy, QStringLiteral("::/movecopy.htm")},
-        {kGroupAdd, QStringLiteral("::/add.htm")},             {kGroupAutoDate, QStringLiteral("::/autodate.htm")},
-        {kGroupFolderName, QStringLiteral("::/foldername.htm")}, {kGroupNumbering, QStringLiteral("::/numbering.htm")},
-        {kGroupExtension, QStringLiteral("::/extension.htm")}, {kGroupFilters, QStringLiteral("::/filters.htm")},
-        {kGroupNewLocation, QStringLiteral("::/newlocation.htm")}, {kGroupSpecial, QStringLiteral("::/special.htm")},
+        {kGroupRegex, QStringLiteral("::/regex.htm")},
+        {kGroupName, QStringLiteral("::/name.htm")},
+        {kGroupReplace, QStringLiteral("::/replace.htm")},
+        {kGroupCase, QStringLiteral("::/case.htm")},
+        {kGroupRemove, QStringLiteral("::/remove.htm")},
+        {kGroupMoveCopy, QStringLiteral("::/movecopy.htm")},
+        {kGroupAdd, QStringLiteral("::/add.htm")},
+        {kGroupAutoDate, QStringLiteral("::/autodate.htm")},
+        {kGroupFolderName, QStringLiteral("::/foldername.htm")},
+        {kGroupNumbering, QStringLiteral("::/numbering.htm")},
+        {kGroupExtension, QStringLiteral("::/extension.htm")},
+        {kGroupFilters, QStringLiteral("::/filters.htm")},
+        {kGroupNewLocation, QStringLiteral("::/newlocation.htm")},
+        {kGroupSpecial, QStringLiteral("::/special.htm")},
     };
     for (QWidget* widget = QApplication::focusWidget(); widget && widget != this; widget = widget->parentWidget()) {
         if (auto* box = qobject_cast<CCriteriaGroupBox*>(widget)) {

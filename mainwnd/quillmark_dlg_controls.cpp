@@ -7,10 +7,10 @@
 #include "main_window_icons.h"
 
 #include "app/core/dpi_scale.h"
-#include "mainwnd/dialogs/about_dlg.h"
-#include "mainwnd/dialogs/help_topics.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/dialogs/about_dlg.h"
+#include "mainwnd/dialogs/help_topics.h"
 #include "ui/colour_ref.h"
 #include "ui/edit_browse.h"
 #include "ui/gradient_static.h"
@@ -123,8 +123,8 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     }
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {m_helpButton, m_maximiseButton, m_resetButton, m_revertButton, m_previewButton,
-                                m_renameButton})
+    for (QPushButton* button :
+         {m_helpButton, m_maximiseButton, m_resetButton, m_revertButton, m_previewButton, m_renameButton})
         buttons->addWidget(button);
     auto* right = new QVBoxLayout;
     right->setSpacing(DpiScaleY(4));
@@ -196,7 +196,8 @@ void CQuillmarkDlg::SetUpControls()
     if (ColourLuminance(highlight) < 0.7)
         m_hintLabel->SetTextColor(COLORREF(0xFFFFFF));
 
-    m_productLine->SetAppCommands({{this, WindowMessageEvent::kCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
+    m_productLine->SetAppCommands(
+        {{this, WindowMessageEvent::kCommand, kCommandUpdateCheck, QStringLiteral("CHECK_FOR_UPDATES")}});
     m_productLine->SetBkColor(SysColourButtonFace());
     m_productLine->SetTextColor(SysColourButtonText());
     m_productLine->setFont(m_normalFont);

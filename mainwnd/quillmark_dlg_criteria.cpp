@@ -35,7 +35,8 @@ bool IsSpecialSettingSet(const RenameCriteria& criteria, int checkId)
         return !criteria.translations.isEmpty();
     case kCheckSpecialScript:
         return !criteria.scriptText.isEmpty();
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -92,9 +93,9 @@ bool CQuillmarkDlg::IsFilterGroupChanged()
     SaveCriteria();
     const FavouriteSelections& f = m_filters;
     const QString zero = QStringLiteral("0");
-    return f.filter != QStringLiteral("*") || f.filterMatchCase || f.filterUseRegex || f.subfolders || f.hidden ||
-           !f.folders || !f.files || f.minNameLength != zero || f.minPathLength != zero ||
-           f.maxNameLength != zero || f.maxPathLength != zero || !f.condition.isEmpty();
+    return f.filter != QStringLiteral("*") || f.filterMatchCase || f.filterUseRegex || f.subfolders || f.hidden
+           || !f.folders || !f.files || f.minNameLength != zero || f.minPathLength != zero || f.maxNameLength != zero
+           || f.maxPathLength != zero || !f.condition.isEmpty();
 }
 
 void CQuillmarkDlg::RepaintCriteriaGroups()
@@ -152,8 +153,8 @@ void CQuillmarkDlg::OnSpecialCheckClicked(int id, bool checked)
 {
     // A box whose setting is empty opens the dialog that fills it; the two that only switch a
     // setting on open it when checked. A box still empty afterwards unchecks itself.
-    const bool opens = !IsSpecialSettingSet(m_criteria, id) &&
-                       (checked || id == kCheckSpecialAttributes || id == kCheckSpecialTimestamps);
+    const bool opens = !IsSpecialSettingSet(m_criteria, id)
+                       && (checked || id == kCheckSpecialAttributes || id == kCheckSpecialTimestamps);
     if (opens) {
         switch (id) {
         case kCheckSpecialAttributes:
@@ -168,7 +169,8 @@ void CQuillmarkDlg::OnSpecialCheckClicked(int id, bool checked)
         case kCheckSpecialScript:
             OnJavaScriptRenaming();
             break;
-        default: break;
+        default:
+            break;
         }
     }
     OnCriteriaGroupChanged(kGroupSpecial);

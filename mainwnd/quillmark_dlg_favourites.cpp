@@ -36,7 +36,7 @@ QString QtFileFilter(const QString& filter)
 // What the pairs import asks of the window.
 class PairsImportWindow : public RenamePairsWindow {
 public:
-    explicit PairsImportWindow(CQuillmarkDlg& window) : m_window(window) {}
+    explicit PairsImportWindow(CQuillmarkDlg& window) : m_window(window) { }
 
     std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) override
     {

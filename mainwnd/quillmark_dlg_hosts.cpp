@@ -26,9 +26,12 @@ const QString kProgramName = QStringLiteral("Quillmark");
 quint32 IconFlag(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Warning: return kMbIconWarning;
-    case MessageIcon::Error: return kMbIconError;
-    case MessageIcon::None: break;
+    case MessageIcon::Warning:
+        return kMbIconWarning;
+    case MessageIcon::Error:
+        return kMbIconError;
+    case MessageIcon::None:
+        break;
     }
     return 0;
 }
@@ -59,7 +62,7 @@ private:
 
 TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& change)
 {
-    return TimestampSetting{change.mode, change.fixedTime, change.delta, change.negative};
+    return TimestampSetting {change.mode, change.fixedTime, change.delta, change.negative};
 }
 
 }  // namespace
@@ -147,9 +150,12 @@ void CQuillmarkDlg::PostRecomputeNames()
 INewNameWindow::ScriptRetryAnswer CQuillmarkDlg::AskScriptRetry(const QString& text)
 {
     switch (MessageBoxButton(MessageBoxFor(text, kMbYesNoCancel | kMbIconQuestion))) {
-    case kIdYes: return ScriptRetryAnswer::Yes;
-    case kIdNo: return ScriptRetryAnswer::No;
-    default: return ScriptRetryAnswer::Cancel;
+    case kIdYes:
+        return ScriptRetryAnswer::Yes;
+    case kIdNo:
+        return ScriptRetryAnswer::No;
+    default:
+        return ScriptRetryAnswer::Cancel;
     }
 }
 
@@ -286,9 +292,12 @@ void CQuillmarkDlg::ShowMessage(const QString& text, MessageIcon icon)
 ErrorPromptAnswer CQuillmarkDlg::AskErrorPrompt(const QString& text)
 {
     switch (MessageBoxButton(MessageBoxFor(text, kMbIgnoreIgnoreAllCancel | kMbIconError))) {
-    case kIdIgnore: return ErrorPromptAnswer::Ignore;
-    case kIdIgnoreAll: return ErrorPromptAnswer::IgnoreAll;
-    default: return ErrorPromptAnswer::Cancel;
+    case kIdIgnore:
+        return ErrorPromptAnswer::Ignore;
+    case kIdIgnoreAll:
+        return ErrorPromptAnswer::IgnoreAll;
+    default:
+        return ErrorPromptAnswer::Cancel;
     }
 }
 
@@ -368,7 +377,8 @@ void CQuillmarkDlg::FlushRowUpdates(bool now)
     // A walk pumps every few milliseconds; the list repaints its rows a few times a second.
     constexpr qint64 kRowUpdateIntervalMs = 100;
     CShellListModel& rows = m_list->Model();
-    if (!rows.AreRowsFrozen() || (!now && m_rowUpdateMark.isValid() && m_rowUpdateMark.elapsed() < kRowUpdateIntervalMs))
+    if (!rows.AreRowsFrozen()
+        || (!now && m_rowUpdateMark.isValid() && m_rowUpdateMark.elapsed() < kRowUpdateIntervalMs))
         return;
     m_rowUpdateMark.start();
     rows.EndCellUpdates();

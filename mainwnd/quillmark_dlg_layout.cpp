@@ -37,8 +37,8 @@ const QString kFirstRunValue = QStringLiteral("firstrun");
 // Application links of the HTML texts send commands as this window message.
 
 // The eleven panels that the maximised list hides.
-constexpr int kCriteriaBandBoxes[] = {kGroupRegex, kGroupName,     kGroupReplace,   kGroupCase,
-                                      kGroupRemove, kGroupMoveCopy, kGroupAdd,       kGroupAutoDate,
+constexpr int kCriteriaBandBoxes[] = {kGroupRegex,      kGroupName,      kGroupReplace,  kGroupCase,
+                                      kGroupRemove,     kGroupMoveCopy,  kGroupAdd,      kGroupAutoDate,
                                       kGroupFolderName, kGroupNumbering, kGroupExtension};
 
 }  // namespace

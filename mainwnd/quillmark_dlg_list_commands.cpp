@@ -31,15 +31,16 @@ const QString kRemoveFromShellMenu = QStringLiteral("此处Quillmark(&B)");
 // What the row commands ask of the main window.
 class MainListCommandHost : public IListCommandHost {
 public:
-    explicit MainListCommandHost(CQuillmarkDlg& window) : m_window(window) {}
+    explicit MainListCommandHost(CQuillmarkDlg& window) : m_window(window) { }
 
     bool IsListingBusy() const override { return m_window.IsListingBusy(); }
     void SetStatusMessage(const QString& text) override { m_window.SetStatusMessage(text); }
     void UpdateItemCounts() override { m_window.UpdateItemCounts(); }
     bool ConfirmRemoveFromList(const QString& text) override
     {
-        return MessageBoxButton(ExtendedMessageBox(&m_window, text, QStringLiteral("Quillmark"),
-                                                   kMbOkCancel | kMbIconInformation)) == kIdOk;
+        return MessageBoxButton(
+                   ExtendedMessageBox(&m_window, text, QStringLiteral("Quillmark"), kMbOkCancel | kMbIconInformation))
+               == kIdOk;
     }
     bool IsEscapePressed() override
     {
@@ -102,33 +103,86 @@ bool CQuillmarkDlg::OnListTreeCommand(int command)
         }
     }
     switch (command) {
-    case kCommandSelectAll: OnSelectAll(); return true;
-    case kCommandSelectNone: OnSelectNone(); return true;
-    case kCommandInvertSelection: OnInvertSelection(); return true;
-    case kCommandSelectFromClipboard: OnSelectFromClipboard(); return true;
-    case kCommandMoveUp: OnMoveSelectedUp(); return true;
-    case kCommandMoveDown: OnMoveSelectedDown(); return true;
-    case kCommandMoveToTop: OnMoveSelectedToTop(); return true;
-    case kCommandMoveToBottom: OnMoveSelectedToBottom(); return true;
-    case kCommandSwapPair: SwapSelectedPair(); return true;
-    case kCommandRemoveSelected: RemoveSelectedRows(); return true;
-    case kCommandRandomOrder: OnRandomOrder(); return true;
-    case kCommandShowOnlyAffected: OnShowOnlyAffected(); return true;
-    case kCommandClearList: OnClearList(); return true;
-    case kCommandClearUnselected: OnClearUnselected(); return true;
-    case kCommandManualRename: OnManualRename(); return true;
-    case kCommandRefreshFolders: OnRefreshFolders(); return true;
-    case kCommandUpOneFolder: OnUpOneFolder(); return true;
-    case kCommandJumpToPath: OnJumpToPath(); return true;
-    case kCommandChooseColumns: OnChooseColumns(); return true;
-    case kCommandAutosizeColumns: OnAutosizeColumns(); return true;
-    case kCommandCustomColumn: OnCustomColumnContent(); return true;
-    case kCommandCopyContextPath: CopyContextPathToClipboard(); return true;
-    case kCommandContextPathToLocation: OnContextPathToNewLocation(); return true;
-    case kCommandOpenContainingFolder: OnOpenContainingFolder(); return true;
-    case kCommandFileProperties: OnShowFileProperties(); return true;
-    case kCommandExifInformation: OnShowExifInformation(); return true;
-    default: return false;
+    case kCommandSelectAll:
+        OnSelectAll();
+        return true;
+    case kCommandSelectNone:
+        OnSelectNone();
+        return true;
+    case kCommandInvertSelection:
+        OnInvertSelection();
+        return true;
+    case kCommandSelectFromClipboard:
+        OnSelectFromClipboard();
+        return true;
+    case kCommandMoveUp:
+        OnMoveSelectedUp();
+        return true;
+    case kCommandMoveDown:
+        OnMoveSelectedDown();
+        return true;
+    case kCommandMoveToTop:
+        OnMoveSelectedToTop();
+        return true;
+    case kCommandMoveToBottom:
+        OnMoveSelectedToBottom();
+        return true;
+    case kCommandSwapPair:
+        SwapSelectedPair();
+        return true;
+    case kCommandRemoveSelected:
+        RemoveSelectedRows();
+        return true;
+    case kCommandRandomOrder:
+        OnRandomOrder();
+        return true;
+    case kCommandShowOnlyAffected:
+        OnShowOnlyAffected();
+        return true;
+    case kCommandClearList:
+        OnClearList();
+        return true;
+    case kCommandClearUnselected:
+        OnClearUnselected();
+        return true;
+    case kCommandManualRename:
+        OnManualRename();
+        return true;
+    case kCommandRefreshFolders:
+        OnRefreshFolders();
+        return true;
+    case kCommandUpOneFolder:
+        OnUpOneFolder();
+        return true;
+    case kCommandJumpToPath:
+        OnJumpToPath();
+        return true;
+    case kCommandChooseColumns:
+        OnChooseColumns();
+        return true;
+    case kCommandAutosizeColumns:
+        OnAutosizeColumns();
+        return true;
+    case kCommandCustomColumn:
+        OnCustomColumnContent();
+        return true;
+    case kCommandCopyContextPath:
+        CopyContextPathToClipboard();
+        return true;
+    case kCommandContextPathToLocation:
+        OnContextPathToNewLocation();
+        return true;
+    case kCommandOpenContainingFolder:
+        OnOpenContainingFolder();
+        return true;
+    case kCommandFileProperties:
+        OnShowFileProperties();
+        return true;
+    case kCommandExifInformation:
+        OnShowExifInformation();
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -60,8 +60,8 @@ void CQuillmarkDlg::OnTreeFolderSelected()
 
 void CQuillmarkDlg::OnScanProgress()
 {
-    SetStatusMessage(QStringLiteral("Press ESC to cancel. Scanning folder ") + m_list->Model().GetFolderPath() +
-                     QStringLiteral("..."));
+    SetStatusMessage(QStringLiteral("Press ESC to cancel. Scanning folder ") + m_list->Model().GetFolderPath()
+                     + QStringLiteral("..."));
     UpdateItemCounts();
 }
 

@@ -2,8 +2,8 @@
 
 #include "quillmark_dlg.h"
 
-#include "ui/system_message_box.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QFileInfo>
 

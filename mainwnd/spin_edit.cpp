@@ -4,7 +4,9 @@
 #include <QRegularExpressionValidator>
 #include <QWheelEvent>
 
-CSpinEdit::CSpinEdit(QWidget* parent) : QLineEdit(parent) {}
+CSpinEdit::CSpinEdit(QWidget* parent) : QLineEdit(parent)
+{
+}
 
 void CSpinEdit::SetRange(int lowest, int highest)
 {

@@ -5,23 +5,23 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "Usage: quillmark [PATH...]\n"
-    "       quillmark /here:PATH[|PATH...]\n"
-    "Renames many files and folders at once.\n"
-    "\n"
-    "  PATH          a folder to open, files to select in their folder, or a favourites file (.qmk)\n"
-    "  /here:LIST    the form the file-manager extension uses: paths joined by '|'\n"
-    "  /RESET        reset the settings of the current user\n"
-    "  --help        show this text and exit\n"
-    "  --version     show the version and exit\n"
-    "\n"
-    "When Quillmark already runs on this desktop, the paths are handed to it.\n");
+const QString kUsage =
+    QStringLiteral("Usage: quillmark [PATH...]\n"
+                   "       quillmark /here:PATH[|PATH...]\n"
+                   "Renames many files and folders at once.\n"
+                   "\n"
+                   "  PATH          a folder to open, files to select in their folder, or a favourites file (.qmk)\n"
+                   "  /here:LIST    the form the file-manager extension uses: paths joined by '|'\n"
+                   "  /RESET        reset the settings of the current user\n"
+                   "  --help        show this text and exit\n"
+                   "  --version     show the version and exit\n"
+                   "\n"
+                   "When Quillmark already runs on this desktop, the paths are handed to it.\n");
 
 bool IsLegacyForm(const QString& first)
 {
     return first.startsWith(QStringLiteral("/here:"), Qt::CaseInsensitive)
-        || first.compare(QStringLiteral("/RESET"), Qt::CaseInsensitive) == 0 || first == QStringLiteral("/f");
+           || first.compare(QStringLiteral("/RESET"), Qt::CaseInsensitive) == 0 || first == QStringLiteral("/f");
 }
 
 StartRequest Failure(const QString& message)
@@ -36,8 +36,7 @@ bool IsFavouritesFile(const QFileInfo& info)
 
 }  // namespace
 
-StartRequest ParseStartArguments(const QStringList& arguments, const QString& legacyText,
-                                 const QString& currentFolder)
+StartRequest ParseStartArguments(const QStringList& arguments, const QString& legacyText, const QString& currentFolder)
 {
     QStringList paths;
     bool optionsEnded = false;

@@ -8,11 +8,10 @@ struct StartRequest {
     enum class Kind { Run, Help, Version, Error };
     Kind kind = Kind::Run;
     QString commandLine;  // Run: the text handed to the instance check and the main window
-    QString message;      // Help, Version: for standard output; Error: for standard error
+    QString message;  // Help, Version: for standard output; Error: for standard error
 };
 
 // `arguments` without the program path; `legacyText` is the same command line joined as the shell
 // extension's "/here:" form and the reset option expect it. Plain paths, relative to `currentFolder`,
 // become one "/here:" list; a lone favourites file (".qmk") is passed on by itself.
-StartRequest ParseStartArguments(const QStringList& arguments, const QString& legacyText,
-                                 const QString& currentFolder);
+StartRequest ParseStartArguments(const QStringList& arguments, const QString& legacyText, const QString& currentFolder);

@@ -30,7 +30,7 @@ bool ensurePrivateFolder(const QString& folder)
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
     if (info.st_uid != ::getuid())
@@ -87,8 +87,8 @@ QString runtimeFolder()
     QString folder = environmentFolder("QMK_RUNTIME_DIR");
     if (folder.isEmpty()) {
         const QString xdg = environmentFolder("XDG_RUNTIME_DIR");
-        folder = xdg.isEmpty() ? QStringLiteral("/tmp/quillmark-%1").arg(::getuid())
-                               : xdg + QStringLiteral("/quillmark");
+        folder =
+            xdg.isEmpty() ? QStringLiteral("/tmp/quillmark-%1").arg(::getuid()) : xdg + QStringLiteral("/quillmark");
     }
     return ensurePrivateFolder(folder) ? folder : QString();
 }

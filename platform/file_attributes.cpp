@@ -43,8 +43,7 @@ std::uint32_t parseDosAttribute(const QByteArray& value)
 // No attribute, or a file system without them, is success with no bits. One call suffices for
 // the short values file servers write; a listing reads this for every item. `get` is getxattr or a
 // relative of it: a null buffer asks for the size.
-template <typename GetAttribute>
-int readStoredBitsWith(GetAttribute get, std::uint32_t& bits)
+template <typename GetAttribute> int readStoredBitsWith(GetAttribute get, std::uint32_t& bits)
 {
     bits = 0;
     char buffer[256];
@@ -83,7 +82,7 @@ struct XattrArguments {
     std::uint32_t size;
     std::uint32_t flags;
 };
-std::atomic<bool> g_noGetXattrAt{false};
+std::atomic<bool> g_noGetXattrAt {false};
 
 // Relative to an open folder, so the kernel does not walk the folder's path again for every item.
 // False when the kernel lacks the call.
@@ -93,7 +92,7 @@ bool readStoredBitsAt(int folderFd, const QByteArray& name, std::uint32_t& bits,
         return false;
     error = readStoredBitsWith(
         [&](void* buffer, size_t size) {
-            XattrArguments arguments{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+            XattrArguments arguments {reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
             return static_cast<ssize_t>(::syscall(kGetXattrAtCall, folderFd, name.constData(), 0, kDosAttributeName,
                                                   &arguments, sizeof arguments));
         },
@@ -153,7 +152,7 @@ PlatformStatus failureForLink()
 
 PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attributes)
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
     return readFileAttributes(path, info.st_mode, attributes);
@@ -176,9 +175,9 @@ PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t
     int error = 0;
     // Without the call, the folder's entry in /proc leads there, which still walks no path of the user's.
     if (!readStoredBitsAt(folderFd, name, bits, error)) {
-        error = readStoredBits(folderFd == AT_FDCWD ? name
-                                                    : "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name,
-                               bits, LinkHandling::Follow);
+        error =
+            readStoredBits(folderFd == AT_FDCWD ? name : "/proc/self/fd/" + QByteArray::number(folderFd) + '/' + name,
+                           bits, LinkHandling::Follow);
     }
     if (error != 0)
         return systemErrorStatus(error);
@@ -191,7 +190,7 @@ PlatformStatus readFileAttributesAt(int folderFd, const QByteArray& name, mode_t
 
 PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attributes)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
     std::uint32_t bits = 0;
@@ -204,7 +203,7 @@ PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attr
 
 PlatformStatus writeFileAttributes(const QByteArray& path, std::uint32_t attributes)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
     const std::uint32_t storedBits = attributes & kStoredBits;

@@ -20,7 +20,6 @@ struct timespec toTimespec(const std::optional<FileTimestamp>& time)
     return {static_cast<time_t>(time->seconds), static_cast<long>(time->nanoseconds)};
 }
 
-
 int atFlags(LinkHandling links)
 {
     return links == LinkHandling::NoFollow ? AT_SYMLINK_NOFOLLOW : 0;
@@ -30,7 +29,7 @@ int atFlags(LinkHandling links)
 
 PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandling links)
 {
-    struct statx info {};
+    struct statx info { };
     const unsigned mask = STATX_ATIME | STATX_MTIME | STATX_BTIME;
     if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT | atFlags(links), mask, &info) != 0)
         return systemErrorStatus(errno);
@@ -43,8 +42,8 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandl
 }
 
 PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTimestamp>& created,
-                              const std::optional<FileTimestamp>& accessed, const std::optional<FileTimestamp>& modified,
-                              LinkHandling links)
+                              const std::optional<FileTimestamp>& accessed,
+                              const std::optional<FileTimestamp>& modified, LinkHandling links)
 {
     if (created)
         return PlatformStatus::failure(ENOTSUP, QStringLiteral("The creation time of a file cannot be "
@@ -59,7 +58,7 @@ PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTi
 
 PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size)
 {
-    struct statx info {};
+    struct statx info { };
     if (::statx(AT_FDCWD, path.constData(), AT_STATX_SYNC_AS_STAT, STATX_SIZE | STATX_TYPE, &info) != 0)
         return systemErrorStatus(errno);
     if (S_ISDIR(info.stx_mode))

@@ -9,16 +9,14 @@
 #include <optional>
 
 // A point in time as seconds and nanoseconds since 1970-01-01 UTC.
-struct FileTimestamp
-{
+struct FileTimestamp {
     std::int64_t seconds = 0;
     std::uint32_t nanoseconds = 0;
 
     friend bool operator==(const FileTimestamp&, const FileTimestamp&) = default;
 };
 
-struct FileTimes
-{
+struct FileTimes {
     // Empty where the file system keeps no birth time.
     std::optional<FileTimestamp> created;
     FileTimestamp accessed;
@@ -31,8 +29,8 @@ PlatformStatus readFileTimes(const QByteArray& path, FileTimes& times, LinkHandl
 // Sets the given times and leaves the others. Linux cannot set a birth time: asking for one
 // fails with ENOTSUP before anything is changed.
 PlatformStatus writeFileTimes(const QByteArray& path, const std::optional<FileTimestamp>& created,
-                              const std::optional<FileTimestamp>& accessed, const std::optional<FileTimestamp>& modified,
-                              LinkHandling links = LinkHandling::Follow);
+                              const std::optional<FileTimestamp>& accessed,
+                              const std::optional<FileTimestamp>& modified, LinkHandling links = LinkHandling::Follow);
 
 // The size in bytes of a file; EISDIR for a folder. Symbolic links are followed.
 PlatformStatus readFileSize(const QByteArray& path, std::uint64_t& size);

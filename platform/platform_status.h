@@ -3,8 +3,7 @@
 #include <QString>
 
 // Outcome of a platform call: 0 or an errno value, with a text fit for an error prompt.
-struct PlatformStatus
-{
+struct PlatformStatus {
     int code = 0;
     QString text;
 

@@ -17,8 +17,7 @@ inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
 // an empty section is the key itself. Value names may hold any character, the empty name
 // included (a key's default value). The store is an INI file written by QSettings; every
 // write reaches the disk at once and reports whether it did.
-class ProfileStore
-{
+class ProfileStore {
 public:
     explicit ProfileStore(const QString& filePath);
     ~ProfileStore();

@@ -13,8 +13,7 @@ QString valueName(int index)
 
 }  // namespace
 
-RecentFileList::RecentFileList(int capacity)
-    : m_capacity(capacity > 0 ? capacity : 1)
+RecentFileList::RecentFileList(int capacity) : m_capacity(capacity > 0 ? capacity : 1)
 {
 }
 

@@ -7,8 +7,7 @@ class ProfileStore;
 
 // The most recently used files, newest first, kept in a profile store as the values "File1",
 // "File2", ... of the section "Recent File List".
-class RecentFileList
-{
+class RecentFileList {
 public:
     explicit RecentFileList(int capacity);
 

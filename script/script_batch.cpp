@@ -28,9 +28,8 @@ void OfferBrowserGlobals(v8::Isolate* isolate, v8::Local<v8::Context> context)
 }  // namespace
 
 // Members leave in reverse order: context, handle scope, isolate.
-struct ScriptBatch::Scopes
-{
-    explicit Scopes(v8::Isolate* isolate) : isolateScope(isolate), handles(isolate) {}
+struct ScriptBatch::Scopes {
+    explicit Scopes(v8::Isolate* isolate) : isolateScope(isolate), handles(isolate) { }
 
     v8::Isolate::Scope isolateScope;
     v8::HandleScope handles;
@@ -46,8 +45,8 @@ ScriptBatch::ScriptBatch(AtEnd atEnd) : m_atEnd(atEnd)
     ReleaseThreadIsolate();
     m_isolate = CurrentScriptIsolate();
     if (!m_isolate) {
-        m_error = QStringLiteral("No JavaScript engine is free for this thread: all %1 are in use.")
-                      .arg(kScriptIsolateSlots);
+        m_error =
+            QStringLiteral("No JavaScript engine is free for this thread: all %1 are in use.").arg(kScriptIsolateSlots);
         return;
     }
     m_scopes = std::make_unique<Scopes>(m_isolate);

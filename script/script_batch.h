@@ -11,8 +11,7 @@ class Isolate;
 // The set-up every caller needs before running scripts on its thread: a fresh isolate for the batch,
 // entered, with a handle scope and a context made from the script globals. Compile and run while the
 // batch lives; it leaves everything in reverse order.
-class ScriptBatch
-{
+class ScriptBatch {
 public:
     enum class AtEnd { KeepIsolate, ReleaseIsolate };
 

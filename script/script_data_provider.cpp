@@ -11,7 +11,7 @@ namespace {
 constexpr int kNothingRead = -1;
 
 ScriptDataProvider g_nothingAvailable;
-std::atomic<ScriptDataProvider*> g_provider{&g_nothingAvailable};
+std::atomic<ScriptDataProvider*> g_provider {&g_nothingAvailable};
 
 }  // namespace
 
@@ -30,9 +30,8 @@ bool ScriptDataProvider::ReadJpegExif(const QString& path, ScriptExifValues& val
     CJpegExifReader reader;
     if (!reader.Open(path) || !reader.Decode())
         return false;
-    values = {reader.GetDateTimeOriginal(), reader.GetAperture(),     reader.GetExposure(),
-              reader.GetExposureBias(),     reader.GetFocalLength(),  reader.GetComment(),
-              reader.GetCameraMake(),       reader.GetCameraModel()};
+    values = {reader.GetDateTimeOriginal(), reader.GetAperture(), reader.GetExposure(),   reader.GetExposureBias(),
+              reader.GetFocalLength(),      reader.GetComment(),  reader.GetCameraMake(), reader.GetCameraModel()};
     return true;
 }
 
@@ -65,7 +64,9 @@ QString ScriptDataProvider::ClipboardText()
     return {};
 }
 
-void ScriptDataProvider::ShowAlert(const QString&) {}
+void ScriptDataProvider::ShowAlert(const QString&)
+{
+}
 
 void SetScriptDataProvider(ScriptDataProvider* provider)
 {

@@ -7,8 +7,7 @@
 #include <cstdint>
 
 // The EXIF values a script can ask for by placeholder.
-struct ScriptExifValues
-{
+struct ScriptExifValues {
     std::int64_t taken = 0;  // seconds since 1970, 0 = none
     QString aperture;
     QString exposure;
@@ -19,8 +18,7 @@ struct ScriptExifValues
     QString cameraModel;
 };
 
-struct ScriptFileTimes
-{
+struct ScriptFileTimes {
     std::int64_t created = 0;
     std::int64_t modified = 0;
     std::int64_t accessed = 0;
@@ -30,8 +28,7 @@ struct ScriptFileTimes
 // Every call comes on the thread that runs the script, under the script run lock; an implementation
 // marshals to the UI thread or answers from a snapshot taken there. The base class reads EXIF values and
 // digests itself and answers the rest as if nothing were available.
-class ScriptDataProvider
-{
+class ScriptDataProvider {
 public:
     virtual ~ScriptDataProvider() = default;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<bool> g_engineReady{false};
+std::atomic<bool> g_engineReady {false};
 // V8 cannot be initialised a second time in one process.
 bool g_engineStopped = false;
 std::unique_ptr<v8::Platform> g_platform;

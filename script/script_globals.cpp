@@ -9,18 +9,17 @@
 
 #include <v8-context.h>
 #include <v8-function.h>
-#include <v8-script.h>
 #include <v8-primitive.h>
+#include <v8-script.h>
 
 #include <iterator>
 
 namespace {
 
-struct ScriptVariable
-{
+struct ScriptVariable {
     const char* name;
     v8::Local<v8::Value> (*read)(v8::Isolate*);
-    QString* output;             // the output text a write goes to; null for a constant
+    QString* output;  // the output text a write goes to; null for a constant
     const char* constantReason;  // follows the name in the error of a write to a constant
 };
 
@@ -32,8 +31,9 @@ v8::Local<v8::Value> Text(v8::Isolate* isolate, const QString& text)
 v8::Local<v8::Value> Location(v8::Isolate* isolate)
 {
     if (CurrentScriptItem.location.isEmpty()) {
-        ThrowScriptText(isolate, QStringLiteral(
-            "'location' variable is not available. Set location in \"New Location (13)\" in Quillmark"));
+        ThrowScriptText(
+            isolate,
+            QStringLiteral("'location' variable is not available. Set location in \"New Location (13)\" in Quillmark"));
         return {};
     }
     return Text(isolate, CurrentScriptItem.location);
@@ -78,7 +78,8 @@ void WriteVariable(v8::Local<v8::Name>, v8::Local<v8::Value> value, const v8::Pr
 {
     const ScriptVariable& variable = VariableOf(info.Data());
     if (!variable.output)
-        return ThrowScriptText(info.GetIsolate(), QLatin1String(variable.name) + QLatin1String(variable.constantReason));
+        return ThrowScriptText(info.GetIsolate(),
+                               QLatin1String(variable.name) + QLatin1String(variable.constantReason));
     *variable.output = ScriptValueText(info.GetIsolate(), value);
 }
 
@@ -110,8 +111,7 @@ v8::Local<v8::Function> NativeFunction(v8::Local<v8::Context> context, v8::Funct
         .ToLocalChecked();
 }
 
-struct ScriptFunction
-{
+struct ScriptFunction {
     const char* name;
     v8::FunctionCallback call;
 };
@@ -139,8 +139,8 @@ void InstallScriptGlobals(v8::Local<v8::ObjectTemplate> globals)
     for (uint32_t i = 0; i < std::size(kVariables); ++i) {
         if (ReadsThroughGetter(kVariables[i]))
             continue;
-        globals->SetAccessor(ToScriptString(isolate, kVariables[i].name).As<v8::Name>(), ReadVariable,
-                             WriteVariable, v8::Integer::NewFromUnsigned(isolate, i), v8::DEFAULT, v8::DontDelete);
+        globals->SetAccessor(ToScriptString(isolate, kVariables[i].name).As<v8::Name>(), ReadVariable, WriteVariable,
+                             v8::Integer::NewFromUnsigned(isolate, i), v8::DEFAULT, v8::DontDelete);
     }
     for (const ScriptFunction& function : kFunctions)
         globals->Set(ToScriptString(isolate, function.name), v8::FunctionTemplate::New(isolate, function.call));
@@ -159,13 +159,14 @@ void InstallScriptItemVariables(v8::Local<v8::Context> context)
         const QByteArray makeGetter =
             QByteArrayLiteral("(function (read) { return function ") + variable.name + "() { return read(); }; })";
         v8::Local<v8::Value> read = NativeFunction(context, CallReadVariable, i);
-        const v8::Local<v8::Value> getter = v8::Script::Compile(context, ToScriptString(isolate, makeGetter.constData()))
-                                                .ToLocalChecked()
-                                                ->Run(context)
-                                                .ToLocalChecked()
-                                                .As<v8::Function>()
-                                                ->Call(context, v8::Undefined(isolate), 1, &read)
-                                                .ToLocalChecked();
+        const v8::Local<v8::Value> getter =
+            v8::Script::Compile(context, ToScriptString(isolate, makeGetter.constData()))
+                .ToLocalChecked()
+                ->Run(context)
+                .ToLocalChecked()
+                .As<v8::Function>()
+                ->Call(context, v8::Undefined(isolate), 1, &read)
+                .ToLocalChecked();
         global->SetAccessorProperty(ToScriptString(isolate, variable.name), getter.As<v8::Function>(),
                                     NativeFunction(context, CallRefuseWrite, i), v8::DontDelete);
     }

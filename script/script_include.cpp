@@ -34,7 +34,7 @@ bool ReadLibrary(const QString& path, QByteArray& source)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info { };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kScriptLibraryMaxBytes;
     if (ok) {
         source.resize(qsizetype(info.st_size));

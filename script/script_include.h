@@ -6,7 +6,7 @@
 
 // Script libraries: relative names resolve against the program's folder only, never the current
 // folder; only regular files up to kScriptLibraryMaxBytes are read.
-inline constexpr qint64 kScriptLibraryMaxBytes = qint64{32} << 20;
+inline constexpr qint64 kScriptLibraryMaxBytes = qint64 {32} << 20;
 
 // The program's folder, ending in "/".
 QString ScriptLibraryFolder();

@@ -15,8 +15,7 @@ enum class ScriptStopReason { None, TimeLimit, HeapLimit, Cancelled };
 
 // What the host keeps per isolate: the libraries already included (keys lower-cased in ASCII), whether
 // the two preloaded libraries are in (or found missing), and why the host last stopped a script in it.
-struct ScriptIsolateData
-{
+struct ScriptIsolateData {
     using IncludeOnceSet = std::set<QByteArray>;
 
     IncludeOnceSet includeOnce;
@@ -25,8 +24,8 @@ struct ScriptIsolateData
     QStringList brokenLibraries;  // threw while loading; reported by the run that loaded them
     bool sugarLoaded = false;
     bool dateLoaded = false;
-    std::atomic<ScriptStopReason> stopReason{ScriptStopReason::None};
-    std::atomic<bool> cancelled{false};
+    std::atomic<ScriptStopReason> stopReason {ScriptStopReason::None};
+    std::atomic<bool> cancelled {false};
     std::unique_ptr<v8::ArrayBuffer::Allocator> allocator;
     v8::Isolate* isolate = nullptr;
 };

@@ -8,10 +8,9 @@
 namespace {
 
 // Array buffers live outside the V8 heap, so the heap limit does not see them; this cap does.
-class CappedArrayBufferAllocator final : public v8::ArrayBuffer::Allocator
-{
+class CappedArrayBufferAllocator final : public v8::ArrayBuffer::Allocator {
 public:
-    explicit CappedArrayBufferAllocator(std::size_t cap) : m_cap(cap) {}
+    explicit CappedArrayBufferAllocator(std::size_t cap) : m_cap(cap) { }
 
     void* Allocate(std::size_t length) override
     {
@@ -44,8 +43,8 @@ private:
         return data;
     }
 
-    std::unique_ptr<v8::ArrayBuffer::Allocator> m_inner{v8::ArrayBuffer::Allocator::NewDefaultAllocator()};
-    std::atomic<std::size_t> m_used{0};
+    std::unique_ptr<v8::ArrayBuffer::Allocator> m_inner {v8::ArrayBuffer::Allocator::NewDefaultAllocator()};
+    std::atomic<std::size_t> m_used {0};
     const std::size_t m_cap;
 };
 

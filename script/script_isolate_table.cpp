@@ -10,14 +10,12 @@
 
 namespace {
 
-struct IsolateSlot
-{
+struct IsolateSlot {
     v8::Isolate* isolate = nullptr;
     std::unique_ptr<ScriptIsolateData> data;
 };
 
-struct ScriptIsolateTable
-{
+struct ScriptIsolateTable {
     std::mutex mutex;
     std::array<IsolateSlot, kScriptIsolateSlots> entries;
 };
@@ -25,8 +23,7 @@ struct ScriptIsolateTable
 ScriptIsolateTable g_table;
 
 // Gives the slot back when a thread ends without releasing it.
-struct ThreadSlotIndex
-{
+struct ThreadSlotIndex {
     int index = -1;
     ~ThreadSlotIndex()
     {

@@ -14,7 +14,7 @@ namespace {
 QString UndefinedKeyText(const char* function, const QString& key)
 {
     return QStringLiteral("Function '") + QLatin1String(function) + QStringLiteral("': property '") + key
-        + QStringLiteral("' is undefined");
+           + QStringLiteral("' is undefined");
 }
 
 v8::Local<v8::Value> FileSize(v8::Isolate* isolate, const ScriptItemInfo& item)
@@ -24,7 +24,8 @@ v8::Local<v8::Value> FileSize(v8::Isolate* isolate, const ScriptItemInfo& item)
     const QString path = ScriptItemPath();
     std::uint64_t size = 0;
     if (!readFileSize(QFile::encodeName(path), size).ok()) {
-        ThrowScriptText(isolate, QStringLiteral("'object' function -> \"size\", error retrieving file size of ") + path);
+        ThrowScriptText(isolate,
+                        QStringLiteral("'object' function -> \"size\", error retrieving file size of ") + path);
         return {};
     }
     return v8::Number::New(isolate, double(size));
@@ -104,17 +105,18 @@ void ScriptExif(const v8::FunctionCallbackInfo<v8::Value>& info)
     const QString key = ScriptValueText(isolate, info[0]);
     const ScriptItemInfo& item = CurrentScriptItem;
     if (item.rowRecord && !item.extractExif)
-        return ThrowScriptText(isolate, QStringLiteral(
-            "Function 'exif': EXIF values are not being extracted. To extract EXIF values from images, "
-            "set the menu option to extract EXIF data in Quillmark."));
+        return ThrowScriptText(
+            isolate,
+            QStringLiteral("Function 'exif': EXIF values are not being extracted. To extract EXIF values from images, "
+                           "set the menu option to extract EXIF data in Quillmark."));
     const ScriptExifValues values = ItemExif(item);
     const QString lowerKey = key.toLower();
     auto result = info.GetReturnValue();
     if (lowerKey == u"%d" || lowerKey == u"taken")
         return result.Set(ScriptFileTimeDate(isolate, values.taken));
     const std::pair<const char16_t*, const QString*> texts[] = {
-        {u"%a", &values.aperture},   {u"%e", &values.exposure},     {u"%xb", &values.exposureBias},
-        {u"%f", &values.focalLength}, {u"%c", &values.comment},     {u"%ma", &values.cameraMake},
+        {u"%a", &values.aperture},     {u"%e", &values.exposure}, {u"%xb", &values.exposureBias},
+        {u"%f", &values.focalLength},  {u"%c", &values.comment},  {u"%ma", &values.cameraMake},
         {u"%mo", &values.cameraModel},
     };
     for (const auto& [placeholder, text] : texts) {

@@ -8,12 +8,11 @@
 struct ListItemData;
 
 // One item as a renaming script or a listing condition sees it. Copies are plain member-wise copies.
-struct ScriptItemInfo
-{
+struct ScriptItemInfo {
     QString name;
     QString originalName;
     QString folder;
-    QString extension;          // dot included
+    QString extension;  // dot included
     QString originalExtension;
     QString numberText;
     QString location;

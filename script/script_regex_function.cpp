@@ -11,12 +11,10 @@ namespace {
 // The whole match and nine groups, as the function has always offered.
 constexpr uint32_t kMatchPairs = 10;
 
-struct CodeFree
-{
+struct CodeFree {
     void operator()(pcre2_code* code) const { pcre2_code_free(code); }
 };
-struct MatchDataFree
-{
+struct MatchDataFree {
     void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
 };
 
@@ -66,15 +64,13 @@ void ScriptRegEx(const v8::FunctionCallbackInfo<v8::Value>& info)
         pcre2_get_error_message(errorCode, message, sizeof message / sizeof *message);
         return ThrowScriptText(isolate, QStringLiteral("ERROR: regex did not compile '") + pattern
                                             + QStringLiteral("': ")
-                                            + QString::fromUtf16(reinterpret_cast<const char16_t*>(message))
-                                            + u'\n');
+                                            + QString::fromUtf16(reinterpret_cast<const char16_t*>(message)) + u'\n');
     }
     const std::unique_ptr<pcre2_match_data, MatchDataFree> match(pcre2_match_data_create(kMatchPairs, nullptr));
-    const int count = match ? pcre2_match(code.get(), Units(subject), PCRE2_SIZE(subject.size()), 0, 0,
-                                          match.get(), nullptr)
-                            : -1;
+    const int count =
+        match ? pcre2_match(code.get(), Units(subject), PCRE2_SIZE(subject.size()), 0, 0, match.get(), nullptr) : -1;
     const QString result = count >= 0 && !replacement.isEmpty()
-        ? Substitute(replacement, subject, pcre2_get_ovector_pointer(match.get()), count)
-        : subject;
+                               ? Substitute(replacement, subject, pcre2_get_ovector_pointer(match.get()), count)
+                               : subject;
     info.GetReturnValue().Set(ToScriptString(isolate, result));
 }

@@ -36,8 +36,7 @@ QString StopText(v8::Isolate* isolate)
         return QStringLiteral("Script stopped: it ran longer than %1 seconds.")
             .arg(double(ScriptWatchdog::TimeLimit().count()) / 1000.0);
     case ScriptStopReason::HeapLimit:
-        return QStringLiteral("Script stopped: it used more than %1 MB of memory.")
-            .arg(kScriptHeapLimitBytes >> 20);
+        return QStringLiteral("Script stopped: it used more than %1 MB of memory.").arg(kScriptHeapLimitBytes >> 20);
     case ScriptStopReason::Cancelled:
         return CancelledText();
     case ScriptStopReason::None:
@@ -69,11 +68,10 @@ QString WithoutDot(const QString& extension)
 
 // The normal form of one text of the item. Items of one folder share their folder, extension and
 // subfolder, so the form made for the item before serves again instead of a new text per item.
-class NormalForm
-{
+class NormalForm {
 public:
     using Normalise = QString (*)(const QString&);
-    explicit NormalForm(Normalise normalise) : m_normalise(normalise) {}
+    explicit NormalForm(Normalise normalise) : m_normalise(normalise) { }
 
     const QString& Of(const QString& text)
     {
@@ -112,8 +110,7 @@ void NormaliseItem(ScriptItemInfo& item)
 }
 
 // Watches the run and leaves the isolate able to run again, whatever stopped it.
-class WatchedRun
-{
+class WatchedRun {
 public:
     WatchedRun(v8::Isolate* isolate, ScriptIsolateData& data) : m_isolate(isolate), m_data(data)
     {
@@ -176,8 +173,7 @@ void MentionMissingLibraries(const ScriptIsolateData& data, QString& error)
 
 }  // namespace
 
-struct CompiledRenameScript::Handle
-{
+struct CompiledRenameScript::Handle {
     v8::Global<v8::Script> script;
 };
 
@@ -202,11 +198,11 @@ QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCa
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
     v8::Local<v8::String> sourceLine;
     const QByteArray line = message->GetSourceLine(context).ToLocal(&sourceLine)
-        ? Utf8Text(isolate, sourceLine)
-        : QByteArrayLiteral("<string conversion failed>");
+                                ? Utf8Text(isolate, sourceLine)
+                                : QByteArrayLiteral("<string conversion failed>");
     return exception + " in : " + line + " [Line:" + QByteArray::number(message->GetLineNumber(context).FromMaybe(0))
-        + " Start:" + QByteArray::number(message->GetStartColumn()) + " End:"
-        + QByteArray::number(message->GetEndColumn()) + "]";
+           + " Start:" + QByteArray::number(message->GetStartColumn())
+           + " End:" + QByteArray::number(message->GetEndColumn()) + "]";
 }
 
 bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& tryCatch, v8::Local<v8::Value>* result)
@@ -242,7 +238,7 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
         return false;
     }
     compiled.Reset(std::make_unique<CompiledRenameScript::Handle>(
-        CompiledRenameScript::Handle{v8::Global<v8::Script>(isolate, result)}));
+        CompiledRenameScript::Handle {v8::Global<v8::Script>(isolate, result)}));
     return true;
 }
 
@@ -293,9 +289,9 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         || (current.includeDate && !Preload(*data, data->dateLoaded, "js/date.js", error, tryCatch)))
         return false;
 
-    const v8::Local<v8::Script> runnable = compiled
-        ? (compiled->IsEmpty() ? v8::Local<v8::Script>() : compiled->Get()->script.Get(isolate))
-        : v8::Script::Compile(context, ToScriptString(isolate, script)).FromMaybe(v8::Local<v8::Script>());
+    const v8::Local<v8::Script> runnable =
+        compiled ? (compiled->IsEmpty() ? v8::Local<v8::Script>() : compiled->Get()->script.Get(isolate))
+                 : v8::Script::Compile(context, ToScriptString(isolate, script)).FromMaybe(v8::Local<v8::Script>());
     v8::Local<v8::Value> result;
     if (runnable.IsEmpty() || !runnable->Run(context).ToLocal(&result)) {
         error = ErrorText(isolate, tryCatch);

@@ -7,8 +7,7 @@
 #include <memory>
 
 // A script compiled once for a batch. It must not outlive the batch it was compiled in.
-class CompiledRenameScript
-{
+class CompiledRenameScript {
 public:
     struct Handle;  // the engine's own handle, known inside the script library only
 

@@ -9,7 +9,7 @@ std::timed_mutex ScriptRunLock;
 
 namespace {
 
-std::atomic<std::int64_t> g_runLockTimeoutMs{kDefaultScriptRunLockTimeout.count()};
+std::atomic<std::int64_t> g_runLockTimeoutMs {kDefaultScriptRunLockTimeout.count()};
 
 }  // namespace
 

@@ -13,24 +13,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kPollInterval{20};
+constexpr std::chrono::milliseconds kPollInterval {20};
 
 // Arming and disarming happen once per item of a batch, so they take no lock and read no clock: the
 // watchdog notes when it first sees a run (one poll interval at most after it started) and measures from
 // there.
-struct WatchState
-{
+struct WatchState {
     std::mutex mutex;  // the thread, and a termination while it happens
     std::condition_variable wake;
     std::thread thread;
     bool stopping = false;
-    std::atomic<std::int64_t> limitMs{kDefaultTimeLimit.count()};
+    std::atomic<std::int64_t> limitMs {kDefaultTimeLimit.count()};
 
-    std::atomic<v8::Isolate*> watched{nullptr};
-    std::atomic<std::uint64_t> run{0};  // counts Arm calls, so a new run is told from the one before
-    std::atomic<std::int64_t> runLimitMs{kDefaultTimeLimit.count()};
-    std::atomic<bool> paused{false};
-    std::atomic<bool> terminating{false};
+    std::atomic<v8::Isolate*> watched {nullptr};
+    std::atomic<std::uint64_t> run {0};  // counts Arm calls, so a new run is told from the one before
+    std::atomic<std::int64_t> runLimitMs {kDefaultTimeLimit.count()};
+    std::atomic<bool> paused {false};
+    std::atomic<bool> terminating {false};
 };
 
 // Never destroyed: a program that exits without stopping the engine must not end in std::terminate

@@ -10,7 +10,7 @@ class Isolate;
 // watchdog watches one run at a time.
 namespace ScriptWatchdog {
 
-inline constexpr std::chrono::milliseconds kDefaultTimeLimit{5000};
+inline constexpr std::chrono::milliseconds kDefaultTimeLimit {5000};
 
 void Start();
 void Stop();
@@ -25,8 +25,7 @@ void Arm(v8::Isolate* isolate);
 void Disarm();
 
 // Time that the script spends waiting for the user (an alert) does not count.
-class PauseScope
-{
+class PauseScope {
 public:
     PauseScope();
     ~PauseScope();

@@ -3,8 +3,7 @@
 #include "shellext/com_base.h"
 
 // Makes context-menu handlers for the shell.
-class CContextMenuClassFactory final : public IClassFactory
-{
+class CContextMenuClassFactory final : public IClassFactory {
 public:
     CContextMenuClassFactory();
     virtual ~CContextMenuClassFactory();

@@ -13,7 +13,10 @@ using UINT = std::uint32_t;
 using BOOL = std::int32_t;
 using WCHAR = char16_t;
 
-constexpr HRESULT hresultFromBits(std::uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT hresultFromBits(std::uint32_t bits)
+{
+    return static_cast<HRESULT>(bits);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -26,10 +29,12 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = hresultFromBits(0x80040110);
 constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = hresultFromBits(0x80040111);
 constexpr HRESULT SELFREG_E_CLASS = hresultFromBits(0x80040201);
 
-constexpr bool Succeeded(HRESULT result) { return result >= 0; }
-
-struct GUID
+constexpr bool Succeeded(HRESULT result)
 {
+    return result >= 0;
+}
+
+struct GUID {
     std::uint32_t data1;
     std::uint16_t data2;
     std::uint16_t data3;
@@ -47,8 +52,7 @@ inline bool operator==(const GUID& a, const GUID& b)
 constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-struct IUnknown
-{
+struct IUnknown {
     virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
@@ -57,8 +61,7 @@ protected:
     ~IUnknown() = default;
 };
 
-struct IClassFactory : IUnknown
-{
+struct IClassFactory : IUnknown {
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
     virtual HRESULT LockServer(BOOL lock) = 0;
 

@@ -6,8 +6,7 @@
 
 // The shell's handler for the context menu of files, folders and drives: it keeps the
 // selection, offers one item and starts the main program on the selection when it is chosen.
-class CContextMenuHandler final : public IContextMenu, public IShellExtInit
-{
+class CContextMenuHandler final : public IContextMenu, public IShellExtInit {
 public:
     CContextMenuHandler();
     virtual ~CContextMenuHandler();

@@ -57,12 +57,10 @@ int StartDetachedProcess(const QString& program, const QStringList& arguments)
     }
     ::close(pipeEnds[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     int error = 0;
     ssize_t got = 0;
-    while ((got = ::read(pipeEnds[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(pipeEnds[0], &error, sizeof error)) < 0 && errno == EINTR) { }
     ::close(pipeEnds[0]);
     return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }

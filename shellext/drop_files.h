@@ -6,8 +6,7 @@
 #include <vector>
 
 // The dropped-files block of a selection: its paths in the order they were selected.
-struct DropFileList
-{
+struct DropFileList {
     std::vector<std::u16string> paths;
 };
 using HDROP = const DropFileList*;

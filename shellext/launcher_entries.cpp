@@ -16,8 +16,8 @@ namespace {
 constexpr char16_t kEntryFileName[] = u"quillmark-here.desktop";
 constexpr char16_t kHostProgramName[] = u"quillmark-here";
 
-constexpr auto kReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-    | QFileDevice::ReadOther;
+constexpr auto kReadable =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 constexpr auto kExecutable = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
 
 QString dataHome()
@@ -69,7 +69,7 @@ QString applicationEntry(const LauncherEntry& entry)
                           "MimeType=inode/directory;application/octet-stream;\n"
                           "Categories=Utility;\n"
                           "Terminal=false\n")
-        + commonKeys(entry);
+           + commonKeys(entry);
 }
 
 QString serviceMenu(const LauncherEntry& entry)
@@ -82,14 +82,14 @@ QString serviceMenu(const LauncherEntry& entry)
                           "X-KDE-Priority=TopLevel\n"
                           "\n"
                           "[Desktop Action quillmarkHere]\n")
-        + commonKeys(entry);
+           + commonKeys(entry);
 }
 
 // Nautilus runs it in the shown folder with the selected items as arguments, none for the folder itself.
 QString nautilusScript(const LauncherEntry& entry)
 {
-    return QStringLiteral("#!/bin/sh\n[ $# -gt 0 ] || set -- \"$PWD\"\nexec ") + hostCommand(entry, QStringLiteral("\"$@\""))
-        + u'\n';
+    return QStringLiteral("#!/bin/sh\n[ $# -gt 0 ] || set -- \"$PWD\"\nexec ")
+           + hostCommand(entry, QStringLiteral("\"$@\"")) + u'\n';
 }
 
 QString nemoAction(const LauncherEntry& entry)
@@ -200,13 +200,13 @@ bool WriteLauncherEntries(const LauncherEntry& entry, QStringList& created)
         && !writeThunarAction(entry, created))
         return false;
     return !isPresent(QStringLiteral("nemo"), {data + QStringLiteral("/nemo")})
-        || writeFile(NemoActionPath(), nemoAction(entry).toUtf8(), kReadable, created);
+           || writeFile(NemoActionPath(), nemoAction(entry).toUtf8(), kReadable, created);
 }
 
 void RemoveLauncherEntries(const QStringList& createdFolders)
 {
-    for (const QString& path : {ApplicationEntryPath(), ServiceMenuPath(), NautilusScriptPath(), NemoActionPath(),
-                                LauncherIconPath()})
+    for (const QString& path :
+         {ApplicationEntryPath(), ServiceMenuPath(), NautilusScriptPath(), NemoActionPath(), LauncherIconPath()})
         QFile::remove(path);
     if (QFileInfo::exists(ThunarActionsPath())) {
         const QByteArray rest = WithoutThunarAction(readFile(ThunarActionsPath()));

@@ -21,8 +21,7 @@ QString LauncherIconPath();
 // The shell host installed beside the extension module.
 QString ShellHostPath(const QString& modulePath);
 
-struct LauncherEntry
-{
+struct LauncherEntry {
     QString hostPath;  // run with "--verb", the verb and the selected paths
     QString verb;
     QString name;  // what the file manager shows

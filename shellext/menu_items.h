@@ -6,8 +6,7 @@
 
 // The extension's one menu item: a language-independent verb, the menu text, the status-bar
 // help text and the picture beside the text.
-struct SHELLMENUITEM
-{
+struct SHELLMENUITEM {
     QString verb;
     QString menuText;
     QString helpText;

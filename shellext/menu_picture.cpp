@@ -12,22 +12,10 @@ constexpr int kSide = 16;
 
 // '.' menu grey, '#' navy, 'o' a lighter blue for the stroke's edge.
 constexpr std::array<const char*, kSide> kPicture = {
-    "................",
-    ".....######.....",
-    "...##oooooo##...",
-    "..#oo......oo#..",
-    "..#o........o#..",
-    ".#o..........o#.",
-    ".#o..........o#.",
-    ".#o..........o#.",
-    ".#o..........o#.",
-    ".#o......#...o#.",
-    "..#o......#.o#..",
-    "..#oo......##...",
-    "...##oooooo###..",
-    ".....######...#.",
-    "...............#",
-    "................",
+    "................", ".....######.....", "...##oooooo##...", "..#oo......oo#..",
+    "..#o........o#..", ".#o..........o#.", ".#o..........o#.", ".#o..........o#.",
+    ".#o..........o#.", ".#o......#...o#.", "..#o......#.o#..", "..#oo......##...",
+    "...##oooooo###..", ".....######...#.", "...............#", "................",
 };
 
 constexpr std::uint16_t rgb565(int red, int green, int blue)
@@ -38,9 +26,12 @@ constexpr std::uint16_t rgb565(int red, int green, int blue)
 std::uint16_t colourOf(char c)
 {
     switch (c) {
-    case '#': return rgb565(0, 0, 128);
-    case 'o': return rgb565(96, 128, 208);
-    default: return rgb565(192, 192, 192);
+    case '#':
+        return rgb565(0, 0, 128);
+    case 'o':
+        return rgb565(96, 128, 208);
+    default:
+        return rgb565(192, 192, 192);
     }
 }
 
@@ -82,7 +73,7 @@ QByteArray MenuPictureXpm(const MenuBitmap& bitmap)
     }
     QByteArray xpm = "/* XPM */\nstatic char *menu_picture[] = {\n";
     xpm += '"' + QByteArray::number(bitmap.width) + ' ' + QByteArray::number(bitmap.height) + ' '
-        + QByteArray::number(order.size()) + " 1\",\n";
+           + QByteArray::number(order.size()) + " 1\",\n";
     for (std::uint16_t colour : order) {
         const QByteArray value = colour == order.first() ? QByteArray("None") : hexColour(colour);
         xpm += '"' + QByteArray(1, keys[colour]) + " c " + value + "\",\n";

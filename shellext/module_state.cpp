@@ -25,8 +25,7 @@ namespace {
 
 // Loading and unloading the module: defined after the state above, so it is built after it and
 // gone before it.
-struct ModuleLifetime
-{
+struct ModuleLifetime {
     ModuleLifetime()
     {
         g_objectCount = 0;

@@ -54,8 +54,8 @@ HRESULT DllRegisterServer()
                               .split(u'\n', Qt::SkipEmptyParts);
     if (RegisterServer(registry, modulePath) != S_OK)
         return SELFREG_E_CLASS;
-    const LauncherEntry entry {ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText,
-                               g_menuItems.helpText, g_menuItems.bitmap};
+    const LauncherEntry entry {ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText, g_menuItems.helpText,
+                               g_menuItems.bitmap};
     const bool written = WriteLauncherEntries(entry, created);
     if (!registry.setValue(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue, created.join(u'\n')))
         return SELFREG_E_CLASS;

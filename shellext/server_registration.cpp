@@ -33,7 +33,8 @@ HRESULT RegisterServer(ShellRegistry& registry, const QString& modulePath)
     constexpr RegistryHive classes = RegistryHive::ClassesRoot;
     if (!registry.setValue(classes, ClassKey(classText()), QString(), description)
         || !registry.setValue(classes, InprocServerKey(classText()), QString(), modulePath)
-        || !registry.setValue(classes, InprocServerKey(classText()), QStringLiteral("ThreadingModel"), QStringLiteral("Apartment")))
+        || !registry.setValue(classes, InprocServerKey(classText()), QStringLiteral("ThreadingModel"),
+                              QStringLiteral("Apartment")))
         return SELFREG_E_CLASS;
     // Approval only matters where a policy asks for it.
     registry.setValue(RegistryHive::LocalMachine, ApprovedExtensionsKey(), classText(), description);

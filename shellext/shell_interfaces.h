@@ -22,8 +22,7 @@ constexpr std::uint16_t CF_HDROP = 15;
 constexpr std::uint32_t DVASPECT_CONTENT = 1;
 constexpr std::uint32_t TYMED_HGLOBAL = 1;
 
-struct FORMATETC
-{
+struct FORMATETC {
     std::uint16_t cfFormat;
     void* ptd;
     std::uint32_t dwAspect;
@@ -31,8 +30,7 @@ struct FORMATETC
     std::uint32_t tymed;
 };
 
-struct STGMEDIUM
-{
+struct STGMEDIUM {
     std::uint32_t tymed;
     HDROP hGlobal;
     IUnknown* pUnkForRelease;
@@ -41,8 +39,7 @@ struct STGMEDIUM
 // Frees the drop list, or leaves that to the object that lent it.
 void ReleaseStgMedium(STGMEDIUM* medium);
 
-struct IDataObject : IUnknown
-{
+struct IDataObject : IUnknown {
     virtual HRESULT GetData(const FORMATETC* format, STGMEDIUM* medium) = 0;
 
 protected:
@@ -61,8 +58,7 @@ constexpr UINT GCS_VALIDATEW = 6;
 constexpr std::uint32_t CMIC_MASK_FLAG_NO_UI = 0x400;
 constexpr std::uint32_t CMIC_MASK_UNICODE = 0x4000;
 
-struct CMINVOKECOMMANDINFO
-{
+struct CMINVOKECOMMANDINFO {
     std::uint32_t cbSize;
     std::uint32_t fMask;
     HWND hwnd;
@@ -74,14 +70,12 @@ struct CMINVOKECOMMANDINFO
     void* hIcon;
 };
 
-struct POINT
-{
+struct POINT {
     std::int32_t x;
     std::int32_t y;
 };
 
-struct CMINVOKECOMMANDINFOEX
-{
+struct CMINVOKECOMMANDINFOEX {
     std::uint32_t cbSize;
     std::uint32_t fMask;
     HWND hwnd;
@@ -105,8 +99,7 @@ inline bool IsCommandOffset(const void* verb)
     return reinterpret_cast<std::uintptr_t>(verb) < 0x10000;
 }
 
-struct IContextMenu : IUnknown
-{
+struct IContextMenu : IUnknown {
     virtual HRESULT QueryContextMenu(HMENU menu, UINT index, UINT firstId, UINT lastId, UINT flags) = 0;
     virtual HRESULT InvokeCommand(CMINVOKECOMMANDINFO* info) = 0;
     virtual HRESULT GetCommandString(UINT_PTR offset, UINT type, UINT* reserved, char* buffer, UINT size) = 0;
@@ -115,8 +108,7 @@ protected:
     ~IContextMenu() = default;
 };
 
-struct IShellExtInit : IUnknown
-{
+struct IShellExtInit : IUnknown {
     virtual HRESULT Initialize(const ITEMIDLIST* folder, IDataObject* data, HKEY progIdKey) = 0;
 
 protected:

@@ -8,8 +8,7 @@
 #include <vector>
 
 // A device-independent picture of 16 bits per pixel (5 red, 6 green, 5 blue), rows top down.
-struct MenuBitmap
-{
+struct MenuBitmap {
     int width = 0;
     int height = 0;
     std::vector<std::uint16_t> pixels;
@@ -17,10 +16,8 @@ struct MenuBitmap
 using HBITMAP = const MenuBitmap*;
 
 // A context menu under construction: the shell fills its own items, handlers insert theirs.
-struct ShellMenu
-{
-    struct Item
-    {
+struct ShellMenu {
+    struct Item {
         UINT id;
         QString text;
         HBITMAP uncheckedBitmap = nullptr;

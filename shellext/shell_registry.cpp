@@ -8,8 +8,8 @@
 #include <QFileInfo>
 
 ShellRegistry::ShellRegistry(const QString& folder)
-    : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf")))
-    , m_localMachine(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_LOCAL_MACHINE.conf")))
+    : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf"))),
+      m_localMachine(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_LOCAL_MACHINE.conf")))
 {
 }
 

@@ -13,8 +13,7 @@ enum class RegistryHive { ClassesRoot, LocalMachine };
 // The registry keys through which the shell finds its extensions, one profile store per hive.
 // Writing a value creates its key and the keys above it. Writes are virtual so that a test can
 // make one of them fail.
-class ShellRegistry
-{
+class ShellRegistry {
 public:
     // The hives live in `folder` as HKEY_CLASSES_ROOT.conf and HKEY_LOCAL_MACHINE.conf.
     explicit ShellRegistry(const QString& folder);

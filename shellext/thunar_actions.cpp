@@ -37,9 +37,9 @@ QByteArray ThunarAction(const QString& name, const QString& comment, const QStri
     if (!icon.isEmpty())
         action += "\t<icon>" + XmlText(icon) + "</icon>\n";
     action += "\t<name>" + XmlText(name) + "</name>\n\t" + kUniqueId + "\n\t<command>" + XmlText(command)
-        + "</command>\n\t<description>" + XmlText(comment) + "</description>\n\t<patterns>*</patterns>\n"
-        + "\t<directories/>\n\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n"
-        + "\t<video-files/>\n</action>\n";
+              + "</command>\n\t<description>" + XmlText(comment) + "</description>\n\t<patterns>*</patterns>\n"
+              + "\t<directories/>\n\t<audio-files/>\n\t<image-files/>\n\t<other-files/>\n\t<text-files/>\n"
+              + "\t<video-files/>\n</action>\n";
     return action;
 }
 

@@ -8,8 +8,7 @@ class QWidget;
 
 // An off-screen copy of a window's client area: the background is painted into it once and
 // copied to the screen in one go, and controls on a skinned dialog copy their part of it.
-class BackgroundSnapshot
-{
+class BackgroundSnapshot {
 public:
     // A fresh, unpainted copy of the window's client size.
     void Create(const QWidget* window);

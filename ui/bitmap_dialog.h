@@ -13,8 +13,7 @@
 //
 // Derived dialogs add each group to a local CSizer, anchor it, append it to m_sizers and reset the
 // local one; after the last group they set m_sizingEnabled.
-class CBitmapDialog : public QDialog, public CtlColorSource
-{
+class CBitmapDialog : public QDialog, public CtlColorSource {
     Q_OBJECT
 
 public:

@@ -7,8 +7,7 @@ class QWidget;
 
 // Hides, shows or shifts groups of a dialog's controls in one pass, to fold panels away and back.
 // Hidden controls also move 4,000 pixels down, out of every area, and come back up when shown.
-struct ChildMoveRequest
-{
+struct ChildMoveRequest {
     enum Mode { kShow = 1, kHide = 2, kOffset = 3 };
 
     QRect area;  // dialog client coordinates; an empty area filters nothing

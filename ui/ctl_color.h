@@ -8,8 +8,7 @@ class QWidget;
 // What a dialog tells a control about painting its background, asked before the control paints.
 enum class CtlColorKind { Static, Dialog, Other };
 
-struct CtlColor
-{
+struct CtlColor {
     QColor textBackground;
     QColor textColour;
     bool transparent = false;
@@ -17,8 +16,7 @@ struct CtlColor
 };
 
 // Implemented by dialogs that choose their controls' colours.
-class CtlColorSource
-{
+class CtlColorSource {
 public:
     // Adjusts the colours the control would use on its own.
     virtual void OnCtlColor(QWidget* control, CtlColorKind kind, CtlColor& colours) = 0;

@@ -8,8 +8,7 @@ class QWidget;
 
 // The moves of one layout pass, applied together at the end so that the window repaints once.
 // A move of a missing widget spoils the batch: the remaining moves of that pass are dropped.
-class DeferredWindowPos
-{
+class DeferredWindowPos {
 public:
     ~DeferredWindowPos();
 
@@ -20,8 +19,7 @@ public:
     void End();
 
 private:
-    struct Move
-    {
+    struct Move {
         QPointer<QWidget> window;
         QRect geometry;
     };

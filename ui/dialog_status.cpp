@@ -14,8 +14,14 @@ constexpr QColor kStaticBackground = QColor(0xFF, 0xFF, 0xFF);
 
 // The dialog's layout in dialog units of an 8-point dialog font (4 units across an average
 // character of 6 pixels, 8 units down a line of 13 pixels at 96 dots per inch).
-int unitsX(int units) { return DpiScaleX(units * 6 / 4); }
-int unitsY(int units) { return DpiScaleY(units * 13 / 8); }
+int unitsX(int units)
+{
+    return DpiScaleX(units * 6 / 4);
+}
+int unitsY(int units)
+{
+    return DpiScaleY(units * 13 / 8);
+}
 
 QIcon programIcon(const QWidget* dialog)
 {
@@ -26,10 +32,8 @@ QIcon programIcon(const QWidget* dialog)
 }  // namespace
 
 CDialogStatus::CDialogStatus(QWidget* parent)
-    : CBitmapDialog(parent),
-      m_status(new CSeparator(this, CSeparator::kNoPrefix)),
-      m_progress(new CSeparator(this, CSeparator::kNoPrefix)),
-      m_icon(new QLabel(this))
+    : CBitmapDialog(parent), m_status(new CSeparator(this, CSeparator::kNoPrefix)),
+      m_progress(new CSeparator(this, CSeparator::kNoPrefix)), m_icon(new QLabel(this))
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(unitsX(393), unitsY(38));

@@ -9,8 +9,7 @@ class QLabel;
 // "1292") beside the program icon, on white. Escape and the close box do not close it; the run
 // deletes it when it ends. Install it for the run's progress popup with
 // SetProgressPopupFactory(&CDialogStatus::CreateProgressPopup).
-class CDialogStatus : public CBitmapDialog
-{
+class CDialogStatus : public CBitmapDialog {
     Q_OBJECT
 
 public:

@@ -74,8 +74,14 @@ void CDIBitmap::setHeaderField(int offset, quint32 value)
         qToLittleEndian(value, m_info.data() + offset);
 }
 
-int CDIBitmap::GetWidth() const { return qint32(headerField(kWidthField)); }
-int CDIBitmap::GetHeight() const { return qint32(headerField(kHeightField)); }
+int CDIBitmap::GetWidth() const
+{
+    return qint32(headerField(kWidthField));
+}
+int CDIBitmap::GetHeight() const
+{
+    return qint32(headerField(kHeightField));
+}
 
 int CDIBitmap::GetBitCount() const
 {
@@ -145,7 +151,8 @@ bool CDIBitmap::Load(QIODevice& file)
     if (fileHeader.size() != kFileHeaderSize || qFromLittleEndian<quint16>(fileHeader.constData()) != kBitmapFileType)
         return false;
     const QByteArray header = file.read(kHeaderSize);
-    if (header.size() != kHeaderSize || readUInt32(header.constData()) != quint32(kHeaderSize) || !isSoundHeader(header))
+    if (header.size() != kHeaderSize || readUInt32(header.constData()) != quint32(kHeaderSize)
+        || !isSoundHeader(header))
         return false;
     const quint32 offset = readUInt32(fileHeader.constData() + 10);
     if (offset < quint32(kFileHeaderSize + kHeaderSize))
@@ -293,8 +300,9 @@ bool CDIBitmap::Save(QIODevice& file)
     qToLittleEndian<quint32>(quint32(offset + pixelBytes), fileHeader + 2);
     qToLittleEndian<quint32>(offset, fileHeader + 10);
     return file.write(fileHeader, kFileHeaderSize) == kFileHeaderSize
-        && file.write(m_info.constData(), kHeaderSize + tableBytes) == kHeaderSize + tableBytes
-        && file.write(m_bits.constData(), std::min<qint64>(pixelBytes, m_bits.size())) == std::min<qint64>(pixelBytes, m_bits.size());
+           && file.write(m_info.constData(), kHeaderSize + tableBytes) == kHeaderSize + tableBytes
+           && file.write(m_bits.constData(), std::min<qint64>(pixelBytes, m_bits.size()))
+                  == std::min<qint64>(pixelBytes, m_bits.size());
 }
 
 QImage CDIBitmap::ToImage() const
@@ -346,9 +354,9 @@ int CDIBitmap::Draw(QPainter& painter, const QRect& destination, const QRect& so
     if (image.isNull())
         return 0;
     // The source's bottom edge anchors the rows, as in a bottom-up bitmap.
-    const QRect part = QRect(source.left(), source.bottom() + 1 - destination.height(), destination.width(),
-                             destination.height())
-                           .intersected(image.rect());
+    const QRect part =
+        QRect(source.left(), source.bottom() + 1 - destination.height(), destination.width(), destination.height())
+            .intersected(image.rect());
     if (part.isEmpty())
         return 0;
     const QPoint shift = part.topLeft() - QPoint(source.left(), source.bottom() + 1 - destination.height());

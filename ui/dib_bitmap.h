@@ -13,8 +13,7 @@ class QRect;
 class CDIBitmap;
 
 // The logical palette of a bitmap of 8 bits per pixel or fewer: one colour per table entry.
-class CBmpPalette
-{
+class CBmpPalette {
 public:
     explicit CBmpPalette(const CDIBitmap& bitmap);
     const QList<QRgb>& Entries() const { return m_entries; }
@@ -26,8 +25,7 @@ private:
 // A device-independent bitmap: a 40-byte BITMAPINFOHEADER with its colour table, and the pixel
 // rows bottom-up. Loads and saves BMP files, which it treats as hostile: every header field is
 // checked and sizes are capped, and a bad file only makes the load fail.
-class CDIBitmap
-{
+class CDIBitmap {
 public:
     static constexpr int kHeaderSize = 40;
     static constexpr int kFileHeaderSize = 14;

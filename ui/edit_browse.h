@@ -7,8 +7,7 @@ class QToolButton;
 
 // A path box with a browse button: the button picks a folder, puts it into the box and then
 // announces the change. Typing announces nothing.
-class CQMKMainDlgEditBrowse : public QWidget
-{
+class CQMKMainDlgEditBrowse : public QWidget {
     Q_OBJECT
 
 public:

@@ -26,17 +26,15 @@ int characterClass(QChar c)
     return 2;
 }
 
-struct MenuShortcut
-{
+struct MenuShortcut {
     const char* objectName;
     const char* text;
     const char* shortcut;
 };
 
 constexpr MenuShortcut kMenuShortcuts[] = {
-    {"edit-undo", "&Undo", "Ctrl+Z"},         {"edit-redo", "&Redo", "Ctrl+Y"},
-    {"edit-cut", "Cu&t", "Ctrl+X"},           {"edit-copy", "&Copy", "Ctrl+C"},
-    {"edit-paste", "&Paste", "Ctrl+V"},       {"edit-delete", "Delete", "Del"},
+    {"edit-undo", "&Undo", "Ctrl+Z"},       {"edit-redo", "&Redo", "Ctrl+Y"},   {"edit-cut", "Cu&t", "Ctrl+X"},
+    {"edit-copy", "&Copy", "Ctrl+C"},       {"edit-paste", "&Paste", "Ctrl+V"}, {"edit-delete", "Delete", "Del"},
     {"select-all", "Select All", "Ctrl+A"},
 };
 
@@ -135,7 +133,9 @@ void CEditEx::CReplaceSelectionCommand::Undo()
     m_delete.Undo();
 }
 
-CEditEx::CSetTextCommand::CSetTextCommand(CEditEx* edit, const QString& text) : CEditExCommand(edit), m_text(text) {}
+CEditEx::CSetTextCommand::CSetTextCommand(CEditEx* edit, const QString& text) : CEditExCommand(edit), m_text(text)
+{
+}
 
 void CEditEx::CSetTextCommand::swap()
 {
@@ -153,8 +153,14 @@ CEditEx::CEditEx(QWidget* parent) : QPlainTextEdit(parent)
 
 CEditEx::~CEditEx() = default;
 
-int CEditEx::selectionStart() const { return textCursor().selectionStart(); }
-int CEditEx::selectionEnd() const { return textCursor().selectionEnd(); }
+int CEditEx::selectionStart() const
+{
+    return textCursor().selectionStart();
+}
+int CEditEx::selectionEnd() const
+{
+    return textCursor().selectionEnd();
+}
 
 void CEditEx::SetTextFromCommand(const QString& text)
 {
@@ -274,8 +280,9 @@ void CEditEx::keyPressEvent(QKeyEvent* event)
     m_recorded = false;
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const bool text = !typed.isEmpty() && !command
-        && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint() || c == u'\r' || c == u'\t'; });
+    const bool text = !typed.isEmpty() && !command && std::all_of(typed.begin(), typed.end(), [](QChar c) {
+        return c.isPrint() || c == u'\r' || c == u'\t';
+    });
     if (event == QKeySequence::Paste) {
         Paste();
         event->accept();
@@ -299,7 +306,8 @@ bool CEditEx::onKeyDown(QKeyEvent* event)
 {
     if (isReadOnly())
         return false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
     if (event->key() == Qt::Key_Backspace && (modifiers & Qt::AltModifier)) {
         if (modifiers & Qt::ShiftModifier)
             Redo();

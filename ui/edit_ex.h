@@ -10,15 +10,13 @@ class QMenu;
 // An edit box with unlimited undo and redo: each change is recorded as a command before it is
 // made, and undo and redo replay the commands on the text. Adds word-wise deletion keys
 // (Ctrl+Backspace, Ctrl+Delete, with Shift to the text's start or end).
-class CEditEx : public QPlainTextEdit
-{
+class CEditEx : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    class CEditExCommand
-    {
+    class CEditExCommand {
     public:
-        explicit CEditExCommand(CEditEx* edit) : m_edit(edit) {}
+        explicit CEditExCommand(CEditEx* edit) : m_edit(edit) { }
         virtual ~CEditExCommand() = default;
         virtual void Undo() = 0;
         virtual void Do() = 0;
@@ -27,8 +25,7 @@ public:
         CEditEx* m_edit;
     };
 
-    class CInsertTextCommand : public CEditExCommand
-    {
+    class CInsertTextCommand : public CEditExCommand {
     public:
         CInsertTextCommand(CEditEx* edit, int position, const QString& text);
         void Undo() override;
@@ -40,8 +37,7 @@ public:
     };
 
     // Caret after undo: 0 at the start, 1 at the end, 2 the restored text selected.
-    class CDeleteSelectionCommand : public CEditExCommand
-    {
+    class CDeleteSelectionCommand : public CEditExCommand {
     public:
         CDeleteSelectionCommand(CEditEx* edit, int start, int end, int caretRule);
         void Undo() override;
@@ -55,8 +51,7 @@ public:
     };
 
     // One character as the caret steps over it (a surrogate pair or a cluster counts as one).
-    class CDeleteCharacterCommand : public CEditExCommand
-    {
+    class CDeleteCharacterCommand : public CEditExCommand {
     public:
         CDeleteCharacterCommand(CEditEx* edit, int position, int length, bool backspace);
         void Undo() override;
@@ -68,8 +63,7 @@ public:
         bool m_backspace;
     };
 
-    class CReplaceSelectionCommand : public CEditExCommand
-    {
+    class CReplaceSelectionCommand : public CEditExCommand {
     public:
         CReplaceSelectionCommand(CEditEx* edit, int start, int end, const QString& text);
         void Undo() override;
@@ -81,8 +75,7 @@ public:
     };
 
     // Undo and redo both swap the text with the recorded one and select everything.
-    class CSetTextCommand : public CEditExCommand
-    {
+    class CSetTextCommand : public CEditExCommand {
     public:
         CSetTextCommand(CEditEx* edit, const QString& text);
         void Undo() override { swap(); }

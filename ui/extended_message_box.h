@@ -77,15 +77,20 @@ inline constexpr int kIdCheckBox = 5555;
 // Added to the default button's id when the countdown ran out.
 inline constexpr quint32 kMbResultTimedOut = 0x80000000;
 
-inline constexpr int MessageBoxButton(quint32 result) { return int(result & 0xFFFF); }
+inline constexpr int MessageBoxButton(quint32 result)
+{
+    return int(result & 0xFFFF);
+}
 inline constexpr bool MessageBoxChecked(quint32 result)
 {
     return (result & (kMbDontAskAgain | kMbDontTellAgain | kMbDontShowAgain)) != 0;
 }
-inline constexpr bool MessageBoxTimedOut(quint32 result) { return (result & kMbResultTimedOut) != 0; }
-
-struct MessageBoxParams
+inline constexpr bool MessageBoxTimedOut(quint32 result)
 {
+    return (result & kMbResultTimedOut) != 0;
+}
+
+struct MessageBoxParams {
     // Passed to the help callback by the Help button.
     unsigned helpContext = 0;
     std::function<void(unsigned helpContext)> helpCallback;

@@ -17,9 +17,7 @@ constexpr int kCaptionHeight = 25;
 }  // namespace
 
 CGradientStatic::CGradientStatic(QWidget* parent)
-    : QLabel(parent),
-      m_colour1(SysColourActiveCaption()),
-      m_colour2(SysColourButtonFace()),
+    : QLabel(parent), m_colour1(SysColourActiveCaption()), m_colour2(SysColourButtonFace()),
       m_textColour(SysColourCaptionText())
 {
     setTextFormat(Qt::PlainText);

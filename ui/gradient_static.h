@@ -11,8 +11,7 @@
 // A caption bar: a colour gradient (left to right, or in split mode top half to the middle and a
 // flat lower half under a one-pixel top line) with a one-line text and an optional icon at its
 // right end. Users set the public settings after construction.
-class CGradientStatic : public QLabel
-{
+class CGradientStatic : public QLabel {
     Q_OBJECT
 
 public:
@@ -37,8 +36,7 @@ protected:
 };
 
 // The program's caption look: a flat slate-blue bar with white text.
-class CPLGradientStatic : public CGradientStatic
-{
+class CPLGradientStatic : public CGradientStatic {
     Q_OBJECT
 
 public:

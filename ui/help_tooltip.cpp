@@ -26,11 +26,8 @@ QString fieldText(const QWidget* field)
 }  // namespace
 
 CHelpTooltip::CHelpTooltip(QObject* parent)
-    : QObject(parent),
-      m_tip(new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)),
-      m_fieldText(new QLabel(m_tip)),
-      m_rule(new QFrame(m_tip)),
-      m_hint(new QLabel(m_tip))
+    : QObject(parent), m_tip(new QFrame(nullptr, Qt::ToolTip | Qt::FramelessWindowHint)),
+      m_fieldText(new QLabel(m_tip)), m_rule(new QFrame(m_tip)), m_hint(new QLabel(m_tip))
 {
     if (g_initialDelay == 0)
         g_initialDelay = kSlowDelayMs;

@@ -9,8 +9,7 @@ class QLabel;
 // Shows the full text of input fields in a tip while the mouse rests on them, with the hint
 // that F8 opens the zoom window. The tip stays until the mouse leaves; moving on to the next
 // field within a quarter second shows its tip after 100 ms instead of a second.
-class CHelpTooltip : public QObject
-{
+class CHelpTooltip : public QObject {
     Q_OBJECT
 
 public:

@@ -18,10 +18,25 @@ CHLinkCtrl::CHLinkCtrl(QWidget* parent) : QLabel(parent)
 
 CHLinkCtrl::~CHLinkCtrl() = default;
 
-void CHLinkCtrl::SetLinkColor(COLORREF colour) { m_linkColour = colour; repaint(); }
-void CHLinkCtrl::SetVisitedColor(COLORREF colour) { m_visitedColour = colour; repaint(); }
-void CHLinkCtrl::SetHoverColor(COLORREF colour) { m_hoverColour = colour; repaint(); }
-void CHLinkCtrl::SetURL(const QString& target) { m_target = target; }
+void CHLinkCtrl::SetLinkColor(COLORREF colour)
+{
+    m_linkColour = colour;
+    repaint();
+}
+void CHLinkCtrl::SetVisitedColor(COLORREF colour)
+{
+    m_visitedColour = colour;
+    repaint();
+}
+void CHLinkCtrl::SetHoverColor(COLORREF colour)
+{
+    m_hoverColour = colour;
+    repaint();
+}
+void CHLinkCtrl::SetURL(const QString& target)
+{
+    m_target = target;
+}
 
 void CHLinkCtrl::SetActive(bool active)
 {
@@ -125,7 +140,9 @@ void CHLinkCtrl::paintEvent(QPaintEvent*)
     drawLinkText(painter);
 }
 
-CHLinkBtn::CHLinkBtn(int controlId, QWidget* parent) : CHLinkCtrl(parent), m_controlId(controlId) {}
+CHLinkBtn::CHLinkBtn(int controlId, QWidget* parent) : CHLinkCtrl(parent), m_controlId(controlId)
+{
+}
 
 CHLinkBtn::~CHLinkBtn() = default;
 

@@ -7,8 +7,7 @@
 // A label that looks and acts like a web link: underlined, in the link colour, the visited
 // colour after use and the hover colour under the mouse, with the hand cursor; a click opens the
 // target with the desktop's default application. The text is plain.
-class CHLinkCtrl : public QLabel
-{
+class CHLinkCtrl : public QLabel {
     Q_OBJECT
 
 public:
@@ -61,8 +60,7 @@ private:
 
 // A link that acts as a button of its dialog: a click reports the control's id instead of
 // opening a target, and the text is painted over the skinned dialog's background.
-class CHLinkBtn : public CHLinkCtrl
-{
+class CHLinkBtn : public CHLinkCtrl {
     Q_OBJECT
 
 public:

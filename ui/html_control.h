@@ -18,8 +18,7 @@ class QWidget;
 // The engine's host inside a viewer window: it owns the document, paints it through a back
 // buffer, keeps the mouse selection and acts on links. Links open only when they are http,
 // https or mailto (through the link opener) or "command://<name>" of the command table.
-class CHTMLControl : public CHTMLProgress
-{
+class CHTMLControl : public CHTMLProgress {
 public:
     using LinkOpener = std::function<bool(const QString& target)>;
 

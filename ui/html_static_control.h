@@ -12,8 +12,7 @@
 // change, links with the hand pointer, clicks that open a target or send an application command.
 // The text is the program's own markup; outside text must be escaped first
 // (QString::toHtmlEscaped), and then shows exactly as it is.
-class HtmlStaticControl : public QWidget
-{
+class HtmlStaticControl : public QWidget {
     Q_OBJECT
 
 public:
@@ -51,7 +50,7 @@ protected:
 
     virtual HtmlRenderOptions RenderOptions() const = 0;
     // Drawn over the background before the text.
-    virtual void PaintFrame(QPainter&) {}
+    virtual void PaintFrame(QPainter&) { }
     // The link under a click; its GotoURL result, false without one.
     bool ClickAt(const QPoint& position);
 

@@ -19,8 +19,7 @@ constexpr int kMaxFaceLength = 31;
 // Keeps a run of "<BIG>" or SIZE values from asking for absurd fonts.
 constexpr int kMaxFontHeight = 400;
 
-struct Entity
-{
+struct Entity {
     const char16_t* name;
     char16_t character;
 };
@@ -135,21 +134,36 @@ int HtmlStaticRenderer::consumeTag(const QString& source, int at)
     auto is = [&tag](QLatin1String name) { return tag.compare(name, Qt::CaseInsensitive) == 0; };
     auto opens = [&](QLatin1String name) { return startsWithAt(source, at, name); };
 
-    if (is(QLatin1String("<B>"))) ++m_bold;
-    else if (is(QLatin1String("</B>"))) m_bold = std::max(0, m_bold - 1);
-    else if (is(QLatin1String("<I>"))) ++m_italic;
-    else if (is(QLatin1String("</I>"))) m_italic = std::max(0, m_italic - 1);
-    else if (is(QLatin1String("<U>"))) ++m_underline;
-    else if (is(QLatin1String("</U>"))) m_underline = std::max(0, m_underline - 1);
-    else if (is(QLatin1String("<STRIKE>"))) ++m_strike;
-    else if (is(QLatin1String("</STRIKE>"))) m_strike = std::max(0, m_strike - 1);
-    else if (is(QLatin1String("<BIG>")) || is(QLatin1String("</SMALL>"))) m_font.height = clampHeight(m_font.height + (m_font.height > 0 ? 1 : -1));
-    else if (is(QLatin1String("</BIG>")) || is(QLatin1String("<SMALL>"))) m_font.height = clampHeight(m_font.height + (m_font.height < 1 ? 1 : -1));
-    else if (is(QLatin1String("<SUB>"))) ++m_sub;
-    else if (is(QLatin1String("</SUB>"))) m_sub = std::max(0, m_sub - 1);
-    else if (is(QLatin1String("<SUP>"))) ++m_sup;
-    else if (is(QLatin1String("</SUP>"))) m_sup = std::max(0, m_sup - 1);
-    else if (opens(QLatin1String("<FONT")) && (tag.size() == 6 || tag.at(5) == u' ')) applyFontAttributes(tag);
+    if (is(QLatin1String("<B>")))
+        ++m_bold;
+    else if (is(QLatin1String("</B>")))
+        m_bold = std::max(0, m_bold - 1);
+    else if (is(QLatin1String("<I>")))
+        ++m_italic;
+    else if (is(QLatin1String("</I>")))
+        m_italic = std::max(0, m_italic - 1);
+    else if (is(QLatin1String("<U>")))
+        ++m_underline;
+    else if (is(QLatin1String("</U>")))
+        m_underline = std::max(0, m_underline - 1);
+    else if (is(QLatin1String("<STRIKE>")))
+        ++m_strike;
+    else if (is(QLatin1String("</STRIKE>")))
+        m_strike = std::max(0, m_strike - 1);
+    else if (is(QLatin1String("<BIG>")) || is(QLatin1String("</SMALL>")))
+        m_font.height = clampHeight(m_font.height + (m_font.height > 0 ? 1 : -1));
+    else if (is(QLatin1String("</BIG>")) || is(QLatin1String("<SMALL>")))
+        m_font.height = clampHeight(m_font.height + (m_font.height < 1 ? 1 : -1));
+    else if (is(QLatin1String("<SUB>")))
+        ++m_sub;
+    else if (is(QLatin1String("</SUB>")))
+        m_sub = std::max(0, m_sub - 1);
+    else if (is(QLatin1String("<SUP>")))
+        ++m_sup;
+    else if (is(QLatin1String("</SUP>")))
+        m_sup = std::max(0, m_sup - 1);
+    else if (opens(QLatin1String("<FONT")) && (tag.size() == 6 || tag.at(5) == u' '))
+        applyFontAttributes(tag);
     else if (is(QLatin1String("</FONT>"))) {
         m_currentText = m_text;
         m_currentBackground = m_background;
@@ -157,21 +171,28 @@ int HtmlStaticRenderer::consumeTag(const QString& source, int at)
         if (m_sizeApplied)
             m_y += m_lastDescent;
         m_sizeApplied = false;
-    } else if (is(QLatin1String("<CODE>"))) m_font.face = QStringLiteral("Courier New");
-    else if (is(QLatin1String("</CODE>"))) m_font = m_base;
-    else if (m_options.noWrapTag && is(QLatin1String("<NOWRAP>"))) ++m_noWrap;
-    else if (m_options.noWrapTag && is(QLatin1String("</NOWRAP>"))) m_noWrap = std::max(0, m_noWrap - 1);
+    } else if (is(QLatin1String("<CODE>")))
+        m_font.face = QStringLiteral("Courier New");
+    else if (is(QLatin1String("</CODE>")))
+        m_font = m_base;
+    else if (m_options.noWrapTag && is(QLatin1String("<NOWRAP>")))
+        ++m_noWrap;
+    else if (m_options.noWrapTag && is(QLatin1String("</NOWRAP>")))
+        m_noWrap = std::max(0, m_noWrap - 1);
     else if (opens(QLatin1String("<A HREF="))) {
         // The target sits between the quotes of <A HREF="...">.
         m_target = tag.size() > 11 ? tag.mid(9, tag.size() - 11) : QString();
         m_inLink = true;
-    } else if (is(QLatin1String("</A>"))) m_inLink = false;
+    } else if (is(QLatin1String("</A>")))
+        m_inLink = false;
     else if (opens(QLatin1String("<HR")) && (tag.size() == 4 || tag.at(3) == u' ')) {
         applyRuleAttributes(tag);
         ++m_pendingRules;
         drawRule();
-    } else if (is(QLatin1String("<BR>"))) drawRunOf(QStringLiteral("\r\n"));
-    else return 0;
+    } else if (is(QLatin1String("<BR>")))
+        drawRunOf(QStringLiteral("\r\n"));
+    else
+        return 0;
     return length;
 }
 
@@ -199,8 +220,8 @@ void HtmlStaticRenderer::applyFontAttributes(const QString& tag)
         else if (attribute(QLatin1String("SIZE="))) {
             m_font.height = clampHeight(m_font.height - value.trimmed().toInt());
             m_sizeApplied = true;
-        } else if (unterminated(QLatin1String("COLOR=")) || unterminated(QLatin1String("BGCOLOR=")) || unterminated(QLatin1String("FACE="))
-                   || unterminated(QLatin1String("SIZE=")))
+        } else if (unterminated(QLatin1String("COLOR=")) || unterminated(QLatin1String("BGCOLOR="))
+                   || unterminated(QLatin1String("FACE=")) || unterminated(QLatin1String("SIZE=")))
             return;
         else {
             valueEnd = tag.indexOf(u' ', at);

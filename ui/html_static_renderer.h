@@ -10,15 +10,13 @@
 class QPainter;
 
 // A link's clickable area in client coordinates, one per drawn line of the link.
-struct HtmlHotLink
-{
+struct HtmlHotLink {
     QRect rect;
     QString target;
 };
 
 // One piece of text as drawn: its text, cell and look.
-struct HtmlDrawnText
-{
+struct HtmlDrawnText {
     QString text;
     QRect rect;
     QFont font;
@@ -26,11 +24,10 @@ struct HtmlDrawnText
 };
 
 // What tells the two HTML text controls apart when they draw.
-struct HtmlRenderOptions
-{
-    bool noWrapTag = true;       // "<NOWRAP>" is a tag; otherwise it shows as text
-    bool ruleLength = false;     // "<HR" takes LENGTH and its size lasts for one rule only
-    bool innerMargin = true;     // the text keeps 4 pixels from every edge
+struct HtmlRenderOptions {
+    bool noWrapTag = true;  // "<NOWRAP>" is a tag; otherwise it shows as text
+    bool ruleLength = false;  // "<HR" takes LENGTH and its size lasts for one rule only
+    bool innerMargin = true;  // the text keeps 4 pixels from every edge
     int leftMargin = 0;
     int rightMargin = 0;
     int lineSpacing = 0;
@@ -38,8 +35,7 @@ struct HtmlRenderOptions
 
 // Draws the small HTML subset of the static text controls: the tags, the entities, wrapping by
 // words and the links' hot areas. One renderer draws one text once.
-class HtmlStaticRenderer
-{
+class HtmlStaticRenderer {
 public:
     HtmlStaticRenderer(QPainter& painter, const QRect& client, const QFont& baseFont, COLORREF background,
                        COLORREF text, const HtmlRenderOptions& options);
@@ -52,8 +48,7 @@ public:
     static QString MarkEntities(const QString& source);
 
 private:
-    struct FontDescription
-    {
+    struct FontDescription {
         QString face;
         int height = -12;  // negative: character height in pixels, the usual form
     };

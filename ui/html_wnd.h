@@ -12,8 +12,7 @@
 // on the right button, Ctrl+C) and links. The text is the caller's markup; outside text must be
 // escaped first (QString::toHtmlEscaped). Of a text beyond 262,144 characters only the
 // beginning is shown.
-class CHTMLWnd : public QAbstractScrollArea
-{
+class CHTMLWnd : public QAbstractScrollArea {
     Q_OBJECT
 
 public:

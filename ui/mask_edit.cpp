@@ -5,8 +5,8 @@
 #include "app/core/locale_texts.h"
 
 #include <QAction>
-#include <QInputMethodEvent>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -77,9 +77,8 @@ void CMaskEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QString typed = event->text();
-    const bool printable = !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) {
-        return c.isPrint();
-    });
+    const bool printable =
+        !typed.isEmpty() && std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isPrint(); });
     const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!printable || shortcut) {
         QLineEdit::keyPressEvent(event);

@@ -4,14 +4,13 @@
 
 // An edit box that takes only the characters of a set (or refuses those of a set), whether they
 // are typed, pasted or set as its text.
-class CMaskEdit : public QLineEdit
-{
+class CMaskEdit : public QLineEdit {
     Q_OBJECT
 
 public:
     enum Flags : int {
         kForbidden = 1,  // the set lists the characters refused
-        kNumeric = 2,    // the locale's decimal separator belongs to the set; "." types it
+        kNumeric = 2,  // the locale's decimal separator belongs to the set; "." types it
     };
 
     explicit CMaskEdit(const QString& characterSet = QString(), int flags = 0, QWidget* parent = nullptr);

@@ -21,12 +21,36 @@ CSeparator::CSeparator(QWidget* parent, quint32 staticStyle) : QLabel(parent), m
 
 CSeparator::~CSeparator() = default;
 
-void CSeparator::SetBold(bool bold) { m_bold = bold; update(); }
-void CSeparator::SetVertical(bool vertical) { m_vertical = vertical; update(); }
-void CSeparator::SetHorizontalOnly(bool horizontalOnly) { m_horizontalOnly = horizontalOnly; update(); }
-void CSeparator::SetNoInset(bool noInset) { m_noInset = noInset; update(); }
-void CSeparator::SetPathEllipsis(bool pathEllipsis) { m_pathEllipsis = pathEllipsis; update(); }
-void CSeparator::SetDecoration(int flags) { m_decoration = flags; update(); }
+void CSeparator::SetBold(bool bold)
+{
+    m_bold = bold;
+    update();
+}
+void CSeparator::SetVertical(bool vertical)
+{
+    m_vertical = vertical;
+    update();
+}
+void CSeparator::SetHorizontalOnly(bool horizontalOnly)
+{
+    m_horizontalOnly = horizontalOnly;
+    update();
+}
+void CSeparator::SetNoInset(bool noInset)
+{
+    m_noInset = noInset;
+    update();
+}
+void CSeparator::SetPathEllipsis(bool pathEllipsis)
+{
+    m_pathEllipsis = pathEllipsis;
+    update();
+}
+void CSeparator::SetDecoration(int flags)
+{
+    m_decoration = flags;
+    update();
+}
 
 void CSeparator::SetBoxed(bool boxed)
 {

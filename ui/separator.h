@@ -7,8 +7,7 @@
 // A label or heading line: text in a normal or bold font, optionally followed by an etched line,
 // or a vertical etched line in a narrow control. The static style bits the control was created
 // with steer the text; with kNoPrefix it is a plain label that never draws a line.
-class CSeparator : public QLabel
-{
+class CSeparator : public QLabel {
     Q_OBJECT
 
 public:

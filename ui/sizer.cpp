@@ -7,11 +7,16 @@
 namespace {
 
 // Windows-style edges: right and bottom are exclusive.
-int rightOf(const QRect& r) { return r.x() + r.width(); }
-int bottomOf(const QRect& r) { return r.y() + r.height(); }
-
-struct Span
+int rightOf(const QRect& r)
 {
+    return r.x() + r.width();
+}
+int bottomOf(const QRect& r)
+{
+    return r.y() + r.height();
+}
+
+struct Span {
     int start = 0;
     int end = 0;
 };
@@ -86,8 +91,8 @@ void CSizer::Relayout(DeferredWindowPos& batch) const
         x.end = rightOf(client) / 2 - rightOf(p) / 2 + rightOf(g);
     if (m_anchor & kLeftToCentre)
         x.start = rightOf(client) / 2 - rightOf(p) / 2 + g.x();
-    const Span y = place(m_anchor, kCentreY, kStretchY, kBottom, kTop, client.y(), bottomOf(client), p.y(),
-                         bottomOf(p), g.y(), bottomOf(g));
+    const Span y = place(m_anchor, kCentreY, kStretchY, kBottom, kTop, client.y(), bottomOf(client), p.y(), bottomOf(p),
+                         g.y(), bottomOf(g));
 
     // A group registered with no width or height has nothing to scale on that axis.
     const double ratioX = g.width() > 0 ? double(x.end - x.start) / g.width() : 1.0;
@@ -98,7 +103,8 @@ void CSizer::Relayout(DeferredWindowPos& batch) const
             continue;
         QRect target = control.rect;
         if (ratioX != 1.0) {
-            const int width = (control.keepSize & kKeepWidth) ? target.width() : int(std::trunc(target.width() * ratioX));
+            const int width =
+                (control.keepSize & kKeepWidth) ? target.width() : int(std::trunc(target.width() * ratioX));
             target.setRect(int(std::trunc(target.x() * ratioX)), target.y(), width, target.height());
         }
         if (ratioY != 1.0) {

@@ -10,8 +10,7 @@ class DeferredWindowPos;
 // A group of controls that moves (and stretches) as one when the dialog is resized, anchored to
 // the client area's edges or centre. Positions are recomputed from the rectangles recorded at
 // registration, so resizing back and forth never drifts.
-class CSizer
-{
+class CSizer {
 public:
     // Anchor flags: one horizontal and one vertical choice, or'ed.
     enum Anchor : int {
@@ -38,8 +37,7 @@ public:
     void CollectClipControls(QList<QWidget*>& controls) const;
 
 private:
-    struct Control
-    {
+    struct Control {
         QPointer<QWidget> window;
         QRect rect;  // relative to the group's top-left once anchored
         int keepSize = 0;

@@ -33,8 +33,8 @@ int CSkin::AddSkin(const QString& skinName)
 quint32 CSkin::GetValue(const QString& key, const QString& section) const
 {
     const QString sectionKey = section + u'.' + key;
-    for (const QString& candidate : {m_currentSkin + u'.' + sectionKey, u'.' + sectionKey, m_currentSkin + u'.' + key,
-                                     u'.' + key}) {
+    for (const QString& candidate :
+         {m_currentSkin + u'.' + sectionKey, u'.' + sectionKey, m_currentSkin + u'.' + key, u'.' + key}) {
         const auto found = m_values.constFind(candidate.toLower());
         if (found != m_values.constEnd())
             return *found;

@@ -11,8 +11,7 @@
 // A value lives under skin name + "." + key, lower-cased; the unnamed base skin's entries start
 // with the dot. Lookups fall back from the current skin to the base skin, and from the section
 // to no section.
-class CSkin
-{
+class CSkin {
 public:
     CSkin();
     virtual ~CSkin();

@@ -45,8 +45,8 @@ bool CSkinPL::FillGradient(QWidget* window, QPainter& painter, COLORREF start, C
     }
     // The end colour belongs to the last pixel row or column, as a vertex at the far corner.
     const QPointF from = area.topLeft();
-    const QPointF to = bearing == 0 ? QPointF(area.x() + area.width() - 1, area.y())
-                                    : QPointF(area.x(), area.y() + area.height() - 1);
+    const QPointF to =
+        bearing == 0 ? QPointF(area.x() + area.width() - 1, area.y()) : QPointF(area.x(), area.y() + area.height() - 1);
     QLinearGradient gradient(from, to);
     gradient.setColorAt(0, ToQColor(start));
     gradient.setColorAt(1, ToQColor(end));

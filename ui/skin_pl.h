@@ -10,8 +10,7 @@ class QWidget;
 // The program's colour-scheme store: the built-in skins, and the gradients that skinned dialogs
 // paint their background with. Gradients are always available here, so there is no banded or
 // flat stand-in for a missing gradient painter.
-class CSkinPL : public CSkin
-{
+class CSkinPL : public CSkin {
 public:
     CSkinPL();
     ~CSkinPL() override;

@@ -5,8 +5,7 @@
 
 namespace {
 
-struct SkinRow
-{
+struct SkinRow {
     const char* skin;
     const char* key;
     quint32 value;
@@ -19,26 +18,39 @@ constexpr quint32 kSystemWindow = 0xFFFFFFFE;
 constexpr quint32 kSystemWindowText = 0xFFFFFFFD;
 
 // Four button states and shapes per family; the families differ in hue only.
-#define QMK_BUTTON_ROWS(skin, family, light, dark, border, pressed)                                                \
-    {skin, family "NonActiveBackgroundColor1", light}, {skin, family "NonActiveBackgroundColor2", dark},            \
-        {skin, family "NonActiveBorderColor", border}, {skin, family "NonActiveShape", 1},                          \
-        {skin, family "ActiveBackgroundColor1", 0xFFFFFF}, {skin, family "ActiveBackgroundColor2", light},         \
-        {skin, family "ActiveBorderColor", border}, {skin, family "ActiveShape", 1},                                \
-        {skin, family "PressedBackgroundColor1", dark}, {skin, family "PressedBackgroundColor2", pressed},          \
-        {skin, family "PressedBorderColor", border}, {skin, family "PressedShape", 1}
+#define QMK_BUTTON_ROWS(skin, family, light, dark, border, pressed)                                                    \
+    {skin, family "NonActiveBackgroundColor1", light}, {skin, family "NonActiveBackgroundColor2", dark},               \
+        {skin, family "NonActiveBorderColor", border}, {skin, family "NonActiveShape", 1},                             \
+        {skin, family "ActiveBackgroundColor1", 0xFFFFFF}, {skin, family "ActiveBackgroundColor2", light},             \
+        {skin, family "ActiveBorderColor", border}, {skin, family "ActiveShape", 1},                                   \
+        {skin, family "PressedBackgroundColor1", dark}, {skin, family "PressedBackgroundColor2", pressed},             \
+        {skin, family "PressedBorderColor", border},                                                                   \
+    {                                                                                                                  \
+        skin, family "PressedShape", 1                                                                                 \
+    }
 
-#define QMK_SEPARATOR_ROWS(skin, shadow)                                                                           \
-    {skin, "defaultseparator.ShadowColor", shadow}, {skin, "defaultseparator.HighlightColor", 0xFFFFFF},            \
-        {skin, "defaultseparator.BoxedTextColor", 0xFFFFFF}, {skin, "defaultseparator.BoxedBackgroundColor1", 0x414141}, \
-        {skin, "defaultseparator.BoxedBackgroundColor2", 0x414141}, {skin, "defaultseparator.BoxedRectColor", 0x414141}
+#define QMK_SEPARATOR_ROWS(skin, shadow)                                                                               \
+    {skin, "defaultseparator.ShadowColor", shadow}, {skin, "defaultseparator.HighlightColor", 0xFFFFFF},               \
+        {skin, "defaultseparator.BoxedTextColor", 0xFFFFFF},                                                           \
+        {skin, "defaultseparator.BoxedBackgroundColor1", 0x414141},                                                    \
+        {skin, "defaultseparator.BoxedBackgroundColor2", 0x414141},                                                    \
+    {                                                                                                                  \
+        skin, "defaultseparator.BoxedRectColor", 0x414141                                                              \
+    }
 
-#define QMK_MENU_ROWS(skin, backside, background, select)                                                          \
-    {skin, "menu.backside", backside}, {skin, "menu.background", background}, {skin, "menu.text", 0x000000},        \
-        {skin, "menu.selectbackground", select}, {skin, "menu.borderselectbackground", 0x82604D}
+#define QMK_MENU_ROWS(skin, backside, background, select)                                                              \
+    {skin, "menu.backside", backside}, {skin, "menu.background", background}, {skin, "menu.text", 0x000000},           \
+        {skin, "menu.selectbackground", select},                                                                       \
+    {                                                                                                                  \
+        skin, "menu.borderselectbackground", 0x82604D                                                                  \
+    }
 
-#define QMK_DIALOG_ROWS(skin, section, colour1, colour2, staticColour, bearing)                                    \
-    {skin, section ".BackgroundColor1", colour1}, {skin, section ".BackgroundColor2", colour2},                     \
-        {skin, section ".BackgroundColorStatic", staticColour}, {skin, section ".GradientBearing", bearing}
+#define QMK_DIALOG_ROWS(skin, section, colour1, colour2, staticColour, bearing)                                        \
+    {skin, section ".BackgroundColor1", colour1}, {skin, section ".BackgroundColor2", colour2},                        \
+        {skin, section ".BackgroundColorStatic", staticColour},                                                        \
+    {                                                                                                                  \
+        skin, section ".GradientBearing", bearing                                                                      \
+    }
 
 const SkinRow kBuiltInSkins[] = {
     // The base skin, with the two flat-button rows of "Default" that its main dialog repeats.

@@ -28,7 +28,9 @@ const QString& profileValue()
 
 }  // namespace
 
-CxSplitterWnd::CxSplitterWnd(QObject* parent) : QObject(parent) {}
+CxSplitterWnd::CxSplitterWnd(QObject* parent) : QObject(parent)
+{
+}
 
 CxSplitterWnd::~CxSplitterWnd()
 {

@@ -13,8 +13,7 @@ class QWidget;
 // the panes on its left end just before it and those on its right begin just after it, the bar's
 // position is kept in the profile ("Main Window" / "Splitter Left") and splitterMoved tells the
 // dialog. Escape and the right button end a drag like releasing the left button does.
-class CxSplitterWnd : public QObject
-{
+class CxSplitterWnd : public QObject {
     Q_OBJECT
 
 public:

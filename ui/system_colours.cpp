@@ -61,8 +61,8 @@ bool IsHighContrastTheme()
         return false;
     const QPalette palette = desktopPalette();
     return maximalContrast(palette.color(QPalette::Window), palette.color(QPalette::WindowText))
-        && maximalContrast(palette.color(QPalette::Button), palette.color(QPalette::ButtonText))
-        && maximalContrast(palette.color(QPalette::Base), palette.color(QPalette::Text));
+           && maximalContrast(palette.color(QPalette::Button), palette.color(QPalette::ButtonText))
+           && maximalContrast(palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
 void InitUseSystemColors()
@@ -76,9 +76,27 @@ void InitUseSystemColors()
         g_skin.SetValue(QString(), QString::fromLatin1(key), face);
 }
 
-COLORREF SysColourButtonFace() { return role(QPalette::Button); }
-COLORREF SysColourWindow() { return role(QPalette::Base); }
-COLORREF SysColourButtonText() { return role(QPalette::ButtonText); }
-COLORREF SysColourWindowText() { return role(QPalette::Text); }
-COLORREF SysColourActiveCaption() { return role(QPalette::Highlight); }
-COLORREF SysColourCaptionText() { return role(QPalette::HighlightedText); }
+COLORREF SysColourButtonFace()
+{
+    return role(QPalette::Button);
+}
+COLORREF SysColourWindow()
+{
+    return role(QPalette::Base);
+}
+COLORREF SysColourButtonText()
+{
+    return role(QPalette::ButtonText);
+}
+COLORREF SysColourWindowText()
+{
+    return role(QPalette::Text);
+}
+COLORREF SysColourActiveCaption()
+{
+    return role(QPalette::Highlight);
+}
+COLORREF SysColourCaptionText()
+{
+    return role(QPalette::HighlightedText);
+}

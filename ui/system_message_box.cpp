@@ -6,8 +6,7 @@
 
 namespace {
 
-struct StandardButton
-{
+struct StandardButton {
     QMessageBox::StandardButton button;
     int id;
 };
@@ -26,7 +25,8 @@ QList<StandardButton> buttonsOf(quint32 set)
     case kMbRetryCancel:
         return {{QMessageBox::Retry, kIdRetry}, {QMessageBox::Cancel, kIdCancel}};
     case kMbCancelTryContinue:
-        return {{QMessageBox::Cancel, kIdCancel}, {QMessageBox::Retry, kIdTryAgain}, {QMessageBox::Ignore, kIdContinue}};
+        return {
+            {QMessageBox::Cancel, kIdCancel}, {QMessageBox::Retry, kIdTryAgain}, {QMessageBox::Ignore, kIdContinue}};
     default:
         return {{QMessageBox::Ok, kIdOk}};
     }

@@ -12,8 +12,7 @@
 
 namespace {
 
-struct Metrics
-{
+struct Metrics {
     int buttonWidth;
     int buttonHeight = DpiScaleY(26);
     int buttonSpacing = DpiScaleX(6);
@@ -134,7 +133,8 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet()
         set = {{kIdRetry, text(kCaptionRetry)}, {kIdCancel, text(kCaptionCancel)}};
         break;
     case kMbCancelTryContinue:
-        set = {{kIdCancel, text(kCaptionCancel)}, {kIdTryAgain, text(kCaptionTryAgain)},
+        set = {{kIdCancel, text(kCaptionCancel)},
+               {kIdTryAgain, text(kCaptionTryAgain)},
                {kIdContinue, text(kCaptionContinue)}};
         break;
     case kMbContinueAbort:
@@ -144,7 +144,8 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet()
         set = {{kIdSkip, text(kCaptionSkip)}, {kIdSkipAll, text(kCaptionSkipAll)}, {kIdCancel, text(kCaptionCancel)}};
         break;
     case kMbIgnoreIgnoreAllCancel:
-        set = {{kIdIgnore, text(kCaptionIgnore)}, {kIdIgnoreAll, text(kCaptionIgnoreAll)},
+        set = {{kIdIgnore, text(kCaptionIgnore)},
+               {kIdIgnoreAll, text(kCaptionIgnoreAll)},
                {kIdCancel, text(kCaptionCancel)}};
         break;
     default:
@@ -197,7 +198,7 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         buttons.append({kIdHelp, text(kCaptionHelp)});
     if (m_params.reportButton)
         buttons.append({kIdReport, m_params.reportCaption.isEmpty() ? text(kCaptionReport)
-                                                                               : m_params.reportCaption.left(kMaxItemText)});
+                                                                    : m_params.reportCaption.left(kMaxItemText)});
 
     const int count = int(buttons.size());
     const int rowWidth = count * metrics.buttonWidth + (count - 1) * metrics.buttonSpacing;
@@ -247,8 +248,8 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         const int textWidth = fontMetrics.horizontalAdvance(m_checkBox->text());
         const int width = qMax(textWidth + textWidth / 3, m_checkBox->sizeHint().width());
         const int height = qMax(metrics.checkBoxHeight, m_checkBox->sizeHint().height());
-        const QRect box(2 * metrics.buttonSpacing + 5, rowTop + metrics.buttonHeight + 2 * metrics.buttonSpacing,
-                        width, height);
+        const QRect box(2 * metrics.buttonSpacing + 5, rowTop + metrics.buttonHeight + 2 * metrics.buttonSpacing, width,
+                        height);
         m_checkBox->setGeometry(box);
         clientWidth = qMax(clientWidth, box.x() + box.width() + metrics.margin);
         clientHeight = qMax(clientHeight, box.y() + box.height() + metrics.margin);

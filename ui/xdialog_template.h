@@ -12,8 +12,7 @@ class QPushButton;
 
 // The window of one ExtendedMessageBox call: built from the type flags and parameters, run
 // modally, and gone when the call returns.
-class CXDialogTemplate : public QDialog
-{
+class CXDialogTemplate : public QDialog {
     Q_OBJECT
 
 public:
@@ -31,8 +30,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct ButtonSpec
-    {
+    struct ButtonSpec {
         int id;
         QString caption;
     };

@@ -28,9 +28,8 @@ QSize CXDialogTemplate::measureMessage(const QString& message, int widthLimit) c
         static const QRegularExpression lineBreak(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
         shown = StripHtmlTags(QString(message).replace(lineBreak, QStringLiteral("\n")));
     }
-    QSize size = QFontMetrics(font())
-                     .boundingRect(QRect(0, 0, qMax(widthLimit, 1), 100000), Qt::TextWordWrap, shown)
-                     .size();
+    QSize size =
+        QFontMetrics(font()).boundingRect(QRect(0, 0, qMax(widthLimit, 1), 100000), Qt::TextWordWrap, shown).size();
     if (!m_params.htmlMode)
         return size;
     if (m_params.htmlSizeAdded) {

@@ -5,8 +5,7 @@
 // A second HTML text control: every line wraps, rules can have a length, and a border of
 // nested one-pixel frames can surround the text. Colours always start as the desktop's window
 // colours.
-class CXHTMLStatic : public HtmlStaticControl
-{
+class CXHTMLStatic : public HtmlStaticControl {
     Q_OBJECT
 
 public:

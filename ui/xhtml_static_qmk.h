@@ -4,8 +4,7 @@
 
 // The program's HTML text control: the dialogs' product lines, bottom bars and notes. Dialogs
 // set the margins and the line spacing before the control is first painted.
-class CXHTMLStaticQMK : public HtmlStaticControl
-{
+class CXHTMLStaticQMK : public HtmlStaticControl {
     Q_OBJECT
 
 public:
@@ -22,8 +21,7 @@ protected:
 };
 
 // The same control in the colours of a dialog's bottom line.
-class CXHTMLStaticQMKBottom : public CXHTMLStaticQMK
-{
+class CXHTMLStaticQMKBottom : public CXHTMLStaticQMK {
     Q_OBJECT
 
 public:

@@ -33,8 +33,7 @@ QString timeFormatWithSeconds(const QLocale& locale)
 
 }  // namespace
 
-CActivityLog::CActivityLog()
-    : m_clock([] { return QDateTime::currentDateTimeUtc(); })
+CActivityLog::CActivityLog() : m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
 }
 

@@ -9,8 +9,7 @@
 
 // The log of rename and undo runs: a UTF-8 text file that only grows. Each line is composed
 // whole and appended with one write, so two instances never interleave halves of lines.
-class CActivityLog
-{
+class CActivityLog {
 public:
     using Clock = std::function<QDateTime()>;
 

@@ -10,8 +10,7 @@ QString windowsMimeType(const QString& name)
     return QStringLiteral("application/x-qt-windows-mime;value=\"%1\"").arg(name);
 }
 
-class FormatTable
-{
+class FormatTable {
 public:
     FormatTable()
     {
@@ -55,9 +54,8 @@ public:
     QString mimeType(unsigned format)
     {
         QMutexLocker lock(&m_mutex);
-        return format >= ClipboardFormat::FirstRegistered
-                   ? m_mimeTypes.value(format - ClipboardFormat::FirstRegistered)
-                   : QString();
+        return format >= ClipboardFormat::FirstRegistered ? m_mimeTypes.value(format - ClipboardFormat::FirstRegistered)
+                                                          : QString();
     }
 
     unsigned formatOfMimeType(const QString& mimeType)

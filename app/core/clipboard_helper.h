@@ -7,16 +7,14 @@
 
 class QObject;
 
-struct CLIPBOARDITEM
-{
+struct CLIPBOARDITEM {
     unsigned format = 0;
     QString text;
 };
 
 // One operation on the clipboard: opened by the constructor, closed by the destructor. Reading
 // needs no owner; writing needs one, and formats put while open add up on the clipboard.
-class CClipboardHelper
-{
+class CClipboardHelper {
 public:
     // Opens for reading, without owner and without emptying.
     CClipboardHelper();

@@ -25,7 +25,7 @@ const QMimeData* clipboardData()
 bool ClipboardAvailable()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        && QThread::currentThread() == QCoreApplication::instance()->thread();
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
 QString ClipboardBytesToText(unsigned format, const QByteArray& bytes)

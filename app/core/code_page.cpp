@@ -1,6 +1,5 @@
 #include "app/core/code_page.h"
 
-
 #include <cerrno>
 #include <iconv.h>
 

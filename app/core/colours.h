@@ -9,9 +9,18 @@ inline constexpr COLORREF MakeColour(int red, int green, int blue)
 {
     return COLORREF(red & 0xFF) | (COLORREF(green & 0xFF) << 8) | (COLORREF(blue & 0xFF) << 16);
 }
-inline constexpr int ColourRed(COLORREF colour) { return colour & 0xFF; }
-inline constexpr int ColourGreen(COLORREF colour) { return (colour >> 8) & 0xFF; }
-inline constexpr int ColourBlue(COLORREF colour) { return (colour >> 16) & 0xFF; }
+inline constexpr int ColourRed(COLORREF colour)
+{
+    return colour & 0xFF;
+}
+inline constexpr int ColourGreen(COLORREF colour)
+{
+    return (colour >> 8) & 0xFF;
+}
+inline constexpr int ColourBlue(COLORREF colour)
+{
+    return (colour >> 16) & 0xFF;
+}
 
 // Perceived brightness from 0 to 1.
 double ColourLuminance(COLORREF colour);

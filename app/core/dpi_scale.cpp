@@ -8,8 +8,7 @@
 
 namespace {
 
-struct DpiState
-{
+struct DpiState {
     double scaleX = 1.0;
     double scaleY = 1.0;
     int dotsPerInch = 96;

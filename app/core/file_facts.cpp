@@ -20,7 +20,7 @@ quint64 toFileTime(const FileTimestamp& time)
 
 bool GetFileSizeByHandle(int fd, quint64& size)
 {
-    struct stat info {};
+    struct stat info { };
     if (fd < 0 || ::fstat(fd, &info) != 0)
         return false;
     size = static_cast<quint64>(info.st_size);

@@ -35,9 +35,9 @@ int FindInStringArray(const QString& text, const QStringList& items, bool caseSe
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString& item = items.at(i);
-        const bool found = text.isEmpty()   ? item.isEmpty()
-                           : exact          ? sameText(item, text, caseSensitive)
-                                            : FindWordOrText(text, item, caseSensitive, true) >= 0;
+        const bool found = text.isEmpty() ? item.isEmpty()
+                           : exact        ? sameText(item, text, caseSensitive)
+                                          : FindWordOrText(text, item, caseSensitive, true) >= 0;
         if (found)
             return static_cast<int>(i);
     }
@@ -59,9 +59,8 @@ bool AddUniqueItem(const QString& text, QStringList& items, bool caseSensitive)
 
 int AddUniqueItems(const QStringList& from, QStringList& items, bool caseSensitive)
 {
-    return static_cast<int>(std::count_if(from.cbegin(), from.cend(), [&](const QString& text) {
-        return AddUniqueItem(text, items, caseSensitive);
-    }));
+    return static_cast<int>(std::count_if(
+        from.cbegin(), from.cend(), [&](const QString& text) { return AddUniqueItem(text, items, caseSensitive); }));
 }
 
 int RemoveDword(DwordArray& items, quint32 value)
@@ -86,9 +85,8 @@ int RemoveItem(const QString& text, QStringList& items, bool caseSensitive)
 
 int RemoveItems(const QStringList& from, QStringList& items, bool caseSensitive)
 {
-    return static_cast<int>(std::count_if(from.cbegin(), from.cend(), [&](const QString& text) {
-        return RemoveItem(text, items, caseSensitive) == 1;
-    }));
+    return static_cast<int>(std::count_if(
+        from.cbegin(), from.cend(), [&](const QString& text) { return RemoveItem(text, items, caseSensitive) == 1; }));
 }
 
 int RemoveEmptyItems(QStringList& items)

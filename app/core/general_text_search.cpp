@@ -107,7 +107,8 @@ int CompareItemsDefault(const QString& a, const QString& b)
 void SortStringArray(QStringList& items, StringCompare compare)
 {
     const StringCompare order = compare ? compare : CompareItemsDefault;
-    std::stable_sort(items.begin(), items.end(), [order](const QString& a, const QString& b) { return order(a, b) < 0; });
+    std::stable_sort(items.begin(), items.end(),
+                     [order](const QString& a, const QString& b) { return order(a, b) < 0; });
 }
 
 void SortStringArrayLogically(QStringList& items, StringCompare compare)

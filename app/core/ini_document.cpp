@@ -76,16 +76,14 @@ QByteArray encodeUtf16(const QString& text, bool bigEndian)
     return bytes;
 }
 
-struct LineSpan
-{
+struct LineSpan {
     qsizetype start;
     qsizetype length;
     qsizetype endLength;
 };
 
 // Lines end at CR LF, LF or CR; works on bytes and on UTF-16 text alike.
-template <typename Text>
-std::vector<LineSpan> splitLines(const Text& text)
+template <typename Text> std::vector<LineSpan> splitLines(const Text& text)
 {
     std::vector<LineSpan> spans;
     qsizetype start = 0;
@@ -134,7 +132,7 @@ IniDocument::IniDocument()
 {
     m_sections.emplace_back();
     m_mark = "\xEF\xBB\xBF";
-    m_sections.back().lines.push_back(Line{QString(), QByteArray(), "\n"});
+    m_sections.back().lines.push_back(Line {QString(), QByteArray(), "\n"});
 }
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEncoding> decided)
@@ -143,11 +141,12 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
     document.m_sections.front().lines.clear();
     document.m_mark.clear();
     TextEncoding& encoding = document.m_encoding;
-    for (const auto& [mark, kind] : {std::pair{"\xFF\xFE", Encoding::Utf16LE}, std::pair{"\xFE\xFF", Encoding::Utf16BE},
-                                     std::pair{"\xEF\xBB\xBF", Encoding::Utf8Bom}}) {
+    for (const auto& [mark, kind] :
+         {std::pair {"\xFF\xFE", Encoding::Utf16LE}, std::pair {"\xFE\xFF", Encoding::Utf16BE},
+          std::pair {"\xEF\xBB\xBF", Encoding::Utf8Bom}}) {
         if (bytes.startsWith(mark)) {
             document.m_mark = mark;
-            encoding = TextEncoding{kind, 0};
+            encoding = TextEncoding {kind, 0};
             break;
         }
     }
@@ -159,7 +158,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
                 encoding.encoding = Encoding::Utf8;
         } else {
             const unsigned codePage = GuessTextCodePage(body);
-            encoding = codePage == CodePage::Utf8 ? TextEncoding{Encoding::Utf8, 0} : TextEncoding{Encoding::Legacy, codePage};
+            encoding = codePage == CodePage::Utf8 ? TextEncoding {Encoding::Utf8, 0}
+                                                  : TextEncoding {Encoding::Legacy, codePage};
         }
     }
 
@@ -171,8 +171,8 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
         }
         const QString text = decodeUtf16(body, encoding.encoding == Encoding::Utf16BE);
         for (const LineSpan& span : splitLines(text))
-            lines.push_back(Line{text.mid(span.start, span.length), body.mid(2 * span.start, 2 * span.length),
-                                 lineEndAt(body, 2 * (span.start + span.length), 2 * span.endLength)});
+            lines.push_back(Line {text.mid(span.start, span.length), body.mid(2 * span.start, 2 * span.length),
+                                  lineEndAt(body, 2 * (span.start + span.length), 2 * span.endLength)});
     } else {
         const std::vector<LineSpan> spans = splitLines(body);
         lines.reserve(spans.size());
@@ -189,14 +189,15 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes, std::optional<TextEn
             QString text = encoding.encoding != Encoding::Legacy ? QString::fromUtf8(raw)
                            : wholeText ? legacyText.mid(textSpans[i].start, textSpans[i].length)
                                        : DecodeCodePage(raw, encoding.legacyCodePage);
-            lines.push_back(Line{text, raw, lineEndAt(body, spans[i].start + spans[i].length, spans[i].endLength)});
+            lines.push_back(Line {text, raw, lineEndAt(body, spans[i].start + spans[i].length, spans[i].endLength)});
         }
     }
 
     const auto firstEnd = std::find_if(lines.cbegin(), lines.cend(), [](const Line& l) { return !l.end.isEmpty(); });
     if (firstEnd != lines.cend())
-        document.m_lineEnd = isUtf16(encoding.encoding) ? decodeUtf16(firstEnd->end, encoding.encoding == Encoding::Utf16BE)
-                                                       : QString::fromLatin1(firstEnd->end);
+        document.m_lineEnd = isUtf16(encoding.encoding)
+                                 ? decodeUtf16(firstEnd->end, encoding.encoding == Encoding::Utf16BE)
+                                 : QString::fromLatin1(firstEnd->end);
     document.m_endsWithLineEnd = lines.empty() || !lines.back().end.isEmpty();
     for (Line& line : lines)
         document.appendLine(std::move(line));
@@ -267,7 +268,7 @@ QByteArray IniDocument::encodeNew(const QString& text)
 
 void IniDocument::convertToUtf16()
 {
-    m_encoding = TextEncoding{Encoding::Utf16LE, 0};
+    m_encoding = TextEncoding {Encoding::Utf16LE, 0};
     m_mark = "\xFF\xFE";
     for (Section& section : m_sections) {
         for (Line& line : section.lines) {
@@ -283,7 +284,7 @@ IniDocument::Section& IniDocument::sectionForWriting(const QString& name)
     if (sectionAt == m_sectionIndex.cend()) {
         const QString header = u'[' + name.trimmed() + u']';
         Section added;
-        added.lines.push_back(Line{header, encodeNew(header), QByteArray()});
+        added.lines.push_back(Line {header, encodeNew(header), QByteArray()});
         sectionAt = m_sectionIndex.insert(fold(name), static_cast<int>(m_sections.size()));
         m_sections.push_back(std::move(added));
     }
@@ -318,7 +319,7 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
                                [](const Line& line) { return line.removed; }),
                 lines.end());
     const QString text = key.trimmed() + u'=' + flat;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{text, encodeNew(text), QByteArray()});
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), Line {text, encodeNew(text), QByteArray()});
     target.keys[fold(key)].append(static_cast<int>(insertAt));
 }
 

@@ -14,13 +14,11 @@
 // enclosing pair of double quotes; a new key goes to the end of its section and a new section
 // to the end of the file; every other line (comments, text of no form) is kept as it stands.
 // The file's encoding and line ends are kept when it is written back.
-class IniDocument
-{
+class IniDocument {
 public:
     enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Legacy };
     // How a file's bytes read; decided once per file and kept for its saves.
-    struct TextEncoding
-    {
+    struct TextEncoding {
         Encoding encoding = Encoding::Utf8Bom;
         unsigned legacyCodePage = 0;
         bool operator==(const TextEncoding&) const = default;
@@ -50,15 +48,13 @@ public:
     bool removeKey(const QString& section, const QString& key);
 
 private:
-    struct Line
-    {
+    struct Line {
         QString text;  // as decoded, zero characters included
         QByteArray raw;  // the bytes written back, without the line end
         QByteArray end;  // the line end's bytes; empty for a last line without one
         bool removed = false;
     };
-    struct Section
-    {
+    struct Section {
         std::vector<Line> lines;  // the header line first, when there is one
         QHash<QString, QList<int>> keys;  // folded key name → lines holding it, first one first
     };

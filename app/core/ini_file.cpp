@@ -29,8 +29,7 @@ qsizetype countLineBreaks(const QByteArray& bytes)
 
 // Every file's encoding, once decided, for the whole process: another accessor of the same file
 // and every later read of it keep to it.
-class DecidedEncodings
-{
+class DecidedEncodings {
 public:
     static std::optional<IniDocument::TextEncoding> find(const QString& path)
     {
@@ -58,8 +57,7 @@ private:
 };
 
 // The decimal conversion of the runtime: blanks, a sign, digits; stops at the first other character.
-template <typename Number>
-Number parseLeadingNumber(const QString& text, Number clampHigh, Number clampLow)
+template <typename Number> Number parseLeadingNumber(const QString& text, Number clampHigh, Number clampLow)
 {
     qsizetype i = 0;
     while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
@@ -196,11 +194,11 @@ bool CINIFile::WriteValue(const QString& section, const QString& key, const std:
 
 std::optional<CINIFile::FileStamp> CINIFile::StampOfFile() const
 {
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
         return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size,
-                     qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return FileStamp {info.st_dev, info.st_ino, info.st_size,
+                      qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
 }
 
 bool CINIFile::Load()
@@ -254,7 +252,7 @@ std::optional<QByteArray> CINIFile::ReadWholeFile(qint64 expectedSize) const
 bool CINIFile::Save()
 {
     // Root may write anywhere: a file without write permission bits is refused for every user.
-    struct stat info {};
+    struct stat info { };
     if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
         m_loaded = false;
         return false;

@@ -11,8 +11,7 @@
 // in one pair of double quotes. Without a path, getters give their defaults and writers fail.
 // Every write is saved at once as one atomic replace of the file and reports whether it was;
 // between BeginUpdate and EndUpdate writes collect in memory and EndUpdate saves them all.
-class CINIFile
-{
+class CINIFile {
 public:
     CINIFile();
     virtual ~CINIFile();
@@ -37,8 +36,7 @@ public:
     bool EndUpdate();
 
 private:
-    struct FileStamp
-    {
+    struct FileStamp {
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;

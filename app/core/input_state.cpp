@@ -25,9 +25,12 @@ bool IsKeyDown(int virtualKey)
     if (modifier && hasGui()) {
         const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         switch (virtualKey) {
-        case VirtualKey::Shift: return modifiers & Qt::ShiftModifier;
-        case VirtualKey::Control: return modifiers & Qt::ControlModifier;
-        default: return modifiers & Qt::AltModifier;
+        case VirtualKey::Shift:
+            return modifiers & Qt::ShiftModifier;
+        case VirtualKey::Control:
+            return modifiers & Qt::ControlModifier;
+        default:
+            return modifiers & Qt::AltModifier;
         }
     }
     return KeyStateTracker::instance().isKeyDown(virtualKey);
@@ -36,7 +39,7 @@ bool IsKeyDown(int virtualKey)
 bool ModifiersMatch(unsigned flags)
 {
     return IsKeyDown(VirtualKey::Control) == bool(flags & 1) && IsKeyDown(VirtualKey::Shift) == bool(flags & 2)
-        && IsKeyDown(VirtualKey::Menu) == bool(flags & 4);
+           && IsKeyDown(VirtualKey::Menu) == bool(flags & 4);
 }
 
 bool IsNavigationKeyDown(unsigned flags)
@@ -46,17 +49,17 @@ bool IsNavigationKeyDown(unsigned flags)
             || IsKeyDown(VirtualKey::End)))
         return true;
     return (flags & 2)
-        && (IsKeyDown(VirtualKey::PageDown) || IsKeyDown(VirtualKey::Down) || IsKeyDown(VirtualKey::Up)
-            || IsKeyDown(VirtualKey::PageUp));
+           && (IsKeyDown(VirtualKey::PageDown) || IsKeyDown(VirtualKey::Down) || IsKeyDown(VirtualKey::Up)
+               || IsKeyDown(VirtualKey::PageUp));
 }
 
 QString GetKeyNameText(int virtualKey, bool /*extended: the key names here carry no scan codes*/)
 {
-    for (int qtKey : {int(Qt::Key_Escape), int(Qt::Key_Tab), int(Qt::Key_Backspace), int(Qt::Key_Return),
-                      int(Qt::Key_Insert), int(Qt::Key_Delete), int(Qt::Key_Pause), int(Qt::Key_Home),
-                      int(Qt::Key_End), int(Qt::Key_Left), int(Qt::Key_Up), int(Qt::Key_Right), int(Qt::Key_Down),
-                      int(Qt::Key_PageUp), int(Qt::Key_PageDown), int(Qt::Key_Shift), int(Qt::Key_Control),
-                      int(Qt::Key_Alt), int(Qt::Key_CapsLock), int(Qt::Key_Space)}) {
+    for (int qtKey : {int(Qt::Key_Escape),  int(Qt::Key_Tab),    int(Qt::Key_Backspace), int(Qt::Key_Return),
+                      int(Qt::Key_Insert),  int(Qt::Key_Delete), int(Qt::Key_Pause),     int(Qt::Key_Home),
+                      int(Qt::Key_End),     int(Qt::Key_Left),   int(Qt::Key_Up),        int(Qt::Key_Right),
+                      int(Qt::Key_Down),    int(Qt::Key_PageUp), int(Qt::Key_PageDown),  int(Qt::Key_Shift),
+                      int(Qt::Key_Control), int(Qt::Key_Alt),    int(Qt::Key_CapsLock),  int(Qt::Key_Space)}) {
         if (KeyStateTracker::virtualKeyOfQtKey(qtKey) == virtualKey)
             return QKeySequence(qtKey).toString(QKeySequence::NativeText);
     }

@@ -6,8 +6,7 @@
 // Fed by an event filter on the application; install it once the application exists.
 // Keys are Windows virtual-key numbers (0x1B Escape, 0x12 Alt, 0x25 Left, ...), which stored
 // data and callers use.
-class KeyStateTracker : public QObject
-{
+class KeyStateTracker : public QObject {
 public:
     static KeyStateTracker& instance();
     // Starts watching the application's input; harmless when called again.

@@ -17,7 +17,7 @@ QString versionText()
 bool isProgramName(const QString& name)
 {
     return name.isEmpty() || name.compare(QStringLiteral("Quillmark"), Qt::CaseInsensitive) == 0
-        || name.compare(QStringLiteral("Quillmark.exe"), Qt::CaseInsensitive) == 0;
+           || name.compare(QStringLiteral("Quillmark.exe"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

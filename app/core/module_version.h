@@ -6,8 +6,7 @@
 #include <cstdint>
 
 // Fixed version facts of a module, laid out as the version resources of the program have them.
-struct VS_FIXEDFILEINFO
-{
+struct VS_FIXEDFILEINFO {
     std::uint32_t dwSignature = 0;
     std::uint32_t dwStrucVersion = 0;
     std::uint32_t dwFileVersionMS = 0;
@@ -29,8 +28,7 @@ inline constexpr std::uint32_t kFixedFileInfoSignature = 0xFEEF04BD;
 // The version block of the program, compiled in: "ProductName", "ProductVersion",
 // "FileVersion", "FileDescription", "CompanyName", "LegalCopyright", "InternalName" and
 // "OriginalFilename".
-class CModuleVersion
-{
+class CModuleVersion {
 public:
     CModuleVersion();
     virtual ~CModuleVersion();
@@ -54,8 +52,7 @@ private:
 };
 
 // The record a library's exported "DllGetVersion" fills; cbSize must be set by the caller.
-struct DLLVERSIONINFO
-{
+struct DLLVERSIONINFO {
     std::uint32_t cbSize = sizeof(DLLVERSIONINFO);
     std::uint32_t dwMajorVersion = 0;
     std::uint32_t dwMinorVersion = 0;

@@ -3,7 +3,6 @@
 #include "platform/app_paths.h"
 #include "platform/profile_store.h"
 
-
 #include <memory>
 
 namespace {
@@ -18,8 +17,7 @@ QString normalizedKey(const QString& subKey)
     return subKey.split(u'\\', Qt::SkipEmptyParts).join(u'\\');
 }
 
-struct Location
-{
+struct Location {
     std::unique_ptr<ProfileStore> store;
     QString section;
 };

@@ -3,10 +3,10 @@
 #include "engine/text/path_parts.h"
 
 #include <QHash>
+#include <QList>
 #include <QMimeDatabase>
 #include <QMutex>
 #include <QSet>
-#include <QList>
 
 #include <utility>
 
@@ -17,8 +17,7 @@ constexpr int kMaxCachedExtensions = 200;
 // The list of icon names with their generic fallbacks; index 0 is the file of no known type, so
 // "above 0" means a type was found. Theme lookups wait for the UI thread: QIcon is not safe on
 // the listing thread.
-class IconList
-{
+class IconList {
 public:
     IconList() { m_entries.append({QStringLiteral("unknown"), QStringLiteral("text-x-generic")}); }
 
@@ -60,8 +59,7 @@ int queryMimeDatabase(const QString& path, bool folder)
     return iconList().indexOf(type.iconName(), type.genericIconName());
 }
 
-struct IconCache
-{
+struct IconCache {
     SystemIconQuery query = queryMimeDatabase;
     int folderIndex = -1;
     QHash<QString, int> extensions;

@@ -30,7 +30,7 @@ QString distributionName()
 
 SystemInfo::SystemInfo()
 {
-    struct utsname names {};
+    struct utsname names { };
     if (::uname(&names) != 0)
         return;
     const QString release = QString::fromUtf8(names.release);

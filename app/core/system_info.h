@@ -6,8 +6,7 @@
 // (both 0) and every Windows test is false; the version numbers are the kernel's
 // (6.1.55 → major 6, minor 1, build 55), the text names the distribution and the kernel, and
 // the "shell" is the Qt library that draws the program, its version in the upper 32 bits.
-class SystemInfo
-{
+class SystemInfo {
 public:
     // The platform id of a Linux system, beside Windows' 0 (Win32s), 1 (9x) and 2 (NT).
     static constexpr int kPlatformLinux = 4;

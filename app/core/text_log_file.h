@@ -5,8 +5,7 @@
 
 // A simple text log in UTF-8: timed lines in the activity log's layout, plain lines or raw text.
 // Writes to a file that is not open do nothing.
-class CTextLogFile
-{
+class CTextLogFile {
 public:
     CTextLogFile();
     ~CTextLogFile();

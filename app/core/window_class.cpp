@@ -39,22 +39,39 @@ constexpr std::pair<const char*, const char*> kControlClasses[] = {
 
 // Framework kinds of widgets outside the standard controls, in the order they are tested.
 constexpr std::pair<const char*, const char*> kFrameworkKinds[] = {
-    {"QAbstractScrollArea", "MfcView"},
-    {"QMdiArea", "MfcFrameMDI"},
-    {"QMdiSubWindow", "MfcFrameMDIChild"},
-    {"QDockWidget", "MfcFrameMiniDock"},
-    {"QMainWindow", "MfcFrame"},
-    {"QSplitter", "MfcSplitter"},
-    {"QDialogButtonBox", "MfcDialogBar"},
-    {"QToolBar", "AfxControlBar"},
+    {"QAbstractScrollArea", "MfcView"},   {"QMdiArea", "MfcFrameMDI"},   {"QMdiSubWindow", "MfcFrameMDIChild"},
+    {"QDockWidget", "MfcFrameMiniDock"},  {"QMainWindow", "MfcFrame"},   {"QSplitter", "MfcSplitter"},
+    {"QDialogButtonBox", "MfcDialogBar"}, {"QToolBar", "AfxControlBar"},
 };
 
 constexpr const char* kStandardControls[] = {
-    "Button", "Static", "Edit", "ComboBox", "ComboLBox", "ListBox", "ComboBoxEx32", "ScrollBar",
-    "toolbarwindow32", "msctls_updown32", "msctls_progress32", "msctls_trackbar32", "msctls_hotkey32",
-    "SHELLDLL_DefView", "msctls_statusbar32", "SysAnimate32", "Richedit", "RichEdit20W", "RichEdit50W",
-    "SysDateTimePick32", "SysMonthCal32", "ReBarWindow32", "tooltips_class32", "ThumbnailVwExtWnd32",
-    "Internet Explorer_Server", "Shell DocObject View", "Shell Embedding",
+    "Button",
+    "Static",
+    "Edit",
+    "ComboBox",
+    "ComboLBox",
+    "ListBox",
+    "ComboBoxEx32",
+    "ScrollBar",
+    "toolbarwindow32",
+    "msctls_updown32",
+    "msctls_progress32",
+    "msctls_trackbar32",
+    "msctls_hotkey32",
+    "SHELLDLL_DefView",
+    "msctls_statusbar32",
+    "SysAnimate32",
+    "Richedit",
+    "RichEdit20W",
+    "RichEdit50W",
+    "SysDateTimePick32",
+    "SysMonthCal32",
+    "ReBarWindow32",
+    "tooltips_class32",
+    "ThumbnailVwExtWnd32",
+    "Internet Explorer_Server",
+    "Shell DocObject View",
+    "Shell Embedding",
 };
 
 const QSet<QString>& standardControlTable()
@@ -166,7 +183,7 @@ bool IsChildStyle(const QObject* window)
     if (!window || !window->isWidgetType() || !window->parent())
         return false;
     return !window->inherits("QDialog") && !window->inherits("QMainWindow") && !window->inherits("QMenu")
-        && !window->inherits("QTipLabel");
+           && !window->inherits("QTipLabel");
 }
 
 bool IsStandardControlClass(const QString& name)
@@ -202,7 +219,7 @@ bool ClassNameMatches(const QString& a, const QString& b)
     if (ClassNamesEqual(a, b))
         return true;
     return ClassNamesEqual(b, QStringLiteral("MfcFrame"))
-        && isOneOf(a, {"MfcFrameMDI", "MfcFrameMDIChild", "MfcFrameMiniDock", "MfcFrameMini"});
+           && isOneOf(a, {"MfcFrameMDI", "MfcFrameMDIChild", "MfcFrameMiniDock", "MfcFrameMini"});
 }
 
 bool IsCommonDialog(const QObject* window, int kind)

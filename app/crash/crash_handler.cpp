@@ -22,15 +22,13 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 constexpr int kSignalCount = int(std::size(kFatalSignals));
 constexpr std::size_t kPathCapacity = 4096;
 
-struct ReportTarget
-{
+struct ReportTarget {
     char path[kPathCapacity] = {};
     // Written first and renamed over the report, so an older report is never half replaced.
     char partPath[kPathCapacity] = {};
 };
 
-struct CrashHandlerState
-{
+struct CrashHandlerState {
     bool installed = false;
     CrashReportHead head;
     ReportTarget beside;
@@ -40,7 +38,7 @@ struct CrashHandlerState
     char noticeFolder[kPathCapacity] = {};
     struct sigaction previous[kSignalCount] = {};
     std::terminate_handler previousTerminate = nullptr;
-    std::atomic<bool> firstTime{true};
+    std::atomic<bool> firstTime {true};
     char terminateReason[512] = {};
 };
 
@@ -59,7 +57,7 @@ bool CopyPath(const QString& path, const char* suffix, char (&target)[kPathCapac
 
 bool PrepareTarget(const QString& path, ReportTarget& target)
 {
-    target = ReportTarget{};
+    target = ReportTarget {};
     return CopyPath(path, "", target.path) && CopyPath(path, ".part", target.partPath);
 }
 
@@ -146,7 +144,7 @@ void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
     if (TakeFirstTime())
-        HandleCrash(CrashEvent{signal, info, context, nullptr});
+        HandleCrash(CrashEvent {signal, info, context, nullptr});
 
     const int slot = SignalSlot(signal);
     struct sigaction previous = {};
@@ -184,13 +182,13 @@ const char* DescribeCurrentException()
 [[noreturn]] void CrashTerminateHandler()
 {
     if (TakeFirstTime())
-        HandleCrash(CrashEvent{0, nullptr, nullptr, DescribeCurrentException()});
+        HandleCrash(CrashEvent {0, nullptr, nullptr, DescribeCurrentException()});
     if (g_crash.previousTerminate)
         g_crash.previousTerminate();
     std::abort();
 }
 
-} // namespace
+}  // namespace
 
 bool InstallCrashHandler()
 {
@@ -236,7 +234,7 @@ void RestoreCrashHandler()
 void SetCrashReportPath(const QString& path)
 {
     if (!PrepareTarget(path, g_crash.beside))
-        g_crash.beside = ReportTarget{};
+        g_crash.beside = ReportTarget {};
     if (!PrepareTarget(CrashReportTempPath(path), g_crash.temporary))
-        g_crash.temporary = ReportTarget{};
+        g_crash.temporary = ReportTarget {};
 }

@@ -15,8 +15,7 @@ void SetCrashReportPath(const QString& path);
 
 // Installs on construction and restores on destruction; meant as a static object of the
 // program so that it is in place before anything else runs.
-class CrashHandler
-{
+class CrashHandler {
 public:
     CrashHandler() { InstallCrashHandler(); }
     ~CrashHandler() { RestoreCrashHandler(); }

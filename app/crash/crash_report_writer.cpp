@@ -22,12 +22,18 @@ const char kRule[] = "//=====================================================\n"
 const char* SignalName(int signal)
 {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    default: return "";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGABRT:
+        return "SIGABRT";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    default:
+        return "";
     }
 }
 
@@ -59,13 +65,11 @@ void WriteRegisters(SignalSafeText& text, int fd, const void* context)
     if (!context)
         return;
     const greg_t* regs = static_cast<const ucontext_t*>(context)->uc_mcontext.gregs;
-    const struct
-    {
+    const struct {
         const char* name;
         int index;
-    } registers[] = {{"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX},
-                     {"RSI", REG_RSI}, {"RDI", REG_RDI}, {"RIP", REG_RIP}, {"RSP", REG_RSP},
-                     {"RBP", REG_RBP}, {"Flags", REG_EFL}};
+    } registers[] = {{"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX}, {"RSI", REG_RSI},
+                     {"RDI", REG_RDI}, {"RIP", REG_RIP}, {"RSP", REG_RSP}, {"RBP", REG_RBP}, {"Flags", REG_EFL}};
     text.Append("\nRegisters:\n");
     for (const auto& reg : registers)
         text.Append(reg.name).Append(":").AppendHex(std::uint64_t(regs[reg.index]), 16).Append("\n");
@@ -84,7 +88,7 @@ void CopyInto(CrashReportHead& head, const QByteArray& text)
     head.text[size] = 0;
 }
 
-} // namespace
+}  // namespace
 
 void PrepareCrashReportHead(CrashReportHead& head)
 {

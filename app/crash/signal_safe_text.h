@@ -5,8 +5,7 @@
 
 // A fixed buffer that formats text without allocating, for use inside a signal handler.
 // Text beyond the capacity is cut.
-class SignalSafeText
-{
+class SignalSafeText {
 public:
     static constexpr std::size_t kCapacity = 1024;
 

@@ -23,7 +23,11 @@ struct Binding {
     std::variant<TextField, IntField, CheckField, TimeField, FlagsField> field;
 };
 
-#define QMK_FIELD(expression) [](FavouriteSetup& s) -> auto& { return s.expression; }
+#define QMK_FIELD(expression)                                                                                          \
+    [](FavouriteSetup & s) -> auto&                                                                                    \
+    {                                                                                                                  \
+        return s.expression;                                                                                           \
+    }
 
 // Every value in the order of writing; reading walks the same list.
 const Binding kBindings[] = {
@@ -154,19 +158,17 @@ QString PairKey(int number)
     return QStringLiteral("Pair %1").arg(number);
 }
 
-template <class... Handlers>
-struct Overloaded : Handlers... {
+template <class... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 // clang 14 does not deduce an aggregate's template arguments by itself.
-template <class... Handlers>
-Overloaded(Handlers...) -> Overloaded<Handlers...>;
+template <class... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 void WriteBinding(CINIFile& ini, const Binding& binding, FavouriteSetup& setup)
 {
     const QString section = QString::fromUtf16(binding.section);
     const QString key = QString::fromUtf16(binding.key);
-    std::visit(Overloaded{
+    std::visit(Overloaded {
                    [&](TextField field) { ini.WriteString(section, key, field(setup)); },
                    [&](IntField field) { ini.WriteInt(section, key, field(setup)); },
                    [&](CheckField field) { ini.WriteInt(section, key, field(setup) ? 1 : 0); },
@@ -181,7 +183,7 @@ void ReadBinding(CINIFile& ini, const Binding& binding, FavouriteSetup& setup)
 {
     const QString section = QString::fromUtf16(binding.section);
     const QString key = QString::fromUtf16(binding.key);
-    std::visit(Overloaded{
+    std::visit(Overloaded {
                    [&](TextField field) { field(setup) = ini.GetString(section, key, field(setup)); },
                    [&](IntField field) { field(setup) = ini.GetInt(section, key, field(setup)); },
                    [&](CheckField field) { field(setup) = ini.GetInt(section, key, field(setup) ? 1 : 0) != 0; },

@@ -41,8 +41,7 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
     return true;
 }
 
-void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path,
-                    bool selectStoredFolder)
+void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
     const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
     if (exists) {

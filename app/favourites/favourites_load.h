@@ -11,8 +11,7 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 
 // Loads a favourites file into the window, or resets the window to the defaults when the path is
 // empty or names no file. An existing file becomes "Favourite Path".
-void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path,
-                    bool selectStoredFolder);
+void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder);
 
 // The error shown when a favourites file could not be written.
 QString FavouritesNotSavedMessage(const QString& path);

@@ -5,8 +5,7 @@
 struct FavouriteSetup;
 
 // What saving and loading a favourites file ask of the main window.
-class FavouritesWindow
-{
+class FavouritesWindow {
 public:
     virtual ~FavouritesWindow() = default;
 

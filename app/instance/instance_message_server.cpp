@@ -16,7 +16,7 @@ constexpr int kMaxPendingConnections = 8;
 
 bool PeerIsSameUser(const QLocalSocket& socket)
 {
-    ucred peer{};
+    ucred peer {};
     socklen_t length = sizeof peer;
     const int fd = int(socket.socketDescriptor());
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();

@@ -10,8 +10,7 @@ class QLocalSocket;
 // The running instance's end of the hand-over: accepts packets from later starts of the same
 // user, and announces each well-formed one before answering it, so the sender's wait covers the
 // handling. Anything else (another user, another size or kind, a stalled sender) is dropped.
-class InstanceMessageServer : public QObject
-{
+class InstanceMessageServer : public QObject {
     Q_OBJECT
 
 public:

@@ -18,8 +18,7 @@ CSharedData::CSharedData() : CSharedData(AppPaths::runtimeFolder())
 {
 }
 
-CSharedData::CSharedData(const QString& folder)
-    : m_memory(folder, QString::fromUtf16(kSharedAreaName), kSharedAreaSize)
+CSharedData::CSharedData(const QString& folder) : m_memory(folder, QString::fromUtf16(kSharedAreaName), kSharedAreaSize)
 {
     if (m_memory.IsOpen() && !m_memory.ValueExists(kMainWindowValue)) {
         m_memory.AddValue(kMainWindowValue, 4, nullptr);

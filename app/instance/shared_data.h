@@ -7,8 +7,7 @@
 // The area that the instances of the program share, with its two values: "main_hwnd", a non-zero
 // token of the running main window (its process id) once that window exists, and "cmd_line", a
 // command line handed over by a second start.
-class CSharedData
-{
+class CSharedData {
 public:
     // In the private runtime folder; tests give a folder of their own.
     CSharedData();

@@ -25,7 +25,7 @@ int OpenPrivateFile(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return -1;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
         ::close(fd);
         return -1;
@@ -49,8 +49,7 @@ bool LockWithin(int fd, std::chrono::steady_clock::time_point deadline)
 }  // namespace
 
 // The process's own threads wait on the mutex, other processes on the lock file.
-class CSharedMemory::OperationLock
-{
+class CSharedMemory::OperationLock {
 public:
     explicit OperationLock(CSharedMemory& memory) : m_memory(memory)
     {
@@ -118,7 +117,7 @@ bool CSharedMemory::Open(const QString& folder, quint32 size)
     if (::flock(m_areaFd, LOCK_SH | LOCK_NB) != 0)
         return false;
 
-    struct stat info {};
+    struct stat info { };
     if (::fstat(m_areaFd, &info) != 0 || info.st_size < off_t(kHeaderSize) || info.st_size > off_t(UINT32_MAX))
         return Fail(SharedMemoryError::kInvalidData);
     m_mappedSize = quint32(info.st_size);
@@ -183,7 +182,7 @@ CSharedMemory::Walk CSharedMemory::WalkEntries(const QString& name) const
             while (length < qsizetype(kNameUnits) && units[length] != 0)
                 ++length;
             if (QStringView(units, length) == name)
-                walk.found = Entry{offset, dataSize};
+                walk.found = Entry {offset, dataSize};
         }
         offset += kEntryHeaderSize + dataSize;
     }

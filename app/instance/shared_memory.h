@@ -26,8 +26,7 @@ inline constexpr quint32 kObjectNotFound = 4312;
 // first holder of an area lays it out afresh, as an area that nobody held any more is gone.
 // Sizes and offsets read from the area are checked against it: a damaged area fails operations
 // with kInvalidData, never reads outside the mapping.
-class CSharedMemory
-{
+class CSharedMemory {
 public:
     CSharedMemory(const QString& folder, const QString& name, quint32 size);
     ~CSharedMemory();

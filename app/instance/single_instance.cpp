@@ -43,7 +43,7 @@ LockResult TakeInstanceLock()
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return LockResult::Unavailable;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
         ::close(fd);
         return LockResult::Unavailable;
@@ -64,7 +64,7 @@ int MillisecondsLeft(Clock::time_point deadline)
 bool WaitFor(int fd, short events, Clock::time_point deadline)
 {
     for (;;) {
-        pollfd entry{fd, events, 0};
+        pollfd entry {fd, events, 0};
         const int ready = ::poll(&entry, 1, MillisecondsLeft(deadline));
         if (ready > 0)
             return (entry.revents & events) != 0;
@@ -75,7 +75,7 @@ bool WaitFor(int fd, short events, Clock::time_point deadline)
 
 bool ConnectWithin(int fd, const QString& socketPath, Clock::time_point deadline)
 {
-    sockaddr_un address{};
+    sockaddr_un address {};
     address.sun_family = AF_UNIX;
     const QByteArray native = QFile::encodeName(socketPath);
     if (native.size() >= qsizetype(sizeof address.sun_path))
@@ -94,7 +94,7 @@ bool ConnectWithin(int fd, const QString& socketPath, Clock::time_point deadline
 
 bool PeerIsSameUser(int fd)
 {
-    ucred peer{};
+    ucred peer {};
     socklen_t length = sizeof peer;
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
@@ -108,7 +108,7 @@ bool SendCommandLinePacket(const QString& socketPath)
         return false;
     bool delivered = false;
     if (ConnectWithin(fd, socketPath, deadline) && PeerIsSameUser(fd)) {
-        std::array<uchar, kCopyDataPacketSize> packet{};
+        std::array<uchar, kCopyDataPacketSize> packet {};
         qToLittleEndian(kCommandLineWaiting, packet.data());
         qsizetype sent = 0;
         while (sent < qsizetype(packet.size()) && WaitFor(fd, POLLOUT, deadline)) {
@@ -119,8 +119,7 @@ bool SendCommandLinePacket(const QString& socketPath)
                 sent += written;
         }
         char answer = 0;
-        delivered = sent == qsizetype(packet.size()) && WaitFor(fd, POLLIN, deadline)
-                    && ::recv(fd, &answer, 1, 0) == 1;
+        delivered = sent == qsizetype(packet.size()) && WaitFor(fd, POLLIN, deadline) && ::recv(fd, &answer, 1, 0) == 1;
     }
     ::close(fd);
     return delivered;

@@ -28,8 +28,8 @@ void ImportRenamePairs(RenamePairsWindow& window, PreferenceSet& preferences, Im
     if (!ReadRenamePairsFile(window, pairs, *chosen))
         return;
     window.RefreshPreview();
-    window.SetStatusText(QStringLiteral("导入 %1 Pair(s).  请根据导入的列表选择要重命名的项目。")
-                             .arg(pairs.newNames.size()));
+    window.SetStatusText(
+        QStringLiteral("导入 %1 Pair(s).  请根据导入的列表选择要重命名的项目。").arg(pairs.newNames.size()));
 }
 
 QString RenamePairsFileFilter()

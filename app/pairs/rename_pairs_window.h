@@ -5,8 +5,7 @@
 #include <optional>
 
 // What the rename-pairs import asks of the main window.
-class RenamePairsWindow
-{
+class RenamePairsWindow {
 public:
     virtual ~RenamePairsWindow() = default;
 

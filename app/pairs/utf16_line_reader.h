@@ -9,8 +9,7 @@
 // spreadsheets write it; otherwise 8-bit text with each byte taken as the character of the same code.
 // In UTF-16 a CR or LF ends a line and one CR or LF right after it belongs to the same line end;
 // in 8-bit text LF or CR LF ends a line. Zero units of UTF-16 text are dropped.
-class CUTF16File
-{
+class CUTF16File {
 public:
     // False when the file cannot be opened; ErrorText() then tells why.
     bool Open(const QString& path);

@@ -61,8 +61,8 @@ void RestoreLastFileSystemFolder(PreferencesWindow& window, ProfileStore& profil
 
 }  // namespace
 
-void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile,
-                     const QString& commandLine, PreferenceSet& preferences)
+void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
+                     PreferenceSet& preferences)
 {
     QString startCommandLine = commandLine;
     if (IsResetCommandLine(commandLine) && window.AskYesNo(ResetProfileQuestion())) {
@@ -80,8 +80,7 @@ void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& pro
     window.SetSortColumn(preferences.sortColumn, preferences.sortDir == 1);
 }
 
-bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile,
-                           PreferenceSet& preferences)
+bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, PreferenceSet& preferences)
 {
     window.CancelFolderListing();
     const QString folder = window.SelectedFolderPath();

@@ -5,8 +5,7 @@
 struct PreferenceSet;
 
 // What loading and saving the preferences ask of the main window.
-class PreferencesWindow
-{
+class PreferencesWindow {
 public:
     virtual ~PreferencesWindow() = default;
 

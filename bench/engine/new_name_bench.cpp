@@ -19,14 +19,14 @@ constexpr int kNameCount = 100'000;
 
 QStringList GeneratedNames()
 {
-    static const char16_t* const kWords[] = {u"holiday", u"IMG", u"beach_day", u"école", u"family-photo",
-                                             u"DSC", u"summer", u"report final", u"年会", u"draft"};
+    static const char16_t* const kWords[] = {u"holiday", u"IMG",    u"beach_day",    u"école", u"family-photo",
+                                             u"DSC",     u"summer", u"report final", u"年会",  u"draft"};
     static const char16_t* const kExtensions[] = {u".jpg", u".JPG", u".png", u".mp3", u".docx"};
     QStringList names;
     names.reserve(kNameCount);
     for (int i = 0; i < kNameCount; ++i) {
         names << QString::fromUtf16(kWords[i % 10]) + u'_' + QString::number(i * 7919 % 100'000) + u' '
-                + QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
+                     + QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
     }
     return names;
 }
@@ -76,9 +76,9 @@ public:
     bool ReadFileDigest(const QString&, const QString&, QString&) override { return false; }
 
 private:
-    TagValueMap m_exif{{QStringLiteral("exif:Make"), QStringLiteral("Canon")},
-                       {QStringLiteral("exif:DateTimeOriginal"), QStringLiteral("2021:07:04 10:11:12")}};
-    TagValueMap m_properties{{QStringLiteral("System.Size"), QStringLiteral("2,048 bytes")}};
+    TagValueMap m_exif {{QStringLiteral("exif:Make"), QStringLiteral("Canon")},
+                        {QStringLiteral("exif:DateTimeOriginal"), QStringLiteral("2021:07:04 10:11:12")}};
+    TagValueMap m_properties {{QStringLiteral("System.Size"), QStringLiteral("2,048 bytes")}};
 };
 
 void ComputeNewNamesWithTags(benchmark::State& state)
@@ -122,7 +122,7 @@ void ComputeNewNamesWithTags(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kNameCount);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(ComputeNewNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(ComputeNewNamesWithTags)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // The file list with 100,000 rows: batched insert, select all, sorts, removal, copy as text, the type
-// icon of every row, deselecting rows that plan changes, and the memory one row costs. Goals: each step under 300 ms; under 400 bytes a row plus its name.
+// icon of every row, deselecting rows that plan changes, and the memory one row costs. Goals: each step under 300 ms;
+// under 400 bytes a row plus its name.
 #include "filelist/model/shell_list_model.h"
 #include "filelist/shell_list_ctrl.h"
 
@@ -35,7 +36,8 @@ struct SyntheticRows {
         const QString name = QStringLiteral("IMG_%1.jpg").arg(numbers[size_t(i)]);
         record->folderPidl = folderPidl;
         record->SetName(name);
-        record->itemPidl = ConcatPidls(folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, record->NameBytes()).Get());
+        record->itemPidl =
+            ConcatPidls(folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, record->NameBytes()).Get());
         record->folderPath = QStringLiteral("/tmp");
         record->folderName = QStringLiteral("tmp");
         record->type = QStringLiteral("JPEG image");

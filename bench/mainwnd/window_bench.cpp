@@ -59,8 +59,7 @@ void ServeUntil(const std::function<bool()>& condition)
 
 // A window over a profile of its own that asks nothing before or after a rename.
 struct Window {
-    explicit Window(const QTemporaryDir& settings)
-        : profile(settings.filePath(QStringLiteral("profile.conf")))
+    explicit Window(const QTemporaryDir& settings) : profile(settings.filePath(QStringLiteral("profile.conf")))
     {
         const QString iniPath = settings.filePath(QStringLiteral("Quillmark.ini"));
         CINIFile ini;
@@ -99,7 +98,7 @@ class NoKeys : public IKeyState {
 public:
     bool IsKeyDown(CancelKey) override { return false; }
     bool TakeKeyPress(CancelKey) override { return false; }
-    void WaitBriefly() override {}
+    void WaitBriefly() override { }
 };
 
 // The engine's preview alone, as its own benchmark runs it: the same rows and criteria, no window.
@@ -116,19 +115,19 @@ public:
     bool IsListingInProgress() override { return false; }
     const RenameCriteria& SaveCriteria() override { return criteria; }
     bool IsSubfolderListingOn() override { return false; }
-    void SetJobOptions(NewNameJob&) override {}
-    void ShowColumn(int, bool) override {}
-    void SetStatusMessage(const QString&) override {}
-    void UpdateItemCounts() override {}
-    void SetWaitCursor(bool) override {}
-    void ShowExclamation(const QString&) override {}
+    void SetJobOptions(NewNameJob&) override { }
+    void ShowColumn(int, bool) override { }
+    void SetStatusMessage(const QString&) override { }
+    void UpdateItemCounts() override { }
+    void SetWaitCursor(bool) override { }
+    void ShowExclamation(const QString&) override { }
     IKeyState& KeyState() override { return keys; }
     QObject* EventTarget() override { return this; }
 
     CShellListModel list;
     RenameCriteria criteria;
     NoKeys keys;
-    CPreviewRunner runner{*this};
+    CPreviewRunner runner {*this};
 };
 
 bool VisibleRowsStartWith(CQuillmarkDlg& dialog, QChar first)

@@ -73,8 +73,7 @@ void RunTool(benchmark::State& state, const char* tool, const char* arguments)
 }
 
 // The algorithm alone over a buffer in the cache, without reading a file.
-template <typename DigestType>
-void DigestInMemory(benchmark::State& state)
+template <typename DigestType> void DigestInMemory(benchmark::State& state)
 {
     const QByteArray buffer(1 << 20, '\x5A');
     DigestType digest;
@@ -99,7 +98,7 @@ void OpenSslSha3InMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK_TEMPLATE(DigestInMemory, Crc32Digest);
 BENCHMARK_TEMPLATE(DigestInMemory, Md5Digest);
@@ -116,10 +115,16 @@ BENCHMARK_CAPTURE(DigestOneFile, keccak, "hash:keccak")->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(DigestOneFile, sha3, "hash:sha3")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(DigestOneFile, all_six, "")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK_CAPTURE(RunTool, openssl_sha256, "openssl", "dgst -sha256")
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(RunTool, openssl_sha3, "openssl", "dgst -sha3-256")
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(RunTool, rhash_five, "rhash", "--crc32 --md5 --sha1 --sha256 --sha3-256")
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 BENCHMARK_MAIN();

@@ -33,7 +33,7 @@ void DecodeJpegHeader(benchmark::State& state)
     }
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(DecodeJpegHeader)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
 

@@ -20,8 +20,7 @@ namespace {
 constexpr int kFileCount = 10000;
 
 // A folder of kFileCount empty files that alternate between two sets of names.
-class RenameFolder
-{
+class RenameFolder {
 public:
     RenameFolder()
     {
@@ -57,8 +56,7 @@ private:
     QList<QByteArray> m_next;
 };
 
-template <typename Rename>
-void renameAll(benchmark::State& state, Rename rename)
+template <typename Rename> void renameAll(benchmark::State& state, Rename rename)
 {
     RenameFolder folder;
     for (auto _ : state) {
@@ -83,9 +81,8 @@ void BM_RenameSyscall(benchmark::State& state)
 void BM_MoveItem(benchmark::State& state)
 {
     const auto existing = static_cast<ExistingTarget>(state.range(0));
-    renameAll(state, [existing](const QByteArray& from, const QByteArray& to) {
-        return moveItem(from, to, existing).ok();
-    });
+    renameAll(state,
+              [existing](const QByteArray& from, const QByteArray& to) { return moveItem(from, to, existing).ok(); });
 }
 
 }  // namespace

@@ -30,15 +30,14 @@ std::map<std::string, double> g_cpuMs;
 
 double ProcessCpuMs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-const QString kScript = QStringLiteral(
-    "var parts = name.split('_');\n"
-    "newName = parts.reverse().join('-') + '_' + counter;\n"
-    "true;\n");
+const QString kScript = QStringLiteral("var parts = name.split('_');\n"
+                                       "newName = parts.reverse().join('-') + '_' + counter;\n"
+                                       "true;\n");
 
 double HeapMegabytes()
 {
@@ -151,9 +150,13 @@ void PrintComparison()
 }
 
 BENCHMARK_CAPTURE(NodePlainFunction, literal_name, "literal")
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(NodePlainFunction, new_name_string_per_item, "fresh")
-    ->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 }  // namespace
 

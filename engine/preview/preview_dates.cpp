@@ -25,18 +25,30 @@ enum AutoDateSource {
 qint64 SourceSeconds(CShellListModel& list, int row, int source, const PlannedTimes& planned)
 {
     switch (source) {
-    case SourceCreated: return list.GetItemCreated(row);
-    case SourcePlannedCreated: return planned.created;
-    case SourceModified: return list.GetItemModified(row);
-    case SourcePlannedModified: return planned.modified;
-    case SourceAccessed: return list.GetItemAccessed(row);
-    case SourcePlannedAccessed: return planned.accessed;
-    case SourceExifOriginal: return list.GetItemExifOriginal(row);
-    case SourceExifDigitized: return list.GetItemExifDigitized(row);
-    case SourceExifDateTime: return list.GetItemExifDateTime(row);
-    case SourceTimeTaken: return list.GetItemTimeTaken(row);
-    case SourceNow: return GetNowUnixTime();
-    default: return 0;
+    case SourceCreated:
+        return list.GetItemCreated(row);
+    case SourcePlannedCreated:
+        return planned.created;
+    case SourceModified:
+        return list.GetItemModified(row);
+    case SourcePlannedModified:
+        return planned.modified;
+    case SourceAccessed:
+        return list.GetItemAccessed(row);
+    case SourcePlannedAccessed:
+        return planned.accessed;
+    case SourceExifOriginal:
+        return list.GetItemExifOriginal(row);
+    case SourceExifDigitized:
+        return list.GetItemExifDigitized(row);
+    case SourceExifDateTime:
+        return list.GetItemExifDateTime(row);
+    case SourceTimeTaken:
+        return list.GetItemTimeTaken(row);
+    case SourceNow:
+        return GetNowUnixTime();
+    default:
+        return 0;
     }
 }
 
@@ -56,12 +68,18 @@ qint64 ChooseNewTimestamp(qint64 ownTime, int mode, qint64 fixedTime, qint64 oth
                           qint64 originalDate)
 {
     switch (mode) {
-    case 1: return GetNowUnixTime();
-    case 2: return otherTime;
-    case 3: return originalDate;
-    case 4: return fixedTime;
-    case 5: return ShiftSeconds(ownTime, delta, negative);
-    default: return 0;
+    case 1:
+        return GetNowUnixTime();
+    case 2:
+        return otherTime;
+    case 3:
+        return originalDate;
+    case 4:
+        return fixedTime;
+    case 5:
+        return ShiftSeconds(ownTime, delta, negative);
+    default:
+        return 0;
     }
 }
 

@@ -45,8 +45,8 @@ QString PreviewNumbering::Format(qint64 number) const
 bool PreviewNumbering::IsRestartDue(const QString& previousName, const QString& newName,
                                     const QString& previousSubfolder, const QString& subfolder) const
 {
-    if (!previousName.isEmpty() && breakLength > 0 &&
-        FoldCaseUnits(previousName.left(breakLength)) != FoldCaseUnits(newName.left(breakLength)))
+    if (!previousName.isEmpty() && breakLength > 0
+        && FoldCaseUnits(previousName.left(breakLength)) != FoldCaseUnits(newName.left(breakLength)))
         return true;
     return restartPerFolder && FoldCaseUnits(previousSubfolder) != FoldCaseUnits(subfolder);
 }

@@ -35,8 +35,8 @@ PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& cri
 {
     // A list may not have read a row's times yet; a run that changes none leaves them unread.
     using Change = RenameCriteria::TimestampChange;
-    if (criteria.created.mode == Change::NoChange && criteria.modified.mode == Change::NoChange &&
-        criteria.accessed.mode == Change::NoChange)
+    if (criteria.created.mode == Change::NoChange && criteria.modified.mode == Change::NoChange
+        && criteria.accessed.mode == Change::NoChange)
         return {};
     const qint64 created = list.GetItemCreated(row);
     const qint64 modified = list.GetItemModified(row);
@@ -213,8 +213,8 @@ bool CPreviewRunner::StartRun()
     job.scriptErrorFlag = false;
     job.debugRow = m_state.debugRow;
     PrepareNewNameJob(run->criteria, job);
-    run->visibleFirst = !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 &&
-                        !run->numbering.restartPerFolder;
+    run->visibleFirst =
+        !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 && !run->numbering.restartPerFolder;
     run->rowUpdates.emplace(m_host.List());
     m_run = std::move(run);
     return true;
@@ -313,8 +313,8 @@ QString CPreviewRunner::ComputeRow(Run& run, int row, qint64 number, QString& lo
     run.planned = PlanTimes(list, row, run.criteria);
     // The source is read only for the stages that use it: a row's times or its Item Date may wait on the disk.
     const AutoDateValue autoDate = IsCriteriaGroupActive(run.criteria, kGroupAutoDate) || IsScriptStageOn(run.criteria)
-        ? ReadAutoDateSource(list, row, run.criteria.autoDate.source, run.planned)
-        : AutoDateValue();
+                                       ? ReadAutoDateSource(list, row, run.criteria.autoDate.source, run.planned)
+                                       : AutoDateValue();
     job.autoDateValue = autoDate.seconds;
     job.itemDate = autoDate.itemDate;
     job.name = list.GetItemName(row);

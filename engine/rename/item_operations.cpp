@@ -18,14 +18,14 @@ namespace {
 
 bool IsFolder(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // A folder given a new location is made there; its content travels as rows of its own.
 MoveOrCopyResult CreateFolderAt(const QByteArray& newPath)
 {
-    MoveOrCopyResult result{PlatformStatus::success(), RenameHistoryKind::FolderCreated, {}};
+    MoveOrCopyResult result {PlatformStatus::success(), RenameHistoryKind::FolderCreated, {}};
     result.status = createFolders(folderOf(newPath), result.createdFolders);
     if (!result.status.ok())
         return result;
@@ -49,7 +49,7 @@ void RemoveCreatedFolders(MoveOrCopyResult& result)
 
 std::optional<FileTimestamp> TimeToWrite(int64_t seconds)
 {
-    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp{seconds, 0}) : std::nullopt;
+    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp {seconds, 0}) : std::nullopt;
 }
 
 void NoteTimesBefore(RENAMEHISTORY& entry, const FileTimes& before)
@@ -74,7 +74,8 @@ MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QBy
         return result;
     }
     const bool copy = hasNewLocation && m_settings.copyNotMove;
-    MoveOrCopyResult result{PlatformStatus::success(), copy ? RenameHistoryKind::Copied : RenameHistoryKind::Moved, {}};
+    MoveOrCopyResult result {
+        PlatformStatus::success(), copy ? RenameHistoryKind::Copied : RenameHistoryKind::Moved, {}};
     if (hasNewLocation || allowFolderCreation)
         result.status = createFolders(folderOf(newPath), result.createdFolders);
     if (result.status.ok()) {
@@ -124,8 +125,8 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
         if (!read.ok()) {
             failures.push_back(read.text);
         } else {
-            const StampTimes current{before.created ? before.created->seconds : 0, before.modified.seconds,
-                                     before.accessed.seconds};
+            const StampTimes current {before.created ? before.created->seconds : 0, before.modified.seconds,
+                                      before.accessed.seconds};
             const StampTimes chosen =
                 ChooseStampTimes(m_settings, current, takenDate, QDateTime::currentSecsSinceEpoch());
             if (chosen.created != 0)
@@ -133,8 +134,8 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
             if (chosen.modified != 0 || chosen.accessed != 0) {
                 if (entry)
                     NoteTimesBefore(*entry, before);
-                PendingTimes times{row, path, TimeToWrite(chosen.accessed), TimeToWrite(chosen.modified),
-                                   entry ? size_t(entry - m_host.UndoList().data()) : m_host.UndoList().size()};
+                PendingTimes times {row, path, TimeToWrite(chosen.accessed), TimeToWrite(chosen.modified),
+                                    entry ? size_t(entry - m_host.UndoList().data()) : m_host.UndoList().size()};
                 result.applied = true;
                 if (pending) {
                     pending->push_back(std::move(times));

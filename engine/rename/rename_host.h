@@ -54,8 +54,7 @@ struct RenameSettings {
 };
 
 // The cell texts of the preview dialog, asked row by row.
-using PreviewCellCallbackFn = QString (*)(QString& text, int row, int column, int queryKind, int& flag,
-                                          void* context);
+using PreviewCellCallbackFn = QString (*)(QString& text, int row, int column, int queryKind, int& flag, void* context);
 
 // The main window as the rename run and the undo see it.
 class IRenameHost {

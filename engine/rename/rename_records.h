@@ -22,10 +22,10 @@ struct RENAMEPAIR {
 // What a history entry did on disk, so that undo knows what it may take back.
 enum class RenameHistoryKind {
     Moved,
-    Copied,           // the source stayed; undo leaves the copy
-    FolderCreated,    // created by this run at the new path
-    FolderExisting,   // the new location already held the folder
-    AttributesOnly,   // no new path
+    Copied,  // the source stayed; undo leaves the copy
+    FolderCreated,  // created by this run at the new path
+    FolderExisting,  // the new location already held the folder
+    AttributesOnly,  // no new path
 };
 
 // One performed change of the last run. Times are seconds since 1970; 0 = unknown, left alone.
@@ -45,7 +45,7 @@ struct RENAMEHISTORY {
     uint32_t modifiedNanoseconds = 0;
     uint32_t accessedNanoseconds = 0;
     // Folders made for this change along the new path, outermost first; undo removes them when empty.
-    std::vector<QByteArray> createdFolders{};
+    std::vector<QByteArray> createdFolders {};
 };
 
 // Oldest first.

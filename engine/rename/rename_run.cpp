@@ -26,9 +26,9 @@ QString AutoDateQuestion(const RenameSettings& settings)
                    ? QStringLiteral("警告：你已经使用了新的修改日期在你的文件名，但没有选择分配新修改日期。继续吗?")
                    : QString();
     case 5:
-        return settings.accessed.mode == 0
-                   ? QStringLiteral("警告：你已经使用了新的访问日期在你的文件名，但没有选择分配一个新的访问日期。继续吗?")
-                   : QString();
+        return settings.accessed.mode == 0 ? QStringLiteral(
+                   "警告：你已经使用了新的访问日期在你的文件名，但没有选择分配一个新的访问日期。继续吗?")
+                                           : QString();
     case 6:
         return settings.extractExifData
                    ? QString()
@@ -40,8 +40,8 @@ QString AutoDateQuestion(const RenameSettings& settings)
 
 QString InvalidNamesText(bool allowFolderCreation)
 {
-    return QStringLiteral("一个或多个文件名包含无效字符。 Windows 文件名中的以下字符无效：") +
-           (allowFolderCreation ? QStringLiteral("/:*?\"<>|") : QStringLiteral("/:*\\?\"<>|"));
+    return QStringLiteral("一个或多个文件名包含无效字符。 Windows 文件名中的以下字符无效：")
+           + (allowFolderCreation ? QStringLiteral("/:*?\"<>|") : QStringLiteral("/:*\\?\"<>|"));
 }
 
 bool IsSleepTestOn()
@@ -52,7 +52,9 @@ bool IsSleepTestOn()
 
 }  // namespace
 
-CRenameRun::CRenameRun(IRenameHost& host, CShellListModel& list) : m_host(host), m_list(list) {}
+CRenameRun::CRenameRun(IRenameHost& host, CShellListModel& list) : m_host(host), m_list(list)
+{
+}
 
 CRenameRun::~CRenameRun() = default;
 
@@ -118,11 +120,12 @@ bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
             m_host.SetStatusMessage(kCanceled);
             return false;
         }
-        if (m_settings.overwriteTargetFiles &&
-            !m_host.AskYesNo(QStringLiteral("选项“覆盖/删除现有文件”当前设置。此选项指示 Quillmark "
-                                            "覆盖和/或重命名，如果有必要在删除具有相同名称的现有文件。请谨慎使用。请阅读"
-                                            "更多信息，帮助文件。\n\n你想继续吗?"),
-                             MessageIcon::Warning)) {
+        if (m_settings.overwriteTargetFiles
+            && !m_host.AskYesNo(
+                QStringLiteral("选项“覆盖/删除现有文件”当前设置。此选项指示 Quillmark "
+                               "覆盖和/或重命名，如果有必要在删除具有相同名称的现有文件。请谨慎使用。请阅读"
+                               "更多信息，帮助文件。\n\n你想继续吗?"),
+                MessageIcon::Warning)) {
             m_host.SetStatusMessage(kCanceled);
             return false;
         }
@@ -134,9 +137,10 @@ bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
         if (!preview)
             return false;
     } else if (!preview && m_settings.allowFolderCreation && subPath) {
-        if (!m_host.AskYesNo(QStringLiteral("将在重命名操作和文件重新组织的过程中创建新文件夹，请参阅“重命名标准以创建新文件夹”"
-                                            "中的“允许使用'\\'选项。\n\n你想继续吗?"),
-                             MessageIcon::Warning)) {
+        if (!m_host.AskYesNo(
+                QStringLiteral("将在重命名操作和文件重新组织的过程中创建新文件夹，请参阅“重命名标准以创建新文件夹”"
+                               "中的“允许使用'\\'选项。\n\n你想继续吗?"),
+                MessageIcon::Warning)) {
             m_host.SetStatusMessage(kCanceled);
             return false;
         }
@@ -172,8 +176,9 @@ bool CRenameRun::ConfirmRename(int64_t count, bool& previewPressed)
     QString text = QStringLiteral("%1 文件和/或文件夹即将被处理。").arg(count);
     const bool attributes = m_settings.attributeChanges != 0 && m_settings.applyAttributes;
     const bool timestamps = m_settings.applyTimestamps;
-    if (attributes || (timestamps && (m_settings.created.mode != 0 || m_settings.modified.mode != 0 ||
-                                      m_settings.accessed.mode != 0))) {
+    if (attributes
+        || (timestamps
+            && (m_settings.created.mode != 0 || m_settings.modified.mode != 0 || m_settings.accessed.mode != 0))) {
         text += QStringLiteral("\n\nYou have also chosen to update ");
         if (attributes)
             text += QStringLiteral("file attributes, ");
@@ -207,9 +212,9 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
     pairs.reserve(size_t(m_list.GetSelectedCount()));
     locationFlag = !newLocation.isEmpty();
     // Only the "date taken" stamp reads it, and finding it may read the file's properties.
-    const bool needsTakenDate = m_settings.applyTimestamps && (m_settings.created.mode == 3 ||
-                                                               m_settings.modified.mode == 3 ||
-                                                               m_settings.accessed.mode == 3);
+    const bool needsTakenDate =
+        m_settings.applyTimestamps
+        && (m_settings.created.mode == 3 || m_settings.modified.mode == 3 || m_settings.accessed.mode == 3);
     // Rows of one folder follow each other, so the folder's path is worked out once per run of them.
     QByteArray lastFolderPidl;
     QByteArray folder;

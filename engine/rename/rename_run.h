@@ -30,7 +30,7 @@ struct PendingTimes {
     std::optional<FileTimestamp> accessed;
     std::optional<FileTimestamp> modified;
     size_t historyIndex = 0;  // the entry of the undo list that learns whether they were written
-    int renamesBefore = 0;    // folder renames of the walk that the path already reflects
+    int renamesBefore = 0;  // folder renames of the walk that the path already reflects
 };
 
 // What ApplyAttributesAndTimes did. The failure text is empty when everything asked for was applied.
@@ -72,8 +72,8 @@ public:
     // `timesBefore` are the item's times as the walk found them (read here when null); with
     // `pending` the new times are added there instead of written.
     AttributesAndTimesResult ApplyAttributesAndTimes(int row, bool isFolder, const QByteArray& path,
-                                                     uint32_t attributesBefore, int64_t takenDate,
-                                                     RENAMEHISTORY* entry, const FileTimes* timesBefore = nullptr,
+                                                     uint32_t attributesBefore, int64_t takenDate, RENAMEHISTORY* entry,
+                                                     const FileTimes* timesBefore = nullptr,
                                                      std::vector<PendingTimes>* pending = nullptr);
     // Writes times kept back by ApplyAttributesAndTimes; the failure text, empty on success.
     QString WritePendingTimes(const PendingTimes& times);

@@ -200,7 +200,8 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     if (m_run.m_settings.overwriteTargetFiles)
         NoteProducedTarget(newPath);
     if (m_log.IsOpen())
-        m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(QFile::decodeName(oldPath), QFile::decodeName(newPath)));
+        m_log.WriteLine(
+            QStringLiteral("Renamed \"%1\" to \"%2\"").arg(QFile::decodeName(oldPath), QFile::decodeName(newPath)));
     const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
@@ -229,8 +230,9 @@ bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const
     ++m_errors;
     QString message = QStringLiteral("Item '") + QFile::decodeName(oldPath) + QStringLiteral("' could not be renamed.");
     if (isNameConflict(status))
-        message += QStringLiteral("\nTarget item '") + QFile::decodeName(newPath) +
-                   QStringLiteral("' already exists. To prevent duplicate names, enable the option 'Prevent Duplicates'.");
+        message +=
+            QStringLiteral("\nTarget item '") + QFile::decodeName(newPath)
+            + QStringLiteral("' already exists. To prevent duplicate names, enable the option 'Prevent Duplicates'.");
     else
         message += QStringLiteral("\nError: ") + status.text;
     message += QStringLiteral("\n\nIgnore this error and continue processing?");
@@ -256,8 +258,8 @@ void RenameWalk::ReportApplyFailure(int row, const QByteArray& path, const QStri
     if (failure.isEmpty())
         return;
     ++m_errors;
-    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + QFile::decodeName(path) +
-                    QStringLiteral("' could not be changed.\nError: ") + failure);
+    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + QFile::decodeName(path)
+                    + QStringLiteral("' could not be changed.\nError: ") + failure);
     m_run.m_list.SetItemStatus(row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
 }
 
@@ -272,7 +274,7 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         m_attributesBefore.resize(m_pairs.size());
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
-        struct stat info {};
+        struct stat info { };
         if (settings.overwriteTargetFiles && ::lstat(path.constData(), &info) == 0)
             m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
         // Before any change: renames inside a folder move the folder's own times.
@@ -285,18 +287,19 @@ void RenameWalk::NoteItemsBeforeTheWalk()
 
 void RenameWalk::NoteProducedTarget(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) == 0)
         m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
 }
 
 bool RenameWalk::IsHeldForThisRun(const QByteArray& oldPath, const QByteArray& newPath) const
 {
-    struct stat target {};
+    struct stat target { };
     if (::lstat(newPath.constData(), &target) != 0)
         return false;
     // The item's own entry under another path is no other item.
-    if (struct stat source {}; ::lstat(oldPath.constData(), &source) == 0 && isSameEntry(oldPath, newPath, source, target))
+    if (struct stat source {};
+        ::lstat(oldPath.constData(), &source) == 0 && isSameEntry(oldPath, newPath, source, target))
         return false;
     return m_heldItems.count({uint64_t(target.st_dev), uint64_t(target.st_ino)}) != 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/rename/rename_records.h"
-#include "engine/rename/renamed_folders.h"
 #include "engine/rename/rename_run.h"
+#include "engine/rename/renamed_folders.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>

@@ -10,12 +10,11 @@ namespace {
 
 QString SummaryText(int64_t processed, int64_t renamed, int64_t errors)
 {
-    QString text = renamed == processed
-                       ? QStringLiteral("%1 个项目成功处理。").arg(renamed)
-                       : QStringLiteral("%1 个项目已处理, %2 个项目已重命名。 %3 个项目无需更改名称。")
-                             .arg(processed)
-                             .arg(renamed)
-                             .arg(processed - renamed);
+    QString text = renamed == processed ? QStringLiteral("%1 个项目成功处理。").arg(renamed)
+                                        : QStringLiteral("%1 个项目已处理, %2 个项目已重命名。 %3 个项目无需更改名称。")
+                                              .arg(processed)
+                                              .arg(renamed)
+                                              .arg(processed - renamed);
     if (errors > 0)
         text += QStringLiteral("\n\n%1 个错误。").arg(errors);
     return text;
@@ -59,8 +58,9 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
     if (m_settings.retainAutonumber)  // as the last preview left it, which may be the run's own
         m_host.RetainNextNumber(m_host.GetRenameSettings().nextNumber);
     if (((walk.FolderRenamed() && m_settings.subfoldersListed) || creatingFolders) && !closing)
-        m_host.ShowMessage(QStringLiteral("某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。"),
-                           MessageIcon::None);
+        m_host.ShowMessage(
+            QStringLiteral("某些文件夹已重命名：如果要刷新文件夹树和文件列表以反映这些更改，请使用 CTRL + F5。"),
+            MessageIcon::None);
     if (end == RenameWalk::End::CancelledInPrompt && !m_host.UndoList().empty())
         UndoNow();
 }

@@ -4,8 +4,7 @@
 
 namespace {
 
-int64_t ChooseStampTime(const TimestampSetting& setting, int64_t own, int64_t other, int64_t takenDate,
-                        int64_t now)
+int64_t ChooseStampTime(const TimestampSetting& setting, int64_t own, int64_t other, int64_t takenDate, int64_t now)
 {
     switch (setting.mode) {
     case 1:
@@ -26,8 +25,7 @@ int64_t ChooseStampTime(const TimestampSetting& setting, int64_t own, int64_t ot
 
 }  // namespace
 
-StampTimes ChooseStampTimes(const RenameSettings& settings, const StampTimes& current, int64_t takenDate,
-                            int64_t now)
+StampTimes ChooseStampTimes(const RenameSettings& settings, const StampTimes& current, int64_t takenDate, int64_t now)
 {
     const int64_t created = settings.created.mode != 0
                                 ? ChooseStampTime(settings.created, current.created, current.modified, takenDate, now)

@@ -14,7 +14,6 @@ struct StampTimes {
 // The times to write for the stamp settings, from the times the item has now. Modified and
 // accessed copy the created value as chosen for created; a stamp whose value comes out 0 (no
 // setting, an unknown birth time, no date taken) is left alone.
-StampTimes ChooseStampTimes(const RenameSettings& settings, const StampTimes& current, int64_t takenDate,
-                            int64_t now);
+StampTimes ChooseStampTimes(const RenameSettings& settings, const StampTimes& current, int64_t takenDate, int64_t now);
 
 bool AnyStampSetting(const RenameSettings& settings);

@@ -1,7 +1,7 @@
 #include "engine/rename/undo_batch.h"
 
-#include "engine/rename/run_scopes.h"
 #include "engine/rename/rename_run.h"
+#include "engine/rename/run_scopes.h"
 
 #include <QSaveFile>
 

@@ -15,7 +15,7 @@ namespace {
 
 std::optional<FileTimestamp> StoredTime(int64_t seconds, uint32_t nanoseconds)
 {
-    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp{seconds, nanoseconds}) : std::nullopt;
+    return seconds != 0 ? std::optional<FileTimestamp>(FileTimestamp {seconds, nanoseconds}) : std::nullopt;
 }
 
 // Puts back what the run changed at the old path; empty text on success.
@@ -64,7 +64,8 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
                               .arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath), moved.text));
             return false;
         }
-        log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"").arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath)));
+        log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
+                          .arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath)));
         RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();
@@ -140,7 +141,7 @@ void CRenameRun::UndoNow()
     log.Close();
     history = std::move(kept);
     m_host.RefreshFileList();
-    m_host.SetStatusMessage(history.empty()
-                                ? QStringLiteral("上一个更改成功撤销。")
-                                : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size()));
+    m_host.SetStatusMessage(
+        history.empty() ? QStringLiteral("上一个更改成功撤销。")
+                        : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size()));
 }

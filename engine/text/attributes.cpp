@@ -13,7 +13,7 @@ quint32 ApplyChange(quint32 attributes, quint32 changes, quint32 setBit, quint32
     return attributes;
 }
 
-} // namespace
+}  // namespace
 
 QString FormatAttributeLetters(quint32 attributes)
 {

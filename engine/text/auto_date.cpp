@@ -40,7 +40,7 @@ QString BuildDateFormat(int layout, const QString& separator, bool fourDigitYear
 
 std::tm BrokenDownTime(QDate date, QTime time)
 {
-    std::tm fields{};
+    std::tm fields {};
     fields.tm_year = date.year() - 1900;
     fields.tm_mon = date.month() - 1;
     fields.tm_mday = date.day();
@@ -64,7 +64,7 @@ QString FormatBrokenDownTime(const std::tm& fields, const QString& format, qsize
     return text.size() > maxLength ? QString() : text;
 }
 
-} // namespace
+}  // namespace
 
 bool IsValidDateFormat(const QString& format)
 {
@@ -88,7 +88,7 @@ QString FormatAutoDate(qint64 unixTime, int layout, const QString& separator, bo
     const qint64 shifted = unixTime + qint64(offsetHours) * kSecondsPerHour;
     if (shifted < 0)
         return QString();
-    std::tm fields{};
+    std::tm fields {};
     const std::time_t seconds = std::time_t(shifted);
     if (!localtime_r(&seconds, &fields) || fields.tm_year + 1900 > 3000)
         return QString();

@@ -31,7 +31,7 @@ bool IsRomanNumeralLetter(QChar c)
     return QStringView(u"iIvVxXlLcCdDmM").contains(c);
 }
 
-} // namespace
+}  // namespace
 
 QString ToSentenceCase(const QString& text)
 {

@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename Map>
-QString MapUnits(const QString& text, Map map)
+template <typename Map> QString MapUnits(const QString& text, Map map)
 {
     QString result = text;
     for (QChar& c : result) {
@@ -15,7 +14,7 @@ QString MapUnits(const QString& text, Map map)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 char16_t FoldCaseUnit(char16_t unit)
 {

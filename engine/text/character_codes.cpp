@@ -9,9 +9,9 @@ int ReadLeadingNumber(const QString& item, int base)
 {
     int value = -1;
     for (QChar c : item) {
-        const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - u'0'
-            : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f' ? c.toLower().unicode() - u'a' + 10
-                                                                         : -1;
+        const int digit = c.isDigit() && c.unicode() < 0x80                          ? c.unicode() - u'0'
+                          : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f' ? c.toLower().unicode() - u'a' + 10
+                                                                                     : -1;
         if (digit < 0)
             break;
         value = (value < 0 ? 0 : value) * base + digit;
@@ -19,7 +19,7 @@ int ReadLeadingNumber(const QString& item, int base)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 QString ParseCharacterCodeList(const QString& list, bool& valid)
 {

@@ -2,8 +2,7 @@
 
 namespace {
 
-template <typename Predicate>
-QString RemoveWhere(const QString& text, Predicate remove)
+template <typename Predicate> QString RemoveWhere(const QString& text, Predicate remove)
 {
     QString result;
     result.reserve(text.size());
@@ -49,7 +48,7 @@ QString CropRange(const QString& text, const QString& marker, QString& removed)
     return RemoveCharRange(text, int(start + 1), int(end), removed);
 }
 
-} // namespace
+}  // namespace
 
 QString RemoveAccents(const QString& text)
 {
@@ -109,8 +108,7 @@ QString RemoveCharRange(const QString& text, int from, int to, QString& removed)
 
 QString RemoveLeadingDots(const QString& text, const QString& dotRun)
 {
-    if (dotRun.isEmpty() || text.size() <= dotRun.size() || !text.startsWith(dotRun)
-        || text[dotRun.size()] == u'.')
+    if (dotRun.isEmpty() || text.size() <= dotRun.size() || !text.startsWith(dotRun) || text[dotRun.size()] == u'.')
         return text;
     return text.mid(dotRun.size());
 }

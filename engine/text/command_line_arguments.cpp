@@ -14,7 +14,7 @@ QString TrimLeadingAndUnquote(const QString& text)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QString ParseHereArgument(const QString& commandLine)
 {

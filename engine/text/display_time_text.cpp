@@ -35,7 +35,7 @@ void AppendNumber(QString& out, int value, bool padded)
     out += QChar(u'0' + value % 10);
 }
 
-} // namespace
+}  // namespace
 
 DisplayTimeText::DisplayTimeText(const QLocale& locale) : m_locale(locale)
 {
@@ -187,8 +187,8 @@ void DisplayTimeText::AppendTo(QString& out, qint64 unixTime)
     if (date == m_dates.cend()) {
         if (m_dates.size() >= kMostKeptDates)
             m_dates.clear();
-        date = m_dates.insert(dateKey, m_locale.toString(QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday),
-                                                         m_dateFormat));
+        date = m_dates.insert(
+            dateKey, m_locale.toString(QDate(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday), m_dateFormat));
     }
     if (out.isEmpty())
         out.reserve(date->size() + 16);

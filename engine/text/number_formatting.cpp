@@ -69,7 +69,7 @@ QString GroupThousands(const QString& integer, const QString& separator)
     return grouped;
 }
 
-} // namespace
+}  // namespace
 
 QString FormatNumberInBase(qint64 value, int base, int padWidth)
 {

@@ -19,7 +19,7 @@ qint64 WholeDaysBelow(qint64 seconds)
     return seconds >= 0 ? seconds / kSecondsPerDay : -((-seconds + kSecondsPerDay - 1) / kSecondsPerDay);
 }
 
-} // namespace
+}  // namespace
 
 OleDateTime OleDateTime::FromDateAndTime(QDate date, QTime time)
 {

@@ -33,7 +33,7 @@ int CompareDigitRuns(const QString& a, qsizetype aBegin, qsizetype aEnd, const Q
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 bool WildcardMatch(const QString& pattern, const QString& name)
 {

@@ -2,7 +2,6 @@
 
 #include "engine/text/display_time_text.h"
 
-
 #include <algorithm>
 #include <limits>
 
@@ -18,7 +17,7 @@ qint64 WallClockAsLocal(qint64 wallClockSeconds)
     return QDateTime(wall.date(), wall.time(), Qt::LocalTime).toSecsSinceEpoch();
 }
 
-} // namespace
+}  // namespace
 
 qint64 GetNowUnixTime()
 {
@@ -80,7 +79,7 @@ DisplayTimeText& ThreadDisplayTimeText()
     return display;
 }
 
-} // namespace
+}  // namespace
 
 QString FormatFileTimeForDisplay(qint64 unixTime)
 {

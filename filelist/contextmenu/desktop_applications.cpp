@@ -85,10 +85,10 @@ QString UnescapeValue(const QString& value)
     for (int i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            text += next == QLatin1Char('s') ? QStringLiteral(" ")
-                  : next == QLatin1Char('n') ? QStringLiteral("\n")
-                  : next == QLatin1Char('t') ? QStringLiteral("\t")
-                                             : QString(next);
+            text += next == QLatin1Char('s')   ? QStringLiteral(" ")
+                    : next == QLatin1Char('n') ? QStringLiteral("\n")
+                    : next == QLatin1Char('t') ? QStringLiteral("\t")
+                                               : QString(next);
         } else {
             text += value[i];
         }
@@ -160,7 +160,7 @@ QStringList ExpandArgument(const QString& argument, const QStringList& paths, co
             text += single.isEmpty() ? QString() : FileUrl(single);
         // Every other code (%i, %c, %k and the deprecated ones) is dropped.
     }
-    return text.isEmpty() && argument.startsWith(QLatin1Char('%')) ? QStringList() : QStringList{text};
+    return text.isEmpty() && argument.startsWith(QLatin1Char('%')) ? QStringList() : QStringList {text};
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType,
 {
     static const QMimeDatabase types;
     const QMimeType type = types.mimeTypeForName(mimeType);
-    QStringList names{mimeType};
+    QStringList names {mimeType};
     if (type.isValid())
         names << type.allAncestors();
     // Every file's content is a byte stream, though the database does not always say so.
@@ -185,12 +185,14 @@ std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType,
         if (path.isEmpty())
             continue;
         const QHash<QString, QString> keys = ReadDesktopEntry(path);
-        if (keys.value(QStringLiteral("NoDisplay")) == QStringLiteral("true") ||
-            keys.value(QStringLiteral("Hidden")) == QStringLiteral("true") || keys.value(QStringLiteral("Exec")).isEmpty())
+        if (keys.value(QStringLiteral("NoDisplay")) == QStringLiteral("true")
+            || keys.value(QStringLiteral("Hidden")) == QStringLiteral("true")
+            || keys.value(QStringLiteral("Exec")).isEmpty())
             continue;
         DesktopApplication application;
         application.id = id;
-        application.name = UnescapeValue(keys.value(QStringLiteral("Name[zh_CN]"), keys.value(QStringLiteral("Name"), id)));
+        application.name =
+            UnescapeValue(keys.value(QStringLiteral("Name[zh_CN]"), keys.value(QStringLiteral("Name"), id)));
         application.exec = UnescapeValue(keys.value(QStringLiteral("Exec")));
         applications.push_back(application);
     }
@@ -206,7 +208,7 @@ std::vector<QStringList> ExpandExecLine(const QString& exec, const QStringList& 
         return argument.contains(QStringLiteral("%f")) || argument.contains(QStringLiteral("%u"));
     });
     std::vector<QStringList> commands;
-    const QStringList singles = perPath && !paths.isEmpty() ? paths : QStringList{QString()};
+    const QStringList singles = perPath && !paths.isEmpty() ? paths : QStringList {QString()};
     for (const QString& single : singles) {
         QStringList command;
         for (const QString& argument : arguments)

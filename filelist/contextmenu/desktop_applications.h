@@ -7,7 +7,7 @@
 
 // An application the desktop associates with a file type, from its desktop entry.
 struct DesktopApplication {
-    QString id;    // the entry's file name, "org.example.Viewer.desktop"
+    QString id;  // the entry's file name, "org.example.Viewer.desktop"
     QString name;  // in Simplified Chinese when the entry has that
     QString exec;
 };

@@ -43,7 +43,7 @@ CShellContextMenu::~CShellContextMenu() = default;
 
 void CShellContextMenu::SetObjects(const QString& path)
 {
-    SetObjects(QStringList{path});
+    SetObjects(QStringList {path});
 }
 
 void CShellContextMenu::SetObjects(const QStringList& paths)

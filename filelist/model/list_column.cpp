@@ -35,6 +35,6 @@ bool IsValidListColumn(int column)
 
 bool IsFactsColumn(int column)
 {
-    return column == ColSize || column == ColCreated || column == ColModified || column == ColAccessed ||
-           column == ColAttributes;
+    return column == ColSize || column == ColCreated || column == ColModified || column == ColAccessed
+           || column == ColAttributes;
 }

@@ -27,11 +27,11 @@ enum ListColumn : int {
 constexpr int kListColumnCount = 16;
 
 struct ListColumnInfo {
-    const char* title;      // UTF-8, shown as stored
+    const char* title;  // UTF-8, shown as stored
     bool alignRight;
-    const char* widthKey;   // profile value in "Main Window"
-    int defaultWidth;       // 0 = hidden at start
-    int pickerWidth;        // width used when a column hidden at start is shown
+    const char* widthKey;  // profile value in "Main Window"
+    int defaultWidth;  // 0 = hidden at start
+    int pickerWidth;  // width used when a column hidden at start is shown
     bool resetShows;
     bool canHide;
 };

@@ -9,8 +9,8 @@ public:
     bool ReadItemDateText(const QString& path, QString& text) override
     {
         FilePropertyRecord record;
-        if (ReadFileProperty(path, QStringLiteral("System.ItemDate"), record) != kPropertyOk ||
-            record.displayValue.isEmpty())
+        if (ReadFileProperty(path, QStringLiteral("System.ItemDate"), record) != kPropertyOk
+            || record.displayValue.isEmpty())
             return false;
         text = record.displayValue;
         return true;

@@ -9,9 +9,9 @@ ShellFolderRef ShellFolderRef::FromAbsolute(const ItemIdList* list)
         return folder;
     const CShellPidl copy = CopyPidl(list);
     const PidlItemKind kind = GetPidlItemKind(list);
-    const bool virtualRoot = copy.IsDesktop() ||
-                             ((kind == PidlItemKind::Computer || kind == PidlItemKind::Network) &&
-                              !GetNextRealPidlItem(list));
+    const bool virtualRoot =
+        copy.IsDesktop()
+        || ((kind == PidlItemKind::Computer || kind == PidlItemKind::Network) && !GetNextRealPidlItem(list));
     if (virtualRoot) {
         folder.m_pidl = copy;
         return folder;

@@ -241,8 +241,8 @@ private:
     bool m_foldersWithFiles = false;
 
     int m_sizeMode = SizeMixed;
-    QColor m_changedColour{0, 255, 0};
-    QColor m_invalidColour{255, 0, 0};
+    QColor m_changedColour {0, 255, 0};
+    QColor m_invalidColour {255, 0, 0};
     bool m_allowSubPaths = false;
     QString m_customTemplate;
     QString m_folderPath;

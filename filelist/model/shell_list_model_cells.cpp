@@ -4,8 +4,8 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
-#include "metadata/properties/property_date_text.h"
 #include "item_size_text.h"
+#include "metadata/properties/property_date_text.h"
 
 namespace {
 
@@ -37,8 +37,8 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
     ListItemExtras& extras = record.Extras();
     extras.itemDateLoaded = true;
     QString text;
-    const QString path = record.folderPath.endsWith(u'/') ? record.folderPath + record.name
-                                                           : record.folderPath + u'/' + record.name;
+    const QString path =
+        record.folderPath.endsWith(u'/') ? record.folderPath + record.name : record.folderPath + u'/' + record.name;
     if (m_itemDateSource && m_itemDateSource->ReadItemDateText(path, text)) {
         extras.itemDateText = text;
         const std::optional<int64_t> seconds = ParsePropertyDateText(text);
@@ -58,8 +58,8 @@ const QString& CShellListModel::LoadCustomText(int row) const
         if (m_customTemplate.isEmpty())
             extras.customText = QStringLiteral("Set content of custom column in Display Options -> List");
         else if (m_templateExpander)
-            extras.customText = m_templateExpander->ExpandItemTemplate(m_customTemplate, row,
-                                                                       m_extractFileProperties, m_extractExif, false);
+            extras.customText = m_templateExpander->ExpandItemTemplate(m_customTemplate, row, m_extractFileProperties,
+                                                                       m_extractExif, false);
         else
             extras.customText.clear();
     }

@@ -11,7 +11,7 @@
 // Keys are built once per sort and compared by a stable sort, so rows that compare equal keep their order.
 class ShellListSorter {
 public:
-    explicit ShellListSorter(CShellListModel& list) : m_list(list) {}
+    explicit ShellListSorter(CShellListModel& list) : m_list(list) { }
 
     std::vector<int> SortedOrder()
     {
@@ -22,9 +22,8 @@ public:
             return order;
         BuildKeys(column);
         const int direction = m_list.m_ascending ? 1 : -1;
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return direction * Compare(size_t(a), size_t(b)) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; });
         return order;
     }
 
@@ -121,11 +120,7 @@ private:
         }
     }
 
-    template <typename T>
-    static int Sign(T a, T b)
-    {
-        return a < b ? -1 : (b < a ? 1 : 0);
-    }
+    template <typename T> static int Sign(T a, T b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
     int Compare(size_t a, size_t b) const
     {
@@ -162,7 +157,7 @@ std::vector<int> ShuffledOrder(size_t count)
 {
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    static thread_local std::mt19937 generator{std::random_device{}()};
+    static thread_local std::mt19937 generator {std::random_device {}()};
     std::shuffle(order.begin(), order.end(), generator);
     return order;
 }

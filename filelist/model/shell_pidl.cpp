@@ -126,8 +126,7 @@ CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
     QByteArray joined;
     joined.append(reinterpret_cast<const char*>(Bytes(first)), GetPidlDataSize(first));
     joined.append(reinterpret_cast<const char*>(Bytes(second)), GetPidlDataSize(second));
-    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(joined.constData())),
-                         int(joined.size()));
+    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(joined.constData())), int(joined.size()));
 }
 
 CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name)
@@ -178,7 +177,9 @@ CShellPidl PathToPidl(const QString& path)
     return NativePathToPidl(QFile::encodeName(path));
 }
 
-CShellPidl::CShellPidl(const ItemIdList* list) : m_bytes(CopyPidl(list).m_bytes) {}
+CShellPidl::CShellPidl(const ItemIdList* list) : m_bytes(CopyPidl(list).m_bytes)
+{
+}
 
 CShellPidl::CShellPidl(SpecialFolder folder)
 {
@@ -262,8 +263,9 @@ int CShellPidl::GetIconIndex(quint32) const
     // Small and open icons are one theme icon here, so the extra flags choose nothing.
     const QString path = GetPath();
     struct stat status;
-    const bool folder = IsDesktop() || (!path.isEmpty() && stat(QFile::encodeName(path).constData(), &status) == 0 &&
-                                        S_ISDIR(status.st_mode));
+    const bool folder =
+        IsDesktop()
+        || (!path.isEmpty() && stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode));
     return GetSystemIconIndex(path, folder ? kFileAttributeDirectory : 0);
 }
 

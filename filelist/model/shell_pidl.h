@@ -11,7 +11,7 @@ struct ItemIdList;
 
 enum class PidlItemKind : unsigned char {
     FileSystemRoot = 1,  // "/"; no payload
-    PathComponent = 2,   // one file name, its bytes as found on disk
+    PathComponent = 2,  // one file name, its bytes as found on disk
     Computer = 3,
     Network = 4,
 };

@@ -14,10 +14,10 @@
 // so nobody waits for one: the tree detaches from the channel when it goes or rebuilds, and a helper
 // whose channel has no tree left drops its result.
 struct TreeFillChannel {
-    explicit TreeFillChannel(CShellTreeCtrl* tree) : owner(tree) {}
+    explicit TreeFillChannel(CShellTreeCtrl* tree) : owner(tree) { }
     std::mutex mutex;
     CShellTreeCtrl* owner;
-    std::atomic<bool> cancel{false};
+    std::atomic<bool> cancel {false};
 };
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell_tree_ctrl.h"
 
-#include "tree_namespace.h"
 #include "filelist/wait_cursor.h"
+#include "tree_namespace.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +14,8 @@ namespace {
 bool IsPidlPrefix(const CShellPidl& prefix, const CShellPidl& target)
 {
     const int prefixSize = GetPidlDataSize(prefix.Get());
-    if (prefix.IsNull() || target.IsNull() || prefixSize > GetPidlDataSize(target.Get()) ||
-        !target.GetBytes().startsWith(prefix.GetBytes().left(prefixSize)))
+    if (prefix.IsNull() || target.IsNull() || prefixSize > GetPidlDataSize(target.Get())
+        || !target.GetBytes().startsWith(prefix.GetBytes().left(prefixSize)))
         return false;
     const char* start = target.GetBytes().constData();
     int offset = 0;
@@ -93,8 +93,8 @@ void CShellTreeCtrl::RefreshChildren(const QModelIndex& item)
         return;
     const QString current = SelectedPath();
     const QString top = GetItemPath(item);
-    const bool currentBelow = !current.isEmpty() && !top.isEmpty() && current != top &&
-                              current.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'));
+    const bool currentBelow = !current.isEmpty() && !top.isEmpty() && current != top
+                              && current.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'));
     if (!currentBelow) {
         FillItemOnExpand(item);
         return;

@@ -25,7 +25,7 @@ struct TreeChildInfo {
     QString text;
     TreeItemKind kind = TreeItemKind::Folder;
     bool hasChildren = false;
-    bool hidden = false;     // shown dimmed
-    bool link = false;       // a symbolic link
+    bool hidden = false;  // shown dimmed
+    bool link = false;  // a symbolic link
     bool removable = false;  // always offers to expand; its content may change at any time
 };

@@ -12,8 +12,8 @@ namespace {
 bool IsNetworkFileSystem(const QByteArray& type)
 {
     static constexpr std::array<const char*, 13> kTypes = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "ncpfs", "afs", "9p", "ceph", "glusterfs",
-        "fuse.sshfs", "fuse.glusterfs", "davfs",
+        "nfs", "nfs4", "cifs",      "smb3",       "smbfs",          "ncpfs", "afs",
+        "9p",  "ceph", "glusterfs", "fuse.sshfs", "fuse.glusterfs", "davfs",
     };
     return std::any_of(kTypes.begin(), kTypes.end(), [&type](const char* known) { return type == known; });
 }
@@ -21,8 +21,8 @@ bool IsNetworkFileSystem(const QByteArray& type)
 bool IsRemovableMount(const QStorageInfo& volume)
 {
     const QString root = volume.rootPath();
-    return root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/")) ||
-           IsNetworkFileSystem(volume.fileSystemType());
+    return root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/"))
+           || IsNetworkFileSystem(volume.fileSystemType());
 }
 
 // Volumes a person would open: block devices and network shares that are mounted on folders. Kernel
@@ -63,8 +63,8 @@ const QStorageInfo* MountOf(const QList<QStorageInfo>& volumes, const QString& p
     const QStorageInfo* best = nullptr;
     for (const QStorageInfo& volume : volumes) {
         const QString root = volume.rootPath();
-        const bool holds = path == root || root == QStringLiteral("/") ||
-                           path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+        const bool holds = path == root || root == QStringLiteral("/")
+                           || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
         if (holds && (!best || root.size() > best->rootPath().size()))
             best = &volume;
     }

@@ -31,8 +31,8 @@ bool ReadRegularFile(const QString& path, QByteArray& bytes)
     if (fd < 0)
         return false;
     struct stat status;
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 &&
-              status.st_size <= kMaxFileBytes;
+    bool ok =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size <= kMaxFileBytes;
     if (ok) {
         bytes.resize(qsizetype(status.st_size));
         qsizetype done = 0;

@@ -16,7 +16,9 @@ constexpr QSize kDefaultSize(168, 133);
 
 }  // namespace
 
-PictureFrame::PictureFrame(QWidget* parent) : QWidget(parent) {}
+PictureFrame::PictureFrame(QWidget* parent) : QWidget(parent)
+{
+}
 
 void PictureFrame::SetImage(const QImage* image)
 {
@@ -31,8 +33,8 @@ void PictureFrame::paintEvent(QPaintEvent*)
     const QRect area = rect();
     if (m_image && !m_image->isNull() && !area.isEmpty()) {
         if (m_scaled.size() != area.size())
-            m_scaled = QPixmap::fromImage(
-                m_image->scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaled =
+                QPixmap::fromImage(m_image->scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         painter.drawPixmap(area.topLeft(), m_scaled);
     }
     // The etched frame of the drawing area.
@@ -41,8 +43,8 @@ void PictureFrame::paintEvent(QPaintEvent*)
 }
 
 CPictureViewer::CPictureViewer(ProfileStore& profile)
-    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint),
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                           | Qt::WindowStaysOnTopHint),
       m_profile(profile), m_frame(new PictureFrame(this))
 {
     setWindowTitle(QStringLiteral("查看器"));

@@ -61,12 +61,12 @@ QString CAboutDlg::ProductText()
     CModuleVersion version;
     const bool loaded = version.LoadVersionInfo();
     auto value = [&](const char* key) { return loaded ? version.GetValue(QString::fromLatin1(key)) : QString(); };
-    const QString build = QStringLiteral(" ") + QString::number(QT_POINTER_SIZE * 8) + QStringLiteral("-bit") +
-                          QStringLiteral(" (Unicode)");
-    return QStringLiteral("<b>") + value("ProductName").toHtmlEscaped() + build + QStringLiteral(" </b><br>") +
-           value("LegalCopyright").toHtmlEscaped() + QStringLiteral(" <br>Version: ") +
-           value("ProductVersion").toHtmlEscaped() +
-           QStringLiteral("  <u><font color=\"#000080\"><a href=\"app:CHECK_FOR_UPDATES\">检查更新 </a></font></u>");
+    const QString build = QStringLiteral(" ") + QString::number(QT_POINTER_SIZE * 8) + QStringLiteral("-bit")
+                          + QStringLiteral(" (Unicode)");
+    return QStringLiteral("<b>") + value("ProductName").toHtmlEscaped() + build + QStringLiteral(" </b><br>")
+           + value("LegalCopyright").toHtmlEscaped() + QStringLiteral(" <br>Version: ")
+           + value("ProductVersion").toHtmlEscaped()
+           + QStringLiteral("  <u><font color=\"#000080\"><a href=\"app:CHECK_FOR_UPDATES\">检查更新 </a></font></u>");
 }
 
 void CAboutDlg::keyPressEvent(QKeyEvent* event)

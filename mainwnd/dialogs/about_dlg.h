@@ -8,8 +8,7 @@
 inline constexpr char kProductWebSite[] = "https://www.korvath-software.example/quillmark/";
 
 // The about box. The main window answers its two requests.
-class CAboutDlg : public CBitmapDialog
-{
+class CAboutDlg : public CBitmapDialog {
     Q_OBJECT
 
 public:

@@ -38,8 +38,8 @@ CChangeAttributes::CChangeAttributes(QWidget* parent)
     : COptionDialog({QStringLiteral("更改属性"),
                      QStringLiteral("文件属性重新命名期间将改变。在主屏幕上<br>单击 <b>重命名</b> "
                                     "，根据上述条件修改所选文件的属性。"),
-                     QStringLiteral("::/changingfileattributes.htm"),
-                     QStringLiteral("::/changingfileattributes.htm"), true},
+                     QStringLiteral("::/changingfileattributes.htm"), QStringLiteral("::/changingfileattributes.htm"),
+                     true},
                     parent)
 {
     auto* grid = new QGridLayout;
@@ -49,8 +49,8 @@ CChangeAttributes::CChangeAttributes(QWidget* parent)
         auto* line = new QHBoxLayout(box);
         m_groups[i] = new QButtonGroup(this);
         for (int choice = 0; choice < 3; ++choice) {
-            auto* radio = NamedControl(new QRadioButton(QString::fromUtf8(kChoiceTexts[choice]), box),
-                                       kRows[i].ids[choice]);
+            auto* radio =
+                NamedControl(new QRadioButton(QString::fromUtf8(kChoiceTexts[choice]), box), kRows[i].ids[choice]);
             m_groups[i]->addButton(radio, choice);
             line->addWidget(radio);
         }

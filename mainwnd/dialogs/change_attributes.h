@@ -10,8 +10,7 @@ class QButtonGroup;
 
 // The attribute changes of a rename: per attribute one "set" and one "clear" bit of a word
 // (0: change nothing).
-class CChangeAttributes : public COptionDialog
-{
+class CChangeAttributes : public COptionDialog {
     Q_OBJECT
 
 public:
@@ -25,5 +24,5 @@ public:
 
 private:
     quint32 m_flags = 0;
-    std::array<QButtonGroup*, 4> m_groups{};
+    std::array<QButtonGroup*, 4> m_groups {};
 };

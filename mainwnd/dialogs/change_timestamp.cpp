@@ -29,12 +29,30 @@ struct GroupIds {
 };
 
 constexpr GroupIds kGroups[3] = {
-    {"创建时间", "修改", {1165, 1166, 1181, 1183, 1167, 1169}, 1219, 1223, {1233, 1239, 1240, 1241},
-     {1237, 1242, 1243, 1244}, 1230},
-    {"修改时间", "已创建", {1177, 1178, 1180, 1184, 1179, 1182}, 1220, 1222, {1234, 1245, 1247, 1249},
-     {1236, 1246, 1248, 1250}, 1231},
-    {"访问时间", "已创建", {1201, 1202, 1204, 1206, 1203, 1205}, 1221, 1224, {1235, 1251, 1253, 1255},
-     {1238, 1252, 1254, 1256}, 1232},
+    {"创建时间",
+     "修改",
+     {1165, 1166, 1181, 1183, 1167, 1169},
+     1219,
+     1223,
+     {1233, 1239, 1240, 1241},
+     {1237, 1242, 1243, 1244},
+     1230},
+    {"修改时间",
+     "已创建",
+     {1177, 1178, 1180, 1184, 1179, 1182},
+     1220,
+     1222,
+     {1234, 1245, 1247, 1249},
+     {1236, 1246, 1248, 1250},
+     1231},
+    {"访问时间",
+     "已创建",
+     {1201, 1202, 1204, 1206, 1203, 1205},
+     1221,
+     1224,
+     {1235, 1251, 1253, 1255},
+     {1238, 1252, 1254, 1256},
+     1232},
 };
 
 constexpr int kDeltaMaximum[4] = {99, 23, 59, 59};
@@ -49,15 +67,14 @@ CChangeTimestamp::CChangeTimestamp(QWidget* parent)
     : COptionDialog({QStringLiteral("更改文件/文件夹时间戳"),
                      QStringLiteral("重新命名期间文件时间戳将改变。在主屏幕上<br>单击 <b>重命名</b> "
                                     "，根据上述条件修改所选文件的时间戳。"),
-                     QStringLiteral("::/changingfiletimestamps.htm"), QStringLiteral("::/changingtimestamp.htm"),
-                     true},
+                     QStringLiteral("::/changingfiletimestamps.htm"), QStringLiteral("::/changingtimestamp.htm"), true},
                     parent)
 {
     for (Which which : {kCreated, kModified, kAccessed})
         buildGroup(which);
     Body()->addWidget(new QLabel(QStringLiteral("NB 增量值用于日期，小时，分钟，秒"), this));
     for (Which which : {kCreated, kModified, kAccessed})
-        set(which, Setting{});
+        set(which, Setting {});
 }
 
 CChangeTimestamp::~CChangeTimestamp() = default;
@@ -68,8 +85,9 @@ void CChangeTimestamp::buildGroup(Which which)
     Controls& controls = m_controls[which];
     auto* box = new QGroupBox(QString::fromUtf8(ids.title), this);
     auto* grid = new QGridLayout(box);
-    const QString modeTexts[6] = {QStringLiteral("无更改"), QStringLiteral("当前"), QString::fromUtf8(ids.otherText),
-                                  QStringLiteral("拍摄(原始时间)"), QStringLiteral("固定"), QStringLiteral("详情")};
+    const QString modeTexts[6] = {QStringLiteral("无更改"),         QStringLiteral("当前"),
+                                  QString::fromUtf8(ids.otherText), QStringLiteral("拍摄(原始时间)"),
+                                  QStringLiteral("固定"),           QStringLiteral("详情")};
     controls.modes = new QButtonGroup(this);
     for (int mode = 0; mode < 6; ++mode) {
         auto* radio = NamedControl(new QRadioButton(modeTexts[mode], box), ids.modes[mode]);
@@ -146,8 +164,8 @@ CChangeTimestamp::Setting CChangeTimestamp::read(Which which) const
     const Controls& controls = m_controls[which];
     Setting setting;
     setting.mode = std::max(0, controls.modes->checkedId());
-    setting.fixedTime = LocalFileTimeToUnixTime(CombineDateAndTimeToUnixTime(controls.date->date(),
-                                                                             controls.time->time()));
+    setting.fixedTime =
+        LocalFileTimeToUnixTime(CombineDateAndTimeToUnixTime(controls.date->date(), controls.time->time()));
     for (int part = 0; part < 4; ++part)
         setting.delta += qint64(controls.delta[part]->value()) * kDeltaUnit[part];
     setting.negative = controls.negative->isChecked() ? 1 : 0;
@@ -159,10 +177,10 @@ void CChangeTimestamp::accept()
     const Setting created = read(kCreated);
     const Setting modified = read(kModified);
     if (created.mode == kOther && modified.mode != kNoChange) {
-        const quint32 answer = ShowMessageBox(
-            QStringLiteral("警告：您已选择从修改后的时间戳设置创建时间戳，并且还更新修改的时间戳。\n\n"
-                           "在创建时间戳处理的修改时间戳之前，所以创建时间戳将反映旧的信息。 你确定吗?"),
-            kMbYesNo | kMbIconWarning);
+        const quint32 answer =
+            ShowMessageBox(QStringLiteral("警告：您已选择从修改后的时间戳设置创建时间戳，并且还更新修改的时间戳。\n\n"
+                                          "在创建时间戳处理的修改时间戳之前，所以创建时间戳将反映旧的信息。 你确定吗?"),
+                           kMbYesNo | kMbIconWarning);
         if (MessageBoxButton(answer) != kIdYes)
             return;
     }

@@ -13,8 +13,7 @@ class QSpinBox;
 class QTimeEdit;
 
 // The timestamp changes of a rename, for the created, modified and accessed times in this order.
-class CChangeTimestamp : public COptionDialog
-{
+class CChangeTimestamp : public COptionDialog {
     Q_OBJECT
 
 public:
@@ -24,7 +23,7 @@ public:
     struct Setting {
         int mode = kNoChange;
         qint64 fixedTime = 0;  // Unix seconds
-        qint64 delta = 0;      // seconds
+        qint64 delta = 0;  // seconds
         int negative = 0;
     };
 
@@ -47,7 +46,7 @@ private:
         QButtonGroup* modes = nullptr;
         QDateEdit* date = nullptr;
         QTimeEdit* time = nullptr;
-        std::array<QSpinBox*, 4> delta{};  // days, hours, minutes, seconds
+        std::array<QSpinBox*, 4> delta {};  // days, hours, minutes, seconds
         QCheckBox* negative = nullptr;
     };
 

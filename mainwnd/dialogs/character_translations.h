@@ -13,8 +13,7 @@ class QPlainTextEdit;
 inline constexpr int kMaxSavedTranslationPairs = 500;
 
 // The character translations, one "source=target" entry per line.
-class CCharacterTranslations : public COptionDialog
-{
+class CCharacterTranslations : public COptionDialog {
     Q_OBJECT
 
 public:

@@ -6,8 +6,7 @@ class ProfileStore;
 
 // The profile a dialog keeps its placement and widths in: the caller's, else the user's own,
 // opened when first needed.
-class DialogProfile
-{
+class DialogProfile {
 public:
     DialogProfile();
     ~DialogProfile();

@@ -60,8 +60,8 @@ CGridDialog::CGridDialog(const Layout& layout, QWidget* parent) : QDialog(parent
     m_grid->setFont(font());
     m_grid->setSortingEnabled(true);
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
-    m_grid->horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView::section { background-color: #DBE6DE; color: black; font-weight: bold; }"));
+    m_grid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: #DBE6DE; color: black; font-weight: bold; }"));
     m_grid->verticalHeader()->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);

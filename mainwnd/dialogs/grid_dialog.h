@@ -2,8 +2,8 @@
 
 #include "grid_model.h"
 
-#include <QDialog>
 #include "dialog_profile.h"
+#include <QDialog>
 
 #include <QString>
 
@@ -17,8 +17,7 @@ class QTableView;
 // The resizable dialogs that show a table: a grid over a virtual model, a total label, buttons that
 // size the columns, a find field and a close button. The window placement and the column widths
 // are kept in the profile.
-class CGridDialog : public QDialog, protected IGridSource
-{
+class CGridDialog : public QDialog, protected IGridSource {
     Q_OBJECT
 
 public:
@@ -27,9 +26,9 @@ public:
         int gridId = 0;
         int closeId = 0;
         QString placementSection;  // the window placement's profile section
-        QString widthsValue;       // value of the column widths in "Settings"
-        int savedWidthCount = 0;   // numbers in that value
-        bool renameButton = false; // the preview's button 1334 that closes with OK
+        QString widthsValue;  // value of the column widths in "Settings"
+        int savedWidthCount = 0;  // numbers in that value
+        bool renameButton = false;  // the preview's button 1334 that closes with OK
     };
 
     CGridDialog(const Layout& layout, QWidget* parent);

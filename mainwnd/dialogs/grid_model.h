@@ -5,8 +5,7 @@
 #include <vector>
 
 // What a grid dialog tells its grid; rows are data rows, without the header.
-class IGridSource
-{
+class IGridSource {
 public:
     virtual ~IGridSource() = default;
     virtual QString HeaderText(int column) const = 0;
@@ -19,8 +18,7 @@ public:
 
 // A read-only table that asks its source for every cell it shows, so no text is copied into it.
 // Sorting reorders an index of the source's rows.
-class CGridModel : public QAbstractTableModel
-{
+class CGridModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:

@@ -45,15 +45,14 @@ struct StyleColour {
 };
 
 constexpr StyleColour kStyleColours[] = {
-    {0, 0x000000},  {1, 0x008000},  {2, 0x008000},  {3, 0x008000},  {15, 0x008000}, {17, 0x008000},
-    {18, 0x008000}, {5, 0xFF0000},  {19, 0x8A0170}, {6, 0x000099},  {7, 0x000099},  {9, 0x000080},
-    {10, 0x008080},
+    {0, 0x000000}, {1, 0x008000},  {2, 0x008000}, {3, 0x008000}, {15, 0x008000}, {17, 0x008000}, {18, 0x008000},
+    {5, 0xFF0000}, {19, 0x8A0170}, {6, 0x000099}, {7, 0x000099}, {9, 0x000080},  {10, 0x008080},
 };
 
 unsigned long ColourOf(const QColor& colour)
 {
     return static_cast<unsigned long>(colour.red()) | (static_cast<unsigned long>(colour.green()) << 8)
-        | (static_cast<unsigned long>(colour.blue()) << 16);
+           | (static_cast<unsigned long>(colour.blue()) << 16);
 }
 
 QLabel* HtmlLabel(QWidget* parent, int id, const QString& html)
@@ -124,7 +123,8 @@ void CJavaScriptDialog::setUpEditor()
     const QPalette palette = QApplication::palette();
     editor.SendScintilla(QsciScintillaBase::SCI_SETSELFORE, 1ul, ColourOf(palette.color(QPalette::HighlightedText)));
     editor.SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1ul, ColourOf(palette.color(QPalette::Highlight)));
-    editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINTYPEN, kLineNumberMargin, long(QsciScintillaBase::SC_MARGIN_NUMBER));
+    editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINTYPEN, kLineNumberMargin,
+                         long(QsciScintillaBase::SC_MARGIN_NUMBER));
     editor.SendScintilla(QsciScintillaBase::SCI_SETMARGINWIDTHN, kLineNumberMargin, kLineNumberMarginWidth);
     editor.SendScintilla(QsciScintillaBase::SCI_SETCARETWIDTH, 1ul);
     for (const StyleColour& style : kStyleColours) {

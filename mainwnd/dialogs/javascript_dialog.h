@@ -16,8 +16,7 @@ inline constexpr char kScriptTestNameValue[] = "javadlgtestfromfile";
 inline constexpr char kDefaultScriptTestName[] = "/testfolder/test_file_name.ext";
 
 // The editor of the renaming script, with a test run on a sample name.
-class CJavaScriptDialog : public COptionDialog
-{
+class CJavaScriptDialog : public COptionDialog {
     Q_OBJECT
 
 public:

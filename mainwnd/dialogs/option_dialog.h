@@ -12,16 +12,15 @@ class QVBoxLayout;
 // The look that the small settings dialogs share: a caption bar (1267) with the window title, the
 // dialog's own controls, a note at the bottom (1272, the program's own HTML), OK, Cancel and a help
 // button (1316). F1 and the help button open help topics.
-class COptionDialog : public CBitmapDialog
-{
+class COptionDialog : public CBitmapDialog {
     Q_OBJECT
 
 public:
     struct Look {
         QString title;
-        QString note;            // empty: no note
-        QString helpTopic;       // empty: no help button
-        QString f1Topic;         // empty: F1 does nothing
+        QString note;  // empty: no note
+        QString helpTopic;  // empty: no help button
+        QString f1Topic;  // empty: F1 does nothing
         bool captionBar = true;
     };
 
@@ -44,8 +43,7 @@ private:
 };
 
 // Helpers for building the controls with their ids as object names.
-template <typename Widget>
-Widget* NamedControl(Widget* control, int id)
+template <typename Widget> Widget* NamedControl(Widget* control, int id)
 {
     control->setObjectName(QString::number(id));
     return control;

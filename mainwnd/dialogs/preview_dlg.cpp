@@ -1,8 +1,8 @@
 #include "preview_dlg.h"
 
 CPreviewDlg::CPreviewDlg(QWidget* parent)
-    : CGridDialog({QStringLiteral("预览"), 1346, 1339, QStringLiteral("预览窗口"), QStringLiteral("prev_cols"), 5, true},
-                  parent)
+    : CGridDialog(
+        {QStringLiteral("预览"), 1346, 1339, QStringLiteral("预览窗口"), QStringLiteral("prev_cols"), 5, true}, parent)
 {
 }
 

@@ -7,8 +7,7 @@
 
 // The rename preview: one row per item to rename, asked of the caller cell by cell. OK (the
 // rename button) tells the caller to rename now.
-class CPreviewDlg : public CGridDialog
-{
+class CPreviewDlg : public CGridDialog {
     Q_OBJECT
 
 public:

@@ -8,8 +8,7 @@ class QLabel;
 class QPushButton;
 
 // The last warning before a rename; it may offer a preview instead.
-class CWarnRename : public QDialog
-{
+class CWarnRename : public QDialog {
     Q_OBJECT
 
 public:
@@ -40,8 +39,7 @@ private:
 };
 
 // The message after a rename.
-class CRenameComplete : public QDialog
-{
+class CRenameComplete : public QDialog {
     Q_OBJECT
 
 public:

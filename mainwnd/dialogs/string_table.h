@@ -5,8 +5,7 @@
 #include <vector>
 
 // Rows of text cells plus one value per row; out-of-range reads give empty text.
-class StringTable
-{
+class StringTable {
 public:
     void Resize(int rows, int columns);
     bool SetCell(int row, int column, const QString& text);

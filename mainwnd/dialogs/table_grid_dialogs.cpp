@@ -106,10 +106,14 @@ QString CPropertiesDlg::CellText(int row, int column) const
         return {};
     const FilePropertyRecord& record = (*m_records)[size_t(row)];
     switch (column) {
-    case 0: return record.displayLabel;
-    case 1: return record.displayValue;
-    case 2: return record.canonicalName;
-    default: return {};
+    case 0:
+        return record.displayLabel;
+    case 1:
+        return record.displayValue;
+    case 2:
+        return record.canonicalName;
+    default:
+        return {};
     }
 }
 

@@ -9,8 +9,7 @@ struct ImportedRenamePairs;
 
 // A grid whose texts are held in a table: row 0 the header, the data rows below. Sorting is
 // ordinal and case-sensitive.
-class CTableGridDialog : public CGridDialog
-{
+class CTableGridDialog : public CGridDialog {
     Q_OBJECT
 
 public:
@@ -26,8 +25,7 @@ protected:
 };
 
 // The imported rename pairs, old name (as its key) to new name.
-class CRenamePairsDlg : public CTableGridDialog
-{
+class CRenamePairsDlg : public CTableGridDialog {
     Q_OBJECT
 
 public:
@@ -38,8 +36,7 @@ public:
 };
 
 // The EXIF values of one picture.
-class CShowExifDlg : public CTableGridDialog
-{
+class CShowExifDlg : public CTableGridDialog {
     Q_OBJECT
 
 public:
@@ -51,8 +48,7 @@ public:
 };
 
 // Every property of one file; the records stay the caller's.
-class CPropertiesDlg : public CGridDialog
-{
+class CPropertiesDlg : public CGridDialog {
     Q_OBJECT
 
 public:

@@ -70,8 +70,7 @@ void CZoom::accept()
     COptionDialog::accept();
 }
 
-CJumpToPath::CJumpToPath(QWidget* parent)
-    : COptionDialog({QStringLiteral("直接跳转到路径"), {}, {}, {}, false}, parent)
+CJumpToPath::CJumpToPath(QWidget* parent) : COptionDialog({QStringLiteral("直接跳转到路径"), {}, {}, {}, false}, parent)
 {
     auto* line = new QHBoxLayout;
     m_edit = NamedControl(new QLineEdit(this), 2022);

@@ -8,8 +8,7 @@ class QLineEdit;
 class QPlainTextEdit;
 
 // The custom list column's expression.
-class CCustomColumnContentDlg : public COptionDialog
-{
+class CCustomColumnContentDlg : public COptionDialog {
     Q_OBJECT
 
 public:
@@ -27,8 +26,7 @@ private:
 };
 
 // One criteria field shown large, for long texts.
-class CZoom : public COptionDialog
-{
+class CZoom : public COptionDialog {
     Q_OBJECT
 
 public:
@@ -49,8 +47,7 @@ private:
 };
 
 // A folder typed or browsed for, to be selected in the folder tree.
-class CJumpToPath : public COptionDialog
-{
+class CJumpToPath : public COptionDialog {
     Q_OBJECT
 
 public:

@@ -12,8 +12,7 @@ class QPushButton;
 
 // The tip of the day: one line of the tips file after another, the position kept in the
 // preferences INI file.
-class CTipDlg : public QDialog
-{
+class CTipDlg : public QDialog {
     Q_OBJECT
 
 public:

@@ -14,11 +14,9 @@
 
 // A bounded cache of values by text key, newest insert first. A full cache drops its oldest insert; a
 // look-up does not count as use. Safe to call from several threads.
-template <typename Value>
-class InsertionOrderedCache
-{
+template <typename Value> class InsertionOrderedCache {
 public:
-    explicit InsertionOrderedCache(size_t capacity) : m_capacity(capacity) {}
+    explicit InsertionOrderedCache(size_t capacity) : m_capacity(capacity) { }
 
     std::optional<Value> Find(const QString& key) const
     {
@@ -35,7 +33,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         auto& sequence = m_records.template get<0>();
-        const auto [it, inserted] = sequence.push_front(Record{key, value});
+        const auto [it, inserted] = sequence.push_front(Record {key, value});
         if (!inserted)
             sequence.relocate(sequence.begin(), it);
         if (sequence.size() > m_capacity)
@@ -64,13 +62,11 @@ public:
     }
 
 private:
-    struct Record
-    {
+    struct Record {
         QString key;
         Value value;
     };
-    struct KeyHasher
-    {
+    struct KeyHasher {
         size_t operator()(const QString& text) const { return qHash(text); }
     };
     using Records = boost::multi_index_container<

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 inline uint32_t LoadBigEndian32(const uint8_t* p)
@@ -12,8 +12,7 @@ inline uint32_t LoadBigEndian32(const uint8_t* p)
 
 // The 64-byte block framing shared by MD5, SHA-1 and SHA-256: collects input into whole blocks for a
 // compression function `compress(const uint8_t* blocks, size_t blockCount)` and pads the last one.
-struct BlockBuffer
-{
+struct BlockBuffer {
     uint8_t pending[64];
     size_t pendingLength = 0;
     uint64_t totalLength = 0;
@@ -24,8 +23,7 @@ struct BlockBuffer
         totalLength = 0;
     }
 
-    template <typename Compress>
-    void Add(const uint8_t* data, size_t length, Compress&& compress)
+    template <typename Compress> void Add(const uint8_t* data, size_t length, Compress&& compress)
     {
         totalLength += length;
         if (pendingLength > 0) {
@@ -49,8 +47,7 @@ struct BlockBuffer
     }
 
     // Pads with 0x80, zeros and the bit length (little- or big-endian) and compresses the final blocks.
-    template <typename Compress>
-    void Finish(bool bigEndianLength, Compress&& compress) const
+    template <typename Compress> void Finish(bool bigEndianLength, Compress&& compress) const
     {
         uint8_t tail[128] = {};
         std::memcpy(tail, pending, pendingLength);

@@ -35,7 +35,7 @@ bool DetectBmi2()
 #endif
 }
 
-} // namespace
+}  // namespace
 
 bool CpuHasShaExtensions()
 {

@@ -14,7 +14,7 @@ using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
 
 constexpr CrcTables MakeTables()
 {
-    CrcTables tables{};
+    CrcTables tables {};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t c = i;
         for (int k = 0; k < 8; ++k)
@@ -42,8 +42,8 @@ uint32_t Crc32Slicing(uint32_t crc, const uint8_t* p, size_t length)
         }
         lo ^= crc;
         crc = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF]
-            ^ kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF]
-            ^ kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
+              ^ kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF]
+              ^ kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
         p += 8;
         length -= 8;
     }
@@ -94,7 +94,7 @@ bool CpuCanFold()
 
 #endif
 
-} // namespace
+}  // namespace
 
 void Crc32Digest::Add(const void* data, size_t length)
 {

@@ -3,8 +3,7 @@
 #include "metadata/digest/digest.h"
 
 // Reflected CRC-32 (polynomial 0xEDB88320, initial value and final XOR 0xFFFFFFFF).
-class Crc32Digest final : public Digest
-{
+class Crc32Digest final : public Digest {
 public:
     Crc32Digest() { Reset(); }
 

@@ -8,8 +8,7 @@
 
 // The common interface of the file digests. Add may be called any number of times; reading the digest
 // leaves the running computation untouched, so more data can follow.
-class Digest
-{
+class Digest {
 public:
     virtual ~Digest() = default;
 

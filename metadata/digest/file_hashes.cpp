@@ -15,8 +15,7 @@ namespace {
 
 enum class Algorithm { Crc32, Md5, Sha1, Sha256, Keccak, Sha3 };
 
-struct AlgorithmInfo
-{
+struct AlgorithmInfo {
     Algorithm algorithm;
     QLatin1StringView key;
 };
@@ -38,12 +37,18 @@ bool TagSelects(const QString& tag, const AlgorithmInfo& info)
 std::unique_ptr<Digest> MakeDigest(Algorithm algorithm)
 {
     switch (algorithm) {
-    case Algorithm::Crc32: return std::make_unique<Crc32Digest>();
-    case Algorithm::Md5: return std::make_unique<Md5Digest>();
-    case Algorithm::Sha1: return std::make_unique<Sha1Digest>();
-    case Algorithm::Sha256: return std::make_unique<Sha256Digest>();
-    case Algorithm::Keccak: return std::make_unique<KeccakDigest>(256);
-    case Algorithm::Sha3: return std::make_unique<Sha3Digest>(256);
+    case Algorithm::Crc32:
+        return std::make_unique<Crc32Digest>();
+    case Algorithm::Md5:
+        return std::make_unique<Md5Digest>();
+    case Algorithm::Sha1:
+        return std::make_unique<Sha1Digest>();
+    case Algorithm::Sha256:
+        return std::make_unique<Sha256Digest>();
+    case Algorithm::Keccak:
+        return std::make_unique<KeccakDigest>(256);
+    case Algorithm::Sha3:
+        return std::make_unique<Sha3Digest>(256);
     }
     return nullptr;
 }
@@ -78,7 +83,7 @@ bool FeedInParallel(RegularFile& file, const std::vector<Digest*>& digests)
     }
 }
 
-} // namespace
+}  // namespace
 
 int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error)
 {
@@ -94,18 +99,27 @@ int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& di
 
     RegularFile file;
     switch (file.Open(path)) {
-    case RegularFile::OpenResult::Opened: break;
-    case RegularFile::OpenResult::NotFound: error = QStringLiteral("未找到"); return kHashNotFound;
-    case RegularFile::OpenResult::IsFolder: error = QStringLiteral("文件夹"); return kHashIsFolder;
-    case RegularFile::OpenResult::SizeUnknown: error = QStringLiteral("无法获得正确的文件大小"); return kHashCannotOpen;
+    case RegularFile::OpenResult::Opened:
+        break;
+    case RegularFile::OpenResult::NotFound:
+        error = QStringLiteral("未找到");
+        return kHashNotFound;
+    case RegularFile::OpenResult::IsFolder:
+        error = QStringLiteral("文件夹");
+        return kHashIsFolder;
+    case RegularFile::OpenResult::SizeUnknown:
+        error = QStringLiteral("无法获得正确的文件大小");
+        return kHashCannotOpen;
     case RegularFile::OpenResult::NotRegular:
-    case RegularFile::OpenResult::OpenFailed: error = QStringLiteral("无法打开文件"); return kHashCannotOpen;
+    case RegularFile::OpenResult::OpenFailed:
+        error = QStringLiteral("无法打开文件");
+        return kHashCannotOpen;
     }
     file.AdviseSequential();
 
     // With both Keccak-256 and SHA3-256 selected, the Keccak sponge alone is fed and gives both digests.
     const bool shareSponge = selected.size() >= 2 && selected[selected.size() - 2]->algorithm == Algorithm::Keccak
-        && selected.back()->algorithm == Algorithm::Sha3;
+                             && selected.back()->algorithm == Algorithm::Sha3;
     std::vector<std::unique_ptr<Digest>> owned;
     std::vector<Digest*> running;
     for (const AlgorithmInfo* info : selected) {

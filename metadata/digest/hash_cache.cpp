@@ -33,7 +33,7 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
         digest = digests.value(tag);
     }
     if (identity)
-        cache.Insert(key, CachedDigest{*identity, digest});
+        cache.Insert(key, CachedDigest {*identity, digest});
     return status;
 }
 

@@ -7,19 +7,17 @@
 #include <QString>
 
 // A digest together with the identity of the file it was computed from.
-struct CachedDigest
-{
+struct CachedDigest {
     FileIdentity identity;
     QString digest;
 };
 
 // Digests already computed, keyed by path + "|" + tag.
-class HashCache : public InsertionOrderedCache<CachedDigest>
-{
+class HashCache : public InsertionOrderedCache<CachedDigest> {
 public:
     static constexpr size_t kDefaultCapacity = 10000;
 
-    explicit HashCache(size_t capacity = kDefaultCapacity) : InsertionOrderedCache(capacity) {}
+    explicit HashCache(size_t capacity = kDefaultCapacity) : InsertionOrderedCache(capacity) { }
 
     // The one cache of the process.
     static HashCache& Instance();

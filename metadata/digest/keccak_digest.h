@@ -4,10 +4,9 @@
 
 // Keccak-f[1600] sponge. KeccakDigest is the competition version (padding byte 0x01); Sha3Digest is
 // FIPS 202 (padding byte 0x06). The rate is 200 - 2 * (bits / 8) bytes: 136 for 256 bits.
-class KeccakDigest : public Digest
-{
+class KeccakDigest : public Digest {
 public:
-    explicit KeccakDigest(int bits = 256) : KeccakDigest(bits, kKeccakPadding) {}
+    explicit KeccakDigest(int bits = 256) : KeccakDigest(bits, kKeccakPadding) { }
 
     void Reset() override;
     void Add(const void* data, size_t length) override;
@@ -34,8 +33,7 @@ private:
     uint8_t m_paddingByte;
 };
 
-class Sha3Digest final : public KeccakDigest
-{
+class Sha3Digest final : public KeccakDigest {
 public:
-    explicit Sha3Digest(int bits = 256) : KeccakDigest(bits, kSha3Padding) {}
+    explicit Sha3Digest(int bits = 256) : KeccakDigest(bits, kSha3Padding) { }
 };

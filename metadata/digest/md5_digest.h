@@ -4,8 +4,7 @@
 #include "metadata/digest/digest.h"
 
 // MD5 of RFC 1321.
-class Md5Digest final : public Digest
-{
+class Md5Digest final : public Digest {
 public:
     Md5Digest() { Reset(); }
 

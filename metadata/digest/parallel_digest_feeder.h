@@ -10,8 +10,7 @@
 // as the slowest one. Every digest sees the chunks in order, so the results equal a sequential run.
 // Start hands a chunk to all threads and returns at once; the caller may read the next chunk into another
 // buffer, then calls Wait before touching this chunk's buffer again or starting the next one.
-class ParallelDigestFeeder
-{
+class ParallelDigestFeeder {
 public:
     explicit ParallelDigestFeeder(const std::vector<Digest*>& digests);
     ~ParallelDigestFeeder();

@@ -19,7 +19,7 @@ void Compress(uint32_t* state, const uint8_t* blocks, size_t count)
         Sha1CompressPortable(state, blocks, count);
 }
 
-} // namespace
+}  // namespace
 
 void Sha1CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count)
 {
@@ -67,16 +67,16 @@ namespace {
 // Four rounds with round function F; `e` already holds E plus the four message words.
 template <int F>
 __attribute__((target("sha,sse4.1,ssse3"), always_inline)) inline void ShaFourRounds(__m128i& abcd, __m128i& prev,
-                                                                                      __m128i e)
+                                                                                     __m128i e)
 {
     prev = abcd;
     abcd = _mm_sha1rnds4_epu32(abcd, e, F);
 }
 
-} // namespace
+}  // namespace
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha1CompressShaExtensions(uint32_t* state, const uint8_t* blocks,
-                                                                          size_t count)
+                                                                           size_t count)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0001020304050607LL, 0x08090a0b0c0d0e0fLL);
     __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state)), 0x1B);

@@ -4,8 +4,7 @@
 #include "metadata/digest/digest.h"
 
 // SHA-1 of FIPS 180-4; uses the processor's SHA extensions when it has them.
-class Sha1Digest final : public Digest
-{
+class Sha1Digest final : public Digest {
 public:
     Sha1Digest() { Reset(); }
 

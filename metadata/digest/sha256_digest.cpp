@@ -29,7 +29,7 @@ void CompressSha256(uint32_t* state, const uint8_t* blocks, size_t count)
         Sha256CompressPortable(state, blocks, count);
 }
 
-} // namespace
+}  // namespace
 
 void Sha256CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count)
 {
@@ -73,7 +73,7 @@ void Sha256CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count
 #if defined(__x86_64__) || defined(__i386__)
 
 __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaExtensions(uint32_t* state, const uint8_t* blocks,
-                                                                            size_t count)
+                                                                             size_t count)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bLL, 0x0405060700010203LL);
     // The instructions keep the state as ABEF and CDGH.
@@ -89,7 +89,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaExtensions(uin
         for (int i = 0; i < 4; ++i)
             w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * i)), byteSwap);
 
-        // Sixteen groups of four rounds; the message words of group g live in w[g % 4].
+            // Sixteen groups of four rounds; the message words of group g live in w[g % 4].
 #pragma GCC unroll 16
         for (int g = 0; g < 16; ++g) {
             if (g >= 4) {
@@ -97,8 +97,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void Sha256CompressShaExtensions(uin
                                                   _mm_alignr_epi8(w[(g + 3) % 4], w[(g + 2) % 4], 4));
                 w[g % 4] = _mm_sha256msg2_epu32(sum, w[(g + 3) % 4]);
             }
-            __m128i msg = _mm_add_epi32(
-                w[g % 4], _mm_load_si128(reinterpret_cast<const __m128i*>(kRoundConstants + 4 * g)));
+            __m128i msg =
+                _mm_add_epi32(w[g % 4], _mm_load_si128(reinterpret_cast<const __m128i*>(kRoundConstants + 4 * g)));
             state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
             msg = _mm_shuffle_epi32(msg, 0x0E);
             state0 = _mm_sha256rnds2_epu32(state0, state1, msg);

@@ -4,8 +4,7 @@
 #include "metadata/digest/digest.h"
 
 // SHA-256 of FIPS 180-4; uses the processor's SHA extensions when it has them.
-class Sha256Digest final : public Digest
-{
+class Sha256Digest final : public Digest {
 public:
     Sha256Digest() { Reset(); }
 

@@ -5,19 +5,17 @@
 #include "metadata/io/regular_file.h"
 
 // A set together with the identity of the file it was read from.
-struct CachedExifSet
-{
+struct CachedExifSet {
     FileIdentity identity;
     ExifPropertySet set;
 };
 
 // EXIF sets already read, by path.
-class ExifCache : public InsertionOrderedCache<CachedExifSet>
-{
+class ExifCache : public InsertionOrderedCache<CachedExifSet> {
 public:
     static constexpr size_t kDefaultCapacity = 10000;
 
-    explicit ExifCache(size_t capacity = kDefaultCapacity) : InsertionOrderedCache(capacity) {}
+    explicit ExifCache(size_t capacity = kDefaultCapacity) : InsertionOrderedCache(capacity) { }
 
     // The one cache of the process.
     static ExifCache& Instance();

@@ -19,7 +19,7 @@ int FieldAt(const QByteArray& text, qsizetype from, qsizetype length)
 
 int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second, int isDst)
 {
-    std::tm parts{};
+    std::tm parts {};
     parts.tm_year = year - 1900;
     parts.tm_mon = month - 1;
     parts.tm_mday = day;
@@ -30,7 +30,7 @@ int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int sec
     return static_cast<int64_t>(std::mktime(&parts));
 }
 
-} // namespace
+}  // namespace
 
 int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYear)
 {
@@ -45,7 +45,7 @@ int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYe
     const int second = FieldAt(trimmed, 17, 2);
 
     const bool inRange = year >= lowestYear && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour >= 0
-        && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+                         && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
     int64_t seconds = -1;
     if (inRange)
         seconds = LocalSeconds(year, month, day, hour, minute, second, -1);

@@ -35,8 +35,7 @@ const QByteArray kXmpSignature("http://ns.adobe.com/xap/1.0/", 29);
 
 enum class DirectoryKind { Main, Exif, Gps, Interop };
 
-struct JpegMetadata
-{
+struct JpegMetadata {
     QByteArray exif;
     QByteArray xmp;
     uint32_t frameWidth = 0, frameHeight = 0;
@@ -80,10 +79,9 @@ JpegMetadata CollectJpegMetadata(const RegularFile& file)
     return found;
 }
 
-class DirectoryWalker
-{
+class DirectoryWalker {
 public:
-    DirectoryWalker(const TiffStructure& tiff, ExifFieldRecord& record) : m_tiff(tiff), m_record(record) {}
+    DirectoryWalker(const TiffStructure& tiff, ExifFieldRecord& record) : m_tiff(tiff), m_record(record) { }
 
     void Walk(uint64_t position, DirectoryKind kind, int depth);
     QByteArray xmp;
@@ -100,7 +98,10 @@ private:
         const QByteArray bytes = m_tiff.Text(entry, kMaxText);
         return LegacyBytesToText(bytes.constData(), static_cast<size_t>(bytes.size())).trimmed();
     }
-    double Degrees(const TiffEntry& entry) const { return Number(entry, 0) + Number(entry, 1) / 60 + Number(entry, 2) / 3600; }
+    double Degrees(const TiffEntry& entry) const
+    {
+        return Number(entry, 0) + Number(entry, 1) / 60 + Number(entry, 2) / 3600;
+    }
     void Follow(const TiffEntry& entry, DirectoryKind kind, int depth);
 
     void Main(const TiffEntry& entry, int depth);
@@ -157,9 +158,15 @@ void DirectoryWalker::Walk(uint64_t position, DirectoryKind kind, int depth)
     bool hasLatitude = false, hasLongitude = false;
     for (const TiffEntry& entry : entries) {
         switch (kind) {
-        case DirectoryKind::Main: Main(entry, depth); break;
-        case DirectoryKind::Exif: Exif(entry, depth); break;
-        case DirectoryKind::Gps: Gps(entry, latitudeRef, longitudeRef, hasLatitude, hasLongitude); break;
+        case DirectoryKind::Main:
+            Main(entry, depth);
+            break;
+        case DirectoryKind::Exif:
+            Exif(entry, depth);
+            break;
+        case DirectoryKind::Gps:
+            Gps(entry, latitudeRef, longitudeRef, hasLatitude, hasLongitude);
+            break;
         case DirectoryKind::Interop:
             if (entry.tag == 4097)
                 m_record.RelatedImageWidth = Long(entry);
@@ -184,24 +191,59 @@ void DirectoryWalker::Main(const TiffEntry& entry, int depth)
 {
     ExifFieldRecord& r = m_record;
     switch (entry.tag) {
-    case 256: r.ImageWidth = Long(entry); break;
-    case 257: r.ImageHeight = Long(entry); break;
-    case 258: r.BitsPerSample = Short(entry); break;
-    case 270: r.ImageDescription = Text(entry); break;
-    case 271: r.Make = Text(entry); break;
-    case 272: r.Model = Text(entry); break;
-    case 274: r.Orientation = Short(entry); break;
-    case 282: r.XResolution = Number(entry); break;
-    case 283: r.YResolution = Number(entry); break;
-    case 296: r.ResolutionUnit = Short(entry); break;
-    case 305: r.Software = Text(entry); break;
-    case 306: r.DateTime = Text(entry); break;
-    case 315: r.Artist = Text(entry); break;
-    case 700: xmp = m_tiff.Bytes(entry, kMaxXmp); break;
-    case 33432: r.Copyright = Text(entry); break;
-    case 34665: Follow(entry, DirectoryKind::Exif, depth); break;
-    case 34853: Follow(entry, DirectoryKind::Gps, depth); break;
-    default: break;
+    case 256:
+        r.ImageWidth = Long(entry);
+        break;
+    case 257:
+        r.ImageHeight = Long(entry);
+        break;
+    case 258:
+        r.BitsPerSample = Short(entry);
+        break;
+    case 270:
+        r.ImageDescription = Text(entry);
+        break;
+    case 271:
+        r.Make = Text(entry);
+        break;
+    case 272:
+        r.Model = Text(entry);
+        break;
+    case 274:
+        r.Orientation = Short(entry);
+        break;
+    case 282:
+        r.XResolution = Number(entry);
+        break;
+    case 283:
+        r.YResolution = Number(entry);
+        break;
+    case 296:
+        r.ResolutionUnit = Short(entry);
+        break;
+    case 305:
+        r.Software = Text(entry);
+        break;
+    case 306:
+        r.DateTime = Text(entry);
+        break;
+    case 315:
+        r.Artist = Text(entry);
+        break;
+    case 700:
+        xmp = m_tiff.Bytes(entry, kMaxXmp);
+        break;
+    case 33432:
+        r.Copyright = Text(entry);
+        break;
+    case 34665:
+        Follow(entry, DirectoryKind::Exif, depth);
+        break;
+    case 34853:
+        Follow(entry, DirectoryKind::Gps, depth);
+        break;
+    default:
+        break;
     }
 }
 
@@ -209,40 +251,95 @@ void DirectoryWalker::Exif(const TiffEntry& entry, int depth)
 {
     ExifFieldRecord& r = m_record;
     switch (entry.tag) {
-    case 33434: r.ExposureTime = Number(entry); break;
-    case 33437: r.FNumber = Number(entry); break;
-    case 34850: r.ExposureProgram = Short(entry); break;
-    case 34855: r.ISOSpeedRatings = Short(entry); break;
-    case 36867: r.DateTimeOriginal = Text(entry); break;
-    case 36868: r.DateTimeDigitized = Text(entry); break;
-    case 37377: r.ShutterSpeedValue = Number(entry); break;
-    case 37378: r.ApertureValue = Number(entry); break;
-    case 37379: r.BrightnessValue = Number(entry); break;
-    case 37380: r.ExposureBiasValue = Number(entry); break;
-    case 37382: r.SubjectDistance = Number(entry); break;
-    case 37383: r.MeteringMode = Short(entry); break;
-    case 37384: r.LightSource = Short(entry); break;
-    case 37385: r.Flash = Short(entry); break;
-    case 37386: r.FocalLength = Number(entry); break;
-    case 37521: r.SubSecTimeOriginal = Text(entry); break;
-    case 40962: r.ImageWidth = Long(entry); break;
-    case 40963: r.ImageHeight = Long(entry); break;
-    case 40965: Follow(entry, DirectoryKind::Interop, depth); break;
-    case 41486: r.LensInfo.FocalPlaneXResolution = Number(entry); break;
-    case 41487: r.LensInfo.FocalPlaneYResolution = Number(entry); break;
-    case 41488: r.LensInfo.FocalPlaneResolutionUnit = Short(entry); break;
-    case 41988: r.LensInfo.DigitalZoomRatio = Number(entry); break;
-    case 41989: r.LensInfo.FocalLengthIn35mm = Number(entry); break;
-    case 42033: r.SerialNumber = Text(entry); break;
+    case 33434:
+        r.ExposureTime = Number(entry);
+        break;
+    case 33437:
+        r.FNumber = Number(entry);
+        break;
+    case 34850:
+        r.ExposureProgram = Short(entry);
+        break;
+    case 34855:
+        r.ISOSpeedRatings = Short(entry);
+        break;
+    case 36867:
+        r.DateTimeOriginal = Text(entry);
+        break;
+    case 36868:
+        r.DateTimeDigitized = Text(entry);
+        break;
+    case 37377:
+        r.ShutterSpeedValue = Number(entry);
+        break;
+    case 37378:
+        r.ApertureValue = Number(entry);
+        break;
+    case 37379:
+        r.BrightnessValue = Number(entry);
+        break;
+    case 37380:
+        r.ExposureBiasValue = Number(entry);
+        break;
+    case 37382:
+        r.SubjectDistance = Number(entry);
+        break;
+    case 37383:
+        r.MeteringMode = Short(entry);
+        break;
+    case 37384:
+        r.LightSource = Short(entry);
+        break;
+    case 37385:
+        r.Flash = Short(entry);
+        break;
+    case 37386:
+        r.FocalLength = Number(entry);
+        break;
+    case 37521:
+        r.SubSecTimeOriginal = Text(entry);
+        break;
+    case 40962:
+        r.ImageWidth = Long(entry);
+        break;
+    case 40963:
+        r.ImageHeight = Long(entry);
+        break;
+    case 40965:
+        Follow(entry, DirectoryKind::Interop, depth);
+        break;
+    case 41486:
+        r.LensInfo.FocalPlaneXResolution = Number(entry);
+        break;
+    case 41487:
+        r.LensInfo.FocalPlaneYResolution = Number(entry);
+        break;
+    case 41488:
+        r.LensInfo.FocalPlaneResolutionUnit = Short(entry);
+        break;
+    case 41988:
+        r.LensInfo.DigitalZoomRatio = Number(entry);
+        break;
+    case 41989:
+        r.LensInfo.FocalLengthIn35mm = Number(entry);
+        break;
+    case 42033:
+        r.SerialNumber = Text(entry);
+        break;
     case 42034:
         r.LensInfo.FocalLengthMin = Number(entry, 0);
         r.LensInfo.FocalLengthMax = Number(entry, 1);
         r.LensInfo.FStopMin = Number(entry, 2);
         r.LensInfo.FStopMax = Number(entry, 3);
         break;
-    case 42035: r.LensInfo.Make = Text(entry); break;
-    case 42036: r.LensInfo.Model = Text(entry); break;
-    default: break;
+    case 42035:
+        r.LensInfo.Make = Text(entry);
+        break;
+    case 42036:
+        r.LensInfo.Model = Text(entry);
+        break;
+    default:
+        break;
     }
 }
 
@@ -251,27 +348,44 @@ void DirectoryWalker::Gps(const TiffEntry& entry, char& latitudeRef, char& longi
 {
     auto& geo = m_record.GeoLocation;
     switch (entry.tag) {
-    case 1: latitudeRef = m_tiff.Text(entry, 2).left(1).toUpper().append('N').at(0); break;
+    case 1:
+        latitudeRef = m_tiff.Text(entry, 2).left(1).toUpper().append('N').at(0);
+        break;
     case 2:
         geo.Latitude = Degrees(entry);
         hasLatitude = entry.count >= 3;
         break;
-    case 3: longitudeRef = m_tiff.Text(entry, 2).left(1).toUpper().append('E').at(0); break;
+    case 3:
+        longitudeRef = m_tiff.Text(entry, 2).left(1).toUpper().append('E').at(0);
+        break;
     case 4:
         geo.Longitude = Degrees(entry);
         hasLongitude = entry.count >= 3;
         break;
-    case 5: geo.AltitudeRef = AltitudeRef(entry); break;
+    case 5:
+        geo.AltitudeRef = AltitudeRef(entry);
+        break;
     case 6:
         geo.Altitude = Number(entry);
         geo.hasAltitude = entry.count >= 1;
         break;
-    case 7: geo.GPSTimeStamp = GpsTime(entry); break;
-    case 11: geo.GPSDOP = Number(entry); break;
-    case 18: geo.GPSMapDatum = Text(entry); break;
-    case 29: geo.GPSDateStamp = Text(entry); break;
-    case 30: geo.GPSDifferential = Short(entry); break;
-    default: break;
+    case 7:
+        geo.GPSTimeStamp = GpsTime(entry);
+        break;
+    case 11:
+        geo.GPSDOP = Number(entry);
+        break;
+    case 18:
+        geo.GPSMapDatum = Text(entry);
+        break;
+    case 29:
+        geo.GPSDateStamp = Text(entry);
+        break;
+    case 30:
+        geo.GPSDifferential = Short(entry);
+        break;
+    default:
+        break;
     }
 }
 
@@ -291,7 +405,7 @@ bool ReadTiffFields(const TiffByteSource& source, ExifFieldRecord& record, QByte
     return true;
 }
 
-} // namespace
+}  // namespace
 
 unsigned ReadExifFields(const RegularFile& file, ExifFieldRecord& record)
 {

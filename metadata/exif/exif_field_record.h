@@ -7,8 +7,7 @@
 // Everything the "exif:" properties are made from, gathered from an image's EXIF directories and its XMP
 // packet. A value of 0 or an empty text means "absent". Which tag or XMP property feeds which field is
 // listed in exif_field_reader.cpp and xmp_field_reader.cpp.
-struct ExifFieldRecord
-{
+struct ExifFieldRecord {
     enum Source : unsigned { kFromExif = 1, kFromXmp = 2 };
     unsigned sources = 0;
 
@@ -25,21 +24,18 @@ struct ExifFieldRecord
     double ExposureTime = 0, FNumber = 0, ShutterSpeedValue = 0, ApertureValue = 0, BrightnessValue = 0;
     double ExposureBiasValue = 0, SubjectDistance = 0, FocalLength = 0;
 
-    struct
-    {
+    struct {
         double FocalLength = 0, OpticalCenterX = 0, OpticalCenterY = 0;
     } Calibration;
 
-    struct
-    {
+    struct {
         double FStopMin = 0, FStopMax = 0, FocalLengthMin = 0, FocalLengthMax = 0;
         double DigitalZoomRatio = 0, FocalLengthIn35mm = 0, FocalPlaneXResolution = 0, FocalPlaneYResolution = 0;
         uint16_t FocalPlaneResolutionUnit = 0;
         QString Make, Model;
     } LensInfo;
 
-    struct
-    {
+    struct {
         double Latitude = 0, Longitude = 0, Altitude = 0;
         int8_t AltitudeRef = 0;
         double RelativeAltitude = 0, RollDegree = 0, PitchDegree = 0, YawDegree = 0;

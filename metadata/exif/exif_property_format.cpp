@@ -36,7 +36,7 @@ Text Resolution(uint32_t width, uint32_t height)
     return QString::number(width) + QLatin1Char('x') + QString::number(height);
 }
 
-} // namespace
+}  // namespace
 
 void AddExifProperties(const ExifFieldRecord& r, ExifPropertySet& set)
 {

@@ -37,7 +37,7 @@ int32_t ReadExifProperties(const QString& path, ExifPropertySet& set, bool useCa
     set.keys.clear();
     AddExifProperties(record, set);
     if (useCache)
-        cache.Insert(path, CachedExifSet{file.Identity(), set});
+        cache.Insert(path, CachedExifSet {file.Identity(), set});
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 inline constexpr int32_t kExifFileNotFound = static_cast<int32_t>(0x80030002u);  // STG_E_FILENOTFOUND
-inline constexpr int32_t kExifNoData = static_cast<int32_t>(0x80030006u);        // STG_E_INVALIDHANDLE
+inline constexpr int32_t kExifNoData = static_cast<int32_t>(0x80030006u);  // STG_E_INVALIDHANDLE
 
 // Reads the "exif:" values of a JPEG or TIFF image. 0 on success; kExifFileNotFound when the file cannot
 // be opened as a regular file; kExifNoData when it holds neither EXIF nor XMP data (the set is then left

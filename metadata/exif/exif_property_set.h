@@ -5,8 +5,7 @@
 #include <QStringList>
 
 // The "exif:" values of one image: key to text, and the keys present in their fixed order.
-struct ExifPropertySet
-{
+struct ExifPropertySet {
     QString path;
     QMap<QString, QString> values;
     QStringList keys;

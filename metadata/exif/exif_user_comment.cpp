@@ -24,7 +24,7 @@ QByteArray Utf16Comment(const QByteArray& bytes, bool bigEndian)
     return text.trimmed().toUtf8();
 }
 
-} // namespace
+}  // namespace
 
 QByteArray ExtractUserComment(const QByteArray& value, bool bigEndian)
 {

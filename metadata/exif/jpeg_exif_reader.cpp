@@ -20,12 +20,12 @@ constexpr qsizetype kMaxCommentSectionBytes = 1000;
 constexpr qsizetype kExifBlockStart = 8;
 constexpr uint32_t kMaxComponents = 65536;
 
-} // namespace
+}  // namespace
 
 bool IsJpegStartOfFrame(int marker)
 {
     return (marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC5 && marker <= 0xC7)
-        || (marker >= 0xC9 && marker <= 0xCB) || (marker >= 0xCD && marker <= 0xCF);
+           || (marker >= 0xC9 && marker <= 0xCB) || (marker >= 0xCD && marker <= 0xCF);
 }
 
 CJpegExifReader::CJpegExifReader(JpegImageInfo* info)
@@ -219,13 +219,27 @@ bool CJpegExifReader::WalkExifDirectory(const TiffStructure& block, uint64_t sta
 
         const double number = block.Number(entry).value_or(0.0);
         switch (entry.tag) {
-        case kTagMake: m_info->cameraMake = block.Text(entry, 31); break;
-        case kTagModel: m_info->cameraModel = block.Text(entry, 39); break;
-        case kTagDateTime: StoreDate(m_info->dateTime, block.Text(entry, 19)); break;
-        case kTagDateTimeOriginal: StoreDate(m_info->dateTimeOriginal, block.Text(entry, 19)); break;
-        case kTagDateTimeDigitized: StoreDate(m_info->dateTimeDigitized, block.Text(entry, 19)); break;
-        case kTagExposureTime: m_info->exposureTime = static_cast<float>(number); break;
-        case kTagFNumber: m_info->fNumber = static_cast<float>(number); break;
+        case kTagMake:
+            m_info->cameraMake = block.Text(entry, 31);
+            break;
+        case kTagModel:
+            m_info->cameraModel = block.Text(entry, 39);
+            break;
+        case kTagDateTime:
+            StoreDate(m_info->dateTime, block.Text(entry, 19));
+            break;
+        case kTagDateTimeOriginal:
+            StoreDate(m_info->dateTimeOriginal, block.Text(entry, 19));
+            break;
+        case kTagDateTimeDigitized:
+            StoreDate(m_info->dateTimeDigitized, block.Text(entry, 19));
+            break;
+        case kTagExposureTime:
+            m_info->exposureTime = static_cast<float>(number);
+            break;
+        case kTagFNumber:
+            m_info->fNumber = static_cast<float>(number);
+            break;
         case kTagShutterSpeed:
             if (m_info->exposureTime == 0)
                 m_info->exposureTime = static_cast<float>(1.0 / std::exp2(number));
@@ -235,9 +249,15 @@ bool CJpegExifReader::WalkExifDirectory(const TiffStructure& block, uint64_t sta
             if (m_info->fNumber == 0)
                 m_info->fNumber = static_cast<float>(std::exp2(number * 0.5));
             break;
-        case kTagExposureBias: m_info->exposureBias = static_cast<float>(number); break;
-        case kTagFocalLength: m_info->focalLength = static_cast<float>(number); break;
-        case kTagUserComment: m_info->comment = ExtractUserComment(block.Bytes(entry, entry.byteCount), m_bigEndian); break;
+        case kTagExposureBias:
+            m_info->exposureBias = static_cast<float>(number);
+            break;
+        case kTagFocalLength:
+            m_info->focalLength = static_cast<float>(number);
+            break;
+        case kTagUserComment:
+            m_info->comment = ExtractUserComment(block.Bytes(entry, entry.byteCount), m_bigEndian);
+            break;
         case kTagExifIfd:
         case kTagInteropIfd: {
             const uint64_t link = entry.rawValue;
@@ -250,7 +270,8 @@ bool CJpegExifReader::WalkExifDirectory(const TiffStructure& block, uint64_t sta
                 WalkExifDirectory(block, link, depth + 1, guard);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return true;

@@ -12,9 +12,8 @@ class TiffStructure;
 class TiffWalkGuard;
 
 // The values a JPEG header gives. Texts are kept as the file's bytes; the getters decode them.
-struct JpegImageInfo
-{
-    QByteArray cameraMake;   // at most 31 bytes
+struct JpegImageInfo {
+    QByteArray cameraMake;  // at most 31 bytes
     QByteArray cameraModel;  // at most 39 bytes
     int64_t dateTimeOriginal = 0;
     int64_t dateTimeDigitized = 0;
@@ -24,7 +23,7 @@ struct JpegImageInfo
     float exposureTime = 0;
     float fNumber = 0;
     float exposureBias = 0;
-    QByteArray comment;      // at most 999 bytes
+    QByteArray comment;  // at most 999 bytes
     int width = 0;
     int height = 0;
 };
@@ -34,8 +33,7 @@ bool IsJpegStartOfFrame(int marker);
 
 // Walks a JPEG's sections up to the start of the compressed image and reads the EXIF block and the first
 // comment. The compressed image itself is never read.
-class CJpegExifReader
-{
+class CJpegExifReader {
 public:
     // Fills `info` when given, else a record of its own.
     explicit CJpegExifReader(JpegImageInfo* info = nullptr);

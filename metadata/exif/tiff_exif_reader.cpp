@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kMaxDateBytes = 20;
 constexpr size_t kMaxUserCommentBytes = 1000;
 
-} // namespace
+}  // namespace
 
 bool CTiffExifReader::Open(const QString& path)
 {
@@ -70,8 +70,7 @@ void CTiffExifReader::WalkChain(const TiffStructure& tiff)
     }
 }
 
-uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t position, int depth,
-                                        TiffWalkGuard& guard)
+uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t position, int depth, TiffWalkGuard& guard)
 {
     std::vector<TiffEntry> entries;
     if (!tiff.ReadDirectory(position, 0, entries))
@@ -80,9 +79,15 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
     for (const TiffEntry& entry : entries) {
         const double number = tiff.Number(entry).value_or(0.0);
         switch (entry.tag) {
-        case kTagDateTime: StoreDate(m_dateTime, tiff.Text(entry, kMaxDateBytes)); break;
-        case kTagDateTimeOriginal: StoreDate(m_dateTimeOriginal, tiff.Text(entry, kMaxDateBytes)); break;
-        case kTagDateTimeDigitized: StoreDate(m_dateTimeDigitized, tiff.Text(entry, kMaxDateBytes)); break;
+        case kTagDateTime:
+            StoreDate(m_dateTime, tiff.Text(entry, kMaxDateBytes));
+            break;
+        case kTagDateTimeOriginal:
+            StoreDate(m_dateTimeOriginal, tiff.Text(entry, kMaxDateBytes));
+            break;
+        case kTagDateTimeDigitized:
+            StoreDate(m_dateTimeDigitized, tiff.Text(entry, kMaxDateBytes));
+            break;
         case kTagSubIfds:
         case kTagExifIfd:
             // The guard caps the number of directories, so a giant count stops early.
@@ -94,17 +99,28 @@ uint64_t CTiffExifReader::WalkDirectory(const TiffStructure& tiff, uint64_t posi
                     WalkDirectory(tiff, *offset, depth + 1, guard);
             }
             break;
-        case kTagExposureTime: m_exposureTime = static_cast<float>(number); break;
-        case kTagFNumber: m_fNumber = static_cast<float>(number); break;
+        case kTagExposureTime:
+            m_exposureTime = static_cast<float>(number);
+            break;
+        case kTagFNumber:
+            m_fNumber = static_cast<float>(number);
+            break;
         case kTagApertureValue:
         case kTagMaxAperture:
             if (m_fNumber == 0)
                 m_fNumber = static_cast<float>(std::exp2(number * 0.5));
             break;
-        case kTagExposureBias: m_exposureBias = static_cast<float>(number); break;
-        case kTagFocalLength: m_focalLength = static_cast<float>(number); break;
-        case kTagUserComment: m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxUserCommentBytes), tiff.IsBigEndian()); break;
-        default: break;
+        case kTagExposureBias:
+            m_exposureBias = static_cast<float>(number);
+            break;
+        case kTagFocalLength:
+            m_focalLength = static_cast<float>(number);
+            break;
+        case kTagUserComment:
+            m_comment = ExtractUserComment(tiff.Bytes(entry, kMaxUserCommentBytes), tiff.IsBigEndian());
+            break;
+        default:
+            break;
         }
     }
     const std::optional<uint16_t> count = tiff.ReadUInt16(position);

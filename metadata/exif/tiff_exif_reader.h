@@ -12,8 +12,7 @@ class TiffWalkGuard;
 
 // Reads the EXIF dates, exposure values and user comment of TIFF files and the raw formats built on TIFF
 // (.tif, .tiff, .cr2, .nef) straight from the file's directories. Other files read as empty.
-class CTiffExifReader
-{
+class CTiffExifReader {
 public:
     CTiffExifReader() = default;
 

@@ -84,27 +84,35 @@ std::optional<double> TiffStructure::Number(const TiffEntry& entry, uint32_t ind
     if (!m_source.Read(entry.valuePosition + uint64_t(index) * size, b, size))
         return std::nullopt;
     switch (entry.type) {
-    case 1: return b[0];
-    case 3: return Combine16(b);
+    case 1:
+        return b[0];
+    case 3:
+        return Combine16(b);
     case 4:
-    case 13: return Combine32(b);
+    case 13:
+        return Combine32(b);
     case 5: {
         const uint32_t denominator = Combine32(b + 4);
         return denominator == 0 ? 0.0 : double(Combine32(b)) / denominator;
     }
-    case 6: return static_cast<int8_t>(b[0]);
-    case 8: return static_cast<int16_t>(Combine16(b));
-    case 9: return static_cast<int32_t>(Combine32(b));
+    case 6:
+        return static_cast<int8_t>(b[0]);
+    case 8:
+        return static_cast<int16_t>(Combine16(b));
+    case 9:
+        return static_cast<int32_t>(Combine32(b));
     case 10: {
         const auto denominator = static_cast<int32_t>(Combine32(b + 4));
         return denominator == 0 ? 0.0 : double(static_cast<int32_t>(Combine32(b))) / denominator;
     }
-    case 11: return std::bit_cast<float>(Combine32(b));
+    case 11:
+        return std::bit_cast<float>(Combine32(b));
     case 12: {
         const uint64_t first = Combine32(b), second = Combine32(b + 4);
         return std::bit_cast<double>(m_littleEndian ? second << 32 | first : first << 32 | second);
     }
-    default: return std::nullopt;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 // One 12-byte directory entry, with where its value lies in the source.
-struct TiffEntry
-{
+struct TiffEntry {
     uint16_t tag = 0;
     uint16_t type = 0;
     uint32_t count = 0;
@@ -24,10 +23,9 @@ struct TiffEntry
 
 // Reads the numbers, directories and values of a TIFF structure in its byte order. Every read is checked
 // against the end of the source; nothing is read outside it.
-class TiffStructure
-{
+class TiffStructure {
 public:
-    TiffStructure(const TiffByteSource& source, bool littleEndian) : m_source(source), m_littleEndian(littleEndian) {}
+    TiffStructure(const TiffByteSource& source, bool littleEndian) : m_source(source), m_littleEndian(littleEndian) { }
 
     const TiffByteSource& Source() const { return m_source; }
     bool IsBigEndian() const { return !m_littleEndian; }
@@ -50,8 +48,7 @@ public:
     std::optional<double> Number(const TiffEntry& entry, uint32_t index = 0) const;
     // The same component truncated to an integer of type T; empty when absent, not a number or out of T's
     // range, so that a hostile value never wraps into a plausible one.
-    template <typename T>
-    std::optional<T> Integer(const TiffEntry& entry, uint32_t index = 0) const
+    template <typename T> std::optional<T> Integer(const TiffEntry& entry, uint32_t index = 0) const
     {
         const std::optional<double> value = Number(entry, index);
         if (!value || !(*value > double(std::numeric_limits<T>::min()) - 1)
@@ -74,8 +71,7 @@ private:
 
 // Bounds the walk over linked directories of a damaged or hostile file: no directory twice, limited
 // nesting, limited count.
-class TiffWalkGuard
-{
+class TiffWalkGuard {
 public:
     static constexpr int kMaxDepth = 6;
     static constexpr size_t kMaxDirectories = 32;

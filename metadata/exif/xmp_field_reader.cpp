@@ -168,9 +168,9 @@ void ReadDescription(const XMLElement* d, ExifFieldRecord& r)
         if (const std::optional<QString> projection = Property(d, "GPano:ProjectionType")) {
             const QString name = projection->trimmed().toLower();
             r.ProjectionType = name == QLatin1StringView("equirectangular") ? 1
-                : name == QLatin1StringView("cylindrical")                 ? 2
-                : name.isEmpty()                                           ? 0
-                                                                           : 3;
+                               : name == QLatin1StringView("cylindrical")   ? 2
+                               : name.isEmpty()                             ? 0
+                                                                            : 3;
         }
     }
 }
@@ -185,7 +185,7 @@ void VisitDescriptions(const tinyxml2::XMLNode* node, ExifFieldRecord& record)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool ReadXmpFields(const QByteArray& packet, ExifFieldRecord& record)
 {

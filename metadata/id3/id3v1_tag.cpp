@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kBlockSize = 128;
 
-} // namespace
+}  // namespace
 
 void CID3v1Tag::Clear()
 {

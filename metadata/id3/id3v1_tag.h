@@ -6,8 +6,7 @@
 #include <cstdint>
 
 // The ID3v1 block in the last 128 bytes of an MP3 file, with the ID3v1.1 track number.
-class CID3v1Tag
-{
+class CID3v1Tag {
 public:
     CID3v1Tag() = default;
 

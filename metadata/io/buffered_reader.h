@@ -7,10 +7,9 @@
 
 // Reads a RegularFile from its start in small buffered steps, so a reader that stops early touches only the
 // bytes it walked over.
-class BufferedReader
-{
+class BufferedReader {
 public:
-    explicit BufferedReader(const RegularFile& file) : m_file(file) {}
+    explicit BufferedReader(const RegularFile& file) : m_file(file) { }
 
     // The next byte, or -1 at the end of the file or on a read error.
     int ReadByte();

@@ -20,7 +20,7 @@ FileIdentity IdentityOf(const struct stat& st)
     return identity;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<FileIdentity> ReadFileIdentity(const QString& path)
 {

@@ -8,8 +8,7 @@
 #include <optional>
 
 // What tells one file from another that took its name: a cached value is valid only for the same identity.
-struct FileIdentity
-{
+struct FileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t size = 0;
@@ -24,8 +23,7 @@ std::optional<FileIdentity> ReadFileIdentity(const QString& path);
 
 // A read-only handle on a regular file. Opening never blocks: a FIFO or a device that merely carries a
 // file-like name is refused instead of being waited on.
-class RegularFile
-{
+class RegularFile {
 public:
     // NotFound also covers a path that cannot be looked up at all (no search permission, a loop of links).
     enum class OpenResult { Opened, NotFound, IsFolder, NotRegular, OpenFailed, SizeUnknown };

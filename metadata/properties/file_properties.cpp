@@ -20,10 +20,10 @@ FilePropertyRecord MakeRecord(const QString& name, const QString& value)
 {
     QString label;
     GetPropertyDisplayLabel(name, label);
-    return FilePropertyRecord{name, WithoutReadingOrderMarks(value), label};
+    return FilePropertyRecord {name, WithoutReadingOrderMarks(value), label};
 }
 
-} // namespace
+}  // namespace
 
 int32_t EnumerateFileProperties(const QString& path, FilePropertyList& records, FilePropertyIndex& byLabel,
                                 FilePropertyIndex& byName)

@@ -15,9 +15,11 @@ namespace {
 
 const QStringList kImageSuffixes = {"jpg", "jpeg", "tif", "tiff", "cr2", "nef"};
 
-} // namespace
+}  // namespace
 
-FilePropertySource::FilePropertySource(const QString& path) : m_path(path), m_nativePath(QFile::encodeName(path)) {}
+FilePropertySource::FilePropertySource(const QString& path) : m_path(path), m_nativePath(QFile::encodeName(path))
+{
+}
 
 bool FilePropertySource::Exists()
 {

@@ -12,8 +12,7 @@
 
 // What Linux knows of one file, each source read the first time a property asks for it, so that reading one
 // property costs only its own source.
-class FilePropertySource
-{
+class FilePropertySource {
 public:
     enum SourceKind : unsigned { kStat = 1, kMime = 2, kExtendedAttributes = 4, kExif = 8, kId3 = 16 };
 
@@ -25,8 +24,7 @@ public:
     // The sources read so far, as SourceKind bits.
     unsigned LoadedParts() const { return m_loaded; }
 
-    struct StatFacts
-    {
+    struct StatFacts {
         uint64_t size = 0;
         int64_t modified = 0;
         int64_t accessed = 0;

@@ -82,7 +82,9 @@ const QHash<QString, Provider>& Providers()
         {"System.ItemNameDisplay", [](FilePropertySource& s) { return QFileInfo(s.Path()).fileName(); }},
         {"System.FileName", [](FilePropertySource& s) { return QFileInfo(s.Path()).fileName(); }},
         {"System.FileExtension",
-         [](FilePropertySource& s) { return s.Stat()->isFolder ? QString() : GetExtension(QFileInfo(s.Path()).fileName()); }},
+         [](FilePropertySource& s) {
+             return s.Stat()->isFolder ? QString() : GetExtension(QFileInfo(s.Path()).fileName());
+         }},
         {"System.ItemFolderPathDisplay", [](FilePropertySource& s) { return QFileInfo(s.Path()).absolutePath(); }},
         {"System.ItemPathDisplay", [](FilePropertySource& s) { return QFileInfo(s.Path()).absoluteFilePath(); }},
         {"System.ItemTypeText", [](FilePropertySource& s) { return s.Mime().comment(); }},
@@ -132,11 +134,13 @@ const QHash<QString, Provider>& Providers()
         {"System.Photo.ExposureTime", [](FilePropertySource& s) { return ExposureText(s.Exif().ExposureTime); }},
         {"System.Photo.FocalLength",
          [](FilePropertySource& s) {
-             return Nonzero(s.Exif().FocalLength, FormatFocalLengthText(s.Exif().FocalLength) + QStringLiteral(" 毫米"));
+             return Nonzero(s.Exif().FocalLength,
+                            FormatFocalLengthText(s.Exif().FocalLength) + QStringLiteral(" 毫米"));
          }},
         {"System.Photo.ISOSpeed",
          [](FilePropertySource& s) {
-             return Nonzero(s.Exif().ISOSpeedRatings, QStringLiteral("ISO-") + QString::number(s.Exif().ISOSpeedRatings));
+             return Nonzero(s.Exif().ISOSpeedRatings,
+                            QStringLiteral("ISO-") + QString::number(s.Exif().ISOSpeedRatings));
          }},
         {"System.Image.Dimensions",
          [](FilePropertySource& s) {
@@ -151,13 +155,15 @@ const QHash<QString, Provider>& Providers()
         {"System.Music.Artist", [](FilePropertySource& s) { return s.Id3().GetArtist(); }},
         {"System.Music.AlbumTitle", [](FilePropertySource& s) { return s.Id3().GetAlbum(); }},
         {"System.Music.TrackNumber",
-         [](FilePropertySource& s) { return s.Id3().GetTrack() > 0 ? QString::number(s.Id3().GetTrack()) : QString(); }},
+         [](FilePropertySource& s) {
+             return s.Id3().GetTrack() > 0 ? QString::number(s.Id3().GetTrack()) : QString();
+         }},
         {"System.Media.Year", [](FilePropertySource& s) { return s.Id3().GetYear().trimmed(); }},
     };
     return providers;
 }
 
-} // namespace
+}  // namespace
 
 QString ProvidePropertyValue(FilePropertySource& source, const QString& canonicalName)
 {

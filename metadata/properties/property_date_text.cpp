@@ -15,7 +15,7 @@ QString DisplayFormat(const QLocale& locale)
     return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + timeFormat.trimmed();
 }
 
-} // namespace
+}  // namespace
 
 QString FormatPropertyDate(int64_t unixTime)
 {

@@ -4,8 +4,7 @@
 
 namespace {
 
-struct LabelEntry
-{
+struct LabelEntry {
     const char* name;
     const char* label;
 };
@@ -44,7 +43,7 @@ constexpr LabelEntry kLabels[] = {
     {"System.Media.Year", "年"},
 };
 
-} // namespace
+}  // namespace
 
 int32_t GetPropertyDisplayLabel(const QString& canonicalName, QString& label)
 {

@@ -86,7 +86,7 @@ QString DecodeWithIconv(const QByteArray& codePage, const char* bytes, size_t le
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray LegacyCodePage()
 {

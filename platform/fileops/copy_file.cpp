@@ -13,12 +13,12 @@ namespace {
 // Settles a taken target before any byte is copied; placing the copy checks again.
 int checkTarget(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
 {
-    struct stat target {};
+    struct stat target { };
     if (::lstat(to.constData(), &target) != 0)
         return errno == ENOENT ? 0 : errno;
     if (existing == ExistingTarget::Keep || isProtectedTarget(to, target))
         return EEXIST;
-    struct stat source {};
+    struct stat source { };
     if (::stat(from.constData(), &source) != 0)
         return errno;
     return isSameFile(source, target) ? EEXIST : 0;

@@ -11,7 +11,7 @@ PlatformStatus deleteFile(const QByteArray& path)
 {
     if (!isUsablePath(path))
         return systemErrorStatus(EINVAL);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
     // The folder check of isProtectedTarget has its own error here.

@@ -12,7 +12,7 @@
 
 // What a move or copy does when another item holds the target name.
 enum class ExistingTarget {
-    Keep,     // the operation fails with EEXIST
+    Keep,  // the operation fails with EEXIST
     Replace,  // a file is replaced in one step; a folder or a read-only file is still kept
 };
 

@@ -15,8 +15,7 @@ const FileOpFaults& activeFileOpFaults()
     return faultsInForce();
 }
 
-ScopedFileOpFaults::ScopedFileOpFaults(const FileOpFaults& faults)
-    : m_previous(faultsInForce())
+ScopedFileOpFaults::ScopedFileOpFaults(const FileOpFaults& faults) : m_previous(faultsInForce())
 {
     faultsInForce() = faults;
 }

@@ -4,10 +4,9 @@
 #include <cstdint>
 
 // Failures that tests force on the file operations. Nothing is forced in normal use.
-struct FileOpFaults
-{
+struct FileOpFaults {
     bool renameCrossesFileSystems = false;  // a move's own rename fails with EXDEV
-    bool renameFlagsUnsupported = false;    // as on file systems that refuse no-replace and swap renames
+    bool renameFlagsUnsupported = false;  // as on file systems that refuse no-replace and swap renames
     bool copyWithoutCopyFileRange = false;  // content goes through read and write
     std::int64_t copyFailsAfterBytes = -1;  // at or above 0: the content copy stops there with copyError
     int copyError = EIO;
@@ -18,8 +17,7 @@ const FileOpFaults& activeFileOpFaults();
 
 // Puts faults in force for its lifetime, process-wide. Not for use while other threads run file
 // operations.
-class ScopedFileOpFaults
-{
+class ScopedFileOpFaults {
 public:
     explicit ScopedFileOpFaults(const FileOpFaults& faults);
     ~ScopedFileOpFaults();

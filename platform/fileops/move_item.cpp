@@ -45,8 +45,8 @@ int renameSameEntry(const QByteArray& from, const QByteArray& to)
 // (rename(2) does nothing at all between two links of one file).
 int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarget existing, bool crossesMounts)
 {
-    struct stat source {};
-    struct stat target {};
+    struct stat source { };
+    struct stat target { };
     if (::lstat(from.constData(), &source) != 0)
         return errno;
     if (::lstat(to.constData(), &target) != 0)
@@ -64,7 +64,7 @@ int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarge
 
 int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
 {
-    struct stat source {};
+    struct stat source { };
     if (::lstat(from.constData(), &source) != 0)
         return errno;
     // The target may be the source itself, reached through another mount of its folder: copying

@@ -25,7 +25,7 @@ QByteArray folderOf(const QByteArray& path)
 
 QByteArray freshTempPath(const QByteArray& folder)
 {
-    static std::atomic<quint64> counter{0};
+    static std::atomic<quint64> counter {0};
     // A dot name, so that a file manager showing the folder meanwhile hides it.
     return folder + ".qmk-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter) + '-'
            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
@@ -73,8 +73,8 @@ bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aI
         return true;
     const QByteArray aFolder = folderOf(a);
     const QByteArray bFolder = folderOf(b);
-    struct stat aFolderInfo {};
-    struct stat bFolderInfo {};
+    struct stat aFolderInfo { };
+    struct stat bFolderInfo { };
     if (::stat(aFolder.isEmpty() ? "." : aFolder.constData(), &aFolderInfo) != 0
         || ::stat(bFolder.isEmpty() ? "." : bFolder.constData(), &bFolderInfo) != 0
         || !isSameFile(aFolderInfo, bFolderInfo))
@@ -104,7 +104,7 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
         return error;
     // File systems without the flag (NFS, some FUSE): look first, then rename. The gap between
     // the two calls is the best such a file system allows.
-    struct stat info {};
+    struct stat info { };
     if (::lstat(to.constData(), &info) == 0)
         return EEXIST;
     if (errno != ENOENT)

@@ -44,8 +44,8 @@ int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& sou
     // With an ACL the group bits are its mask, which the copied ACL already holds.
     if (::fchmod(out, source.st_mode & kKeptModeBits) != 0)
         return errno;
-    const FileTimestamp accessed{source.st_atim.tv_sec, std::uint32_t(source.st_atim.tv_nsec)};
-    const FileTimestamp modified{source.st_mtim.tv_sec, std::uint32_t(source.st_mtim.tv_nsec)};
+    const FileTimestamp accessed {source.st_atim.tv_sec, std::uint32_t(source.st_atim.tv_nsec)};
+    const FileTimestamp modified {source.st_mtim.tv_sec, std::uint32_t(source.st_mtim.tv_nsec)};
     const PlatformStatus times = writeFileTimes(temp, std::nullopt, accessed, modified);
     if (!times.ok())
         return times.code;
@@ -58,7 +58,7 @@ int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& sou
 
 int copyFileToTemp(const QByteArray& from, const QByteArray& folder, CopyDurability durability, QByteArray& temp)
 {
-    struct stat source {};
+    struct stat source { };
     if (::stat(from.constData(), &source) != 0)
         return errno;
     // Checked before opening, so a FIFO or a device is never opened.
@@ -90,7 +90,7 @@ int copyFileToTemp(const QByteArray& from, const QByteArray& folder, CopyDurabil
 
 int copySymlinkToTemp(const QByteArray& from, const QByteArray& folder, QByteArray& temp)
 {
-    struct stat source {};
+    struct stat source { };
     if (::lstat(from.constData(), &source) != 0)
         return errno;
     if (!S_ISLNK(source.st_mode))

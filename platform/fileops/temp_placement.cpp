@@ -17,7 +17,7 @@ int exchange(const QByteArray& a, const QByteArray& b)
 // The old target is kept until the caller knows the whole operation worked.
 int replaceTarget(const QByteArray& temp, const QByteArray& to, PlacedTemp& placed)
 {
-    struct stat target {};
+    struct stat target { };
     if (::lstat(to.constData(), &target) != 0)
         return errno == ENOENT ? renameNoReplace(temp, to) : errno;
     if (isProtectedTarget(to, target))

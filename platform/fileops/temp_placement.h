@@ -6,13 +6,12 @@
 
 // How a finished temporary copy took the target name.
 enum class Placement {
-    New,        // the name was free
+    New,  // the name was free
     Exchanged,  // swapped with the old target in one step
     Displaced,  // the file system cannot swap: the old target was renamed aside first
 };
 
-struct PlacedTemp
-{
+struct PlacedTemp {
     Placement placement = Placement::New;
     QByteArray oldTarget;  // where a replaced target waits until the placement ends
 };

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 // Owns a file descriptor and closes it once.
-class UniqueFd
-{
+class UniqueFd {
 public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    explicit UniqueFd(int fd = -1) : m_fd(fd) { }
     ~UniqueFd() { reset(); }
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;

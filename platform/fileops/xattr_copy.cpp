@@ -13,8 +13,7 @@ namespace {
 constexpr int kSizeAttempts = 4;
 
 // `read` is a list or get call: with a null buffer it gives the size, else the bytes read.
-template <typename Read>
-int readSized(QByteArray& bytes, Read read)
+template <typename Read> int readSized(QByteArray& bytes, Read read)
 {
     for (int attempt = 0; attempt < kSizeAttempts; ++attempt) {
         const ssize_t size = read(nullptr, 0);
@@ -44,9 +43,8 @@ int copyExtendedAttributes(int in, int out)
         if (name.isEmpty())
             continue;
         QByteArray value;
-        const int error = readSized(value, [in, &name](char* buffer, size_t size) {
-            return ::fgetxattr(in, name.constData(), buffer, size);
-        });
+        const int error = readSized(
+            value, [in, &name](char* buffer, size_t size) { return ::fgetxattr(in, name.constData(), buffer, size); });
         if (error == ENODATA)
             continue;
         const bool userSpace = name.startsWith("user.");

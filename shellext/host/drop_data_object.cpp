@@ -6,8 +6,7 @@ constexpr HRESULT DV_E_FORMATETC = hresultFromBits(0x80040064);
 
 }  // namespace
 
-DropDataObject::DropDataObject(const QStringList& paths)
-    : m_paths(paths)
+DropDataObject::DropDataObject(const QStringList& paths) : m_paths(paths)
 {
 }
 

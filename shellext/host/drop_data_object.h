@@ -6,8 +6,7 @@
 
 // The selection as the shell hands it to an extension: a data object that yields the
 // dropped-files list of its paths.
-class DropDataObject final : public IDataObject
-{
+class DropDataObject final : public IDataObject {
 public:
     // Starts with one reference, the caller's.
     explicit DropDataObject(const QStringList& paths);

@@ -6,8 +6,7 @@
 
 namespace {
 
-template<typename Function>
-bool resolve(void* handle, const char* name, Function& function)
+template <typename Function> bool resolve(void* handle, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(handle, name));
     return function != nullptr;

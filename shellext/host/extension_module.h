@@ -6,8 +6,7 @@
 
 // An extension module loaded into this process, with its exports. It is unloaded when it says
 // it may be, as the shell does; a module that still has live objects stays.
-class ExtensionModule
-{
+class ExtensionModule {
 public:
     explicit ExtensionModule(const QString& path);
     ~ExtensionModule();

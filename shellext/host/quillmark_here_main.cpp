@@ -86,8 +86,7 @@ int invoke(const QString& verb, const QStringList& arguments)
 
 // The message box of the extensions this program loads: the text on the error stream and, in
 // a desktop session, in a window.
-extern "C" __attribute__((visibility("default"))) void QmkShowMessageBox(const char16_t* text,
-                                                                         const char16_t* caption)
+extern "C" __attribute__((visibility("default"))) void QmkShowMessageBox(const char16_t* text, const char16_t* caption)
 {
     g_messageShown = true;
     const QString message = QString::fromUtf16(text);

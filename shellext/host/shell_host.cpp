@@ -32,12 +32,10 @@ bool toClassId(const QString& text, CLSID& clsid)
 }
 
 // Releases an interface when it goes out of scope.
-struct ReleaseInterface
-{
+struct ReleaseInterface {
     void operator()(IUnknown* object) const { object->Release(); }
 };
-template<typename Interface>
-using InterfacePtr = std::unique_ptr<Interface, ReleaseInterface>;
+template <typename Interface> using InterfacePtr = std::unique_ptr<Interface, ReleaseInterface>;
 
 QString failure(const QString& what, HRESULT result)
 {
@@ -46,8 +44,7 @@ QString failure(const QString& what, HRESULT result)
 
 }  // namespace
 
-ShellHost::ShellHost(const ShellRegistry& registry)
-    : m_registry(registry)
+ShellHost::ShellHost(const ShellRegistry& registry) : m_registry(registry)
 {
 }
 

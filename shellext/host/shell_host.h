@@ -8,8 +8,7 @@ class ShellRegistry;
 // Plays the file manager's part for registered context-menu extensions: finds the handlers
 // registered for the selection, loads each one's module, hands it the selection, lets it fill a
 // menu and invokes the item with the asked verb, in the order the shell calls them.
-class ShellHost
-{
+class ShellHost {
 public:
     explicit ShellHost(const ShellRegistry& registry);
 

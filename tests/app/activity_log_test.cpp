@@ -11,7 +11,11 @@ TEST(ActivityLog, TimeTextInTheUsersFormat)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     const QLocale german(QLocale::German, QLocale::Germany);
-    const struct { QDateTime time; QLocale locale; const char* text; } cases[] = {
+    const struct {
+        QDateTime time;
+        QLocale locale;
+        const char* text;
+    } cases[] = {
         {QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7), Qt::UTC), english, "3/9/24 2:05:07 PM"},
         {QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7), Qt::UTC), german, "09.03.24 14:05:07"},
         {QDateTime(QDate(2024, 3, 9), QTime(0, 0, 0, 400), Qt::UTC), english, "3/9/24"},
@@ -39,8 +43,9 @@ TEST(ActivityLog, LinesAppendAcrossRuns)
         log.Close();
         log.WriteLine(QStringLiteral("after close"));
     }
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("1/2/24 3:04:05 AM - first run\n"
-                                        "1/2/24 3:04:05 AM - second run \xe2\x80\x94 \xe7\xac\xac\xe4\xba\x8c\n"));
+    EXPECT_EQ(ReadFileBytes(path),
+              QByteArray("1/2/24 3:04:05 AM - first run\n"
+                         "1/2/24 3:04:05 AM - second run \xe2\x80\x94 \xe7\xac\xac\xe4\xba\x8c\n"));
 }
 
 TEST(ActivityLog, LineBreaksInNamesCannotForgeLines)

@@ -11,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-class ClipboardTest : public ::testing::Test
-{
+class ClipboardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

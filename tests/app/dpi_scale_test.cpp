@@ -4,7 +4,16 @@
 
 TEST(DpiScale, SizesAtCommonResolutions)
 {
-    const struct { int dpi; int step16; int stepMax16; int x10; int y7; int points12; int pixels16; bool high; } cases[] = {
+    const struct {
+        int dpi;
+        int step16;
+        int stepMax16;
+        int x10;
+        int y7;
+        int points12;
+        int pixels16;
+        bool high;
+    } cases[] = {
         {96, 16, 16, 10, 7, 16, 12, false},
         {120, 16, 16, 12, 8, 20, 10, true},
         {144, 24, 24, 15, 10, 24, 8, true},
@@ -33,9 +42,9 @@ TEST(DpiScale, SizesAtCommonResolutions)
 
 TEST(DpiScale, MulDivRoundsAndGuards)
 {
-    EXPECT_EQ(MulDiv(10, 3, 4), 8);   // 7.5 rounds up
+    EXPECT_EQ(MulDiv(10, 3, 4), 8);  // 7.5 rounds up
     EXPECT_EQ(MulDiv(-10, 3, 4), -8);
-    EXPECT_EQ(MulDiv(10, 1, 4), 3);   // 2.5
+    EXPECT_EQ(MulDiv(10, 1, 4), 3);  // 2.5
     EXPECT_EQ(MulDiv(5, 1, 0), -1);
     EXPECT_EQ(MulDiv(2000000000, 2000000000, 1), -1);
     EXPECT_EQ(MulDiv(2000000000, 2000000000, 2000000000), 2000000000);

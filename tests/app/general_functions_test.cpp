@@ -15,8 +15,7 @@
 
 namespace {
 
-class DefaultLocale
-{
+class DefaultLocale {
 public:
     explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
     ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
@@ -26,17 +25,19 @@ public:
 
 TEST(GeneralSearch, FindWordOrText)
 {
-    const struct { const char* search; const char* target; bool cs; bool word; int start; int expected; } cases[] = {
-        {"cat", "the cat sat", true, true, 0, 4},
-        {"cat", "concat", true, true, 0, -1},
-        {"cat", "concat", true, false, 0, 3},
-        {"CAT", "the cat sat", false, true, 0, 4},
-        {"CAT", "the cat sat", true, true, 0, -1},
-        {" cat ", "(cat)", true, true, 0, 1},
-        {"cat", "cats, cat.", true, true, 0, 6},
-        {"cat", "the cat", true, true, 5, -1},
-        {"longer than", "short", true, false, 0, -1},
-        {"", "anything", true, false, 0, -1},
+    const struct {
+        const char* search;
+        const char* target;
+        bool cs;
+        bool word;
+        int start;
+        int expected;
+    } cases[] = {
+        {"cat", "the cat sat", true, true, 0, 4},     {"cat", "concat", true, true, 0, -1},
+        {"cat", "concat", true, false, 0, 3},         {"CAT", "the cat sat", false, true, 0, 4},
+        {"CAT", "the cat sat", true, true, 0, -1},    {" cat ", "(cat)", true, true, 0, 1},
+        {"cat", "cats, cat.", true, true, 0, 6},      {"cat", "the cat", true, true, 5, -1},
+        {"longer than", "short", true, false, 0, -1}, {"", "anything", true, false, 0, -1},
         {"a\"b", "x \"a\"b\" y", true, false, 0, 3},
     };
     for (const auto& c : cases)
@@ -54,7 +55,7 @@ TEST(GeneralSearch, ReplaceCompareAndSort)
     EXPECT_EQ(ReplaceText(QStringLiteral("x"), QStringLiteral("y"), empty, true, false), 0);
     QStringList items = {QStringLiteral("aa"), QStringLiteral("ba")};
     EXPECT_EQ(ReplaceTextInArray(QStringLiteral("a"), QStringLiteral("o"), items, true, false), 3);
-    EXPECT_EQ(items, (QStringList{QStringLiteral("oo"), QStringLiteral("bo")}));
+    EXPECT_EQ(items, (QStringList {QStringLiteral("oo"), QStringLiteral("bo")}));
 
     EXPECT_EQ(FindCharEx(u'B', QStringLiteral("abc"), false, 0), 1);
     EXPECT_EQ(FindCharEx(u'B', QStringLiteral("abc"), true, 0), -1);
@@ -70,9 +71,9 @@ TEST(GeneralSearch, ReplaceCompareAndSort)
     EXPECT_LT(CompareLogical(QString(), QStringLiteral("a"), false), 0);
     QStringList files = {QStringLiteral("file10"), QStringLiteral("file2"), QStringLiteral("File1")};
     SortStringArrayLogically(files);
-    EXPECT_EQ(files, (QStringList{QStringLiteral("File1"), QStringLiteral("file2"), QStringLiteral("file10")}));
+    EXPECT_EQ(files, (QStringList {QStringLiteral("File1"), QStringLiteral("file2"), QStringLiteral("file10")}));
     SortStringArray(files);
-    EXPECT_EQ(files, (QStringList{QStringLiteral("File1"), QStringLiteral("file10"), QStringLiteral("file2")}));
+    EXPECT_EQ(files, (QStringList {QStringLiteral("File1"), QStringLiteral("file10"), QStringLiteral("file2")}));
     EXPECT_EQ(LongerOrLargerText(QStringLiteral("abc"), QStringLiteral("de"), false), QStringLiteral("abc"));
     EXPECT_EQ(LongerOrLargerText(QStringLiteral("ab"), QStringLiteral("de"), false), QStringLiteral("de"));
     EXPECT_EQ(LongerOrLargerText(QStringLiteral("-9"), QStringLiteral("10.5"), true), QStringLiteral("10.5"));
@@ -80,7 +81,13 @@ TEST(GeneralSearch, ReplaceCompareAndSort)
 
 TEST(GeneralEdits, PrefixesTrimmingAndCase)
 {
-    const struct { const char* text; const char* prefix; bool trim; bool removed; const char* result; } prefixes[] = {
+    const struct {
+        const char* text;
+        const char* prefix;
+        bool trim;
+        bool removed;
+        const char* result;
+    } prefixes[] = {
         {"  abc def", "abc", true, true, "def"},
         {"  abc def", "abc", false, true, " def"},
         {"abcdef", "abd", true, false, "abcdef"},
@@ -95,7 +102,10 @@ TEST(GeneralEdits, PrefixesTrimmingAndCase)
     EXPECT_TRUE(RemoveSuffix(suffixed, QStringLiteral(".bak"), true));
     EXPECT_EQ(suffixed, QStringLiteral("name"));
 
-    const struct { const char* text; const char* digits; } spans[] = {{"ab12c3d", "12c3"}, {"abc", ""}, {"7", "7"}};
+    const struct {
+        const char* text;
+        const char* digits;
+    } spans[] = {{"ab12c3d", "12c3"}, {"abc", ""}, {"7", "7"}};
     for (const auto& c : spans) {
         QString text = QString::fromUtf8(c.text);
         TrimToDigits(text);
@@ -158,7 +168,7 @@ TEST(GeneralCollections, ArraysAndMaps)
     DwordArray numbers = {1, 2, 3, 2};
     EXPECT_EQ(FindDword(numbers, 2), 3);
     EXPECT_EQ(RemoveDword(numbers, 2), 1);
-    EXPECT_EQ(numbers, (DwordArray{1, 2, 3}));
+    EXPECT_EQ(numbers, (DwordArray {1, 2, 3}));
     EXPECT_TRUE(DwordArraysEqual(numbers, {3, 1, 2}, false));
     EXPECT_FALSE(DwordArraysEqual(numbers, {3, 1, 2}, true));
     EXPECT_TRUE(DwordArraysIntersect(numbers, {9, 3}));
@@ -197,12 +207,12 @@ TEST(GeneralCollections, JoiningAndSplitting)
     EXPECT_EQ(SplitQuotedWords(QStringLiteral(" one \"two three\"  four "), pieces), 3);
     EXPECT_EQ(pieces.at(1), QStringLiteral("two three"));
     EXPECT_EQ(SplitDelimited(QStringLiteral("a, \"b,c\" ,,d"), pieces), 3);
-    EXPECT_EQ(pieces, (QStringList{QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("d")}));
+    EXPECT_EQ(pieces, (QStringList {QStringLiteral("a"), QStringLiteral("b,c"), QStringLiteral("d")}));
     EXPECT_EQ(SplitDelimited(QStringLiteral("a,,\"\""), pieces, QString(), true), 3);
-    EXPECT_EQ(pieces, (QStringList{QStringLiteral("a"), QString(), QStringLiteral(" ")}));
+    EXPECT_EQ(pieces, (QStringList {QStringLiteral("a"), QString(), QStringLiteral(" ")}));
     QList<qint64> values;
     EXPECT_EQ(SplitDelimitedNumbersWithChar(QStringLiteral("1;-2; 30"), values, u';'), 3);
-    EXPECT_EQ(values, (QList<qint64>{1, -2, 30}));
+    EXPECT_EQ(values, (QList<qint64> {1, -2, 30}));
 
     QString text = QStringLiteral(" Title \n https://x.example ");
     QString rest;
@@ -220,13 +230,16 @@ TEST(GeneralCollections, JoiningAndSplitting)
     EXPECT_EQ(JoinWithSeparator(QString(), {QStringLiteral("a"), QStringLiteral("b")}), QStringLiteral("a,b"));
     EXPECT_EQ(SplitWithSeparator(QStringLiteral("a,,b,"), QString(), pieces, true, false), 3);
     EXPECT_EQ(SplitWithSeparator(QStringLiteral("ab;;cd"), QStringLiteral(";;"), pieces, false, true), 2);
-    EXPECT_EQ(pieces, (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+    EXPECT_EQ(pieces, (QStringList {QStringLiteral("ab"), QStringLiteral("cd")}));
 }
 
 TEST(GeneralNumbers, ConversionsAndFlags)
 {
     DefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
-    const struct { const char* text; double value; } doubles[] = {
+    const struct {
+        const char* text;
+        double value;
+    } doubles[] = {
         {"", 0}, {"1.5", 1.5}, {"1,5", 1.5}, {"  -2.25xyz", -2.25}, {"abc", 0},
     };
     for (const auto& c : doubles)
@@ -235,7 +248,10 @@ TEST(GeneralNumbers, ConversionsAndFlags)
     EXPECT_EQ(DoubleToText(0.5, -1), QStringLiteral("0,500000"));
     EXPECT_EQ(IntToTextWithSuffix(-3, QStringLiteral(" px")), QStringLiteral("-3 px"));
     EXPECT_EQ(UIntToText(4294967295u), QStringLiteral("4294967295"));
-    const struct { double value; int rounded; } rounds[] = {{2.5, 3}, {-2.5, -3}, {2.4, 2}, {1e30, 2147483647}, {-1e30, -2147483647 - 1}};
+    const struct {
+        double value;
+        int rounded;
+    } rounds[] = {{2.5, 3}, {-2.5, -3}, {2.4, 2}, {1e30, 2147483647}, {-1e30, -2147483647 - 1}};
     for (const auto& c : rounds)
         EXPECT_EQ(RoundToInt(c.value), c.rounded) << c.value;
     quint32 flags = 0x0F;
@@ -317,7 +333,8 @@ TEST(Diagnostics, HexDumpAndMessages)
     const QString dump = HexDumpText(bytes);
     const QStringList lines = dump.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines.at(0), QStringLiteral("0x00000000     41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  ABCDEFGHIJKLMNOP"));
+    EXPECT_EQ(lines.at(0),
+              QStringLiteral("0x00000000     41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  ABCDEFGHIJKLMNOP"));
     EXPECT_EQ(lines.at(1), QStringLiteral("0x00000010     01 78 79") + QString(41, u' ') + QStringLiteral(".xy"));
     EXPECT_EQ(lines.at(1).indexOf(QStringLiteral(".xy")), lines.at(0).indexOf(QStringLiteral("ABC")));
     EXPECT_EQ(lines.at(2), QString());

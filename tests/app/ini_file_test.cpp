@@ -1,6 +1,6 @@
+#include "app/core/code_page.h"
 #include "app/core/ini_file.h"
 #include "app/core/text_encoding_guess.h"
-#include "app/core/code_page.h"
 #include "file_contents.h"
 
 #include <QFile>
@@ -34,8 +34,7 @@ QByteArray utf16le(const QString& text)
 
 }  // namespace
 
-class IniFileTest : public ::testing::Test
-{
+class IniFileTest : public ::testing::Test {
 protected:
     void SetUp() override { ini.SetPath(path); }
     QTemporaryDir dir;
@@ -45,10 +44,22 @@ protected:
 
 TEST_F(IniFileTest, IntegersReadAsTheRuntimeConvertsThem)
 {
-    const struct { const char* stored; int expected; } cases[] = {
-        {"42", 42}, {"  -17", -17}, {"+8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"\"5\"", 5},
-        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
-        {"- 3", 0}, {"0x10", 0},
+    const struct {
+        const char* stored;
+        int expected;
+    } cases[] = {
+        {"42", 42},
+        {"  -17", -17},
+        {"+8", 8},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"\"5\"", 5},
+        {"2147483647", 2147483647},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"- 3", 0},
+        {"0x10", 0},
     };
     QByteArray file = "[S]\n";
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -121,21 +132,21 @@ TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
     ASSERT_TRUE(ini.DeleteKey("Other", "not there"));
     ASSERT_TRUE(ini.DeleteKey("Not there", "x"));
     EXPECT_EQ(ReadFileBytes(path), QByteArray("; written by hand\r\n"
-                                        "orphan=before any section\r\n"
-                                        "[ Favourites ]\r\n"
-                                        "Name=2\r\n"
-                                        "name=second duplicate\r\n"
-                                        "Quote=\"He said \"hi\"\"\r\n"
-                                        "Bare=  plain text  \r\n"
-                                        "no equals sign here\r\n"
-                                        ";Key=commented\r\n"
-                                        "Added=1\r\n"
-                                        "\r\n"
-                                        "[favourites]\r\n"
-                                        "Hidden=in the duplicate section\r\n"
-                                        "[Other]\r\n"
-                                        "[New]\r\n"
-                                        "k=3"));
+                                              "orphan=before any section\r\n"
+                                              "[ Favourites ]\r\n"
+                                              "Name=2\r\n"
+                                              "name=second duplicate\r\n"
+                                              "Quote=\"He said \"hi\"\"\r\n"
+                                              "Bare=  plain text  \r\n"
+                                              "no equals sign here\r\n"
+                                              ";Key=commented\r\n"
+                                              "Added=1\r\n"
+                                              "\r\n"
+                                              "[favourites]\r\n"
+                                              "Hidden=in the duplicate section\r\n"
+                                              "[Other]\r\n"
+                                              "[New]\r\n"
+                                              "k=3"));
 }
 
 TEST_F(IniFileTest, LineBreaksInValuesCannotForgeKeys)
@@ -269,7 +280,7 @@ TEST_F(IniFileTest, SmallFileReadsUnderAnAddressSpaceLimit)
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        const rlimit limit{static_cast<rlim_t>(mapped + (32 << 20)), static_cast<rlim_t>(mapped + (32 << 20))};
+        const rlimit limit {static_cast<rlim_t>(mapped + (32 << 20)), static_cast<rlim_t>(mapped + (32 << 20))};
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             ::_exit(2);
         CINIFile reader;
@@ -305,8 +316,14 @@ TEST(GuessTextCodePage, ReadingThatReadsLikeText)
         {"UTF-8 Chinese that is valid 936", QStringLiteral("p=\"图片\"").toUtf8(), CodePage::Utf8},
         {"UTF-8 accented letter that is valid 936", QStringLiteral("p=\"C:\\Josée\"").toUtf8(), CodePage::Utf8},
         {"UTF-8 Cyrillic that is valid 936", QStringLiteral("p=\"привет мир\"").toUtf8(), CodePage::Utf8},
-        {"1252 that is valid 936", "p=\"C:\\Jos\xE9" "e\"", 1252},
-        {"1252 German that is valid 936", "p=\"Gr\xF6\xDF" "e\"", 1252},
+        {"1252 that is valid 936",
+         "p=\"C:\\Jos\xE9"
+         "e\"",
+         1252},
+        {"1252 German that is valid 936",
+         "p=\"Gr\xF6\xDF"
+         "e\"",
+         1252},
         {"no page fits but Latin-1", "k=a\x81", 28591},
     };
     for (const auto& c : cases)
@@ -325,8 +342,12 @@ TEST_F(IniFileTest, ForeignFilesKeepWhatTheProgramDidNotChange)
         QString readValue;
         QByteArray after;
     } cases[] = {
-        {"1252 value beside an unrelated write", "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=\"Caf\xE9\"\r\n", "k", "Path",
-         QStringLiteral("C:\\Josée"), "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=2\r\n"},
+        {"1252 value beside an unrelated write",
+         "[S]\r\nPath=\"C:\\Jos\xE9"
+         "e\"\r\nk=\"Caf\xE9\"\r\n",
+         "k", "Path", QStringLiteral("C:\\Josée"),
+         "[S]\r\nPath=\"C:\\Jos\xE9"
+         "e\"\r\nk=2\r\n"},
         {"936 path valid as UTF-8", "[S]\r\nPath=\"D:\\\xCD\xBC\xC6\xAC\"\r\n", "k", "Path", QStringLiteral("D:\\图片"),
          "[S]\r\nPath=\"D:\\\xCD\xBC\xC6\xAC\"\r\nk=2\r\n"},
         {"UTF-8 with a mark and bytes that do not decode", "\xEF\xBB\xBF[S]\nbad=\"a\xFFz\"\nk=1\n", "k", "bad",
@@ -358,11 +379,13 @@ TEST_F(IniFileTest, ForeignFilesKeepWhatTheProgramDidNotChange)
 TEST_F(IniFileTest, EncodingDecidedOnceForTheFile)
 {
     // Valid in 936 once the 1252 value that is not goes: the file stays 1252 for this process.
-    writeAll(path, "[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nk=\"\xE9\"\r\n");
+    writeAll(path, "[S]\r\nPath=\"C:\\Jos\xE9"
+                   "e\"\r\nk=\"\xE9\"\r\n");
     EXPECT_EQ(ini.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
     ASSERT_TRUE(ini.DeleteKey("S", "k"));
     ASSERT_TRUE(ini.WriteString("S", "New", QStringLiteral("é")));
-    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\r\nPath=\"C:\\Jos\xE9" "e\"\r\nNew=\"\xE9\"\r\n"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\r\nPath=\"C:\\Jos\xE9"
+                                              "e\"\r\nNew=\"\xE9\"\r\n"));
     CINIFile later;
     later.SetPath(path);
     EXPECT_EQ(later.GetString("S", "Path", {}), QStringLiteral("C:\\Josée"));
@@ -380,7 +403,7 @@ TEST_F(IniFileTest, FilesWithoutWritePermissionAreNotWritten)
     EXPECT_FALSE(ini.EndUpdate());
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(ini.GetInt("S", "k", 0), 1);
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0444u);
 }

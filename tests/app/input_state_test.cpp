@@ -49,8 +49,11 @@ TEST(KeyState, TrackerFollowsPressesAndReleases)
 TEST(KeyState, VirtualKeysAndNames)
 {
     testApplication();
-    const struct { int qtKey; int virtualKey; } cases[] = {
-        {Qt::Key_A, 'A'}, {Qt::Key_7, '7'}, {Qt::Key_F1, 0x70}, {Qt::Key_F12, 0x7B}, {Qt::Key_Escape, 0x1B},
+    const struct {
+        int qtKey;
+        int virtualKey;
+    } cases[] = {
+        {Qt::Key_A, 'A'},    {Qt::Key_7, '7'},      {Qt::Key_F1, 0x70},   {Qt::Key_F12, 0x7B}, {Qt::Key_Escape, 0x1B},
         {Qt::Key_Alt, 0x12}, {Qt::Key_Enter, 0x0D}, {Qt::Key_Down, 0x28}, {Qt::Key_Eacute, 0},
     };
     for (const auto& c : cases)

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-class RegistryAccessTest : public ::testing::Test
-{
+class RegistryAccessTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("QMK_CONFIG_DIR", QFile::encodeName(dir.path())); }
     void TearDown() override { qunsetenv("QMK_CONFIG_DIR"); }
@@ -30,21 +29,25 @@ TEST_F(RegistryAccessTest, ProfileKeyIsTheUserProfile)
                                    QStringLiteral("rename_sleep_test"), text));
     EXPECT_EQ(text, QStringLiteral("1"));
     text = QStringLiteral("unchanged");
-    EXPECT_FALSE(ReadRegistryString(QStringLiteral("Software\\Korvath Software\\Quillmark"),
-                                    QStringLiteral("missing"), text));
+    EXPECT_FALSE(
+        ReadRegistryString(QStringLiteral("Software\\Korvath Software\\Quillmark"), QStringLiteral("missing"), text));
     EXPECT_EQ(text, QStringLiteral("unchanged"));
 }
 
 TEST_F(RegistryAccessTest, StringLimitsDwordsAndHives)
 {
     const QString key = QStringLiteral("Software\\Other\\App");
-    const struct { int length; bool readable; } cases[] = {{0, true}, {1022, true}, {1023, false}, {5000, false}};
+    const struct {
+        int length;
+        bool readable;
+    } cases[] = {{0, true}, {1022, true}, {1023, false}, {5000, false}};
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteRegistryString(key, QStringLiteral("v"), QString(c.length, u'x')));
         QString text;
         EXPECT_EQ(ReadRegistryString(key, QStringLiteral("v"), text), c.readable) << c.length;
     }
-    ASSERT_TRUE(WriteRegistryString(key, QStringLiteral("zero"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")));
+    ASSERT_TRUE(
+        WriteRegistryString(key, QStringLiteral("zero"), QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")));
     QString text;
     ASSERT_TRUE(ReadRegistryString(key, QStringLiteral("zero"), text));
     EXPECT_EQ(text, QStringLiteral("ab"));
@@ -63,6 +66,7 @@ TEST_F(RegistryAccessTest, StringLimitsDwordsAndHives)
     EXPECT_FALSE(ReadRegistryString(key, QStringLiteral("m"), text));
     ASSERT_TRUE(ReadMachineRegistryString(key, QStringLiteral("m"), text));
     EXPECT_EQ(text, QStringLiteral("64"));
-    ASSERT_TRUE(ReadMachineRegistryString(QStringLiteral("Software\\WOW6432Node\\Other\\App"), QStringLiteral("m"), text));
+    ASSERT_TRUE(
+        ReadMachineRegistryString(QStringLiteral("Software\\WOW6432Node\\Other\\App"), QStringLiteral("m"), text));
     EXPECT_EQ(text, QStringLiteral("32"));
 }

@@ -5,7 +5,10 @@
 TEST(FormatSizeText, MixedUnitsInEnglish)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const struct { quint64 bytes; const char* text; } cases[] = {
+    const struct {
+        quint64 bytes;
+        const char* text;
+    } cases[] = {
         {0, "0 "},
         {1, "1 B"},
         {1023, "1,023 B"},

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,11 +81,15 @@ TEST(FileTimeConversion, BothDirections)
     UnixTimeToFileTime(-11'644'473'601LL, fileTime);
     EXPECT_EQ(fileTime, 0u);
 
-    const struct { quint64 fileTime; qint64 seconds; qint64 ticks; } cases[] = {
+    const struct {
+        quint64 fileTime;
+        qint64 seconds;
+        qint64 ticks;
+    } cases[] = {
         {116'444'736'000'000'000ULL, 0, 0},
         {116'444'736'012'345'678ULL, 1, 2'345'678},
-        {100, 0, 0},                       // before 1970
-        {0xFFFFFFFFFFFFFFFFULL, 0, 0},     // negative as stored
+        {100, 0, 0},  // before 1970
+        {0xFFFFFFFFFFFFFFFFULL, 0, 0},  // negative as stored
     };
     for (const auto& c : cases) {
         qint64 seconds = -1, ticks = -1;

@@ -11,7 +11,12 @@
 
 TEST(ShortenPath, AdaptedToSlashes)
 {
-    const struct { const char* path; int max; bool nameOnly; const char* expected; } cases[] = {
+    const struct {
+        const char* path;
+        int max;
+        bool nameOnly;
+        const char* expected;
+    } cases[] = {
         {"/home/Name/Documents/Projects/file.txt", 40, false, "/home/Name/Documents/Projects/file.txt"},
         {"/home/Name/Documents/Projects/file.txt", 30, false, "/home/.../Projects/file.txt"},
         {"/home/Name/Documents/Projects/file.txt", 20, false, "/home/.../file.txt"},
@@ -51,7 +56,12 @@ TEST(Colours, LuminanceLightenDarken)
     EXPECT_DOUBLE_EQ(ColourLuminance(0xFFFFFF), 1.0);
     EXPECT_DOUBLE_EQ(ColourLuminance(MakeColour(255, 0, 0)), 0.30);
     EXPECT_DOUBLE_EQ(ColourLuminance(MakeColour(0, 0, 255)), 0.11);
-    const struct { COLORREF colour; double factor; COLORREF lighter; COLORREF darker; } cases[] = {
+    const struct {
+        COLORREF colour;
+        double factor;
+        COLORREF lighter;
+        COLORREF darker;
+    } cases[] = {
         {0x000000, 0.5, 0x7F7F7F, 0x000000},
         {0xFFFFFF, 0.5, 0xFFFFFF, 0x7F7F7F},
         {MakeColour(100, 50, 200), 0.25, MakeColour(138, 101, 213), MakeColour(75, 37, 150)},
@@ -126,7 +136,8 @@ TEST(PumpMessages, DeliversPendingEvents)
     testApplication();
     int fired = 0;
     QTimer::singleShot(0, [&fired] { ++fired; });
-    QMetaObject::invokeMethod(qApp, [&fired] { ++fired; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&fired] { ++fired; }, Qt::QueuedConnection);
     EXPECT_TRUE(PumpMessages(true));
     EXPECT_EQ(fired, 2);
     EXPECT_TRUE(PumpMessages(false));

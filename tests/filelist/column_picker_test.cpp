@@ -33,7 +33,7 @@ protected:
         picker.setModel(&model);
         for (int column = 0; column < 8; ++column) {
             picker.horizontalHeader()->resizeSection(column, 40 + column);
-            picker.RegisterColumn(column, column != 7, column < 6, column > 1, 40 + column);
+            picker.RegisterColumn(column, column != 7, column<6, column> 1, 40 + column);
         }
     }
 

@@ -79,8 +79,8 @@ TEST_F(DropTest, FilterExtensionIgnoresCase)
 
 TEST_F(DropTest, LinkFilesResolveSymbolicLinksKeepTheirPath)
 {
-    Touch("to-folder.desktop", "[Desktop Entry]\nType=Link\nName=x\nURL=file://" +
-                                   QUrl::toPercentEncoding(Path("folder"), "/") + "\n");
+    Touch("to-folder.desktop",
+          "[Desktop Entry]\nType=Link\nName=x\nURL=file://" + QUrl::toPercentEncoding(Path("folder"), "/") + "\n");
     Touch("app.desktop", "[Desktop Entry]\nType=Application\nURL=file:///etc\n");
     ASSERT_EQ(::symlink(QFile::encodeName(Path("folder")).constData(), QFile::encodeName(Path("link")).constData()), 0);
     list.ProcessDroppedPaths({Path("to-folder.desktop"), Path("app.desktop"), Path("link")}, false);

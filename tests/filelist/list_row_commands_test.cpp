@@ -29,7 +29,7 @@ struct FakeHost : IListCommandHost {
         return answerOk;
     }
     bool IsEscapePressed() override { return escapeAfterChecks >= 0 && escapeAfterChecks-- == 0; }
-    void WaitForEscapeRelease() override {}
+    void WaitForEscapeRelease() override { }
     void PostSelectAllRecomputeAndShowAffected() override { ++reposts; }
 };
 
@@ -44,7 +44,7 @@ protected:
 
     CShellListCtrl view;
     FakeHost host;
-    ListRowCommands commands{view, host};
+    ListRowCommands commands {view, host};
 };
 
 }  // namespace

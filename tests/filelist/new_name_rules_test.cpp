@@ -9,7 +9,7 @@ struct NewNameCase {
     bool subPath;
 };
 
-class NewNameValidity : public testing::TestWithParam<NewNameCase> {};
+class NewNameValidity : public testing::TestWithParam<NewNameCase> { };
 
 TEST_P(NewNameValidity, Rule)
 {
@@ -19,29 +19,20 @@ TEST_P(NewNameValidity, Rule)
     EXPECT_EQ(check.subPath, c.subPath) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NewNameValidity, testing::Values(
-    NewNameCase{"photo.jpg", false, false, false},
-    NewNameCase{"照片 1.jpg", false, false, false},
-    NewNameCase{"folder\\photo.jpg", true, false, true},
-    NewNameCase{"folder\\photo.jpg", false, true, false},
-    NewNameCase{"a:b.jpg", true, true, false},
-    NewNameCase{"a/b.jpg", true, true, false},
-    NewNameCase{"what?.txt", false, true, false},
-    NewNameCase{"star*", false, true, false},
-    NewNameCase{"quote\".txt", false, true, false},
-    NewNameCase{"<less", false, true, false},
-    NewNameCase{"more>", false, true, false},
-    NewNameCase{"pipe|", false, true, false},
-    NewNameCase{"tab\there", false, true, false},
-    NewNameCase{"line\nbreak", false, true, false},
-    NewNameCase{"..\\escape.txt", true, true, false},
-    NewNameCase{"a\\.\\b", true, true, false},
-    NewNameCase{"a\\\\b", true, true, false},
-    NewNameCase{"\\rooted", true, true, false},
-    NewNameCase{"trailing\\", true, true, false},
-    NewNameCase{"..", false, true, false},
-    NewNameCase{".", false, true, false},
-    NewNameCase{".hidden", false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, NewNameValidity,
+    testing::Values(NewNameCase {"photo.jpg", false, false, false}, NewNameCase {"照片 1.jpg", false, false, false},
+                    NewNameCase {"folder\\photo.jpg", true, false, true},
+                    NewNameCase {"folder\\photo.jpg", false, true, false}, NewNameCase {"a:b.jpg", true, true, false},
+                    NewNameCase {"a/b.jpg", true, true, false}, NewNameCase {"what?.txt", false, true, false},
+                    NewNameCase {"star*", false, true, false}, NewNameCase {"quote\".txt", false, true, false},
+                    NewNameCase {"<less", false, true, false}, NewNameCase {"more>", false, true, false},
+                    NewNameCase {"pipe|", false, true, false}, NewNameCase {"tab\there", false, true, false},
+                    NewNameCase {"line\nbreak", false, true, false}, NewNameCase {"..\\escape.txt", true, true, false},
+                    NewNameCase {"a\\.\\b", true, true, false}, NewNameCase {"a\\\\b", true, true, false},
+                    NewNameCase {"\\rooted", true, true, false}, NewNameCase {"trailing\\", true, true, false},
+                    NewNameCase {"..", false, true, false}, NewNameCase {".", false, true, false},
+                    NewNameCase {".hidden", false, false, false}));
 
 TEST(NewLocation, Normalisation)
 {

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,18 +50,12 @@ protected:
 TEST_F(ShellListModelTest, SettersOnRowsWithoutRecordWarnAndChangeNothing)
 {
     const std::vector<std::function<void(int)>> setters = {
-        [&](int row) { list.SetItemNewName(row, "x"); },
-        [&](int row) { list.SetItemNewCreated(row, 5); },
-        [&](int row) { list.SetItemNewModified(row, 5); },
-        [&](int row) { list.SetItemNewAccessed(row, 5); },
-        [&](int row) { list.SetItemNewAttributes(row, 1); },
-        [&](int row) { list.SetItemNewLocation(row, "/x"); },
-        [&](int row) { list.CommitItemCreated(row, 5); },
-        [&](int row) { list.CommitItemModified(row, 5); },
-        [&](int row) { list.CommitItemAccessed(row, 5); },
-        [&](int row) { list.CommitItemAttributes(row, 1); },
-        [&](int row) { list.SetItemName(row, "x"); },
-        [&](int row) { list.SetItemStatus(row, 1, "done"); },
+        [&](int row) { list.SetItemNewName(row, "x"); },     [&](int row) { list.SetItemNewCreated(row, 5); },
+        [&](int row) { list.SetItemNewModified(row, 5); },   [&](int row) { list.SetItemNewAccessed(row, 5); },
+        [&](int row) { list.SetItemNewAttributes(row, 1); }, [&](int row) { list.SetItemNewLocation(row, "/x"); },
+        [&](int row) { list.CommitItemCreated(row, 5); },    [&](int row) { list.CommitItemModified(row, 5); },
+        [&](int row) { list.CommitItemAccessed(row, 5); },   [&](int row) { list.CommitItemAttributes(row, 1); },
+        [&](int row) { list.SetItemName(row, "x"); },        [&](int row) { list.SetItemStatus(row, 1, "done"); },
         [&](int row) { list.ResetItemChanges(row); },
     };
     int changes = 0;
@@ -230,7 +223,7 @@ TEST_F(ShellListModelTest, OnDemandCells)
     list.SetExtractionSwitches(true, true);
     EXPECT_EQ(list.GetCellText(0, ColItemDate), dates.text);
     EXPECT_EQ(list.GetItemDate(0), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)));
-    EXPECT_EQ(dates.paths, QStringList{"/data/photo.jpg"});
+    EXPECT_EQ(dates.paths, QStringList {"/data/photo.jpg"});
     EXPECT_EQ(list.GetCellText(0, ColTimeTaken), QString());
     EXPECT_EQ(list.GetItemOriginalDate(0), QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)).toSecsSinceEpoch());
 
@@ -283,9 +276,9 @@ TEST(ShellListModelBatch, FrozenRowsNeitherComeGoNorMove)
     list.DeleteAllRows();
     AddRows(list, {{"d", false}});
     list.InsertRow(0, MakeRow(QStringLiteral("e")));
-    const QStringList frozen{list.GetItemName(0), list.GetItemName(1), list.GetItemName(2)};
+    const QStringList frozen {list.GetItemName(0), list.GetItemName(1), list.GetItemName(2)};
     EXPECT_EQ(list.GetRowCount(), 3);
-    EXPECT_EQ(frozen, (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(frozen, (QStringList {"b", "a", "c"}));
     list.SetItemName(1, QStringLiteral("z"));  // the rows' own values still change
     EXPECT_EQ(list.GetItemName(1), QStringLiteral("z"));
 

@@ -2,7 +2,6 @@
 
 #include "engine/text/time_conversion.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,8 +137,9 @@ TEST(ListRowsText, EveryCopyMode)
     const QString expected =
         "Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\tLength\t"
         "Taken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name\n"
-        "photo.jpg\tdata\t/data/photo.jpg\t\t0 \t" + time + "\t" + time + "\t" + time +
-        "\t11\t设置菜单选项提取 EXIF 数据\tSet menu option to extract Windows File Properties\t\t0\t\tholiday.jpg";
+        "photo.jpg\tdata\t/data/photo.jpg\t\t0 \t"
+        + time + "\t" + time + "\t" + time
+        + "\t11\t设置菜单选项提取 EXIF 数据\tSet menu option to extract Windows File Properties\t\t0\t\tholiday.jpg";
     EXPECT_EQ(list.GetRowsText(9), expected);
     EXPECT_EQ(list.GetRowsText(2), "/data/photo.jpg") << "the full path of mode 9 is that of mode 2";
 

@@ -26,7 +26,7 @@ CShellListModel* MakeList()
     return list;
 }
 
-class ListSortOrder : public testing::TestWithParam<SortCase> {};
+class ListSortOrder : public testing::TestWithParam<SortCase> { };
 
 }  // namespace
 
@@ -45,22 +45,30 @@ TEST_P(ListSortOrder, Order)
     EXPECT_EQ(RowNames(*list), expected) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ListSortOrder, testing::Values(
-    SortCase{"folders first, plain", ColName, true, false, false, false, {"Fa", "Fb", "A10.txt", "a2.txt", "b10.txt"}},
-    SortCase{"folders first, natural", ColName, true, true, false, false, {"Fa", "Fb", "a2.txt", "A10.txt", "b10.txt"}},
-    SortCase{"descending reverses folders too", ColName, false, true, false, false,
-             {"b10.txt", "A10.txt", "a2.txt", "Fb", "Fa"}},
-    SortCase{"together", ColName, true, true, false, true, {"a2.txt", "A10.txt", "b10.txt", "Fa", "Fb"}},
-    SortCase{"changed rows first", ColName, true, true, true, false, {"Fb", "b10.txt", "Fa", "a2.txt", "A10.txt"}},
-    SortCase{"by new name", ColNewName, true, false, false, false,
-             {"Fb", "Fa", "A10.txt", "a2.txt", "b10.txt"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListSortOrder,
+    testing::Values(
+        SortCase {
+            "folders first, plain", ColName, true, false, false, false, {"Fa", "Fb", "A10.txt", "a2.txt", "b10.txt"}},
+        SortCase {
+            "folders first, natural", ColName, true, true, false, false, {"Fa", "Fb", "a2.txt", "A10.txt", "b10.txt"}},
+        SortCase {"descending reverses folders too",
+                  ColName,
+                  false,
+                  true,
+                  false,
+                  false,
+                  {"b10.txt", "A10.txt", "a2.txt", "Fb", "Fa"}},
+        SortCase {"together", ColName, true, true, false, true, {"a2.txt", "A10.txt", "b10.txt", "Fa", "Fb"}},
+        SortCase {"changed rows first", ColName, true, true, true, false, {"Fb", "b10.txt", "Fa", "a2.txt", "A10.txt"}},
+        SortCase {"by new name", ColNewName, true, false, false, false, {"Fb", "Fa", "A10.txt", "a2.txt", "b10.txt"}}));
 
 TEST(ListSorting, NumbersAreStableAndDescendingNegates)
 {
     CShellListModel list;
     std::vector<std::unique_ptr<ListItemData>> rows;
-    for (auto [name, size] : std::vector<std::pair<const char*, uint64_t>>{
-             {"c", 30}, {"a", 10}, {"b", 30}, {"d", 0}, {"e", 10}})
+    for (auto [name, size] :
+         std::vector<std::pair<const char*, uint64_t>> {{"c", 30}, {"a", 10}, {"b", 30}, {"d", 0}, {"e", 10}})
         rows.push_back(MakeRow(name, false, size));
     list.AppendRows(std::move(rows));
     list.SetSortState(ColSize, true);

@@ -99,8 +99,12 @@ TEST(ShellListView, ScreenshotOfChangeColours)
     view.resize(760, 220);
     CShellListModel& list = view.Model();
     list.SetAllowSubfolderNames(true);
-    AddRows(list, {{"Holiday", true}, {"IMG_0001.jpg", false}, {"IMG_0002.jpg", false}, {"notes.txt", false},
-                   {"song.mp3", false}, {"unchanged.txt", false}});
+    AddRows(list, {{"Holiday", true},
+                   {"IMG_0001.jpg", false},
+                   {"IMG_0002.jpg", false},
+                   {"notes.txt", false},
+                   {"song.mp3", false},
+                   {"unchanged.txt", false}});
     list.SetItemNewName(0, "Holiday 2024");
     list.SetItemNewName(1, "2024-06-01 beach.jpg");
     list.SetItemNewName(2, "bad:name.jpg");

@@ -107,9 +107,11 @@ TEST(ShellPidl, FolderReferencesBindFoldersOnly)
     EXPECT_FALSE(ShellFolderRef::FromAbsolute(nullptr).IsValid());
 
     const ShellFolderRef parent = ShellFolderRef::FromAbsolute(PathToPidl(QFileInfo(temp.path()).path()).Get());
-    const CShellPidl name = MakePidlItem(PidlItemKind::PathComponent, QFile::encodeName(QFileInfo(temp.path()).fileName()));
+    const CShellPidl name =
+        MakePidlItem(PidlItemKind::PathComponent, QFile::encodeName(QFileInfo(temp.path()).fileName()));
     EXPECT_EQ(ShellFolderRef::FromRelative(parent, name.Get()).GetPath(), temp.path());
-    EXPECT_EQ(ShellFolderRef::FromRelative(parent, CShellPidl(SpecialFolder::Desktop).Get()).GetPath(), parent.GetPath());
+    EXPECT_EQ(ShellFolderRef::FromRelative(parent, CShellPidl(SpecialFolder::Desktop).Get()).GetPath(),
+              parent.GetPath());
 }
 
 TEST(ShellString, KindsAndOutOfRangeOffset)
@@ -137,7 +139,9 @@ TEST(ShellPidl, IconIndexComesFromTheTypeAndIsSharedByFolders)
         QFile file(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const auto icon = [&](const char* name) { return PathToPidl(dir.filePath(QString::fromLatin1(name))).GetIconIndex(); };
+    const auto icon = [&](const char* name) {
+        return PathToPidl(dir.filePath(QString::fromLatin1(name))).GetIconIndex();
+    };
     EXPECT_GT(icon("a.txt"), 0);
     EXPECT_EQ(icon("a.txt"), icon("b.txt"));
     EXPECT_NE(icon("a.txt"), icon("c.png"));

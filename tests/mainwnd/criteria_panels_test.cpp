@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, BurstOfCriteriaEditsCostsOnePreviewRun)
     m_window->removeEventFilter(&counter);
 
     EXPECT_EQ(counter.delivered, 1);
-    EXPECT_EQ(NewNames(), (QStringList{QStringLiteral("新_a_x.txt"), QStringLiteral("新_b_x.txt")}));
+    EXPECT_EQ(NewNames(), (QStringList {QStringLiteral("新_a_x.txt"), QStringLiteral("新_b_x.txt")}));
     EXPECT_TRUE(m_window->Panels().Box(kGroupAdd)->IsHighlighted());
     EXPECT_FALSE(m_window->Panels().Box(kGroupReplace)->IsHighlighted());
 }

@@ -14,9 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
-#include <QIcon>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -45,7 +45,7 @@ const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 }  // namespace
 
-class ListKeyTest : public ListCommandsTest, public testing::WithParamInterface<KeyCase> {};
+class ListKeyTest : public ListCommandsTest, public testing::WithParamInterface<KeyCase> { };
 
 TEST_P(ListKeyTest, KeyChangesRowsAndLeavesDiskAlone)
 {
@@ -97,26 +97,85 @@ TEST_P(ListKeyTest, MenuItemChangesRowsAsItsKeyDoes)
 INSTANTIATE_TEST_SUITE_P(
     Keys, ListKeyTest,
     testing::Values(
-        KeyCase{"MoveUp", kCommandMoveUp, {"b.txt"}, Qt::Key_Up, kCtrlAlt, false, {"b.txt", "a.txt", "c.txt", "d.txt"}, {"b.txt"}},
-        KeyCase{"MoveDown", kCommandMoveDown, {"b.txt"}, Qt::Key_Down, kCtrlAlt, false, {"a.txt", "c.txt", "b.txt", "d.txt"}, {"b.txt"}},
-        KeyCase{"MoveToTop", kCommandMoveToTop, {"c.txt"}, Qt::Key_PageUp, kCtrlAlt, false, {"c.txt", "b.txt", "a.txt", "d.txt"},
-                {"c.txt"}},
-        KeyCase{"MoveToBottom", kCommandMoveToBottom, {"b.txt"}, Qt::Key_PageDown, kCtrlAlt, false, {"a.txt", "d.txt", "c.txt", "b.txt"},
-                {"b.txt"}},
-        KeyCase{"MoveUpOnTheFirstRow", kCommandMoveUp, {"a.txt"}, Qt::Key_Up, kCtrlAlt, false, kAll, {"a.txt"}},
-        KeyCase{"MoveNeedsOneRow", kCommandMoveDown, {"a.txt", "c.txt"}, Qt::Key_Down, kCtrlAlt, false, kAll, {"a.txt", "c.txt"}},
-        KeyCase{"SwapTheTwoSelected", kCommandSwapPair, {"a.txt", "c.txt"}, Qt::Key_S, kCtrlAlt, false,
-                {"c.txt", "b.txt", "a.txt", "d.txt"}, {"c.txt", "a.txt"}},
-        KeyCase{"DeleteRemovesFromTheListOnly", kCommandRemoveSelected, {"b.txt", "d.txt"}, Qt::Key_Delete, {}, true, {"a.txt", "c.txt"}, {}},
-        KeyCase{"SelectAll", kCommandSelectAll, {}, Qt::Key_A, kCtrl, false, kAll, kAll},
-        KeyCase{"SelectNone", kCommandSelectNone, {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
-        KeyCase{"InvertSelection", kCommandInvertSelection, {"a.txt"}, Qt::Key_I, kCtrl, false, kAll, {"b.txt", "c.txt", "d.txt"}},
-        KeyCase{"RandomOrder", kCommandRandomOrder, {}, Qt::Key_8, kCtrl, false, {}, {}, true},
-        KeyCase{"ShowOnlyAffectedWithoutCriteria", kCommandShowOnlyAffected, {}, Qt::Key_9, kCtrl, false, {}, {}},
-        KeyCase{"ClearList", kCommandClearList, {"a.txt"}, Qt::Key_F7, {}, false, {}, {}},
-        KeyCase{"ClearUnselected", kCommandClearUnselected, {"a.txt", "c.txt"}, Qt::Key_0, kCtrl, false, {"a.txt", "c.txt"},
-                {"a.txt", "c.txt"}},
-        KeyCase{"ArrowStillMovesTheSelection", 0, {"a.txt"}, Qt::Key_Down, {}, false, kAll, {"b.txt"}}),
+        KeyCase {"MoveUp",
+                 kCommandMoveUp,
+                 {"b.txt"},
+                 Qt::Key_Up,
+                 kCtrlAlt,
+                 false,
+                 {"b.txt", "a.txt", "c.txt", "d.txt"},
+                 {"b.txt"}},
+        KeyCase {"MoveDown",
+                 kCommandMoveDown,
+                 {"b.txt"},
+                 Qt::Key_Down,
+                 kCtrlAlt,
+                 false,
+                 {"a.txt", "c.txt", "b.txt", "d.txt"},
+                 {"b.txt"}},
+        KeyCase {"MoveToTop",
+                 kCommandMoveToTop,
+                 {"c.txt"},
+                 Qt::Key_PageUp,
+                 kCtrlAlt,
+                 false,
+                 {"c.txt", "b.txt", "a.txt", "d.txt"},
+                 {"c.txt"}},
+        KeyCase {"MoveToBottom",
+                 kCommandMoveToBottom,
+                 {"b.txt"},
+                 Qt::Key_PageDown,
+                 kCtrlAlt,
+                 false,
+                 {"a.txt", "d.txt", "c.txt", "b.txt"},
+                 {"b.txt"}},
+        KeyCase {"MoveUpOnTheFirstRow", kCommandMoveUp, {"a.txt"}, Qt::Key_Up, kCtrlAlt, false, kAll, {"a.txt"}},
+        KeyCase {"MoveNeedsOneRow",
+                 kCommandMoveDown,
+                 {"a.txt", "c.txt"},
+                 Qt::Key_Down,
+                 kCtrlAlt,
+                 false,
+                 kAll,
+                 {"a.txt", "c.txt"}},
+        KeyCase {"SwapTheTwoSelected",
+                 kCommandSwapPair,
+                 {"a.txt", "c.txt"},
+                 Qt::Key_S,
+                 kCtrlAlt,
+                 false,
+                 {"c.txt", "b.txt", "a.txt", "d.txt"},
+                 {"c.txt", "a.txt"}},
+        KeyCase {"DeleteRemovesFromTheListOnly",
+                 kCommandRemoveSelected,
+                 {"b.txt", "d.txt"},
+                 Qt::Key_Delete,
+                 {},
+                 true,
+                 {"a.txt", "c.txt"},
+                 {}},
+        KeyCase {"SelectAll", kCommandSelectAll, {}, Qt::Key_A, kCtrl, false, kAll, kAll},
+        KeyCase {"SelectNone", kCommandSelectNone, {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
+        KeyCase {"InvertSelection",
+                 kCommandInvertSelection,
+                 {"a.txt"},
+                 Qt::Key_I,
+                 kCtrl,
+                 false,
+                 kAll,
+                 {"b.txt", "c.txt", "d.txt"}},
+        KeyCase {"RandomOrder", kCommandRandomOrder, {}, Qt::Key_8, kCtrl, false, {}, {}, true},
+        KeyCase {"ShowOnlyAffectedWithoutCriteria", kCommandShowOnlyAffected, {}, Qt::Key_9, kCtrl, false, {}, {}},
+        KeyCase {"ClearList", kCommandClearList, {"a.txt"}, Qt::Key_F7, {}, false, {}, {}},
+        KeyCase {"ClearUnselected",
+                 kCommandClearUnselected,
+                 {"a.txt", "c.txt"},
+                 Qt::Key_0,
+                 kCtrl,
+                 false,
+                 {"a.txt", "c.txt"},
+                 {"a.txt", "c.txt"}},
+        KeyCase {"ArrowStillMovesTheSelection", 0, {"a.txt"}, Qt::Key_Down, {}, false, kAll, {"b.txt"}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, CtrlCCopiesTheSelectedRowsWithTheirHeader)
@@ -138,7 +197,7 @@ struct ManualRenameCase {
     QStringList onDisk;
 };
 
-class ManualRenameTest : public ListCommandsTest, public testing::WithParamInterface<ManualRenameCase> {};
+class ManualRenameTest : public ListCommandsTest, public testing::WithParamInterface<ManualRenameCase> { };
 
 TEST_P(ManualRenameTest, EditOfOneRowRenamesItOnDisk)
 {
@@ -158,18 +217,18 @@ TEST_P(ManualRenameTest, EditOfOneRowRenamesItOnDisk)
     EXPECT_EQ(FilesOnDisk(m_files.path()), c.onDisk);
     const QString shown = c.onDisk.contains(QStringLiteral("b.txt")) ? QStringLiteral("b.txt") : c.typed;
     EXPECT_GE(RowOf(shown), 0) << "the row shows the name on disk";
-    EXPECT_TRUE(List().viewport()->findChildren<QLineEdit*>(QStringLiteral("labelEdit")).isEmpty() ||
-                !editor->isVisible());
+    EXPECT_TRUE(List().viewport()->findChildren<QLineEdit*>(QStringLiteral("labelEdit")).isEmpty()
+                || !editor->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ManualRenameTest,
     testing::Values(
-        ManualRenameCase{"F2", Qt::Key_F2, "renamed.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "renamed.txt"}},
-        ManualRenameCase{"Enter", Qt::Key_Return, "e.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "e.txt"}},
-        ManualRenameCase{"LetterCaseAlone", Qt::Key_F2, "B.txt", Qt::Key_Return, {"B.txt", "a.txt", "c.txt", "d.txt"}},
-        ManualRenameCase{"EscapeCancels", Qt::Key_F2, "other.txt", Qt::Key_Escape, kAll},
-        ManualRenameCase{"EmptyChangesNothing", Qt::Key_F2, "", Qt::Key_Return, kAll}),
+        ManualRenameCase {"F2", Qt::Key_F2, "renamed.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "renamed.txt"}},
+        ManualRenameCase {"Enter", Qt::Key_Return, "e.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "e.txt"}},
+        ManualRenameCase {"LetterCaseAlone", Qt::Key_F2, "B.txt", Qt::Key_Return, {"B.txt", "a.txt", "c.txt", "d.txt"}},
+        ManualRenameCase {"EscapeCancels", Qt::Key_F2, "other.txt", Qt::Key_Escape, kAll},
+        ManualRenameCase {"EmptyChangesNothing", Qt::Key_F2, "", Qt::Key_Return, kAll}),
     [](const testing::TestParamInfo<ManualRenameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, F2NeedsExactlyOneSelectedRow)
@@ -190,7 +249,7 @@ struct SecondClickCase {
     bool edits;
 };
 
-class SecondClickTest : public ListCommandsTest, public testing::WithParamInterface<SecondClickCase> {};
+class SecondClickTest : public ListCommandsTest, public testing::WithParamInterface<SecondClickCase> { };
 
 TEST_P(SecondClickTest, SecondClickOnTheSelectedNameStartsTheRename)
 {
@@ -222,18 +281,18 @@ TEST_P(SecondClickTest, SecondClickOnTheSelectedNameStartsTheRename)
     if (edits) {
         EXPECT_EQ(editor()->text(), QString::fromLatin1(c.clicked));
     }
-    const QList<QUrl> expected{QUrl::fromLocalFile(FilePath(QString::fromLatin1(c.clicked)))};
-    EXPECT_EQ(opened.urls, c.doubleClick ? expected : QList<QUrl>{});
+    const QList<QUrl> expected {QUrl::fromLocalFile(FilePath(QString::fromLatin1(c.clicked)))};
+    EXPECT_EQ(opened.urls, c.doubleClick ? expected : QList<QUrl> {});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, SecondClickTest,
-    testing::Values(SecondClickCase{"OnTheSelectedName", {"b.txt"}, "b.txt", 0, false, true},
-                    SecondClickCase{"OnAnotherRow", {"a.txt"}, "b.txt", 0, false, false},
-                    SecondClickCase{"WithTwoRowsSelected", {"a.txt", "b.txt"}, "b.txt", 0, false, false},
-                    SecondClickCase{"OnAnotherColumnOfTheSelectedRow", {"b.txt"}, "b.txt", 1, false, false},
-                    SecondClickCase{"OnTheSelectedFolder", {"sub"}, "sub", 0, false, false},
-                    SecondClickCase{"DoubleClickOnTheSelectedName", {"b.txt"}, "b.txt", 0, true, false}),
+    testing::Values(SecondClickCase {"OnTheSelectedName", {"b.txt"}, "b.txt", 0, false, true},
+                    SecondClickCase {"OnAnotherRow", {"a.txt"}, "b.txt", 0, false, false},
+                    SecondClickCase {"WithTwoRowsSelected", {"a.txt", "b.txt"}, "b.txt", 0, false, false},
+                    SecondClickCase {"OnAnotherColumnOfTheSelectedRow", {"b.txt"}, "b.txt", 1, false, false},
+                    SecondClickCase {"OnTheSelectedFolder", {"sub"}, "sub", 0, false, false},
+                    SecondClickCase {"DoubleClickOnTheSelectedName", {"b.txt"}, "b.txt", 0, true, false}),
     [](const testing::TestParamInfo<SecondClickCase>& info) { return std::string(info.param.name); });
 
 // The menu item renames the one selected row in place, as F2 does.
@@ -265,7 +324,7 @@ TEST_F(ListCommandsTest, SelectFromClipboardItemSelectsTheRowsItsLinesBegin)
     ASSERT_TRUE(item->isEnabled());
     SelectNames({"a.txt"});
     item->trigger();
-    EXPECT_EQ(SelectedNames(), (QStringList{"b.txt", "c.txt"}));
+    EXPECT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"}));
 }
 
 // The column items: the picker shows every column that may hide and switches the chosen one;
@@ -322,7 +381,7 @@ struct DragCase {
     QStringList order;
 };
 
-class DragMoveTest : public ListCommandsTest, public testing::WithParamInterface<DragCase> {};
+class DragMoveTest : public ListCommandsTest, public testing::WithParamInterface<DragCase> { };
 
 TEST_P(DragMoveTest, DraggedRowLandsBeforeTheRowItIsDroppedOn)
 {
@@ -344,16 +403,16 @@ TEST_P(DragMoveTest, DraggedRowLandsBeforeTheRowItIsDroppedOn)
     ServePostedEvents();
 
     EXPECT_EQ(OrderedNames(), c.order);
-    EXPECT_EQ(SelectedNames(), QStringList{c.source});
+    EXPECT_EQ(SelectedNames(), QStringList {c.source});
     EXPECT_EQ(FilesOnDisk(m_files.path()), kAll);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drags, DragMoveTest,
-    testing::Values(DragCase{"OntoAnEarlierRow", "d.txt", "b.txt", {"a.txt", "d.txt", "b.txt", "c.txt"}},
-                    DragCase{"OntoALaterRow", "a.txt", "c.txt", {"b.txt", "a.txt", "c.txt", "d.txt"}},
-                    DragCase{"BelowTheLastRow", "b.txt", "", {"a.txt", "c.txt", "d.txt", "b.txt"}},
-                    DragCase{"OntoItself", "b.txt", "b.txt", kAll}),
+    testing::Values(DragCase {"OntoAnEarlierRow", "d.txt", "b.txt", {"a.txt", "d.txt", "b.txt", "c.txt"}},
+                    DragCase {"OntoALaterRow", "a.txt", "c.txt", {"b.txt", "a.txt", "c.txt", "d.txt"}},
+                    DragCase {"BelowTheLastRow", "b.txt", "", {"a.txt", "c.txt", "d.txt", "b.txt"}},
+                    DragCase {"OntoItself", "b.txt", "b.txt", kAll}),
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
@@ -370,7 +429,7 @@ TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
     QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, RowCentre(row));
     WaitForListing();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), FilePath(QStringLiteral("sub")));
-    EXPECT_EQ(OrderedNames(), QStringList{"inner.txt"});
+    EXPECT_EQ(OrderedNames(), QStringList {"inner.txt"});
 }
 
 // Drops from a file manager: files, a folder and a desktop link, with and without Control.
@@ -394,8 +453,8 @@ protected:
         }
         QFile link(m_other.filePath(QStringLiteral("x-link.desktop")));
         ASSERT_TRUE(link.open(QIODevice::WriteOnly));
-        link.write("[Desktop Entry]\nType=Link\nName=x\nURL=" +
-                   QUrl::fromLocalFile(m_other.filePath(QStringLiteral("x.jpg"))).toEncoded() + "\n");
+        link.write("[Desktop Entry]\nType=Link\nName=x\nURL="
+                   + QUrl::fromLocalFile(m_other.filePath(QStringLiteral("x.jpg"))).toEncoded() + "\n");
     }
 
     QTemporaryDir m_other;
@@ -428,10 +487,10 @@ TEST_P(DropTest, DroppedItemsAreListedAboveTheRows)
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropTest,
     testing::Values(
-        DropCase{"TwoFiles", {"x.jpg", "y.jpg"}, {}, {"y.jpg", "x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
-        DropCase{"TwoFilesWithControl", {"x.jpg", "y.jpg"}, Qt::ControlModifier, {"y.jpg", "x.jpg"}},
-        DropCase{"Folder", {"pics"}, {}, {"p1.txt", "a.txt", "b.txt", "c.txt", "d.txt"}},
-        DropCase{"DesktopLink", {"x-link.desktop"}, {}, {"x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}}),
+        DropCase {"TwoFiles", {"x.jpg", "y.jpg"}, {}, {"y.jpg", "x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        DropCase {"TwoFilesWithControl", {"x.jpg", "y.jpg"}, Qt::ControlModifier, {"y.jpg", "x.jpg"}},
+        DropCase {"Folder", {"pics"}, {}, {"p1.txt", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        DropCase {"DesktopLink", {"x-link.desktop"}, {}, {"x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}}),
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, EnterInTheMaskBoxAppliesIt)
@@ -442,7 +501,7 @@ TEST_F(ListCommandsTest, EnterInTheMaskBoxAppliesIt)
     QTest::keyClicks(mask, QStringLiteral("b*"));
     QTest::keyClick(mask, Qt::Key_Return);
     WaitForListing();
-    EXPECT_EQ(OrderedNames(), QStringList{"b.txt"});
+    EXPECT_EQ(OrderedNames(), QStringList {"b.txt"});
 }
 
 struct IconCase {
@@ -451,7 +510,7 @@ struct IconCase {
     bool icon;
 };
 
-class RowIconTest : public MainWindowTest, public testing::WithParamInterface<IconCase> {};
+class RowIconTest : public MainWindowTest, public testing::WithParamInterface<IconCase> { };
 
 TEST_P(RowIconTest, NameColumnShowsTheTypeIconByTheSwitch)
 {
@@ -465,6 +524,5 @@ TEST_P(RowIconTest, NameColumnShowsTheTypeIconByTheSwitch)
     EXPECT_FALSE(model.data(model.index(0, 1), Qt::DecorationRole).isValid()) << "only the name column";
 }
 
-INSTANTIATE_TEST_SUITE_P(Switch, RowIconTest,
-                         testing::Values(IconCase{"On", 1, true}, IconCase{"Off", 0, false}),
+INSTANTIATE_TEST_SUITE_P(Switch, RowIconTest, testing::Values(IconCase {"On", 1, true}, IconCase {"Off", 0, false}),
                          [](const testing::TestParamInfo<IconCase>& info) { return std::string(info.param.name); });

@@ -5,10 +5,10 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
-#include "mainwnd/dialogs/table_grid_dialogs.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -82,21 +82,21 @@ TEST_F(ListMenuTest, RightClickOnASelectedRowKeepsTheSelectionAndShowsTheProgram
     });
     QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("c.txt")));
 
-    EXPECT_EQ(SelectedNames(), (QStringList{"a.txt", "c.txt"}));
-    const QStringList own{"剪贴板复制",
-                          "  路径名(&P)",
-                          "  路径名+扩展名(&E)",
-                          "  文件名(&N)",
-                          "  文件名 + Ext(&X).",
-                          "  新文件名(&N)",
-                          "  新建文件名 + Ext.",
-                          "  文件名+新文件名(&W)",
-                          "  文件名+新文件名+扩展名(&A)",
-                          "  全部(&B)\tCtrl+C",
-                          "打开包含文件夹",
-                          "显示文件属性列表",
-                          "显示 EXIF 信息 (.JPG 文件)",
-                          "-"};
+    EXPECT_EQ(SelectedNames(), (QStringList {"a.txt", "c.txt"}));
+    const QStringList own {"剪贴板复制",
+                           "  路径名(&P)",
+                           "  路径名+扩展名(&E)",
+                           "  文件名(&N)",
+                           "  文件名 + Ext(&X).",
+                           "  新文件名(&N)",
+                           "  新建文件名 + Ext.",
+                           "  文件名+新文件名(&W)",
+                           "  文件名+新文件名+扩展名(&A)",
+                           "  全部(&B)\tCtrl+C",
+                           "打开包含文件夹",
+                           "显示文件属性列表",
+                           "显示 EXIF 信息 (.JPG 文件)",
+                           "-"};
     ASSERT_GT(texts.size(), own.size()) << "the desktop's items follow the program's";
     EXPECT_EQ(texts.mid(0, own.size()), own);
 }
@@ -106,7 +106,7 @@ TEST_F(ListMenuTest, RightClickOnAnotherRowSelectsItAlone)
     SelectNames({"a.txt"});
     OnNextPopup([](QMenu&) { return false; });
     QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(RowOf("d.txt")));
-    EXPECT_EQ(SelectedNames(), QStringList{"d.txt"});
+    EXPECT_EQ(SelectedNames(), QStringList {"d.txt"});
 }
 
 struct ListMenuCase {
@@ -115,7 +115,7 @@ struct ListMenuCase {
     QString clipboard;  // relative to the files folder when it starts with "/"
 };
 
-class ListMenuCopyTest : public ListCommandsTest, public testing::WithParamInterface<ListMenuCase> {};
+class ListMenuCopyTest : public ListCommandsTest, public testing::WithParamInterface<ListMenuCase> { };
 
 TEST_P(ListMenuCopyTest, CopyItemPutsTheSelectedRowsOnTheClipboard)
 {
@@ -127,13 +127,13 @@ TEST_P(ListMenuCopyTest, CopyItemPutsTheSelectedRowsOnTheClipboard)
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Items, ListMenuCopyTest,
-    testing::Values(ListMenuCase{"FullPath", "路径名+扩展名(&E)", "<dir>/b.txt\n<dir>/d.txt"},
-                    ListMenuCase{"PathWithoutExtension", "路径名(&P)", "<dir>/b\n<dir>/d"},
-                    ListMenuCase{"Name", "文件名 + Ext(&X).", "b.txt\nd.txt"},
-                    ListMenuCase{"NameAndNewName", "文件名+新文件名+扩展名(&A)", "b.txt\tb.txt\nd.txt\td.txt"}),
-    [](const testing::TestParamInfo<ListMenuCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Items, ListMenuCopyTest,
+                         testing::Values(ListMenuCase {"FullPath", "路径名+扩展名(&E)", "<dir>/b.txt\n<dir>/d.txt"},
+                                         ListMenuCase {"PathWithoutExtension", "路径名(&P)", "<dir>/b\n<dir>/d"},
+                                         ListMenuCase {"Name", "文件名 + Ext(&X).", "b.txt\nd.txt"},
+                                         ListMenuCase {"NameAndNewName", "文件名+新文件名+扩展名(&A)",
+                                                       "b.txt\tb.txt\nd.txt\td.txt"}),
+                         [](const testing::TestParamInfo<ListMenuCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListMenuTest, PropertyListItemShowsTheFirstSelectedFilesProperties)
 {
@@ -169,7 +169,7 @@ struct TreeMenuCase {
     bool toClipboard;
 };
 
-class TreeMenuTest : public ListCommandsTest, public testing::WithParamInterface<TreeMenuCase> {};
+class TreeMenuTest : public ListCommandsTest, public testing::WithParamInterface<TreeMenuCase> { };
 
 TEST_P(TreeMenuTest, ItemActsOnTheClickedFolderAndKeepsTheListedOne)
 {
@@ -187,7 +187,7 @@ TEST_P(TreeMenuTest, ItemActsOnTheClickedFolderAndKeepsTheListedOne)
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
     ServePostedEvents();
 
-    const QStringList own{"剪贴板复制", "  路径名(&P)", "  路径名，并粘贴到当前位置 (13)(&A)", "-"};
+    const QStringList own {"剪贴板复制", "  路径名(&P)", "  路径名，并粘贴到当前位置 (13)(&A)", "-"};
     ASSERT_GT(texts.size(), own.size());
     EXPECT_EQ(texts.mid(0, own.size()), own);
     EXPECT_EQ(m_window->ContextPath(), parent);
@@ -201,8 +201,9 @@ TEST_P(TreeMenuTest, ItemActsOnTheClickedFolderAndKeepsTheListedOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, TreeMenuTest,
-                         testing::Values(TreeMenuCase{"CopyPath", "路径名(&P)", true},
-                                         TreeMenuCase{"PathIntoNewLocation", "路径名，并粘贴到当前位置 (13)(&A)", false}),
+                         testing::Values(TreeMenuCase {"CopyPath", "路径名(&P)", true},
+                                         TreeMenuCase {"PathIntoNewLocation", "路径名，并粘贴到当前位置 (13)(&A)",
+                                                       false}),
                          [](const testing::TestParamInfo<TreeMenuCase>& info) { return std::string(info.param.name); });
 
 // Navigation: keys of the tree and the list, the path box and the hand-over of a second start.
@@ -213,7 +214,8 @@ TEST_F(NavigationTest, CtrlUListsTheParentFolder)
 {
     const QString parent = QFileInfo(m_files.path()).absolutePath();
     QTest::keyClick(&List(), Qt::Key_U, Qt::ControlModifier);
-    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Moved up to parent folder: ") + parent);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("Moved up to parent folder: ") + parent);
     WaitForListing();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), parent);
     EXPECT_GE(RowOf(QFileInfo(m_files.path()).fileName()), 0);
@@ -225,13 +227,13 @@ TEST_F(NavigationTest, RefreshesReadFoldersMadeOrRemovedOutside)
     MakeFolder(QStringLiteral("old"));
     const QModelIndex item = tree.GetSelectedItem();
     tree.FillItemOnExpand(item);
-    ASSERT_EQ(ChildPaths(tree, item), QStringList{FilePath(QStringLiteral("old"))});
+    ASSERT_EQ(ChildPaths(tree, item), QStringList {FilePath(QStringLiteral("old"))});
 
     MakeFolder(QStringLiteral("new"));
     QTest::keyClick(&List(), Qt::Key_F5);
     WaitForListing();
     EXPECT_EQ(ChildPaths(tree, tree.GetSelectedItem()),
-              (QStringList{FilePath(QStringLiteral("new")), FilePath(QStringLiteral("old"))}));
+              (QStringList {FilePath(QStringLiteral("new")), FilePath(QStringLiteral("old"))}));
 
     ASSERT_TRUE(QDir(FilePath(QStringLiteral("old"))).removeRecursively());
     QTest::keyClick(&List(), Qt::Key_F5, Qt::ControlModifier);
@@ -239,7 +241,7 @@ TEST_F(NavigationTest, RefreshesReadFoldersMadeOrRemovedOutside)
     EXPECT_EQ(tree.SelectedPath(), m_files.path());
     const QModelIndex selected = tree.GetSelectedItem();
     tree.FillItemOnExpand(selected);
-    EXPECT_EQ(ChildPaths(tree, selected), QStringList{FilePath(QStringLiteral("new"))});
+    EXPECT_EQ(ChildPaths(tree, selected), QStringList {FilePath(QStringLiteral("new"))});
 }
 
 struct TypedPathCase {
@@ -248,7 +250,7 @@ struct TypedPathCase {
     bool exists;
 };
 
-class TypedPathTest : public ListCommandsTest, public testing::WithParamInterface<TypedPathCase> {};
+class TypedPathTest : public ListCommandsTest, public testing::WithParamInterface<TypedPathCase> { };
 
 TEST_P(TypedPathTest, EnterInThePathBoxListsExactlyTheTypedFolder)
 {
@@ -269,7 +271,7 @@ TEST_P(TypedPathTest, EnterInThePathBoxListsExactlyTheTypedFolder)
 
     if (GetParam().exists) {
         EXPECT_EQ(m_window->FolderTree().SelectedPath(), typed);
-        EXPECT_EQ(OrderedNames(), QStringList{"inner.txt"});
+        EXPECT_EQ(OrderedNames(), QStringList {"inner.txt"});
     } else {
         EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path()) << "nothing else is listed instead";
         EXPECT_EQ(RowOf(QStringLiteral("a.txt")), 0);
@@ -277,9 +279,11 @@ TEST_P(TypedPathTest, EnterInThePathBoxListsExactlyTheTypedFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TypedPathTest,
-                         testing::Values(TypedPathCase{"Existing", "<dir>/sub", true},
-                                         TypedPathCase{"Missing", "<dir>/sub/missing", false}),
-                         [](const testing::TestParamInfo<TypedPathCase>& info) { return std::string(info.param.name); });
+                         testing::Values(TypedPathCase {"Existing", "<dir>/sub", true},
+                                         TypedPathCase {"Missing", "<dir>/sub/missing", false}),
+                         [](const testing::TestParamInfo<TypedPathCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(NavigationTest, CtrlJJumpsToTheTypedFolder)
 {
@@ -311,7 +315,7 @@ TEST_F(NavigationTest, HandOverOfAFolderMadeAfterStartListsExactlyThatFolder)
     ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + later.path()));
 
     m_window->OnCommandLineHandedOver();
-    ASSERT_TRUE(WaitUntil([&] { return OrderedNames() == QStringList{"later.txt"}; }));
+    ASSERT_TRUE(WaitUntil([&] { return OrderedNames() == QStringList {"later.txt"}; }));
     WaitForListing();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), later.path());
     EXPECT_EQ(List().Model().GetFolderPath(), later.path());

@@ -22,7 +22,7 @@ void ListCommandsTest::SetUp()
     ListFiles();
     List().SetSortColumn(0, true, false, true);
     List().setFocus();
-    ASSERT_EQ(OrderedNames(), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    ASSERT_EQ(OrderedNames(), (QStringList {"a.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
 QStringList ListCommandsTest::OrderedNames()

@@ -9,7 +9,7 @@
 class QMenu;
 
 // The files of ListCommandsTest's folder, in name order.
-inline const QStringList kAll{"a.txt", "b.txt", "c.txt", "d.txt"};
+inline const QStringList kAll {"a.txt", "b.txt", "c.txt", "d.txt"};
 
 // The main window over a folder of four files a.txt to d.txt, listed by name.
 class ListCommandsTest : public MainWindowTest {

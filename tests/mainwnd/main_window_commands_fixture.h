@@ -95,7 +95,6 @@ inline ModalAnswers::Answer ChooseFile(const QString& path)
     };
 }
 
-
 // Pages and web addresses the program hands to the desktop.
 class OpenedUrls : public QObject {
     Q_OBJECT

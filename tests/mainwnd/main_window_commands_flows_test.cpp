@@ -2,7 +2,6 @@
 
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
-#include "tests/metadata/exif_fixtures.h"
 #include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialogs/change_timestamp.h"
@@ -10,6 +9,7 @@
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
+#include "tests/metadata/exif_fixtures.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
 
@@ -75,11 +75,11 @@ TEST_F(MainWindowCommandsTest, HelpPagesLinkOnlyToPagesThatShip)
 {
     const QDir folder(QStringLiteral(QMK_HELP_SOURCE_DIR));
     const QStringList pages = folder.entryList({QStringLiteral("*.htm")});
-    for (const char* opened : {"allrenamingoptions.htm", "AboutQuillmark.htm", "PictureViewer.htm",
-                               "changingfileattributes.htm", "changingfiletimestamps.htm", "changingtimestamp.htm",
-                               "charactertranslations.htm", "customcolumn.htm", "javascriptrenaming.htm",
-                               "favourites.htm", "renamepairs.htm", "options.htm", "keyboard.htm", "filters.htm",
-                               "newlocation.htm", "special.htm"})
+    for (const char* opened :
+         {"allrenamingoptions.htm", "AboutQuillmark.htm", "PictureViewer.htm", "changingfileattributes.htm",
+          "changingfiletimestamps.htm", "changingtimestamp.htm", "charactertranslations.htm", "customcolumn.htm",
+          "javascriptrenaming.htm", "favourites.htm", "renamepairs.htm", "options.htm", "keyboard.htm", "filters.htm",
+          "newlocation.htm", "special.htm"})
         EXPECT_TRUE(pages.contains(QString::fromLatin1(opened))) << opened;
     const QRegularExpression link(QStringLiteral("href=\"([^\"#]+)"));
     for (const QString& page : pages) {
@@ -149,7 +149,7 @@ TEST_F(MainWindowCommandsTest, ListAndCriteriaCommandsReachTheirHandlers)
     m_window->ListCtrl().setFocus();
     Press(QStringLiteral("F5"));
     WaitForListing();
-    EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 
     // Preview shows the dialog; rename, undo and the undo file follow the undo list.
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
@@ -267,8 +267,11 @@ TEST_F(MainWindowCommandsTest, FontCommandsStoreTheNextStepWithinTheLimits)
         int step;
         bool larger, smaller, reset;
     };
-    const Case cases[] = {{3, false, true, true}, {2, true, true, true}, {0, true, true, false},
-                          {-1, true, true, true}, {-2, true, false, true}};
+    const Case cases[] = {{3, false, true, true},
+                          {2, true, true, true},
+                          {0, true, true, false},
+                          {-1, true, true, true},
+                          {-2, true, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString(), c.step);
@@ -319,20 +322,13 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
     const QString path = m_files.filePath(QStringLiteral("mine.qmk"));
     // A field of each panel, set away from its default.
     const QList<QPair<CriteriaEditId, QString>> edits = {
-        {kEditRegexMatch, QStringLiteral("(a)")},
-        {kEditFixedName, QStringLiteral("fixed")},
-        {kEditReplaceSearch, QStringLiteral("old")},
-        {kEditReplaceWith, QStringLiteral("new")},
-        {kEditCaseExceptions, QStringLiteral("of")},
-        {kEditRemoveCharacters, QStringLiteral("xy")},
-        {kEditMoveCopySeparator, QStringLiteral("-")},
-        {kEditPrefix, QStringLiteral("前缀_")},
-        {kEditDateNameSeparator, QStringLiteral("_")},
-        {kEditFolderNameSeparator, QStringLiteral("+")},
-        {kEditNumberSeparator, QStringLiteral(".")},
-        {kEditExtension, QStringLiteral("ext")},
-        {kEditFilterMask, QStringLiteral("*.txt")},
-        {kEditNewLocation, m_files.path() + u'/'},
+        {kEditRegexMatch, QStringLiteral("(a)")},      {kEditFixedName, QStringLiteral("fixed")},
+        {kEditReplaceSearch, QStringLiteral("old")},   {kEditReplaceWith, QStringLiteral("new")},
+        {kEditCaseExceptions, QStringLiteral("of")},   {kEditRemoveCharacters, QStringLiteral("xy")},
+        {kEditMoveCopySeparator, QStringLiteral("-")}, {kEditPrefix, QStringLiteral("前缀_")},
+        {kEditDateNameSeparator, QStringLiteral("_")}, {kEditFolderNameSeparator, QStringLiteral("+")},
+        {kEditNumberSeparator, QStringLiteral(".")},   {kEditExtension, QStringLiteral("ext")},
+        {kEditFilterMask, QStringLiteral("*.txt")},    {kEditNewLocation, m_files.path() + u'/'},
     };
     const QList<QPair<CriteriaComboId, int>> combos = {
         {kComboNameMode, 2},       {kComboCaseMode, 2},   {kComboMoveCopyMode, 1},  {kComboAutoDateMode, 1},
@@ -400,8 +396,8 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
         {kCheckSpecialTranslations, kControlTranslationsStatus},
         {kCheckSpecialScript, kControlScriptStatus}};
     for (auto [check, status] : settingsWithStatus)
-        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled() &&
-                    m_window->findChild<QLabel*>(ControlName(status))->text() == QStringLiteral("就绪"));
+        EXPECT_TRUE(m_window->Panels().Check(check)->isEnabled()
+                    && m_window->findChild<QLabel*>(ControlName(status))->text() == QStringLiteral("就绪"));
 
     // Revert brings back the saved state after an edit; the recent list holds the file.
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("changed"));
@@ -480,7 +476,8 @@ TEST_F(MainWindowCommandsTest, SpecialBoxesSetTheirStagesAndARenameAppliesThem)
         EXPECT_TRUE(panels.Check(check)->isChecked()) << check;
 
     SelectAllRows();
-    ASSERT_TRUE(WaitUntil([this] { return NewNames() == QStringList{QStringLiteral("KAT.txt")}; })) << NewNames().join(u',').toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return NewNames() == QStringList {QStringLiteral("KAT.txt")}; }))
+        << NewNames().join(u',').toStdString();
     Press(QStringLiteral("Ctrl+R"));
     const QString renamed = FilePath(QStringLiteral("KAT.txt"));
     ASSERT_TRUE(WaitUntil([&renamed] { return QFileInfo::exists(renamed); }));
@@ -512,7 +509,7 @@ TEST_F(MainWindowCommandsTest, ExifTagFromTheMenuShowsInTheNewName)
     WaitForListing();
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("%mo_"));
     SelectAllRows();
-    EXPECT_TRUE(WaitUntil([this] { return NewNames() == QStringList{QStringLiteral("QuillCam_photo.jpg")}; }))
+    EXPECT_TRUE(WaitUntil([this] { return NewNames() == QStringList {QStringLiteral("QuillCam_photo.jpg")}; }))
         << NewNames().join(u',').toStdString();
 }
 
@@ -530,7 +527,8 @@ TEST_F(MainWindowCommandsTest, EveryMenuOpensForAScreenshot)
         menu->popup(m_window->mapToGlobal(QPoint(40, 40)));
         ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
         QApplication::processEvents();
-        const QString name = menu->objectName().replace(QRegularExpression(QStringLiteral("[>/ ]")), QStringLiteral("_"));
+        const QString name =
+            menu->objectName().replace(QRegularExpression(QStringLiteral("[>/ ]")), QStringLiteral("_"));
         EXPECT_TRUE(menu->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder).arg(++index).arg(name)));
         menu->hide();
     }
@@ -569,7 +567,7 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
 {
     Open();
     CXHTMLStaticQMK* label = m_window->HintLabel();
-    ASSERT_EQ(m_window->findChildren<QWidget*>(ControlName(kControlHintLabel)), QList<QWidget*>{label});
+    ASSERT_EQ(m_window->findChildren<QWidget*>(ControlName(kControlHintLabel)), QList<QWidget*> {label});
     ASSERT_TRUE(label->isVisible());
     QTest::mouseClick(label, Qt::LeftButton);
     QApplication::processEvents();

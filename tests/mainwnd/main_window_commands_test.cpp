@@ -29,9 +29,9 @@ TEST_F(MainWindowCommandsTest, OptionSwitchesFlipTheirPreferenceAndCheckMark)
     struct Case {
         int command;
         const char* key;
-        const char* keys;        // accelerator, or empty
-        bool asksOrInforms;      // a box shows when switched on
-        bool answerYes;          // the box is a question answered Yes
+        const char* keys;  // accelerator, or empty
+        bool asksOrInforms;  // a box shows when switched on
+        bool answerYes;  // the box is a question answered Yes
     };
     const Case cases[] = {
         {kCommandAutoSaveFavourite, "Auto Save Favourite On Exit", "", false, false},
@@ -104,7 +104,6 @@ TEST_F(MainWindowCommandsTest, SizeUnitsAreOneChoiceAndRecomputeEvenWhenUnchange
     CloseWindow();
     EXPECT_EQ(Preference(QStringLiteral("Display Filesizes As")), 5);
 }
-
 
 // Commands that open a window: the window that opens, by class. Each row sets up what its command
 // needs first.

@@ -1,11 +1,11 @@
 #include "main_window_commands_fixture.h"
 #include "main_window_fixture.h"
 
+#include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/last_crash_notice.h"
 #include "mainwnd/quillmark_app.h"
-#include "filelist/viewer/picture_viewer.h"
 #include "ui/edit_browse.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
                    kControlRenameButton}) {
         QWidget* control = Control(m_window.get(), id);
         ASSERT_NE(control, nullptr) << id;
-        EXPECT_EQ(m_window->findChildren<QWidget*>(ControlName(id)), QList<QWidget*>{control}) << id;
+        EXPECT_EQ(m_window->findChildren<QWidget*>(ControlName(id)), QList<QWidget*> {control}) << id;
         EXPECT_TRUE(control->isVisible()) << id;
     }
     EXPECT_FALSE(m_window->windowIcon().isNull());
@@ -209,7 +209,7 @@ TEST(DialogZoom, TallDialogLowersTheZoomForGood)
     const QFont startFont = QApplication::font();
     QFont desktop = startFont;
     desktop.setPointSize(12);
-    manager.Configure(DialogFontSettings{QString(), 12, 0}, desktop);
+    manager.Configure(DialogFontSettings {QString(), 12, 0}, desktop);
 
     auto makeDialog = [] {
         auto* dialog = new QDialog;

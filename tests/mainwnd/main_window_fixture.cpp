@@ -119,8 +119,9 @@ void AnswerNextMessageBox(int buttonIndex)
         buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
                                      [](QAbstractButton* b) { return !b->isVisible() || b->isCheckable(); }),
                       buttons.end());
-        std::sort(buttons.begin(), buttons.end(),
-                  [](QAbstractButton* a, QAbstractButton* b) { return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x(); });
+        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
         if (buttonIndex < buttons.size())
             buttons[buttonIndex]->click();
         timer->deleteLater();

@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-
 // A main window over a profile and a preferences file of its own, and a folder of files to list.
 class MainWindowTest : public testing::Test {
 protected:

@@ -71,7 +71,8 @@ TEST_F(MainWindowTest, EscapeStopsAListingAndSaysSo)
     ASSERT_TRUE(m_window->IsListingBusy());
     QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
     WaitForListing();
-    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("Scan aborted - list may be incomplete"));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("Scan aborted - list may be incomplete"));
     EXPECT_TRUE(m_window->isVisible());
 }
 
@@ -89,7 +90,7 @@ TEST_F(MainWindowTest, ChoosingAFolderListsItsFiles)
     CreateFile(QStringLiteral("报告.doc"));
     CreateWindow();
     ListFiles();
-    EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("alpha.txt"), QStringLiteral("报告.doc")}));
+    EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("alpha.txt"), QStringLiteral("报告.doc")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("2 个对象 (0 个选择)"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), m_files.path());
 }

@@ -32,7 +32,7 @@ protected:
 TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
 {
     ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
-    ASSERT_EQ(NewNames(), (QStringList{QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
+    ASSERT_EQ(NewNames(), (QStringList {QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
 
     m_window->RunRename(false, false);
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
@@ -47,7 +47,7 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
     EXPECT_TRUE(m_window->UndoList().empty());
     WaitForListing();
-    EXPECT_EQ(RowNames(), (QStringList{QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)

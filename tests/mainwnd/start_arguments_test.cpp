@@ -70,11 +70,14 @@ TEST_F(StartArguments, HelpVersionAndErrors)
         {{QStringLiteral("--help")}, StartRequest::Kind::Help, QStringLiteral("Usage: quillmark [PATH...]\n")},
         {{QStringLiteral("a.txt"), QStringLiteral("-h")}, StartRequest::Kind::Help, QStringLiteral("Usage:")},
         {{QStringLiteral("--version")}, StartRequest::Kind::Version, QStringLiteral("Quillmark " QMK_VERSION "\n")},
-        {{QStringLiteral("missing")}, StartRequest::Kind::Error,
+        {{QStringLiteral("missing")},
+         StartRequest::Kind::Error,
          QStringLiteral("quillmark: no such file or folder: missing\n")},
-        {{QStringLiteral("a.txt"), QStringLiteral("--bogus")}, StartRequest::Kind::Error,
+        {{QStringLiteral("a.txt"), QStringLiteral("--bogus")},
+         StartRequest::Kind::Error,
          QStringLiteral("quillmark: unknown option --bogus")},
-        {{QStringLiteral("--"), QStringLiteral("--help")}, StartRequest::Kind::Error,
+        {{QStringLiteral("--"), QStringLiteral("--help")},
+         StartRequest::Kind::Error,
          QStringLiteral("quillmark: no such file or folder: --help\n")},
     };
     for (const Case& test : cases) {
@@ -113,7 +116,8 @@ TEST(QtTranslations, StandardButtonsSpeakChinese)
 {
     QTranslator* translator = InstallQtTranslations(*QCoreApplication::instance());
     ASSERT_NE(translator, nullptr);
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     const QString yes = box.button(QMessageBox::Yes)->text();
     const QString cancel = box.button(QMessageBox::Cancel)->text();
     QCoreApplication::removeTranslator(translator);

@@ -114,7 +114,7 @@ TEST_F(WindowLongRunTest, EscapeEndsALongPreview)
     const ModalBoxWatcher boxes;
     QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
     WaitForPreview();
-    EXPECT_EQ(boxes.Texts(), QStringList{QStringLiteral("选择已取消。")});
+    EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("选择已取消。")});
     EXPECT_EQ(Rows().GetSelectedCount(), 0);
     // Stopped long before the last row, which keeps the result of the run before.
     EXPECT_EQ(Rows().GetItemNewName(39), QStringLiteral("f039.txt"));

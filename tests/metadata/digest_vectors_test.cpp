@@ -15,8 +15,7 @@ namespace {
 
 using DigestFactory = std::function<std::unique_ptr<Digest>()>;
 
-struct VectorCase
-{
+struct VectorCase {
     const char* algorithm;
     DigestFactory make;
     QByteArray message;
@@ -26,12 +25,30 @@ struct VectorCase
 const QByteArray kTwoBlocks = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
 const QByteArray kMillionA(1000000, 'a');
 
-DigestFactory Crc() { return [] { return std::make_unique<Crc32Digest>(); }; }
-DigestFactory Md5() { return [] { return std::make_unique<Md5Digest>(); }; }
-DigestFactory Sha1() { return [] { return std::make_unique<Sha1Digest>(); }; }
-DigestFactory Sha256() { return [] { return std::make_unique<Sha256Digest>(); }; }
-DigestFactory Keccak() { return [] { return std::make_unique<KeccakDigest>(256); }; }
-DigestFactory Sha3() { return [] { return std::make_unique<Sha3Digest>(256); }; }
+DigestFactory Crc()
+{
+    return [] { return std::make_unique<Crc32Digest>(); };
+}
+DigestFactory Md5()
+{
+    return [] { return std::make_unique<Md5Digest>(); };
+}
+DigestFactory Sha1()
+{
+    return [] { return std::make_unique<Sha1Digest>(); };
+}
+DigestFactory Sha256()
+{
+    return [] { return std::make_unique<Sha256Digest>(); };
+}
+DigestFactory Keccak()
+{
+    return [] { return std::make_unique<KeccakDigest>(256); };
+}
+DigestFactory Sha3()
+{
+    return [] { return std::make_unique<Sha3Digest>(256); };
+}
 
 const VectorCase kVectors[] = {
     {"crc32", Crc(), "", "00000000"},
@@ -109,4 +126,4 @@ TEST(DigestVectors, ShaExtensionsAgreeWithPortableBlocks)
     }
 }
 
-} // namespace
+}  // namespace

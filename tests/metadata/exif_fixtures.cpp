@@ -27,17 +27,17 @@ QByteArray TiffBuilder::U32(uint32_t v) const
 void TiffBuilder::AddAscii(int dir, uint16_t tag, const QByteArray& text)
 {
     const QByteArray data = text + '\0';
-    m_directories[dir].entries.append(Entry{tag, 2, static_cast<uint32_t>(data.size()), data, {}});
+    m_directories[dir].entries.append(Entry {tag, 2, static_cast<uint32_t>(data.size()), data, {}});
 }
 
 void TiffBuilder::AddUndefined(int dir, uint16_t tag, const QByteArray& bytes)
 {
-    m_directories[dir].entries.append(Entry{tag, 7, static_cast<uint32_t>(bytes.size()), bytes, {}});
+    m_directories[dir].entries.append(Entry {tag, 7, static_cast<uint32_t>(bytes.size()), bytes, {}});
 }
 
 void TiffBuilder::AddRational(int dir, uint16_t tag, uint32_t numerator, uint32_t denominator)
 {
-    m_directories[dir].entries.append(Entry{tag, 5, 1, U32(numerator) + U32(denominator), {}});
+    m_directories[dir].entries.append(Entry {tag, 5, 1, U32(numerator) + U32(denominator), {}});
 }
 
 void TiffBuilder::AddRationals(int dir, uint16_t tag, const QList<std::pair<uint32_t, uint32_t>>& values)
@@ -45,28 +45,28 @@ void TiffBuilder::AddRationals(int dir, uint16_t tag, const QList<std::pair<uint
     QByteArray data;
     for (const auto& [numerator, denominator] : values)
         data += U32(numerator) + U32(denominator);
-    m_directories[dir].entries.append(Entry{tag, 5, static_cast<uint32_t>(values.size()), data, {}});
+    m_directories[dir].entries.append(Entry {tag, 5, static_cast<uint32_t>(values.size()), data, {}});
 }
 
 void TiffBuilder::AddSignedRational(int dir, uint16_t tag, int32_t numerator, int32_t denominator)
 {
     m_directories[dir].entries.append(
-        Entry{tag, 10, 1, U32(static_cast<uint32_t>(numerator)) + U32(static_cast<uint32_t>(denominator)), {}});
+        Entry {tag, 10, 1, U32(static_cast<uint32_t>(numerator)) + U32(static_cast<uint32_t>(denominator)), {}});
 }
 
 void TiffBuilder::AddShort(int dir, uint16_t tag, uint16_t value)
 {
-    m_directories[dir].entries.append(Entry{tag, 3, 1, U16(value), {}});
+    m_directories[dir].entries.append(Entry {tag, 3, 1, U16(value), {}});
 }
 
 void TiffBuilder::AddLink(int dir, uint16_t tag, const QList<int>& targets, uint16_t type)
 {
-    m_directories[dir].entries.append(Entry{tag, type, static_cast<uint32_t>(targets.size()), {}, targets});
+    m_directories[dir].entries.append(Entry {tag, type, static_cast<uint32_t>(targets.size()), {}, targets});
 }
 
 void TiffBuilder::AddRaw(int dir, uint16_t tag, uint16_t type, uint32_t count, uint32_t valueOrOffset)
 {
-    Entry e{tag, type, count, {}, {}};
+    Entry e {tag, type, count, {}, {}};
     e.raw = true;
     e.rawValue = valueOrOffset;
     m_directories[dir].entries.append(e);
@@ -108,7 +108,7 @@ QByteArray TiffBuilder::Build() const
 {
     const QList<uint32_t> offsets = Layout();
     QByteArray out = (m_littleEndian ? QByteArray("II") : QByteArray("MM")) + U16(42)
-        + U32(m_directories.isEmpty() ? 0 : offsets[0]);
+                     + U32(m_directories.isEmpty() ? 0 : offsets[0]);
     for (int i = 0; i < m_directories.size(); ++i) {
         const Directory& d = m_directories[i];
         uint32_t dataPosition = offsets[i] + 2 + 12 * static_cast<uint32_t>(d.entries.size()) + 4;

@@ -6,10 +6,9 @@
 #include <cstdint>
 
 // Builds TIFF structures byte by byte in either byte order, for the EXIF reader tests.
-class TiffBuilder
-{
+class TiffBuilder {
 public:
-    explicit TiffBuilder(bool littleEndian) : m_littleEndian(littleEndian) {}
+    explicit TiffBuilder(bool littleEndian) : m_littleEndian(littleEndian) { }
 
     // Returns the new directory's index; directory 0 is the first of the chain.
     int AddDirectory();
@@ -31,18 +30,16 @@ public:
     uint32_t DirectoryOffset(int dir) const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         uint16_t tag;
         uint16_t type;
         uint32_t count;
-        QByteArray data;       // the value in file byte order, when not raw
-        QList<int> links;      // directory indexes whose offsets form the value
+        QByteArray data;  // the value in file byte order, when not raw
+        QList<int> links;  // directory indexes whose offsets form the value
         bool raw = false;
         uint32_t rawValue = 0;
     };
-    struct Directory
-    {
+    struct Directory {
         QList<Entry> entries;
         int next = -1;
     };

@@ -38,8 +38,7 @@ Fill Gps(const std::function<void(TiffBuilder&, int gps)>& fill)
     };
 }
 
-struct PropertyCase
-{
+struct PropertyCase {
     const char* name;
     Fill fill;
     const char* key;
@@ -49,8 +48,8 @@ struct PropertyCase
 TEST(ExifForeignFiles, PropertySetReadsOrDropsEachValue)
 {
     const PropertyCase cases[] = {
-        {"orientation 70000 as LONG", [](TiffBuilder& t, int d) { t.AddRaw(d, 274, 4, 1, 70000); },
-         "exif:Orientation", ""},
+        {"orientation 70000 as LONG", [](TiffBuilder& t, int d) { t.AddRaw(d, 274, 4, 1, 70000); }, "exif:Orientation",
+         ""},
         {"orientation 6 as LONG", [](TiffBuilder& t, int d) { t.AddRaw(d, 274, 4, 1, 6); }, "exif:Orientation", "6"},
         {"ISO -5 as SSHORT",
          [](TiffBuilder& t, int d) {
@@ -77,28 +76,31 @@ TEST(ExifForeignFiles, PropertySetReadsOrDropsEachValue)
              t.AddRational(exif, 33437, 28, 10);
          },
          "exif:FNumber", ""},
-        {"GPS hour 3e9", Gps([](TiffBuilder& t, int g) { t.AddRationals(g, 7, {{3000000000u, 1}, {0, 1}, {0, 1}}); }),
+        {"GPS hour 3e9", Gps([](TiffBuilder& t, int g) {
+             t.AddRationals(g, 7, {{3000000000u, 1}, {0, 1}, {0, 1}});
+         }),
          "exif:GeoLocation.GPSTimeStamp", ""},
-        {"GPS hour 25", Gps([](TiffBuilder& t, int g) { t.AddRationals(g, 7, {{25, 1}, {0, 1}, {0, 1}}); }),
+        {"GPS hour 25", Gps([](TiffBuilder& t, int g) {
+             t.AddRationals(g, 7, {{25, 1}, {0, 1}, {0, 1}});
+         }),
          "exif:GeoLocation.GPSTimeStamp", ""},
-        {"GPS time 9:30:15.5", Gps([](TiffBuilder& t, int g) { t.AddRationals(g, 7, {{9, 1}, {30, 1}, {155, 10}}); }),
+        {"GPS time 9:30:15.5", Gps([](TiffBuilder& t, int g) {
+             t.AddRationals(g, 7, {{9, 1}, {30, 1}, {155, 10}});
+         }),
          "exif:GeoLocation.GPSTimeStamp", "09:30:15.50"},
-        {"altitude reference 177 as BYTE",
-         Gps([](TiffBuilder& t, int g) {
+        {"altitude reference 177 as BYTE", Gps([](TiffBuilder& t, int g) {
              t.AddRaw(g, 5, 1, 1, 177);
              t.AddRational(g, 6, 12, 1);
          }),
          "exif:GeoLocation.AltitudeRef", ""},
-        {"altitude with reference 177 stays above sea level",
-         Gps([](TiffBuilder& t, int g) {
+        {"altitude with reference 177 stays above sea level", Gps([](TiffBuilder& t, int g) {
              t.AddRaw(g, 5, 1, 1, 177);
              t.AddRational(g, 6, 12, 1);
          }),
          "exif:GeoLocation.Altitude", "12.000000"},
         {"altitude reference 1 as UNDEFINED", Gps([](TiffBuilder& t, int g) { t.AddRaw(g, 5, 7, 1, 1); }),
          "exif:GeoLocation.AltitudeRef", "1"},
-        {"altitude below sea level with an UNDEFINED reference",
-         Gps([](TiffBuilder& t, int g) {
+        {"altitude below sea level with an UNDEFINED reference", Gps([](TiffBuilder& t, int g) {
              t.AddRaw(g, 5, 7, 1, 1);
              t.AddRational(g, 6, 12, 1);
          }),
@@ -119,15 +121,15 @@ QByteArray Utf16(const QString& text, bool bigEndian)
     QByteArray bytes;
     for (QChar c : text) {
         const char high = static_cast<char>(c.unicode() >> 8), low = static_cast<char>(c.unicode() & 0xFF);
-        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+        bytes +=
+            bigEndian ? QByteArray {&high, 1} + QByteArray {&low, 1} : QByteArray {&low, 1} + QByteArray {&high, 1};
     }
     return bytes;
 }
 
 TEST(ExifForeignFiles, UnicodeUserCommentInTheFilesByteOrder)
 {
-    struct CommentCase
-    {
+    struct CommentCase {
         const char* name;
         bool bigEndian;
         QByteArray value;
@@ -164,9 +166,9 @@ TEST(ExifForeignFiles, UnicodeUserCommentInTheFilesByteOrder)
 
 QByteArray XmpJpeg(const QByteArray& description)
 {
-    return JpegWithSections({JpegSection(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)
-                                                   + "<x:xmpmeta><rdf:RDF><rdf:Description " + description
-                                                   + "/></rdf:RDF></x:xmpmeta>")});
+    return JpegWithSections(
+        {JpegSection(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta><rdf:RDF><rdf:Description "
+                               + description + "/></rdf:RDF></x:xmpmeta>")});
 }
 
 int64_t Utc(int y, int mo, int d, int h, int mi, int s)
@@ -176,8 +178,7 @@ int64_t Utc(int y, int mo, int d, int h, int mi, int s)
 
 TEST(ExifForeignFiles, DateTakenFromXmpAlone)
 {
-    struct DateCase
-    {
+    struct DateCase {
         const char* text;
         int64_t expected;
     };
@@ -193,8 +194,7 @@ TEST(ExifForeignFiles, DateTakenFromXmpAlone)
     TestFolder folder;
     for (const DateCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const QString path =
-            folder.Write("xmp.jpg", XmpJpeg(QByteArray("exif:DateTimeOriginal=\"") + c.text + "\""));
+        const QString path = folder.Write("xmp.jpg", XmpJpeg(QByteArray("exif:DateTimeOriginal=\"") + c.text + "\""));
         for (const char* property : {"System.Photo.DateTaken", "System.ItemDate"}) {
             FilePropertyRecord record;
             ASSERT_EQ(ReadFileProperty(path, property, record), kPropertyOk) << property;
@@ -211,8 +211,7 @@ TEST(ExifForeignFiles, DimensionsFromTheFrameHeaderWithoutSizeTags)
 {
     // SOF0: precision 8, height 480, width 640, one component.
     const QByteArray frame = JpegSection(0xC0, QByteArray("\x08\x01\xE0\x02\x80\x01\x01\x11\x00", 9));
-    struct DimensionCase
-    {
+    struct DimensionCase {
         const char* name;
         QList<QByteArray> sections;
         const char* expected;
@@ -232,9 +231,9 @@ TEST(ExifForeignFiles, DimensionsFromTheFrameHeaderWithoutSizeTags)
     for (const DimensionCase& c : cases) {
         SCOPED_TRACE(c.name);
         FilePropertyRecord record;
-        ASSERT_EQ(ReadFileProperty(folder.Write("d.jpg", JpegWithSections(c.sections)), "System.Image.Dimensions",
-                                   record),
-                  kPropertyOk);
+        ASSERT_EQ(
+            ReadFileProperty(folder.Write("d.jpg", JpegWithSections(c.sections)), "System.Image.Dimensions", record),
+            kPropertyOk);
         EXPECT_EQ(record.displayValue, c.expected);
     }
 }

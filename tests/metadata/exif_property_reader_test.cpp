@@ -40,8 +40,7 @@ const QByteArray kXmp = R"(<?xpacket begin="" id="W5M0MpCehiHzreSzNTczkc9d"?>
 </rdf:Description></rdf:RDF></x:xmpmeta>
 <?xpacket end="w"?>)";
 
-class ExifPropertyReaderTest : public ::testing::Test
-{
+class ExifPropertyReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { ClearExifCache(); }
     void TearDown() override { ClearExifCache(); }
@@ -54,8 +53,8 @@ TEST_F(ExifPropertyReaderTest, KeysInTheirOrderWithTheirTexts)
     ExifPropertySet set;
     ASSERT_EQ(ReadExifProperties(path, set, true), 0);
     EXPECT_EQ(set.path, path);
-    EXPECT_EQ(set.keys, (QStringList{"exif:ImageResolution", "exif:ImageWidth", "exif:ImageHeight", "exif:Make",
-                                     "exif:Orientation", "exif:FNumber"}));
+    EXPECT_EQ(set.keys, (QStringList {"exif:ImageResolution", "exif:ImageWidth", "exif:ImageHeight", "exif:Make",
+                                      "exif:Orientation", "exif:FNumber"}));
     EXPECT_EQ(set.values.value("exif:ImageResolution"), "4000x3000");
     EXPECT_EQ(set.values.value("exif:ImageWidth"), "4000");
     EXPECT_EQ(set.values.value("exif:Make"), "Korvath");
@@ -105,7 +104,7 @@ TEST_F(ExifPropertyReaderTest, ErrorStatusesLeaveTheSetAlone)
     EXPECT_EQ(ReadExifProperties(folder.Write("bad.jpg", JpegWithSections({XmpApp1("<x:xmpmeta>")})), set, true),
               kExifNoData);
     EXPECT_EQ(set.path, "kept");
-    EXPECT_EQ(set.keys, QStringList{"exif:Make"});
+    EXPECT_EQ(set.keys, QStringList {"exif:Make"});
 }
 
 TEST_F(ExifPropertyReaderTest, CacheServesTheSameFileOnlyAndClears)
@@ -157,4 +156,4 @@ TEST_F(ExifPropertyReaderTest, GpsDirectory)
     EXPECT_EQ(set.values.value("exif:GeoLocation.GPSDifferential"), "1");
 }
 
-} // namespace
+}  // namespace

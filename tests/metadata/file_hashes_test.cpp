@@ -42,18 +42,17 @@ TEST(ComputeFileHashes, TagSelectsOneAlgorithm)
 {
     TestFolder folder;
     const QString path = folder.Write("check.txt", "123456789");
-    struct Case
-    {
+    struct Case {
         QString tag;
         QString key;
     };
-    for (const Case& c : {Case{"hash:crc32", "hash:crc32"}, Case{"hash:sha2", "hash:sha256"},
-                          Case{"hash:sha256", "hash:sha256"}, Case{"hash:keccak", "hash:keccak"}}) {
+    for (const Case& c : {Case {"hash:crc32", "hash:crc32"}, Case {"hash:sha2", "hash:sha256"},
+                          Case {"hash:sha256", "hash:sha256"}, Case {"hash:keccak", "hash:keccak"}}) {
         SCOPED_TRACE(c.tag.toStdString());
         FileDigestMap digests;
         QString error;
         ASSERT_EQ(ComputeFileHashes(path, c.tag, digests, error), kHashOk);
-        EXPECT_EQ(digests.keys(), QStringList{c.key});
+        EXPECT_EQ(digests.keys(), QStringList {c.key});
     }
     FileDigestMap digests;
     QString error;
@@ -65,8 +64,7 @@ TEST(ComputeFileHashes, StatusesAndTexts)
 {
     TestFolder folder;
     const QString fifo = folder.MakeFifo("pipe.mp3");
-    struct Case
-    {
+    struct Case {
         QString path;
         QString tag;
         int status;
@@ -80,7 +78,7 @@ TEST(ComputeFileHashes, StatusesAndTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        FileDigestMap digests{{"stale", "x"}};
+        FileDigestMap digests {{"stale", "x"}};
         QString error;
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(ComputeFileHashes(c.path, c.tag, digests, error), c.status);
@@ -95,7 +93,7 @@ TEST(ComputeFileHashes, UnknownTagTouchesNothing)
     TestFolder folder;
     const QString path = folder.Write("a.txt", "abc");
     for (const QString tag : {"HASH:MD5", "hash:crc", "md5"}) {
-        FileDigestMap digests{{"kept", "1"}};
+        FileDigestMap digests {{"kept", "1"}};
         QString error = "kept";
         EXPECT_EQ(ComputeFileHashes(path, tag, digests, error), kHashUnknownTag);
         EXPECT_EQ(digests.value("kept"), "1");
@@ -113,11 +111,12 @@ TEST(ComputeFileHashes, LargeFileMatchesPythonHashlib)
     const QString path = folder.Write("large.bin", PseudoRandomBytes(kHashReadBufferSize * 2 + 12345));
 
     QProcess process;
-    process.start(python, {"-c", "import hashlib, zlib, sys\n"
-                                 "d = open(sys.argv[1], 'rb').read()\n"
-                                 "print('%08x' % zlib.crc32(d))\n"
-                                 "for name in ('md5', 'sha1', 'sha256', 'sha3_256'):\n"
-                                 "    print(hashlib.new(name, d).hexdigest())\n",
+    process.start(python, {"-c",
+                           "import hashlib, zlib, sys\n"
+                           "d = open(sys.argv[1], 'rb').read()\n"
+                           "print('%08x' % zlib.crc32(d))\n"
+                           "for name in ('md5', 'sha1', 'sha256', 'sha3_256'):\n"
+                           "    print(hashlib.new(name, d).hexdigest())\n",
                            path});
     ASSERT_TRUE(process.waitForFinished(60000));
     const QStringList expected = QString::fromLatin1(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -140,4 +139,4 @@ TEST(ComputeFileHashes, LargeFileMatchesPythonHashlib)
     }
 }
 
-} // namespace
+}  // namespace

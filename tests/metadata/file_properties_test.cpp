@@ -42,8 +42,7 @@ QString Value(const FilePropertyList& records, const FilePropertyIndex& byName, 
     return it == byName.constEnd() ? QString() : records[static_cast<size_t>(*it)].displayValue;
 }
 
-class FilePropertiesTest : public ::testing::Test
-{
+class FilePropertiesTest : public ::testing::Test {
 protected:
     TestFolder folder;
     FilePropertyList records;
@@ -108,7 +107,8 @@ TEST_F(FilePropertiesTest, TitleFromAnExtendedAttributeByNameAndByLabel)
     const QString path = folder.Write("song.mp3", QByteArray(200, 'x'));
     const QByteArray title = QStringLiteral("港口的黎明").toUtf8();
     if (::setxattr(QFile::encodeName(path).constData(), "user.dublincore.title", title.constData(),
-                   static_cast<size_t>(title.size()), 0) != 0)
+                   static_cast<size_t>(title.size()), 0)
+        != 0)
         GTEST_SKIP() << "this file system keeps no user extended attributes";
 
     FilePropertyRecord record;
@@ -125,8 +125,8 @@ TEST_F(FilePropertiesTest, TitleFromAnExtendedAttributeByNameAndByLabel)
 
 TEST_F(FilePropertiesTest, MusicFromTheId3Tag)
 {
-    const QString path =
-        folder.Write("tide.mp3", QByteArray(300, '\x11') + Id3v1Block("Tide", "Harbour Band", "Coast", "1999", "", 0, 5));
+    const QString path = folder.Write("tide.mp3", QByteArray(300, '\x11')
+                                                      + Id3v1Block("Tide", "Harbour Band", "Coast", "1999", "", 0, 5));
     ASSERT_EQ(EnumerateFileProperties(path, records, byLabel, byName), kPropertyOk);
     EXPECT_EQ(Value(records, byName, "System.Title"), "Tide");
     EXPECT_EQ(Value(records, byName, "System.Music.Artist"), "Harbour Band");
@@ -170,4 +170,4 @@ TEST_F(FilePropertiesTest, StatusesAndFolders)
     EXPECT_EQ(GetPropertyDisplayLabel("System.Unknown", label), kPropertyUnknownName);
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 CachedDigest Digest(const QString& text)
 {
-    return CachedDigest{FileIdentity(), text};
+    return CachedDigest {FileIdentity(), text};
 }
 
 TEST(HashCache, FullCacheDropsTheOldestInsert)
@@ -47,8 +47,7 @@ TEST(HashCache, LookupDoesNotReorderButReinsertMovesToFront)
     EXPECT_EQ(cache.Size(), 0u);
 }
 
-class HashCacheFiles : public ::testing::Test
-{
+class HashCacheFiles : public ::testing::Test {
 protected:
     void SetUp() override { ClearHashCache(); }
     void TearDown() override { ClearHashCache(); }
@@ -70,7 +69,7 @@ TEST_F(HashCacheFiles, SecondRequestIsServedWithoutReadingTheFile)
     folder.Write("f.txt", "987654321");
     const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, nativePath.constData(), times, 0), 0);
-    FileDigestMap again{{"other", "kept"}};
+    FileDigestMap again {{"other", "kept"}};
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", again, error), kHashOk);
     EXPECT_EQ(again.value("hash:crc32"), "cbf43926");
     EXPECT_EQ(again.value("other"), "kept") << "a hit adds to the map without emptying it";
@@ -128,4 +127,4 @@ TEST_F(HashCacheFiles, FailuresAreNotCached)
     EXPECT_EQ(digests.value("hash:crc32"), "cbf43926");
 }
 
-} // namespace
+}  // namespace

@@ -37,8 +37,7 @@ QByteArray GoodTiff(bool littleEndian)
     return tiff.Build();
 }
 
-struct HostileCase
-{
+struct HostileCase {
     const char* name;
     QByteArray bytes;
     const char* errorText;  // JPEG cases: the expected error text, or nullptr when any will do
@@ -55,16 +54,15 @@ QList<HostileCase> DamagedExifBlocks()
 {
     QList<HostileCase> cases;
     cases.append({"first IFD past the end", QByteArray("II*\0\xF0\xFF\xFF\xFF", 8), "Illegally sized directory"});
-    cases.append({"entry count far past the block",
-                  QByteArray("II*\0\x08\0\0\0\xFF\xFF", 10) + QByteArray(20, '\0'), "Illegally sized directory"});
+    cases.append({"entry count far past the block", QByteArray("II*\0\x08\0\0\0\xFF\xFF", 10) + QByteArray(20, '\0'),
+                  "Illegally sized directory"});
     cases.append({"value offset past the end",
                   TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 33437, 5, 1, 0xFFFFFF00u); }),
                   "Illegal pointer offset value in EXIF."});
     cases.append({"offset plus length wraps 32 bits",
                   TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 271, 2, 0x100, 0xFFFFFF80u); }),
                   "Illegal pointer offset value in EXIF."});
-    cases.append({"giant component count",
-                  TiffWith([](TiffBuilder& t, int d) {
+    cases.append({"giant component count", TiffWith([](TiffBuilder& t, int d) {
                       t.AddRaw(d, 33437, 5, 0xFFFFFFFFu, 8);
                       t.AddRational(d, 37386, 50, 1);
                   }),
@@ -83,8 +81,8 @@ QList<HostileCase> DamagedExifBlocks()
         t.AddLink(b, 40965, {a});
         cases.append({"two directories linking each other", t.Build(), ""});
     }
-    cases.append({"user comment of 3 bytes",
-                  TiffWith([](TiffBuilder& t, int d) { t.AddUndefined(d, 37510, "AS"); }), ""});
+    cases.append(
+        {"user comment of 3 bytes", TiffWith([](TiffBuilder& t, int d) { t.AddUndefined(d, 37510, "AS"); }), ""});
     cases.append({"date with count 1", TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 306, 2, 1, 0x32); }), ""});
     cases.append({"rational stored in the entry, count 0",
                   TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 33437, 5, 0, 0); }), ""});
@@ -107,8 +105,8 @@ QList<HostileCase> DamagedJpegs()
     cases.append({"seven padding bytes", QByteArray("\xFF\xD8") + QByteArray(7, '\xFF') + "\xE1",
                   "Too many padding unsigned chars"});
     cases.append({"section length 1", QByteArray("\xFF\xD8\xFF\xDB\x00\x01", 6), "Invalid marker"});
-    cases.append({"section longer than the file", QByteArray("\xFF\xD8\xFF\xDB\xFF\xFF\x01", 7),
-                  "Premature end of file?"});
+    cases.append(
+        {"section longer than the file", QByteArray("\xFF\xD8\xFF\xDB\xFF\xFF\x01", 7), "Premature end of file?"});
     cases.append({"end of image before the scan", QByteArray("\xFF\xD8\xFF\xD9\x00\x02", 6), "No image in jpeg!"});
     cases.append({"short frame header", JpegWithSections({JpegSection(0xC0, "\x08")}), ""});
     cases.append({"comment ending in CR", JpegWithSections({JpegSection(0xFE, "text\r")}), ""});
@@ -149,7 +147,9 @@ TEST(HostileInput, DamagedTiffsReadCleanly)
     }
     cases.append({"SubIFD count 0xFFFFFFFF",
                   TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 330, 4, 0xFFFFFFFFu, 8); }), nullptr});
-    cases.append({"SubIFD pointing at itself", TiffWith([](TiffBuilder& t, int d) { t.AddLink(d, 330, {d, d, d}); }),
+    cases.append({"SubIFD pointing at itself", TiffWith([](TiffBuilder& t, int d) {
+                      t.AddLink(d, 330, {d, d, d});
+                  }),
                   nullptr});
     cases.append({"IFD type 13 SubIFDs", TiffWith([](TiffBuilder& t, int d) { t.AddRaw(d, 330, 13, 2, 8); }), nullptr});
     cases.append({"date of 0xFFFFFFFF bytes",
@@ -219,7 +219,10 @@ TEST(HostileInput, DamagedXmpPackets)
     TestFolder folder;
     const QByteArray signature("http://ns.adobe.com/xap/1.0/\0", 29);
     const QByteArray packets[] = {
-        "", "<", "<rdf:Description exif:GPSLatitude=\",,,,N\"/>", QByteArray(20000, '<'),
+        "",
+        "<",
+        "<rdf:Description exif:GPSLatitude=\",,,,N\"/>",
+        QByteArray(20000, '<'),
         "<a>" + QByteArray(3000, 'x') + "</a>",
         QByteArray("<rdf:Description exif:GPSLatitude=\"1e308,1e308\" exif:GPSLongitude=\"N\" "
                    "drone-dji:AbsoluteAltitude=\"1/0\" tiff:Make=\"\xFF\xFE\"/>"),
@@ -230,7 +233,8 @@ TEST(HostileInput, DamagedXmpPackets)
     const auto started = Clock::now();
     for (const QByteArray& packet : {packets[0], packets[1], packets[2], packets[3], packets[4], packets[5], nested}) {
         ExifPropertySet set;
-        ReadExifProperties(folder.Write("x.jpg", JpegWithSections({JpegSection(0xE1, signature + packet)})), set, false);
+        ReadExifProperties(folder.Write("x.jpg", JpegWithSections({JpegSection(0xE1, signature + packet)})), set,
+                           false);
     }
     EXPECT_LT(Clock::now() - started, kFast);
 }
@@ -252,4 +256,4 @@ TEST(HostileInput, FifosAndFoldersAreNeverWaitedOn)
     EXPECT_LT(Clock::now() - started, kFast);
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@ inline QByteArray Id3v1Block(const QByteArray& title, const QByteArray& artist, 
     const auto field = [](const QByteArray& text, int size) {
         return text.left(size) + QByteArray(std::max<qsizetype>(0, size - text.size()), '\0');
     };
-    QByteArray block = "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
-        + field(comment, 28);
+    QByteArray block =
+        "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4) + field(comment, 28);
     return block.append(byte125).append(track).append('\x0C');
 }

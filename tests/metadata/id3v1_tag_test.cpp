@@ -9,8 +9,7 @@
 
 namespace {
 
-class Id3v1TagTest : public ::testing::Test
-{
+class Id3v1TagTest : public ::testing::Test {
 protected:
     void TearDown() override { SetLegacyCodePage(QByteArray()); }
     TestFolder folder;
@@ -19,8 +18,7 @@ protected:
 
 TEST_F(Id3v1TagTest, ReadsTheFieldsOfVersionOneAndOnePointOne)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QByteArray block;
         int track;
@@ -77,4 +75,4 @@ TEST_F(Id3v1TagTest, TextsInUtf8OrTheLegacyCodePage)
     EXPECT_EQ(tag.GetTitle(), QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC"));
 }
 
-} // namespace
+}  // namespace

@@ -28,8 +28,7 @@ QByteArray CameraTiff(bool littleEndian)
     return tiff.Build();
 }
 
-class JpegExifReaderTest : public ::testing::Test
-{
+class JpegExifReaderTest : public ::testing::Test {
 protected:
     bool Decode(const QByteArray& bytes, const QString& name = "image.jpg")
     {
@@ -66,8 +65,7 @@ TEST_F(JpegExifReaderTest, BothByteOrdersGiveTheSameValues)
 
 TEST_F(JpegExifReaderTest, ApexValuesAndWholeNumbers)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         uint16_t tag1;
         uint32_t numerator1;
@@ -100,14 +98,18 @@ TEST_F(JpegExifReaderTest, ApexValuesAndWholeNumbers)
 TEST_F(JpegExifReaderTest, DatesOutOfRangeFallBackTo1971)
 {
     const int64_t fallback = LocalSeconds(1971, 1, 1, 23, 59, 59);
-    struct Case
-    {
+    struct Case {
         QByteArray text;
         int64_t expected;
     };
     const Case cases[] = {
-        {"2021:13:04 05:06:07", fallback}, {"1969:12:31 23:59:59", fallback}, {"2021:03:32 00:00:00", fallback},
-        {"2021:03:04 24:00:00", fallback}, {"   ", 0}, {"5000:01:01 00:00:00", LocalSeconds(2999, 12, 1, 23, 59, 59)},                        {"2021:03:04", LocalSeconds(2021, 3, 4, 0, 0, 0)},
+        {"2021:13:04 05:06:07", fallback},
+        {"1969:12:31 23:59:59", fallback},
+        {"2021:03:32 00:00:00", fallback},
+        {"2021:03:04 24:00:00", fallback},
+        {"   ", 0},
+        {"5000:01:01 00:00:00", LocalSeconds(2999, 12, 1, 23, 59, 59)},
+        {"2021:03:04", LocalSeconds(2021, 3, 4, 0, 0, 0)},
         {"  2021-03-04T05:06:07", LocalSeconds(2021, 3, 4, 5, 6, 0)},  // only the first 19 bytes count
     };
     for (const Case& c : cases) {
@@ -187,4 +189,4 @@ TEST_F(JpegExifReaderTest, CallerSuppliedRecordIsFilled)
     EXPECT_FLOAT_EQ(info.fNumber, 2.8f);
 }
 
-} // namespace
+}  // namespace

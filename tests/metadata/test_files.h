@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 
 // A temporary folder for fixtures that the tests build byte by byte.
-class TestFolder
-{
+class TestFolder {
 public:
     QString Path(const QString& name) const;
     // Writes `bytes` to the named file and returns its path.

@@ -33,8 +33,7 @@ QByteArray RawLikeTiff(bool littleEndian)
     return tiff.Build();
 }
 
-class TiffExifReaderTest : public ::testing::Test
-{
+class TiffExifReaderTest : public ::testing::Test {
 protected:
     bool Read(const QByteArray& bytes, const QString& name = "image.nef")
     {
@@ -92,4 +91,4 @@ TEST_F(TiffExifReaderTest, NonTiffFilesAndReuse)
     EXPECT_FALSE(unopened.Read());
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-class AppPathsTest : public ::testing::Test
-{
+class AppPathsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -70,7 +69,7 @@ TEST_F(AppPathsTest, RuntimeFolderIsPrivate)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
     const QString folder = AppPaths::runtimeFolder();
     ASSERT_EQ(folder, dir.path() + "/quillmark");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -60,7 +60,8 @@ TEST(FileAttributes, ReadOnlyIsTheWriteBits)
     std::uint32_t attributes = 0;
     readFileAttributes(path, attributes);
     EXPECT_EQ(attributes, FileAttribute::ReadOnly);
-    EXPECT_FALSE(QFile::permissions(QFile::decodeName(path)) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+    EXPECT_FALSE(QFile::permissions(QFile::decodeName(path))
+                 & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     ASSERT_TRUE(writeFileAttributes(path, FileAttribute::Normal).ok());
     readFileAttributes(path, attributes);
     EXPECT_EQ(attributes, FileAttribute::Normal);
@@ -167,7 +168,7 @@ TEST(FileAttributes, RelativeToAnOpenFolderAsByPath)
     ASSERT_GE(folderFd, 0);
     for (const QByteArray name : {"plain.txt", ".dot", "readonly.txt", "sub", "hidden.txt", "link", "long.txt"}) {
         const QByteArray path = folder + '/' + name;
-        struct stat info {};
+        struct stat info { };
         if (::stat(path.constData(), &info) != 0)
             continue;
         std::uint32_t byPath = 0, relative = 0;

@@ -14,8 +14,8 @@ TEST(FileTimes, ModifiedAndAccessedRoundTrip)
     file.write("12345");
     file.close();
 
-    const FileTimestamp modified{1'000'000'000, 123'456'789};
-    const FileTimestamp accessed{1'100'000'000, 0};
+    const FileTimestamp modified {1'000'000'000, 123'456'789};
+    const FileTimestamp accessed {1'100'000'000, 0};
     ASSERT_TRUE(writeFileTimes(path, std::nullopt, accessed, modified).ok());
     FileTimes times;
     ASSERT_TRUE(readFileTimes(path, times).ok());
@@ -23,9 +23,9 @@ TEST(FileTimes, ModifiedAndAccessedRoundTrip)
     EXPECT_EQ(times.accessed, accessed);
 
     // Only the given time changes.
-    ASSERT_TRUE(writeFileTimes(path, std::nullopt, std::nullopt, FileTimestamp{5, 0}).ok());
+    ASSERT_TRUE(writeFileTimes(path, std::nullopt, std::nullopt, FileTimestamp {5, 0}).ok());
     readFileTimes(path, times);
-    EXPECT_EQ(times.modified, (FileTimestamp{5, 0}));
+    EXPECT_EQ(times.modified, (FileTimestamp {5, 0}));
     EXPECT_EQ(times.accessed, accessed);
 
     std::uint64_t size = 0;
@@ -40,7 +40,8 @@ TEST(FileTimes, CreationTimeIsRefusedUntouched)
     const QByteArray path = QFile::encodeName(dir.path());
     FileTimes before;
     ASSERT_TRUE(readFileTimes(path, before).ok());
-    const PlatformStatus status = writeFileTimes(path, FileTimestamp{1, 0}, FileTimestamp{2, 0}, FileTimestamp{3, 0});
+    const PlatformStatus status =
+        writeFileTimes(path, FileTimestamp {1, 0}, FileTimestamp {2, 0}, FileTimestamp {3, 0});
     EXPECT_EQ(status.code, ENOTSUP);
     EXPECT_FALSE(status.text.isEmpty());
     FileTimes after;
@@ -52,5 +53,5 @@ TEST(FileTimes, MissingFileReportsError)
 {
     FileTimes times;
     EXPECT_EQ(readFileTimes("/nonexistent/qmk", times).code, ENOENT);
-    EXPECT_EQ(writeFileTimes("/nonexistent/qmk", std::nullopt, FileTimestamp{}, std::nullopt).code, ENOENT);
+    EXPECT_EQ(writeFileTimes("/nonexistent/qmk", std::nullopt, FileTimestamp {}, std::nullopt).code, ENOENT);
 }

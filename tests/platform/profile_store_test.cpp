@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-class ProfileStoreTest : public ::testing::Test
-{
+class ProfileStoreTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("Korvath Software/Quillmark.conf")); }
@@ -48,7 +47,7 @@ TEST_F(ProfileStoreTest, KeyPathsAndOddValueNames)
     for (const QString& name : names)
         EXPECT_EQ(reopened.string(key, name), QStringLiteral("v:") + name) << name.toStdString();
     EXPECT_EQ(reopened.valueNames(key).size(), names.size());
-    EXPECT_EQ(reopened.subSections(QStringLiteral("Software\\Classes")), QStringList{QStringLiteral("CLSID")});
+    EXPECT_EQ(reopened.subSections(QStringLiteral("Software\\Classes")), QStringList {QStringLiteral("CLSID")});
     EXPECT_TRUE(reopened.hasSection(QStringLiteral("Software\\Classes")));
 }
 
@@ -63,7 +62,8 @@ TEST_F(ProfileStoreTest, HandEditedValuesWithCommas)
     EXPECT_EQ(store.string(QStringLiteral("Main Window"), QStringLiteral("widths")), QStringLiteral("10,20,30"));
     EXPECT_EQ(store.string(QStringLiteral("Main Window"), QStringLiteral("quoted")), QStringLiteral("a, b"));
     ASSERT_TRUE(store.writeString(QStringLiteral("Main Window"), QStringLiteral("widths"), QStringLiteral("1,2")));
-    EXPECT_EQ(ProfileStore(path()).string(QStringLiteral("Main Window"), QStringLiteral("widths")), QStringLiteral("1,2"));
+    EXPECT_EQ(ProfileStore(path()).string(QStringLiteral("Main Window"), QStringLiteral("widths")),
+              QStringLiteral("1,2"));
 }
 
 TEST_F(ProfileStoreTest, RemovingValuesAndSections)

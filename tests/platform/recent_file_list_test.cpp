@@ -13,7 +13,7 @@ TEST(RecentFileList, NewestFirstBoundedAndStored)
     for (const char* path : {"/a.qmk", "/b.qmk", "/c.qmk", "/a.qmk", "/d.qmk"})
         list.add(QString::fromUtf8(path));
     list.add(QString());
-    EXPECT_EQ(list.entries(), (QStringList{"/d.qmk", "/a.qmk", "/c.qmk"}));
+    EXPECT_EQ(list.entries(), (QStringList {"/d.qmk", "/a.qmk", "/c.qmk"}));
     ASSERT_TRUE(list.save(store));
     EXPECT_EQ(store.string(QStringLiteral("Recent File List"), QStringLiteral("File1")), QStringLiteral("/d.qmk"));
 
@@ -24,5 +24,5 @@ TEST(RecentFileList, NewestFirstBoundedAndStored)
 
     RecentFileList loaded(8);
     loaded.load(store);
-    EXPECT_EQ(loaded.entries(), (QStringList{"/a.qmk", "/c.qmk"}));
+    EXPECT_EQ(loaded.entries(), (QStringList {"/a.qmk", "/c.qmk"}));
 }

@@ -12,8 +12,7 @@
 namespace {
 
 // A program folder of the test's own with a js/ folder of libraries.
-class ScriptLibraries : public ::testing::Test
-{
+class ScriptLibraries : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -23,7 +22,10 @@ protected:
     }
     void TearDown() override { qunsetenv("QMK_PROGRAM_DIR"); }
 
-    void Write(const QString& name, const QByteArray& text) { ASSERT_TRUE(WriteTestFile(program.filePath(name), text)); }
+    void Write(const QString& name, const QByteArray& text)
+    {
+        ASSERT_TRUE(WriteTestFile(program.filePath(name), text));
+    }
 
     QString Folder() const { return program.path() + u'/'; }
 
@@ -43,9 +45,9 @@ TEST_F(ScriptLibraries, IncludedOncePerBatchWhateverTheCase)
 TEST_F(ScriptLibraries, MissingFiles)
 {
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("include('js/none.js')")), QStringLiteral("undefined"));
-    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("require('js/none.js')")),
-              QStringLiteral("throws:'require' function, can not open file : %1js/none.js [location: %1]")
-                  .arg(Folder()));
+    EXPECT_EQ(
+        EvaluateScriptExpression(QStringLiteral("require('js/none.js')")),
+        QStringLiteral("throws:'require' function, can not open file : %1js/none.js [location: %1]").arg(Folder()));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("include()")),
               QStringLiteral("throws:'include' function, bad parameters"));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("require('a', 'b')")),
@@ -110,8 +112,8 @@ TEST_F(ScriptLibraries, MissingPreloadIsNamedWhenTheScriptFails)
 
     const ScriptRunOutcome failed = RunScriptOnce(QStringLiteral("newName = name.camelize(); true"), item);
     EXPECT_FALSE(failed.ok);
-    EXPECT_TRUE(failed.error.endsWith(QStringLiteral("\njs/sugar.js is missing from %1; scripts run without it.")
-                                          .arg(Folder())))
+    EXPECT_TRUE(failed.error.endsWith(
+        QStringLiteral("\njs/sugar.js is missing from %1; scripts run without it.").arg(Folder())))
         << failed.error.toStdString();
 }
 

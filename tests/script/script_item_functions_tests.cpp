@@ -90,10 +90,14 @@ TEST(ScriptExif, ValuesOfARow)
     item.rowRecord = kSomeRow;
     item.extractExif = 1;
     const std::pair<const char*, QString> cases[] = {
-        {"exif('TAKEN')", DateOf(1'500'000'000)},   {"exif('%d')", DateOf(1'500'000'000)},
-        {"exif('%a')", QStringLiteral("text:f/2.8")}, {"exif('%E')", QStringLiteral("text:250")},
-        {"exif('%xb')", QStringLiteral("text:-1/3")}, {"exif('%f')", QStringLiteral("text:35 mm")},
-        {"exif('%c')", QStringLiteral("text:a comment")}, {"exif('%MA')", QStringLiteral("text:Maker")},
+        {"exif('TAKEN')", DateOf(1'500'000'000)},
+        {"exif('%d')", DateOf(1'500'000'000)},
+        {"exif('%a')", QStringLiteral("text:f/2.8")},
+        {"exif('%E')", QStringLiteral("text:250")},
+        {"exif('%xb')", QStringLiteral("text:-1/3")},
+        {"exif('%f')", QStringLiteral("text:35 mm")},
+        {"exif('%c')", QStringLiteral("text:a comment")},
+        {"exif('%MA')", QStringLiteral("text:Maker")},
         {"exif('%mo')", QStringLiteral("text:Model X")},
         {"exif('%x')", QStringLiteral("throws:Function 'exif': property '%x' is undefined")},
         {"exif()", QStringLiteral("throws:'exif' function, bad parameters")},

@@ -24,9 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs scripts one after the other in one batch, as a preview does for its rows.
-struct BatchRunner
-{
-    explicit BatchRunner(ScriptBatch::AtEnd atEnd = ScriptBatch::AtEnd::KeepIsolate) : batch(atEnd) {}
+struct BatchRunner {
+    explicit BatchRunner(ScriptBatch::AtEnd atEnd = ScriptBatch::AtEnd::KeepIsolate) : batch(atEnd) { }
 
     ScriptRunOutcome Run(const QString& script)
     {
@@ -38,8 +37,7 @@ struct BatchRunner
     ScriptBatch batch;
 };
 
-class ShortTimeLimit : public ::testing::Test
-{
+class ShortTimeLimit : public ::testing::Test {
 protected:
     void SetUp() override { ScriptWatchdog::SetTimeLimit(300ms); }
     void TearDown() override { ScriptWatchdog::SetTimeLimit(ScriptWatchdog::kDefaultTimeLimit); }
@@ -67,17 +65,15 @@ TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
     ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("js")));
     ASSERT_TRUE(WriteTestFile(program.filePath(QStringLiteral("js/spin.js")), "for (;;) {}"));
     qputenv("QMK_PROGRAM_DIR", QFile::encodeName(program.path()));
-    const ScriptRunOutcome outcome =
-        RunScriptOnce(QStringLiteral("try { include('js/spin.js'); } catch (e) {} newName = 'caught'; true"),
-                      SampleItem());
+    const ScriptRunOutcome outcome = RunScriptOnce(
+        QStringLiteral("try { include('js/spin.js'); } catch (e) {} newName = 'caught'; true"), SampleItem());
     qunsetenv("QMK_PROGRAM_DIR");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
 }
 
 // The heap must fill before the watchdog fires, however loaded the machine is.
-class LongTimeLimit : public ::testing::Test
-{
+class LongTimeLimit : public ::testing::Test {
 protected:
     void SetUp() override { ScriptWatchdog::SetTimeLimit(600s); }
     void TearDown() override { ScriptWatchdog::SetTimeLimit(ScriptWatchdog::kDefaultTimeLimit); }
@@ -87,8 +83,8 @@ TEST_F(LongTimeLimit, HeapExhaustionStopsTheScriptNotTheProcess)
 {
     BatchRunner runner;
     ASSERT_TRUE(runner.batch.IsReady());
-    const ScriptRunOutcome bomb = runner.Run(
-        QStringLiteral("(function () { var all = []; for (;;) all.push(new Array(100000).fill(1.5)); })()"));
+    const ScriptRunOutcome bomb =
+        runner.Run(QStringLiteral("(function () { var all = []; for (;;) all.push(new Array(100000).fill(1.5)); })()"));
     EXPECT_FALSE(bomb.ok);
     EXPECT_EQ(bomb.error, QStringLiteral("Script stopped: it used more than 256 MB of memory."));
 
@@ -110,8 +106,7 @@ TEST(ScriptMemory, ArrayBuffersAreCapped)
 }
 
 // Holds threads until released.
-class Gate
-{
+class Gate {
 public:
     void Open()
     {
@@ -166,8 +161,7 @@ TEST(ScriptIsolates, SeventeenthThreadGetsNone)
 }
 
 // An alert that waits until the test lets it go, like a message box the user has not closed yet.
-class BlockingAlert : public FakeScriptDataProvider
-{
+class BlockingAlert : public FakeScriptDataProvider {
 public:
     void ShowAlert(const QString&) override
     {
@@ -178,8 +172,7 @@ public:
     Gate closed;
 };
 
-class ShortRunLockWait : public ::testing::Test
-{
+class ShortRunLockWait : public ::testing::Test {
 protected:
     void SetUp() override { SetScriptRunLockTimeout(1s); }
     void TearDown() override { SetScriptRunLockTimeout(kDefaultScriptRunLockTimeout); }
@@ -201,9 +194,8 @@ TEST_F(ShortRunLockWait, SecondRunWaitsAndTimesOut)
     EXPECT_GE(waited, 950ms);
 
     // The alert kept the first run out of the watchdog's count, so it still finishes.
-    auto third = std::async(std::launch::async, [] {
-        return RunScriptOnce(QStringLiteral("newName = 'third'; true"), SampleItem());
-    });
+    auto third = std::async(std::launch::async,
+                            [] { return RunScriptOnce(QStringLiteral("newName = 'third'; true"), SampleItem()); });
     std::this_thread::sleep_for(200ms);
     provider.closed.Open();
     const ScriptRunOutcome firstOutcome = first.get();

@@ -7,8 +7,7 @@
 
 namespace {
 
-class ScriptFileProperties : public ::testing::Test
-{
+class ScriptFileProperties : public ::testing::Test {
 protected:
     ScriptFileProperties()
     {
@@ -18,9 +17,12 @@ protected:
                                    {"exif:ExposureBiasValue", "-3.5 EV"},
                                    {"exif:Short", "2021"}};
         provider.digests = {{"hash:md5", "0123abcd"}};
-        provider.fileProperties = {{"System.Title", "A title"},       {"Title", "A title"},
-                                   {"System.Rating", "12 34"},         {"System.Empty", ""},
-                                   {"System.Huge", "99999999999"},     {"hash:sha1", "property 1"},
+        provider.fileProperties = {{"System.Title", "A title"},
+                                   {"Title", "A title"},
+                                   {"System.Rating", "12 34"},
+                                   {"System.Empty", ""},
+                                   {"System.Huge", "99999999999"},
+                                   {"hash:sha1", "property 1"},
                                    {"System.Date", "2020/12/31 23:00:00"}};
     }
 
@@ -106,16 +108,17 @@ TEST(ScriptFileDigest, LowerCaseDigestOfTheItemFile)
 // A JPEG whose EXIF block holds only the camera model "ModelX1".
 QByteArray JpegWithCameraModel()
 {
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)      // little-endian header, first directory at 8
-        + QByteArray("\x01\0", 2)                                  // one entry
-        + QByteArray("\x10\x01\x02\0\x08\0\0\0\x1a\0\0\0", 12)    // Model, ASCII, 8 bytes at offset 26
-        + QByteArray("\0\0\0\0", 4)                                // no next directory
+    const QByteArray tiff =
+        QByteArray("II*\0\x08\0\0\0", 8)  // little-endian header, first directory at 8
+        + QByteArray("\x01\0", 2)  // one entry
+        + QByteArray("\x10\x01\x02\0\x08\0\0\0\x1a\0\0\0", 12)  // Model, ASCII, 8 bytes at offset 26
+        + QByteArray("\0\0\0\0", 4)  // no next directory
         + QByteArray("ModelX1\0", 8);
     const QByteArray app1 = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(app1.size()) + 2;
     static const char scanAndEnd[] = "\xff\xda\0\x08\x01\x01\0\0\x3f\0\xff\xd9";
     return QByteArray("\xff\xd8\xff\xe1", 4) + char(length >> 8) + char(length & 0xff) + app1
-        + QByteArray(scanAndEnd, sizeof scanAndEnd - 1);
+           + QByteArray(scanAndEnd, sizeof scanAndEnd - 1);
 }
 
 TEST(ScriptFileExif, ValuesFromTheImageFile)
@@ -130,7 +133,8 @@ TEST(ScriptFileExif, ValuesFromTheImageFile)
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Make')"), image), QStringLiteral("text:"));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("exif('%mo')"), image), QStringLiteral("text:ModelX1"));
     const ScriptItemInfo text = ItemForFile(folder.path(), QStringLiteral("note"), QStringLiteral("txt"));
-    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Model')"), text), QStringLiteral("undefined"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Model')"), text),
+              QStringLiteral("undefined"));
 }
 
 }  // namespace

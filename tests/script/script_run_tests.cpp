@@ -10,8 +10,7 @@
 
 namespace {
 
-struct OutputCase
-{
+struct OutputCase {
     const char* script;
     const char* extension;
     const char* location;
@@ -21,7 +20,7 @@ struct OutputCase
     bool keep;
 };
 
-class ScriptOutputs : public ::testing::TestWithParam<OutputCase> {};
+class ScriptOutputs : public ::testing::TestWithParam<OutputCase> { };
 
 TEST_P(ScriptOutputs, FollowTheCompletionValue)
 {
@@ -39,29 +38,27 @@ TEST_P(ScriptOutputs, FollowTheCompletionValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptOutputs,
-    ::testing::Values(OutputCase{"newName = 'x'; true", ".jpg", "", "x", ".jpg", "", true},
-                      OutputCase{"newName = 'x'; false", ".jpg", "", "photo", ".jpg", "", false},
-                      OutputCase{"newName = 'x'; 0", ".jpg", "", "photo", ".jpg", "", false},
-                      OutputCase{"newName = 'x'; ''", ".jpg", "", "photo", ".jpg", "", false},
-                      OutputCase{"newName = 'x'; undefined", ".jpg", "", "photo", ".jpg", "", false},
-                      OutputCase{"newName = ''; true", ".jpg", "", "photo", ".jpg", "", true},
-                      OutputCase{"newExt = 'txt'; true", ".jpg", "", "photo", ".txt", "", true},
-                      OutputCase{"newExt = '.txt'; true", ".jpg", "", "photo", "..txt", "", true},
-                      OutputCase{"true", "", "", "photo", "", "", true},
-                      OutputCase{"newLocation = '/x/'; true", ".jpg", "", "photo", ".jpg", "", true},
-                      OutputCase{"newLocation = '/x/'; true", ".jpg", " /dest ", "photo", ".jpg", "/x/", true},
-                      OutputCase{"true", ".jpg", "/dest", "photo", ".jpg", "/dest/", true},
-                      OutputCase{"newLocation = '/x/'; newName = 'y'; false", ".jpg", "/dest/", "photo", ".jpg",
-                                 "/dest/", false},
-                      OutputCase{"newName = 'Ünïcødé 名字'; 1", ".jpg", "", "Ünïcødé 名字", ".jpg", "", true},
-                      // Declaring a variable of the host is no new variable: the assignment reaches the output.
-                      OutputCase{"var newName = name + '!'; var newExt = 'png'; true", ".jpg", "", "photo!", ".png",
-                                 "", true},
-                      OutputCase{"var name; newName = name + counter; true", ".jpg", "", "photo3", ".jpg", "", true},
-                      OutputCase{"function pad(n) { return ('00' + n).slice(-3); }\nnewName = pad(counter);\nnewName != ''",
-                                 ".jpg", "", "003", ".jpg", "", true},
-                      OutputCase{"if (counter > 2) { newName = 'late'; 'yes' } else { 0 }", ".jpg", "", "late", ".jpg",
-                                 "", true}));
+    ::testing::Values(
+        OutputCase {"newName = 'x'; true", ".jpg", "", "x", ".jpg", "", true},
+        OutputCase {"newName = 'x'; false", ".jpg", "", "photo", ".jpg", "", false},
+        OutputCase {"newName = 'x'; 0", ".jpg", "", "photo", ".jpg", "", false},
+        OutputCase {"newName = 'x'; ''", ".jpg", "", "photo", ".jpg", "", false},
+        OutputCase {"newName = 'x'; undefined", ".jpg", "", "photo", ".jpg", "", false},
+        OutputCase {"newName = ''; true", ".jpg", "", "photo", ".jpg", "", true},
+        OutputCase {"newExt = 'txt'; true", ".jpg", "", "photo", ".txt", "", true},
+        OutputCase {"newExt = '.txt'; true", ".jpg", "", "photo", "..txt", "", true},
+        OutputCase {"true", "", "", "photo", "", "", true},
+        OutputCase {"newLocation = '/x/'; true", ".jpg", "", "photo", ".jpg", "", true},
+        OutputCase {"newLocation = '/x/'; true", ".jpg", " /dest ", "photo", ".jpg", "/x/", true},
+        OutputCase {"true", ".jpg", "/dest", "photo", ".jpg", "/dest/", true},
+        OutputCase {"newLocation = '/x/'; newName = 'y'; false", ".jpg", "/dest/", "photo", ".jpg", "/dest/", false},
+        OutputCase {"newName = 'Ünïcødé 名字'; 1", ".jpg", "", "Ünïcødé 名字", ".jpg", "", true},
+        // Declaring a variable of the host is no new variable: the assignment reaches the output.
+        OutputCase {"var newName = name + '!'; var newExt = 'png'; true", ".jpg", "", "photo!", ".png", "", true},
+        OutputCase {"var name; newName = name + counter; true", ".jpg", "", "photo3", ".jpg", "", true},
+        OutputCase {"function pad(n) { return ('00' + n).slice(-3); }\nnewName = pad(counter);\nnewName != ''", ".jpg",
+                    "", "003", ".jpg", "", true},
+        OutputCase {"if (counter > 2) { newName = 'late'; 'yes' } else { 0 }", ".jpg", "", "late", ".jpg", "", true}));
 
 TEST(ScriptRun, FolderGetsOneTrailingSeparator)
 {
@@ -106,8 +103,8 @@ TEST(ScriptRun, FailedRunLeavesOutputsAlone)
     ASSERT_TRUE(batch.IsReady());
     QString name = QStringLiteral("before"), ext = QStringLiteral(".b"), location = QStringLiteral("/b/"), error;
     bool keep = true;
-    EXPECT_FALSE(RunRenameScript(QStringLiteral("newName = 'x'; throw 'no';"), SampleItem(), name, ext, location,
-                                 error, &keep));
+    EXPECT_FALSE(
+        RunRenameScript(QStringLiteral("newName = 'x'; throw 'no';"), SampleItem(), name, ext, location, error, &keep));
     EXPECT_EQ(name, QStringLiteral("before"));
     EXPECT_EQ(ext, QStringLiteral(".b"));
     EXPECT_EQ(location, QStringLiteral("/b/"));

@@ -11,8 +11,7 @@
 
 namespace {
 
-class ShippedLibraries : public ::testing::Test
-{
+class ShippedLibraries : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,8 +44,7 @@ TEST_F(ShippedLibraries, RenamingScriptsUseSugarAndDatejs)
         {"newName = Sugar.String.capitalize(name) + '_' + Sugar.Number.pad(7, 3); true", "Photo_007"},
         {"newName = Date.parse('July 8th, 2004').toString('yyyy-MM-dd'); true", "2004-07-08"},
         {"newName = Date.parse('2004-07-15').add({days: 1}).toString('dd.MM.yyyy'); true", "16.07.2004"},
-        {"newName = [typeof window.Sugar, global === globalThis, window === this].join(); true",
-         "function,true,true"},
+        {"newName = [typeof window.Sugar, global === globalThis, window === this].join(); true", "function,true,true"},
     };
     for (const Case& test : cases) {
         const ScriptRunOutcome outcome = RunScriptOnce(QString::fromUtf8(test.script), ItemWithLibraries());
@@ -59,12 +57,13 @@ TEST_F(ShippedLibraries, EveryItemOfABatchSeesThemLoadedOnce)
 {
     const ScriptBatch batch;
     ASSERT_TRUE(batch.IsReady()) << batch.ErrorText().toStdString();
-    const QString script = QStringLiteral(
-        "var runs = (typeof runs === 'number' ? runs : 0) + 1;"
-        "newName = Sugar.Date.format(Date.parse('2020-02-0' + runs), '{Mon} {d}') + ' #' + runs; true");
+    const QString script =
+        QStringLiteral("var runs = (typeof runs === 'number' ? runs : 0) + 1;"
+                       "newName = Sugar.Date.format(Date.parse('2020-02-0' + runs), '{Mon} {d}') + ' #' + runs; true");
     for (const char* expected : {"Feb 1 #1", "Feb 2 #2", "Feb 3 #3"}) {
         QString name, extension, location, error;
-        ASSERT_TRUE(RunRenameScript(script, ItemWithLibraries(), name, extension, location, error)) << error.toStdString();
+        ASSERT_TRUE(RunRenameScript(script, ItemWithLibraries(), name, extension, location, error))
+            << error.toStdString();
         EXPECT_EQ(name, QString::fromUtf8(expected));
     }
 }

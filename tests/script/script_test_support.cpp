@@ -10,8 +10,7 @@
 
 namespace {
 
-class ScriptEngineEnvironment : public ::testing::Environment
-{
+class ScriptEngineEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { StartScriptEngine(); }
     void TearDown() override { StopScriptEngine(); }
@@ -36,19 +35,19 @@ ScriptRunOutcome RunScriptOnce(const QString& script, const ScriptItemInfo& item
 
 QString EvaluateScriptExpression(const QString& expression, const ScriptItemInfo& item)
 {
-    const QString script = QStringLiteral(
-        "var outcome;\n"
-        "try {\n"
-        "  var v = (%1);\n"
-        "  outcome = v instanceof Date ? 'date:' + v.getTime() / 1000\n"
-        "    : typeof v === 'number' ? 'number:' + v\n"
-        "    : typeof v === 'undefined' ? 'undefined'\n"
-        "    : 'text:' + v;\n"
-        "} catch (e) {\n"
-        "  outcome = (typeof e === 'string' ? 'throws:' : 'error:') + e;\n"
-        "}\n"
-        "newName = outcome;\n"
-        "true;\n").arg(expression);
+    const QString script = QStringLiteral("var outcome;\n"
+                                          "try {\n"
+                                          "  var v = (%1);\n"
+                                          "  outcome = v instanceof Date ? 'date:' + v.getTime() / 1000\n"
+                                          "    : typeof v === 'number' ? 'number:' + v\n"
+                                          "    : typeof v === 'undefined' ? 'undefined'\n"
+                                          "    : 'text:' + v;\n"
+                                          "} catch (e) {\n"
+                                          "  outcome = (typeof e === 'string' ? 'throws:' : 'error:') + e;\n"
+                                          "}\n"
+                                          "newName = outcome;\n"
+                                          "true;\n")
+                               .arg(expression);
     const ScriptRunOutcome outcome = RunScriptOnce(script, item);
     return outcome.ok ? outcome.newName : QStringLiteral("run failed:") + outcome.error;
 }

@@ -11,8 +11,7 @@
 // Failures show texts, not UTF-16 code units.
 
 // The outcome of one script run on one item.
-struct ScriptRunOutcome
-{
+struct ScriptRunOutcome {
     bool ok = false;
     bool keep = false;
     QString newName;
@@ -36,8 +35,7 @@ ScriptItemInfo ItemForFile(const QString& folder, const QString& name, const QSt
 bool WriteTestFile(const QString& path, const QByteArray& bytes);
 
 // Answers from maps filled by the test; installed for the lifetime of the object.
-class FakeScriptDataProvider : public ScriptDataProvider
-{
+class FakeScriptDataProvider : public ScriptDataProvider {
 public:
     FakeScriptDataProvider();
     ~FakeScriptDataProvider() override;
@@ -56,9 +54,9 @@ public:
     bool jpegReadable = false;
     ScriptExifValues jpegExif;
     bool propertiesReadable = true;
-    QMap<QString, QString> exifProperties;   // key as written, "exif:" included
-    QMap<QString, QString> digests;          // tag, lower-case
-    QMap<QString, QString> fileProperties;   // canonical name or display label
+    QMap<QString, QString> exifProperties;  // key as written, "exif:" included
+    QMap<QString, QString> digests;  // tag, lower-case
+    QMap<QString, QString> fileProperties;  // canonical name or display label
     QString clipboard;
     QStringList alerts;
     QStringList pathsAsked;

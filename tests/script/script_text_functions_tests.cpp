@@ -28,8 +28,8 @@ TEST(ScriptRegEx, Replaces)
 TEST(ScriptRegEx, TenGroupsOverflowTheOffsets)
 {
     // Eleven groups do not fit: the match counts, but no marker is filled in.
-    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral(
-                  R"(regEx('abcdefghijk', '(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)', '\\1\\2'))")),
+    EXPECT_EQ(EvaluateScriptExpression(
+                  QStringLiteral(R"(regEx('abcdefghijk', '(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)', '\\1\\2'))")),
               QStringLiteral("text:\\1\\2"));
 }
 

@@ -25,8 +25,7 @@ TEST(ScriptVariables, ReadTheItem)
         {"newName", "text:edited"},
         {"newExt", "text:png"},
         {"newLocation", "text:"},
-        {"location",
-         "throws:'location' variable is not available. Set location in \"New Location (13)\" in Quillmark"},
+        {"location", "throws:'location' variable is not available. Set location in \"New Location (13)\" in Quillmark"},
         // The same variables seen as properties of the global object, and from a function of the script.
         {"globalThis.name + this.counter + window.origExt", "text:edited3jpg"},
         {"(function () { return subDir + origName; })()", "text:/sub/photo"},

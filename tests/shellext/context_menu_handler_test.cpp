@@ -20,8 +20,7 @@ QString startAttempt()
     return QStringLiteral("QMKMenuHandler: Error 2 while starting ") + programBesideTests();
 }
 
-class HandlerTest : public testing::Test
-{
+class HandlerTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,8 +87,7 @@ TEST_F(HandlerTest, QueryContextMenuInsertsOneItemAtTheIndexWithTheFirstId)
 
 TEST_F(HandlerTest, GetCommandStringGivesVerbAndHelpInBothForms)
 {
-    struct Case
-    {
+    struct Case {
         UINT type;
         const char16_t* expected;
     };
@@ -117,14 +115,13 @@ TEST_F(HandlerTest, GetCommandStringGivesVerbAndHelpInBothForms)
 TEST_F(HandlerTest, InvokeCommandTakesItsVerbInAnyCaseOrOffsetZeroOnly)
 {
     ASSERT_EQ(select({QStringLiteral("/data")}), S_OK);
-    struct Case
-    {
+    struct Case {
         const char* verb;
         HRESULT result;
     };
-    for (const Case& c : {Case {"verb1", S_OK}, Case {"VERB1", S_OK}, Case {"verb2", E_INVALIDARG},
-                          Case {"verb", E_INVALIDARG}, Case {reinterpret_cast<const char*>(0), S_OK},
-                          Case {reinterpret_cast<const char*>(1), E_INVALIDARG}}) {
+    for (const Case& c :
+         {Case {"verb1", S_OK}, Case {"VERB1", S_OK}, Case {"verb2", E_INVALIDARG}, Case {"verb", E_INVALIDARG},
+          Case {reinterpret_cast<const char*>(0), S_OK}, Case {reinterpret_cast<const char*>(1), E_INVALIDARG}}) {
         ShownMessages().clear();
         EXPECT_EQ(invokeAnsi(c.verb), c.result);
         EXPECT_EQ(ShownMessages().size(), c.result == S_OK ? 1 : 0);

@@ -6,8 +6,7 @@ namespace {
 
 TEST(DesktopExecArgument, QuotesAndEscapesForBothReadings)
 {
-    struct Case
-    {
+    struct Case {
         const char* argument;
         const char* expected;
     };

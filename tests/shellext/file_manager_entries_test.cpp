@@ -1,6 +1,6 @@
+#include "file_contents.h"
 #include "shellext/launcher_entries.h"
 #include "shellext/menu_picture.h"
-#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ bool writeAll(const QString& path, const QByteArray& bytes, QFileDevice::Permiss
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-        && (permissions == QFileDevice::Permissions() || file.setPermissions(permissions));
+           && (permissions == QFileDevice::Permissions() || file.setPermissions(permissions));
 }
 
 // Every file and folder under `folder`, relative to it, sorted.
@@ -33,8 +33,7 @@ QStringList tree(const QString& folder)
 }
 
 // A home of the test's own, with a PATH that holds only the file managers the test installs.
-class FileManagerEntries : public testing::Test
-{
+class FileManagerEntries : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,8 +43,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
         qputenv("PATH", QFile::encodeName(path("bin")));
         // The host stands in as a script that records how a file manager ran it.
-        const QByteArray host = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-            + QFile::encodeName(path("ran")) + "'\n";
+        const QByteArray host =
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + QFile::encodeName(path("ran")) + "'\n";
         ASSERT_TRUE(writeAll(path("it's $host/quillmark-here"), host, kExecutable));
         m_entry = {path("it's $host/quillmark-here"), QStringLiteral("verb1"), QStringLiteral("Quillmark Here"),
                    QStringLiteral("Launch Quillmark here"), LoadMenuPicture()};
@@ -83,9 +82,9 @@ protected:
 TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
 {
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
-    EXPECT_EQ(tree(path("data")), (QStringList{"applications", "applications/quillmark-here.desktop", "icons",
-                                               "icons/hicolor", "icons/hicolor/16x16", "icons/hicolor/16x16/apps",
-                                               "icons/hicolor/16x16/apps/quillmark-here.xpm"}));
+    EXPECT_EQ(tree(path("data")), (QStringList {"applications", "applications/quillmark-here.desktop", "icons",
+                                                "icons/hicolor", "icons/hicolor/16x16", "icons/hicolor/16x16/apps",
+                                                "icons/hicolor/16x16/apps/quillmark-here.xpm"}));
     EXPECT_FALSE(QFileInfo::exists(path("config")));
     const QByteArray entry = ReadFileBytes(ApplicationEntryPath());
     EXPECT_FALSE(entry.contains("NoDisplay")) << entry.constData();
@@ -102,7 +101,8 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
     ASSERT_TRUE(QDir().mkpath(path("data/kio")));  // Dolphin has been used
     const QByteArray otherAction = "<action>\n\t<name>Open Terminal Here</name>\n\t<unique-id>1-1</unique-id>\n"
                                    "\t<command>x-terminal-emulator</command>\n</action>\n";
-    const QByteArray thunarFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + otherAction + "</actions>\n";
+    const QByteArray thunarFile =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + otherAction + "</actions>\n";
     ASSERT_TRUE(writeAll(path("config/Thunar/uca.xml"), thunarFile));
     const QString work = path("work folder");
     ASSERT_TRUE(QDir().mkpath(work));
@@ -114,14 +114,15 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
     // Nautilus runs its scripts in the shown folder with the selection, or nothing for the folder.
     ASSERT_TRUE(QFileInfo(NautilusScriptPath()).isExecutable());
     EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {QStringLiteral("a b.txt"), QStringLiteral("$c")}, work),
-              (QStringList{"--verb", "verb1", "a b.txt", "$c"}));
-    EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {}, work), (QStringList{"--verb", "verb1", work}));
+              (QStringList {"--verb", "verb1", "a b.txt", "$c"}));
+    EXPECT_EQ(runFromFileManager(NautilusScriptPath(), {}, work), (QStringList {"--verb", "verb1", work}));
 
     const QByteArray thunar = ReadFileBytes(ThunarActionsPath());
     EXPECT_TRUE(thunar.startsWith(thunarFile.left(thunarFile.indexOf("</actions>")))) << thunar.constData();
     EXPECT_TRUE(thunar.contains("<name>Quillmark Here</name>"));
-    EXPECT_TRUE(thunar.contains("<command>'" + QFile::encodeName(path("it")) + "'\\''s $host/quillmark-here' "
-                                "--verb 'verb1' %F</command>"))
+    EXPECT_TRUE(thunar.contains("<command>'" + QFile::encodeName(path("it"))
+                                + "'\\''s $host/quillmark-here' "
+                                  "--verb 'verb1' %F</command>"))
         << thunar.constData();
     EXPECT_TRUE(thunar.contains("<directories/>"));
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));  // registering again keeps one action
@@ -133,17 +134,18 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
 
     RemoveLauncherEntries(m_created);
     EXPECT_EQ(ReadFileBytes(ThunarActionsPath()), thunarFile);
-    EXPECT_EQ(tree(path("data")), QStringList{"kio"});
-    EXPECT_EQ(tree(path("config")), (QStringList{"Thunar", "Thunar/uca.xml"}));
+    EXPECT_EQ(tree(path("data")), QStringList {"kio"});
+    EXPECT_EQ(tree(path("config")), (QStringList {"Thunar", "Thunar/uca.xml"}));
 }
 
 TEST_F(FileManagerEntries, ThunarFileOfQuillmarkAloneGoesWithIt)
 {
     ASSERT_TRUE(QDir().mkpath(path("config/Thunar")));
     ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
-    EXPECT_TRUE(ReadFileBytes(ThunarActionsPath()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
+    EXPECT_TRUE(ReadFileBytes(ThunarActionsPath())
+                    .startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
     RemoveLauncherEntries(m_created);
-    EXPECT_EQ(tree(path("config")), QStringList{"Thunar"});
+    EXPECT_EQ(tree(path("config")), QStringList {"Thunar"});
 }
 
 }  // namespace

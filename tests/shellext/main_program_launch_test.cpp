@@ -34,8 +34,7 @@ TEST(MainProgramPath, IsTheProgramInTheModulesFolder)
         << "a name that would not fit is left off, so the start fails";
 }
 
-class StartMainProgramTest : public testing::Test
-{
+class StartMainProgramTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,8 +73,7 @@ TEST_F(StartMainProgramTest, StartsUpToTheCommandLineLimitAndRefusesBeyond)
 
 TEST_F(StartMainProgramTest, AProgramThatCannotStartIsReportedWithItsErrorNumber)
 {
-    struct Case
-    {
+    struct Case {
         QString program;
         int error;
     };
@@ -83,8 +81,9 @@ TEST_F(StartMainProgramTest, AProgramThatCannotStartIsReportedWithItsErrorNumber
     for (const Case& c : {Case {m_dir.filePath(QStringLiteral("quillmark")), ENOENT}, Case {m_dir.path(), EACCES}}) {
         ShownMessages().clear();
         EXPECT_FALSE(StartMainProgram(c.program, QString(), QStringLiteral("/here:/data")));
-        EXPECT_EQ(ShownMessages(),
-                  QStringList {QStringLiteral("QMKMenuHandler: Error %1 while starting %2").arg(c.error).arg(c.program)});
+        EXPECT_EQ(
+            ShownMessages(),
+            QStringList {QStringLiteral("QMKMenuHandler: Error %1 while starting %2").arg(c.error).arg(c.program)});
     }
 }
 

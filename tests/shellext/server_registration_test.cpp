@@ -41,7 +41,8 @@ const Entries& ourClassesRootEntries()
     static const Entries entries {
         {QStringLiteral("CLSID\\") + kClass + u'|', QStringLiteral("QMK context menu handler")},
         {QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32|"), kModule},
-        {QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32|ThreadingModel"), QStringLiteral("Apartment")},
+        {QStringLiteral("CLSID\\") + kClass + QStringLiteral("\\InprocServer32|ThreadingModel"),
+         QStringLiteral("Apartment")},
         {QStringLiteral("*\\shellex\\ContextMenuHandlers\\QMKMenuHandler|"), kClass},
         {QStringLiteral("Directory\\shellex\\ContextMenuHandlers\\QMKMenuHandler|"), kClass},
         {QStringLiteral("Drive\\shellex\\ContextMenuHandlers\\QMKMenuHandler|"), kClass},
@@ -52,8 +53,7 @@ const Entries& ourClassesRootEntries()
 const QString kApprovedKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved");
 
 // A registry whose writes fail under one key prefix of one hive.
-class FailingRegistry : public ShellRegistry
-{
+class FailingRegistry : public ShellRegistry {
 public:
     FailingRegistry(const QString& folder, RegistryHive hive, const QString& prefix)
         : ShellRegistry(folder), m_hive(hive), m_prefix(prefix)
@@ -71,8 +71,7 @@ private:
     QString m_prefix;
 };
 
-class RegistrationTest : public testing::Test
-{
+class RegistrationTest : public testing::Test {
 protected:
     QString classesRoot() const { return m_dir.filePath(QStringLiteral("HKEY_CLASSES_ROOT.conf")); }
     QString localMachine() const { return m_dir.filePath(QStringLiteral("HKEY_LOCAL_MACHINE.conf")); }
@@ -92,7 +91,8 @@ TEST_F(RegistrationTest, WritesExactlyTheClassApprovalAndHandlerKeys)
 TEST_F(RegistrationTest, UnregistrationRemovesOursAndKeepsTheRest)
 {
     const Entries others {
-        {QStringLiteral("*\\shellex\\ContextMenuHandlers\\Other|"), QStringLiteral("{00000000-1111-2222-3333-444444444444}")},
+        {QStringLiteral("*\\shellex\\ContextMenuHandlers\\Other|"),
+         QStringLiteral("{00000000-1111-2222-3333-444444444444}")},
         {QStringLiteral("CLSID\\{00000000-1111-2222-3333-444444444444}\\InprocServer32|"), QStringLiteral("/x.so")},
     };
     {

@@ -1,11 +1,11 @@
 #include "test_environment.h"
 
+#include "file_contents.h"
+#include "shellext/class_ids.h"
 #include "shellext/host/shell_host.h"
 #include "shellext/launcher_entries.h"
-#include "shellext/class_ids.h"
 #include "shellext/registry_keys.h"
 #include "shellext/shell_registry.h"
-#include "file_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,13 @@ TEST(ShellHost, SelectionKindFollowsTheFirstItem)
 
 // The module, the host and a stand-in main program installed together in a folder of their
 // own, driven as a file manager drives them.
-class InstalledExtensionTest : public testing::Test
-{
+class InstalledExtensionTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_install.isValid() && m_work.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_SHELLEXT_MODULE), m_install.filePath(QStringLiteral("libqmk_shellext.so"))));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(QMK_SHELLEXT_MODULE), m_install.filePath(QStringLiteral("libqmk_shellext.so"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_SHELL_HOST), host()));
         ASSERT_TRUE(QFile::copy(QStringLiteral(QMK_FAKE_PROGRAM), program()));
         m_record = m_work.filePath(QStringLiteral("argv"));
@@ -71,7 +71,8 @@ TEST_F(InstalledExtensionTest, RegistrationWritesKeysAndLauncherEntriesThatRunTh
     ASSERT_TRUE(QDir().mkpath(TestHome() + QStringLiteral("/data/kio")));  // Dolphin has been used
     ASSERT_EQ(run({QStringLiteral("--register")}), 0);
     const QString classText = QString::fromUtf16(kContextMenuHandlerClassText);
-    EXPECT_EQ(ShellRegistry(ShellRegistry::userFolder()).value(RegistryHive::ClassesRoot, InprocServerKey(classText), QString()),
+    EXPECT_EQ(ShellRegistry(ShellRegistry::userFolder())
+                  .value(RegistryHive::ClassesRoot, InprocServerKey(classText), QString()),
               m_install.filePath(QStringLiteral("libqmk_shellext.so")));
 
     const QString exec = QStringLiteral("Exec=\"%1\" --verb \"verb1\" %F\n").arg(host());

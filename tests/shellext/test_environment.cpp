@@ -10,8 +10,7 @@
 
 namespace {
 
-class HomeEnvironment : public testing::Environment
-{
+class HomeEnvironment : public testing::Environment {
 public:
     void SetUp() override
     {

@@ -12,8 +12,7 @@
 
 namespace {
 
-class AboutLikeDialog : public CBitmapDialog
-{
+class AboutLikeDialog : public CBitmapDialog {
 public:
     explicit AboutLikeDialog(const QString& subsection = QString())
     {

@@ -11,8 +11,7 @@
 
 namespace {
 
-struct BmpFields
-{
+struct BmpFields {
     int width = 3;
     int height = 2;
     int bits = 8;
@@ -23,8 +22,14 @@ struct BmpFields
     qint64 offsetAdjust = 0;
 };
 
-void put16(QByteArray& data, int at, quint16 value) { qToLittleEndian(value, data.data() + at); }
-void put32(QByteArray& data, int at, quint32 value) { qToLittleEndian(value, data.data() + at); }
+void put16(QByteArray& data, int at, quint16 value)
+{
+    qToLittleEndian(value, data.data() + at);
+}
+void put32(QByteArray& data, int at, quint32 value)
+{
+    qToLittleEndian(value, data.data() + at);
+}
 
 // A BMP file built byte by byte; the pixel of row r (from the top), column c is (r * 7 + c) % 3.
 QByteArray MakeBmp(const BmpFields& f = {})
@@ -100,17 +105,14 @@ TEST(DibBitmap, TwentyFourBitsHaveNoPalette)
     EXPECT_EQ(bitmap.GetColourCount(), 0);
 }
 
-struct HostileCase
-{
+struct HostileCase {
     const char* name;
     BmpFields fields;
     int truncateBy = 0;
     bool notBm = false;
 };
 
-class HostileBmp : public ::testing::TestWithParam<HostileCase>
-{
-};
+class HostileBmp : public ::testing::TestWithParam<HostileCase> { };
 
 TEST_P(HostileBmp, FailsAndLeavesTheBitmapEmpty)
 {
@@ -136,19 +138,22 @@ BmpFields With(void (*change)(BmpFields&))
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileBmp,
-    ::testing::Values(HostileCase{"NotBm", {}, 0, true},
-                      HostileCase{"CoreHeader", With([](BmpFields& f) { f.headerSize = 12; })},
-                      HostileCase{"TruncatedPixels", {}, 1},
-                      HostileCase{"OnlyFileHeader", {}, 74 - 14},
-                      HostileCase{"ZeroWidth", With([](BmpFields& f) { f.width = 0; })},
-                      HostileCase{"NegativeWidth", With([](BmpFields& f) { f.width = -3; })},
-                      HostileCase{"TopDownRows", With([](BmpFields& f) { f.height = -2; })},
-                      HostileCase{"HugeWidth", With([](BmpFields& f) { f.width = 0x7FFFFFFF; })},
-                      HostileCase{"HugeArea", With([](BmpFields& f) { f.width = 30000; f.height = 30000; f.bits = 32; })},
-                      HostileCase{"OddBitCount", With([](BmpFields& f) { f.bits = 7; })},
-                      HostileCase{"RunLengthCompressed", With([](BmpFields& f) { f.compression = 1; })},
-                      HostileCase{"OffsetInsideHeader", With([](BmpFields& f) { f.offsetAdjust = -1040; })},
-                      HostileCase{"OffsetPastTheEnd", With([](BmpFields& f) { f.offsetAdjust = 0x7FFFFF00; })}),
+    ::testing::Values(HostileCase {"NotBm", {}, 0, true},
+                      HostileCase {"CoreHeader", With([](BmpFields& f) { f.headerSize = 12; })},
+                      HostileCase {"TruncatedPixels", {}, 1}, HostileCase {"OnlyFileHeader", {}, 74 - 14},
+                      HostileCase {"ZeroWidth", With([](BmpFields& f) { f.width = 0; })},
+                      HostileCase {"NegativeWidth", With([](BmpFields& f) { f.width = -3; })},
+                      HostileCase {"TopDownRows", With([](BmpFields& f) { f.height = -2; })},
+                      HostileCase {"HugeWidth", With([](BmpFields& f) { f.width = 0x7FFFFFFF; })},
+                      HostileCase {"HugeArea", With([](BmpFields& f) {
+                                       f.width = 30000;
+                                       f.height = 30000;
+                                       f.bits = 32;
+                                   })},
+                      HostileCase {"OddBitCount", With([](BmpFields& f) { f.bits = 7; })},
+                      HostileCase {"RunLengthCompressed", With([](BmpFields& f) { f.compression = 1; })},
+                      HostileCase {"OffsetInsideHeader", With([](BmpFields& f) { f.offsetAdjust = -1040; })},
+                      HostileCase {"OffsetPastTheEnd", With([](BmpFields& f) { f.offsetAdjust = 0x7FFFFF00; })}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST(DibBitmap, EveryTruncationOfAValidFileFailsCleanly)

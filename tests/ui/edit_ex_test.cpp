@@ -13,8 +13,7 @@
 
 namespace {
 
-class UndoableEdit : public ::testing::Test
-{
+class UndoableEdit : public ::testing::Test {
 protected:
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString())
     {

@@ -80,8 +80,7 @@ void PressEscape(QDialog* box)
     QApplication::sendEvent(box, &escape);
 }
 
-struct SetCase
-{
+struct SetCase {
     const char* name;
     quint32 type;
     QStringList captions;
@@ -93,8 +92,7 @@ void PrintTo(const SetCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ButtonSet : public testing::TestWithParam<SetCase>
-{};
+class ButtonSet : public testing::TestWithParam<SetCase> { };
 
 TEST_P(ButtonSet, ShowsItsButtonsInOrderAndAnswersThePressedOne)
 {
@@ -112,14 +110,19 @@ const SetCase kSets[] = {
     {"Ok", kMbOk, {"OK"}, kIdOk},
     {"OkCancel", kMbOkCancel, {"OK", "Cancel"}, kIdCancel},
     {"AbortRetryIgnore", kMbAbortRetryIgnore, {"&Abort", "&Retry", "&Ignore"}, kIdRetry},
-    {"YesNoCancelToAll", kMbYesNoCancel | kMbYesToAll | kMbNoToAll,
-     {"&Yes", "Y&es to All", "&No", "N&o to All", "Cancel"}, kIdNoToAll},
+    {"YesNoCancelToAll",
+     kMbYesNoCancel | kMbYesToAll | kMbNoToAll,
+     {"&Yes", "Y&es to All", "&No", "N&o to All", "Cancel"},
+     kIdNoToAll},
     {"YesNoWithYesToAll", kMbYesNo | kMbYesToAll, {"&Yes", "Y&es to All", "&No"}, kIdYesToAll},
     {"RetryCancel", kMbRetryCancel, {"&Retry", "Cancel"}, kIdRetry},
     {"CancelTryContinue", kMbCancelTryContinue, {"Cancel", "&Try Again", "&Continue"}, kIdTryAgain},
     {"ContinueAbort", kMbContinueAbort, {"&Continue", "&Abort"}, kIdContinue},
     {"SkipSkipAllCancel", kMbSkipSkipAllCancel, {"&Skip", "S&kip All", "Cancel"}, kIdSkipAll},
-    {"IgnoreIgnoreAllCancel", kMbIgnoreIgnoreAllCancel | kMbIconError, {"&Ignore", "I&gnore All", "Cancel"}, kIdIgnoreAll},
+    {"IgnoreIgnoreAllCancel",
+     kMbIgnoreIgnoreAllCancel | kMbIconError,
+     {"&Ignore", "I&gnore All", "Cancel"},
+     kIdIgnoreAll},
     {"AboveNineIsOk", 12, {"OK"}, kIdOk},
     {"HelpAfterTheSet", kMbOkCancel | kMbHelp, {"OK", "Cancel", "&Help"}, kIdOk},
 };
@@ -127,8 +130,7 @@ const SetCase kSets[] = {
 INSTANTIATE_TEST_SUITE_P(ExtendedMessageBox, ButtonSet, testing::ValuesIn(kSets),
                          [](const testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
-struct EscapeCase
-{
+struct EscapeCase {
     const char* name;
     quint32 type;
     int escapeResult;  // 0: Escape is ignored
@@ -139,8 +141,7 @@ void PrintTo(const EscapeCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class EscapeKey : public testing::TestWithParam<EscapeCase>
-{};
+class EscapeKey : public testing::TestWithParam<EscapeCase> { };
 
 TEST_P(EscapeKey, EndsTheBoxOnlyWhenItHasCancelOrOnlyOk)
 {
@@ -201,8 +202,8 @@ TEST(ExtendedMessageBox, RenameErrorPromptHasErrorCaptionIconAndIgnoreAsDefault)
 
 TEST(ExtendedMessageBox, DefaultButtonBitsChooseAndOverflowToTheFirst)
 {
-    for (const auto& [type, expected] : {std::pair{kMbYesNoCancel | kMbDefaultButton2, kIdNo},
-                                         std::pair{kMbYesNoCancel | 0x500u, kIdYes}}) {
+    for (const auto& [type, expected] :
+         {std::pair {kMbYesNoCancel | kMbDefaultButton2, kIdNo}, std::pair {kMbYesNoCancel | 0x500u, kIdYes}}) {
         const quint32 result = RunBox(type, [](QDialog* box) {
             for (QPushButton* button : box->findChildren<QPushButton*>()) {
                 if (button->isDefault())
@@ -236,14 +237,17 @@ TEST(ExtendedMessageBox, CountdownPressesTheDefaultButton)
     params.secondMilliseconds = kShortSecond;
     QStringList seen;
     QTimer watcher;
-    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
-        auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
-        QObject::connect(&watcher, &QTimer::timeout, [&seen, ok] {
-            if (seen.isEmpty() || seen.last() != ok->text())
-                seen.append(ok->text());
-        });
-        watcher.start(5);
-    }, &params);
+    const quint32 result = RunBox(
+        kMbOkCancel,
+        [&](QDialog* box) {
+            auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
+            QObject::connect(&watcher, &QTimer::timeout, [&seen, ok] {
+                if (seen.isEmpty() || seen.last() != ok->text())
+                    seen.append(ok->text());
+            });
+            watcher.start(5);
+        },
+        &params);
     watcher.stop();
     EXPECT_EQ(result, quint32(kIdOk) + kMbResultTimedOut);
     EXPECT_TRUE(MessageBoxTimedOut(result));
@@ -256,16 +260,19 @@ TEST(ExtendedMessageBox, ClickIntoTheBoxStopsTheCountdown)
     params.countdownSeconds = 1;
     params.secondMilliseconds = kShortSecond;
     QString captionAfterClick;
-    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
-        QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(box, &click);
-        // Well past the countdown, the box is still open and the caption is plain again.
-        QTimer::singleShot(kShortSecond * 5 / 2, box, [&captionAfterClick, box] {
-            captionAfterClick = box->findChild<QPushButton*>(QString::number(kIdOk))->text();
-            Press(box, kIdCancel);
-        });
-    }, &params);
+    const quint32 result = RunBox(
+        kMbOkCancel,
+        [&](QDialog* box) {
+            QMouseEvent click(QEvent::MouseButtonPress, QPointF(2, 2), box->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &click);
+            // Well past the countdown, the box is still open and the caption is plain again.
+            QTimer::singleShot(kShortSecond * 5 / 2, box, [&captionAfterClick, box] {
+                captionAfterClick = box->findChild<QPushButton*>(QString::number(kIdOk))->text();
+                Press(box, kIdCancel);
+            });
+        },
+        &params);
     EXPECT_EQ(result, quint32(kIdCancel));
     EXPECT_EQ(captionAfterClick, QStringLiteral("OK"));
 }
@@ -277,18 +284,21 @@ TEST(ExtendedMessageBox, DisabledPeriodKeepsButtonsAndEscapeOffUntilItEnds)
     params.secondMilliseconds = kShortSecond;
     bool enabledAtFirst = true;
     bool escapeIgnored = false;
-    const quint32 result = RunBox(kMbOkCancel, [&](QDialog* box) {
-        auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
-        enabledAtFirst = ok->isEnabled();
-        PressEscape(box);
-        escapeIgnored = box->isVisible();
-        QTimer* poll = new QTimer(box);
-        QObject::connect(poll, &QTimer::timeout, [ok] {
-            if (ok->isEnabled())
-                ok->click();
-        });
-        poll->start(20);
-    }, &params);
+    const quint32 result = RunBox(
+        kMbOkCancel,
+        [&](QDialog* box) {
+            auto* ok = box->findChild<QPushButton*>(QString::number(kIdOk));
+            enabledAtFirst = ok->isEnabled();
+            PressEscape(box);
+            escapeIgnored = box->isVisible();
+            QTimer* poll = new QTimer(box);
+            QObject::connect(poll, &QTimer::timeout, [ok] {
+                if (ok->isEnabled())
+                    ok->click();
+            });
+            poll->start(20);
+        },
+        &params);
     EXPECT_FALSE(enabledAtFirst);
     EXPECT_TRUE(escapeIgnored);
     EXPECT_EQ(result, quint32(kIdOk));
@@ -302,11 +312,14 @@ TEST(ExtendedMessageBox, CustomCaptionsAndReportButton)
     int reports = 0;
     params.reportCallback = [&reports] { ++reports; };
     QStringList shown;
-    const quint32 result = RunBox(kMbOk, [&](QDialog* box) {
-        shown = Captions(box);
-        Press(box, kIdReport);
-        Press(box, kIdCustom1 + 1);
-    }, &params);
+    const quint32 result = RunBox(
+        kMbOk,
+        [&](QDialog* box) {
+            shown = Captions(box);
+            Press(box, kIdReport);
+            Press(box, kIdCustom1 + 1);
+        },
+        &params);
     EXPECT_EQ(shown, QStringList({"继续", "跳过", "停止", "Re&port"}));
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(result, quint32(kIdCustom1 + 1));
@@ -327,14 +340,17 @@ TEST(ExtendedMessageBox, HugeMessageIsCutToAReadableBox)
 {
     QString shown;
     QSize size;
-    RunBox(kMbOk, [&](QDialog* box) {
-        for (QLabel* label : box->findChildren<QLabel*>()) {
-            if (label->textFormat() == Qt::PlainText)
-                shown = label->text();
-        }
-        size = box->size();
-        Press(box, kIdOk);
-    }, nullptr, QString(200000, u'名'));
+    RunBox(
+        kMbOk,
+        [&](QDialog* box) {
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->textFormat() == Qt::PlainText)
+                    shown = label->text();
+            }
+            size = box->size();
+            Press(box, kIdOk);
+        },
+        nullptr, QString(200000, u'名'));
     EXPECT_EQ(shown.size(), 1023);
     EXPECT_LT(size.width(), 4000);
     EXPECT_LT(size.height(), 4000);
@@ -343,13 +359,16 @@ TEST(ExtendedMessageBox, HugeMessageIsCutToAReadableBox)
 TEST(ExtendedMessageBox, MessageIsShownAsPlainText)
 {
     QString shown;
-    RunBox(kMbOk, [&](QDialog* box) {
-        for (QLabel* label : box->findChildren<QLabel*>()) {
-            if (label->textFormat() == Qt::PlainText)
-                shown = label->text();
-        }
-        Press(box, kIdOk);
-    }, nullptr, QStringLiteral("<b>a.txt</b>"));
+    RunBox(
+        kMbOk,
+        [&](QDialog* box) {
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->textFormat() == Qt::PlainText)
+                    shown = label->text();
+            }
+            Press(box, kIdOk);
+        },
+        nullptr, QStringLiteral("<b>a.txt</b>"));
     EXPECT_EQ(shown, QStringLiteral("<b>a.txt</b>"));
 }
 
@@ -358,8 +377,7 @@ const QString kHtmlMessage = QStringLiteral("<b>3 个文件</b>无法重命名:<
                                             "<a href=\"https://example.org/help\">帮助</a>");
 
 // What the box showed, read while it was open.
-struct HtmlBodyShown
-{
+struct HtmlBodyShown {
     bool found = false;
     bool viewerWindow = false;
     bool secondStatic = false;
@@ -374,29 +392,32 @@ struct HtmlBodyShown
 HtmlBodyShown RunHtmlBox(const MessageBoxParams& params, const QString& screenshot = QString())
 {
     HtmlBodyShown shown;
-    RunBox(kMbOk | kMbIconInformation, [&](QDialog* box) {
-        shown.buttonFace = box->palette().color(QPalette::Button);
-        auto* body = box->findChild<QWidget*>(QStringLiteral("htmlBody"));
-        shown.found = body != nullptr;
-        if (body) {
-            shown.bodySize = body->size();
-            // Inside the page, clear of the border and the text.
-            shown.inside = body->grab().toImage().pixel(body->width() - 8, body->height() - 4);
-        }
-        if (auto* viewer = qobject_cast<CHTMLWnd*>(body)) {
-            shown.viewerWindow = true;
-            shown.viewerText = viewer->Control().Document().Links().Element(0);
-        }
-        if (auto* control = qobject_cast<CXHTMLStatic*>(body)) {
-            shown.secondStatic = true;
-            shown.borderColour = control->BorderColor();
-            shown.borderSize = control->BorderSize();
-            shown.viewerText = control->HtmlText();
-        }
-        if (!screenshot.isEmpty())
-            SaveScreenshot(box, screenshot);
-        Press(box, kIdOk);
-    }, &params, kHtmlMessage);
+    RunBox(
+        kMbOk | kMbIconInformation,
+        [&](QDialog* box) {
+            shown.buttonFace = box->palette().color(QPalette::Button);
+            auto* body = box->findChild<QWidget*>(QStringLiteral("htmlBody"));
+            shown.found = body != nullptr;
+            if (body) {
+                shown.bodySize = body->size();
+                // Inside the page, clear of the border and the text.
+                shown.inside = body->grab().toImage().pixel(body->width() - 8, body->height() - 4);
+            }
+            if (auto* viewer = qobject_cast<CHTMLWnd*>(body)) {
+                shown.viewerWindow = true;
+                shown.viewerText = viewer->Control().Document().Links().Element(0);
+            }
+            if (auto* control = qobject_cast<CXHTMLStatic*>(body)) {
+                shown.secondStatic = true;
+                shown.borderColour = control->BorderColor();
+                shown.borderSize = control->BorderSize();
+                shown.viewerText = control->HtmlText();
+            }
+            if (!screenshot.isEmpty())
+                SaveScreenshot(box, screenshot);
+            Press(box, kIdOk);
+        },
+        &params, kHtmlMessage);
     return shown;
 }
 
@@ -420,7 +441,8 @@ TEST(ExtendedMessageBoxHtml, SecondStaticControlTakesBackgroundAndBorderFromTheS
     params.htmlViewerKind = kHtmlViewerStatic;
     params.htmlWidth = 40;
     params.htmlHeight = 30;
-    params.htmlStyle = QStringLiteral(R"({"background-color": "LightYellow", "border-size": 3, "border-color": "Red"})");
+    params.htmlStyle =
+        QStringLiteral(R"({"background-color": "LightYellow", "border-size": 3, "border-color": "Red"})");
     const HtmlBodyShown shown = RunHtmlBox(params, QStringLiteral("message_box_html_static"));
     ASSERT_TRUE(shown.secondStatic);
     EXPECT_EQ(shown.viewerText, kHtmlMessage);

@@ -10,8 +10,7 @@
 
 namespace {
 
-class AboutBox : public CBitmapDialog
-{
+class AboutBox : public CBitmapDialog {
 public:
     AboutBox()
     {

@@ -17,8 +17,7 @@ namespace {
 constexpr COLORREF kBackground = 0xFFFFFF;
 
 // Renders the text into an image of the given size and keeps what was drawn.
-struct Rendering
-{
+struct Rendering {
     Rendering(const QString& text, QSize size = QSize(400, 200), HtmlRenderOptions options = {})
         : image(size, QImage::Format_RGB32)
     {
@@ -54,8 +53,7 @@ struct Rendering
     QList<HtmlHotLink> links;
 };
 
-class CommandReceiver : public QObject
-{
+class CommandReceiver : public QObject {
 public:
     bool event(QEvent* event) override
     {
@@ -200,8 +198,7 @@ TEST(HtmlStaticRendering, HugeSizesAreCapped)
     EXPECT_LE(rendering.drawn[0].font.pixelSize(), 400);
 }
 
-class HtmlStaticControlTest : public ::testing::Test
-{
+class HtmlStaticControlTest : public ::testing::Test {
 protected:
     HtmlStaticControlTest()
     {
@@ -233,8 +230,8 @@ TEST_F(HtmlStaticControlTest, UpdateLinkRendersDarkBlueUnderlinedAndClickSendsIt
             darkBlue = shown.pixel(x, y) == qRgb(0, 0, 128);
     EXPECT_TRUE(darkBlue);
 
-    QMouseEvent move(QEvent::MouseMove, hot.center(), control->mapToGlobal(hot.center()), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, hot.center(), control->mapToGlobal(hot.center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(control, &move);
     EXPECT_TRUE(control->IsOverLink());
     EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);

@@ -28,8 +28,7 @@ const HtmlBox* FindBox(const HtmlBoxList& boxes, const std::function<bool(const 
 }
 
 // Receives the messages of "command://" links.
-class CommandWindow : public QObject
-{
+class CommandWindow : public QObject {
 public:
     bool event(QEvent* event) override
     {
@@ -42,8 +41,7 @@ public:
     std::vector<std::pair<unsigned, quintptr>> received;
 };
 
-class HtmlViewer : public ::testing::Test
-{
+class HtmlViewer : public ::testing::Test {
 protected:
     HtmlViewer()
     {
@@ -90,8 +88,7 @@ protected:
     std::vector<QString> opened;
 };
 
-struct DocumentCase
-{
+struct DocumentCase {
     const char* name;
     QString html;
 };
@@ -111,7 +108,8 @@ TEST_F(HtmlViewer, DocumentsOfEveryKindLayOutAndPaint)
         {"huge attribute", QStringLiteral("<font face=\"") + QString(100000, u'F') + QStringLiteral("\">x</font>")},
         {"huge colspan", QStringLiteral("<table><tr><td colspan=2000000000 width=1>x</td><td width=1>")
                              + QString(500, u'y') + QStringLiteral("</td></tr></table>")},
-        {"one-pixel cells", QStringLiteral("<table width=1><tr>") + QStringLiteral("<td width=1>word word</td>").repeated(300)
+        {"one-pixel cells", QStringLiteral("<table width=1><tr>")
+                                + QStringLiteral("<td width=1>word word</td>").repeated(300)
                                 + QStringLiteral("</tr></table>")},
         {"ten megabytes", tenMegabytes},
     };
@@ -185,10 +183,10 @@ TEST_F(HtmlViewer, LinksReachTheHostAndOnlySafeOnesOpen)
         Mouse(QEvent::MouseButtonRelease, Qt::LeftButton, CentreOf(*link));
         EXPECT_FALSE(link->selected) << "a link click starts no selection";
     }
-    EXPECT_EQ(opened, (std::vector<QString>{QStringLiteral("https://example.org/page?q=1"),
-                                            QStringLiteral("mailto:help@example.org")}));
+    EXPECT_EQ(opened, (std::vector<QString> {QStringLiteral("https://example.org/page?q=1"),
+                                             QStringLiteral("mailto:help@example.org")}));
     ASSERT_EQ(commands.received.size(), 1u);
-    EXPECT_EQ(commands.received[0], (std::pair<unsigned, quintptr>{32788u, 7u}));
+    EXPECT_EQ(commands.received[0], (std::pair<unsigned, quintptr> {32788u, 7u}));
 }
 
 TEST_F(HtmlViewer, HoverOverALinkShowsTheHand)
@@ -220,8 +218,8 @@ TEST_F(HtmlViewer, ScrollBarsOnlyWhenNeededAndTheWheelStepsThirtyPixels)
     QApplication::processEvents();
     EXPECT_TRUE(vertical->isVisible());
 
-    QWheelEvent notch(QPointF(50, 50), Client()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent notch(QPointF(50, 50), Client()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(Client(), &notch);
     EXPECT_EQ(vertical->value(), 30);
     Key(Qt::Key_Up);

@@ -26,8 +26,7 @@ void TypeText(QWidget* widget, const QString& text)
         Type(widget, c.toUpper().unicode(), QString(c));
 }
 
-class NumberField : public ::testing::Test
-{
+class NumberField : public ::testing::Test {
 protected:
     NumberField() { edit.SetMask(QStringLiteral("0123456789-"), 0); }
     CMaskEdit edit;
@@ -92,8 +91,7 @@ TEST(MaskEdit, NumericModeTypesTheLocaleDecimalSeparator)
     QLocale::setDefault(saved);
 }
 
-class FixedChoiceBrowse : public CQMKMainDlgEditBrowse
-{
+class FixedChoiceBrowse : public CQMKMainDlgEditBrowse {
 public:
     using CQMKMainDlgEditBrowse::CQMKMainDlgEditBrowse;
     QString choice;

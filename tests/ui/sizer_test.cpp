@@ -13,8 +13,7 @@ namespace {
 
 // A 400 × 300 dialog with an edit stretching across the top, a list filling the middle with a
 // fixed-width side button, and OK and Cancel at the bottom right.
-class AnchoredDialog : public CBitmapDialog
-{
+class AnchoredDialog : public CBitmapDialog {
 public:
     AnchoredDialog()
     {

@@ -10,8 +10,7 @@
 
 namespace {
 
-struct LookupCase
-{
+struct LookupCase {
     const char* name;
     const char* skin;  // selected before the lookup; "" keeps the base skin
     const char* key;
@@ -43,8 +42,7 @@ void PrintTo(const LookupCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class SkinLookup : public testing::TestWithParam<LookupCase>
-{};
+class SkinLookup : public testing::TestWithParam<LookupCase> { };
 
 TEST_P(SkinLookup, FindsTheFirstOfItsFallbacks)
 {
@@ -62,9 +60,8 @@ INSTANTIATE_TEST_SUITE_P(BuiltInTable, SkinLookup, testing::ValuesIn(kLookups),
 TEST(Skin, ListsNamedSkinsInFirstSeenOrderAndSelectsThemByExactName)
 {
     CSkinPL skin;
-    EXPECT_EQ(skin.GetSkinList(),
-              QStringList({QStringLiteral("Default"), QStringLiteral("Gray"), QStringLiteral("White"),
-                           QStringLiteral("Light Gray")}));
+    EXPECT_EQ(skin.GetSkinList(), QStringList({QStringLiteral("Default"), QStringLiteral("Gray"),
+                                               QStringLiteral("White"), QStringLiteral("Light Gray")}));
     EXPECT_FALSE(skin.SelectSkin(QStringLiteral("gray")));
     EXPECT_EQ(skin.GetCurrentSkin(), QString());
     EXPECT_TRUE(skin.SelectSkin(QStringLiteral("Light Gray")));

@@ -21,8 +21,7 @@ QWidget* AddControl(QWidget* dialog, int id, const QRect& rect)
     return control;
 }
 
-class Splitter : public testing::Test
-{
+class Splitter : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,7 +43,7 @@ protected:
     {
         const QPointF local(barX, 10);
         // Moves happen with the left button held, as in a drag.
-        const Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::MouseButtons(Qt::LeftButton)
+        const Qt::MouseButtons held = type == QEvent::MouseMove            ? Qt::MouseButtons(Qt::LeftButton)
                                       : type == QEvent::MouseButtonRelease ? Qt::MouseButtons(Qt::NoButton)
                                                                            : Qt::MouseButtons(button);
         QMouseEvent event(type, local, bar->mapToGlobal(local), button, held, Qt::NoModifier);
@@ -70,7 +69,9 @@ protected:
 TEST_F(Splitter, DragMovesTheBarAndThePanesKeepsThePositionAndTellsTheDialog)
 {
     QList<QPair<int, int>> moved;
-    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) { moved.append({value, id}); });
+    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) {
+        moved.append({value, id});
+    });
     DragBy(50);
     Mouse(QEvent::MouseButtonRelease, 52, Qt::LeftButton);
     EXPECT_EQ(bar->geometry(), QRect(251, 0, 4, 400));
@@ -106,7 +107,9 @@ TEST_F(Splitter, StaysTenPixelsFromThePanesOuterEdges)
 TEST_F(Splitter, ClickWithoutMovingChangesNothing)
 {
     QList<QPair<int, int>> moved;
-    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) { moved.append({value, id}); });
+    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) {
+        moved.append({value, id});
+    });
     Mouse(QEvent::MouseButtonPress, 2, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, 2, Qt::LeftButton);
     EXPECT_EQ(bar->x(), 201);
@@ -117,7 +120,9 @@ TEST_F(Splitter, ClickWithoutMovingChangesNothing)
 TEST_F(Splitter, CollapseAndRestore)
 {
     QList<QPair<int, int>> moved;
-    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) { moved.append({value, id}); });
+    QObject::connect(&splitter, &CxSplitterWnd::splitterMoved, [&moved](int value, int id) {
+        moved.append({value, id});
+    });
     splitter.RestorePosition();  // nothing kept yet
     EXPECT_EQ(moved.count(), 0);
 

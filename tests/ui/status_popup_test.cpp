@@ -10,8 +10,7 @@
 
 namespace {
 
-class StatusPopup : public testing::Test
-{
+class StatusPopup : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -9,8 +9,7 @@
 
 namespace {
 
-class SecondHtmlStatic : public ::testing::Test
-{
+class SecondHtmlStatic : public ::testing::Test {
 protected:
     SecondHtmlStatic()
     {

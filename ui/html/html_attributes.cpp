@@ -7,7 +7,7 @@ bool IsBlank(QChar ch)
     return ch == u' ' || ch == u'\t' || ch == u'\n' || ch == u'\r';
 }
 
-} // namespace
+}  // namespace
 
 void ParseHtmlAttributes(const QString& tagText, HtmlStringTable& table)
 {

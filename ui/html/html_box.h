@@ -12,8 +12,14 @@ struct HtmlBox;
 using HtmlBoxList = std::vector<std::unique_ptr<HtmlBox>>;
 
 enum HtmlBoxKind { kHtmlText = 0, kHtmlImage = 1, kHtmlBreak = 2, kHtmlCell = 3 };
-enum HtmlFrameBits { kFrameLeft = 1, kFrameTop = 2, kFrameRight = 4, kFrameBottom = 8, kFrameStrike = 16,
-                     kFrameAll = 15 };
+enum HtmlFrameBits {
+    kFrameLeft = 1,
+    kFrameTop = 2,
+    kFrameRight = 4,
+    kFrameBottom = 8,
+    kFrameStrike = 16,
+    kFrameAll = 15
+};
 enum HtmlAlign { kAlignLeft = 0, kAlignRight = 1, kAlignCentre = 2, kAlignJustify = 3 };
 
 // Frame colours beside real ones.
@@ -22,8 +28,7 @@ inline constexpr qint32 kFrameRaised = -2;
 inline constexpr qint32 kNoBackground = -1;
 
 // One layout box: a text run, an image, a line break (or rule) or a cell with boxes of its own.
-struct HtmlBox
-{
+struct HtmlBox {
     int kind = kHtmlText;
     int width = 0;
     int height = 0;
@@ -70,8 +75,7 @@ struct HtmlBox
 };
 
 // An image the document knows by path; nothing fills the list yet.
-struct HtmlImageEntry
-{
+struct HtmlImageEntry {
     int kind = 0;
     QString path;
     int width = 0;

@@ -27,7 +27,7 @@ int ReadPair(QStringView text, qsizetype start)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 COLORREF ParseHtmlColour(const QString& text)
 {

@@ -76,8 +76,8 @@ void HtmlDocument::SetContent(const QString& text, const QString& face, int heig
     m_links.Clear();
     m_boxes.clear();
 
-    const bool plain = basePath.section(u'.', -1).compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0
-        && basePath.contains(u'.');
+    const bool plain =
+        basePath.section(u'.', -1).compare(QStringLiteral("txt"), Qt::CaseInsensitive) == 0 && basePath.contains(u'.');
     const QString prepared = PrepareText(text, basePath, plain);
     Parse(prepared, m_boxes, plain ? QStringLiteral("Courier New") : face, height, colour, basePath, 0, kAlignLeft,
           plain);

@@ -15,8 +15,7 @@
 // enclosing level, so hostile nesting can neither exhaust the stack nor multiply the work.
 inline constexpr int kHtmlMaxDepth = 24;
 
-struct HtmlDocumentCounts
-{
+struct HtmlDocumentCounts {
     int boxes = 0;
     int images = 0;
     int links = 0;
@@ -26,10 +25,9 @@ struct HtmlDocumentCounts
 // One viewer's document: the boxes made from an HTML text, its links and page colours.
 class QPainter;
 
-class HtmlDocument
-{
+class HtmlDocument {
 public:
-    explicit HtmlDocument(CHTMLProgress* progress = nullptr) : m_progress(progress) {}
+    explicit HtmlDocument(CHTMLProgress* progress = nullptr) : m_progress(progress) { }
 
     void SetContent(const QString& text, const QString& face, int height, qint32 colour, const QString& basePath);
     void Parse(QStringView text, HtmlBoxList& list, const QString& face, int height, qint32 colour,
@@ -66,8 +64,7 @@ public:
     // Index of an image of that path and kind; -1 when the list holds none.
     int FindImage(const QString& path, bool background) const;
 
-    std::unique_ptr<HtmlBox> NewTextBox(const QString& text, const QString& face, int height, bool bold,
-                                        bool italic);
+    std::unique_ptr<HtmlBox> NewTextBox(const QString& text, const QString& face, int height, bool bold, bool italic);
     std::unique_ptr<HtmlBox> NewImageBox(const QString& path, int width, int height);
     std::unique_ptr<HtmlBox> NewBreakBox(int align);
     std::unique_ptr<HtmlBox> NewCellBox();

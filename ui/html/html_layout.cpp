@@ -186,7 +186,7 @@ void HtmlBoxLayout::Justify(size_t start, size_t end, int lineWidth)
 QSize HtmlDocument::Layout(const QRect& client)
 {
     ClearMeasureCaches(m_boxes);
-    const HtmlLayoutFrame frame{client.left(), client.top(), std::max(0, client.right() - 2), client.bottom()};
+    const HtmlLayoutFrame frame {client.left(), client.top(), std::max(0, client.right() - 2), client.bottom()};
     HtmlBoxLayout(*this, frame, m_boxes, false).Run();
     int right = 0;
     int bottom = 0;

@@ -8,8 +8,7 @@
 class HtmlDocument;
 
 // The rectangle a box list is laid out in; a right edge of 0 asks for the narrowest layout.
-struct HtmlLayoutFrame
-{
+struct HtmlLayoutFrame {
     int left = 0;
     int top = 0;
     int right = 0;
@@ -22,8 +21,7 @@ void ShiftBoxes(HtmlBox& box, int dx, int dy);
 // Completes an image box's size from the picture's natural size.
 void FitImageSize(const HtmlImageEntry& image, int& width, int& height);
 
-struct HtmlTableColumn
-{
+struct HtmlTableColumn {
     int width = 0;
     int minimum = 0;
     int natural = 0;
@@ -34,8 +32,7 @@ struct HtmlTableColumn
 void ShrinkFixedColumns(std::vector<HtmlTableColumn>& columns, int excess);
 
 // The table being laid out: its cells with their grid places, column widths and row heights.
-struct HtmlOpenTable
-{
+struct HtmlOpenTable {
     std::vector<size_t> cells;
     std::vector<int> cellColumn;
     std::vector<int> cellRow;
@@ -53,8 +50,7 @@ struct HtmlOpenTable
 
 // Lays out one box list in a frame: lines with wrapping, alignment and justification, and
 // tables whose cells are laid out by nested runs. Measuring runs size tables' columns only.
-class HtmlBoxLayout
-{
+class HtmlBoxLayout {
 public:
     HtmlBoxLayout(HtmlDocument& document, const HtmlLayoutFrame& frame, HtmlBoxList& list, bool measuring)
         : m_doc(document), m_frame(frame), m_list(list), m_measuring(measuring)
@@ -76,8 +72,7 @@ private:
     int SpannedWidth(const HtmlOpenTable& table, int column, int span) const;
     void PlaceCell(size_t index);
 
-    struct Float
-    {
+    struct Float {
         int side = 0;
         int width = 0;
         int bottom = 0;

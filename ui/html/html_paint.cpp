@@ -121,8 +121,7 @@ void MarkBoxes(HtmlBoxList& boxes, const QRect& rect)
 {
     for (size_t i = 0; i < boxes.size(); ++i) {
         HtmlBox& box = *boxes[i];
-        const bool breakBeforeCell = box.kind == kHtmlBreak && i + 1 < boxes.size()
-            && boxes[i + 1]->kind == kHtmlCell;
+        const bool breakBeforeCell = box.kind == kHtmlBreak && i + 1 < boxes.size() && boxes[i + 1]->kind == kHtmlCell;
         if (box.kind == kHtmlText || (box.kind == kHtmlBreak && !breakBeforeCell))
             box.selected = Selects(box, rect);
         MarkBoxes(box.children, rect);

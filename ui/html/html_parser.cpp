@@ -56,8 +56,8 @@ HtmlBox* HtmlParser::Append(std::unique_ptr<HtmlBox> box)
 HtmlBox* HtmlParser::AddText(const QString& text)
 {
     const bool small = m_state.subscript || m_state.superscript;
-    auto box = m_doc.NewTextBox(text, m_state.face, small ? m_state.height * 2 / 3 : m_state.height,
-                                m_state.bold, m_state.italic);
+    auto box = m_doc.NewTextBox(text, m_state.face, small ? m_state.height * 2 / 3 : m_state.height, m_state.bold,
+                                m_state.italic);
     if (m_state.linkActive || m_state.underline) {
         box->frameBits |= kFrameBottom;
         box->frameWidth = 1;
@@ -167,42 +167,73 @@ qsizetype HtmlParser::Tag(int tag, qsizetype pos)
 {
     const qsizetype end = HtmlTagEnd(m_text, pos);
     const bool withAttributes = pos + 2 < m_text.size() && m_text[pos + 2] == u' ';
-    if (CanNest() && ((tag == kTagDiv && pos + 4 < m_text.size() && m_text[pos + 4] == u' ')
-                      || (tag == kTagP && withAttributes))) {
+    if (CanNest()
+        && ((tag == kTagDiv && pos + 4 < m_text.size() && m_text[pos + 4] == u' ')
+            || (tag == kTagP && withAttributes))) {
         const qsizetype next = AlignedBlock(tag, pos, end);
         if (next >= 0)
             return next;
     }
     switch (tag) {
-    case kTagI: m_state.italic = true; break;
-    case kTagIEnd: m_state.italic = false; break;
+    case kTagI:
+        m_state.italic = true;
+        break;
+    case kTagIEnd:
+        m_state.italic = false;
+        break;
     case kTagB:
-    case kTagStrong: m_state.bold = true; break;
+    case kTagStrong:
+        m_state.bold = true;
+        break;
     case kTagBEnd:
-    case kTagStrongEnd: m_state.bold = false; break;
-    case kTagU: m_state.underline = true; break;
-    case kTagUEnd: m_state.underline = false; break;
-    case kTagA: Anchor(Attributes(pos, end)); break;
+    case kTagStrongEnd:
+        m_state.bold = false;
+        break;
+    case kTagU:
+        m_state.underline = true;
+        break;
+    case kTagUEnd:
+        m_state.underline = false;
+        break;
+    case kTagA:
+        Anchor(Attributes(pos, end));
+        break;
     case kTagAEnd:
         m_state.link = -1;
         m_state.linkActive = false;
         break;
-    case kTagSmall: m_state.height = m_state.height + m_state.height / -3; break;
-    case kTagBig: m_state.height = m_state.height + m_state.height / 3; break;
+    case kTagSmall:
+        m_state.height = m_state.height + m_state.height / -3;
+        break;
+    case kTagBig:
+        m_state.height = m_state.height + m_state.height / 3;
+        break;
     case kTagSmallEnd:
-    case kTagBigEnd: m_state.height = m_height; break;
-    case kTagCenter: m_state.centring = true; break;
-    case kTagCenterEnd: m_state.centring = false; break;
-    case kTagFont: Font(Attributes(pos, end)); break;
+    case kTagBigEnd:
+        m_state.height = m_height;
+        break;
+    case kTagCenter:
+        m_state.centring = true;
+        break;
+    case kTagCenterEnd:
+        m_state.centring = false;
+        break;
+    case kTagFont:
+        Font(Attributes(pos, end));
+        break;
     case kTagFontEnd:
         m_state.face = m_face;
         m_state.height = m_height;
         m_state.colour = m_colour;
         break;
-    case kTagImg: Image(Attributes(pos, end)); break;
+    case kTagImg:
+        Image(Attributes(pos, end));
+        break;
     case kTagH1:
     case kTagH2:
-    case kTagH3: Heading(tag); break;
+    case kTagH3:
+        Heading(tag);
+        break;
     case kTagH1End:
     case kTagH2End:
     case kTagH3End:
@@ -226,8 +257,12 @@ qsizetype HtmlParser::Tag(int tag, qsizetype pos)
         break;
     }
     case kTagDiv:
-    case kTagDivEnd: EndLine(); break;
-    case kTagHr: Rule(); break;
+    case kTagDivEnd:
+        EndLine();
+        break;
+    case kTagHr:
+        Rule();
+        break;
     case kTagPre:
         if (CanNest())
             return Preformatted(end);
@@ -245,18 +280,39 @@ qsizetype HtmlParser::Tag(int tag, qsizetype pos)
         if (CanNest())
             return Table(pos, end);
         break;
-    case kTagSub: m_state.subscript = true; break;
-    case kTagSubEnd: m_state.subscript = false; break;
-    case kTagSup: m_state.superscript = true; break;
-    case kTagSupEnd: m_state.superscript = false; break;
-    case kTagStrike: m_state.strike = true; break;
-    case kTagStrikeEnd: m_state.strike = false; break;
-    case kTagInput: Input(Attributes(pos, end)); break;
-    case kTagSelect: return Select(pos, end);
-    case kTagTextarea: return TextArea(pos, end);
-    case kTagForm: Form(Attributes(pos, end)); break;
-    case kTagFormEnd: m_doc.m_currentForm = -1; break;
-    default: break;
+    case kTagSub:
+        m_state.subscript = true;
+        break;
+    case kTagSubEnd:
+        m_state.subscript = false;
+        break;
+    case kTagSup:
+        m_state.superscript = true;
+        break;
+    case kTagSupEnd:
+        m_state.superscript = false;
+        break;
+    case kTagStrike:
+        m_state.strike = true;
+        break;
+    case kTagStrikeEnd:
+        m_state.strike = false;
+        break;
+    case kTagInput:
+        Input(Attributes(pos, end));
+        break;
+    case kTagSelect:
+        return Select(pos, end);
+    case kTagTextarea:
+        return TextArea(pos, end);
+    case kTagForm:
+        Form(Attributes(pos, end));
+        break;
+    case kTagFormEnd:
+        m_doc.m_currentForm = -1;
+        break;
+    default:
+        break;
     }
     return end;
 }

@@ -15,8 +15,7 @@ inline constexpr int kScrollBarWidth = 16;
 inline const QString kFormFace = QStringLiteral("MS Sans serif");
 inline const QString kFixedFace = QStringLiteral("Courier New");
 
-struct HtmlTextState
-{
+struct HtmlTextState {
     QString face;
     int height = 0;
     qint32 colour = 0;
@@ -38,8 +37,7 @@ int HtmlAlignValue(const QString& value, int otherwise);
 int HtmlNumberAttribute(const HtmlStringTable& attributes, const char* name, int otherwise = 0);
 
 // One level of the recursive parse: walks a prepared text and appends boxes to a list.
-class HtmlParser
-{
+class HtmlParser {
 public:
     HtmlParser(HtmlDocument& document, QStringView text, HtmlBoxList& list, const QString& face, int height,
                qint32 colour, const QString& basePath, int depth, int blockAlign, bool preformatted)
@@ -109,8 +107,7 @@ private:
 
     qsizetype List(int tag, qsizetype end);
 
-    struct TableFacts
-    {
+    struct TableFacts {
         qint32 background = kNoBackground;
         qint32 borderColour = -1;
         int width = 0;

@@ -11,8 +11,8 @@ qsizetype HtmlParser::AlignedBlock(int tag, qsizetype pos, qsizetype end)
     if (!differs)
         return -1;
     // Looked for only now: a run of blocks that change nothing must not scan the rest each time.
-    const qsizetype close = tag == kTagDiv ? FindTag(end, {kTagDivEnd}, kTagDiv, kTagDivEnd)
-                                           : FindTag(end, {kTagPEnd, kTagP, kTagHr});
+    const qsizetype close =
+        tag == kTagDiv ? FindTag(end, {kTagDivEnd}, kTagDiv, kTagDivEnd) : FindTag(end, {kTagPEnd, kTagP, kTagHr});
     const int oldAlign = LineAlign();
     AddBreak(align);
     Nested(m_text.mid(end, close - end), m_list, m_state.face, m_state.height, m_state.colour, align, m_pre);
@@ -68,8 +68,8 @@ void HtmlParser::Image(const HtmlStringTable& attributes)
         return;
     const QString align = HtmlAttribute(attributes, QStringLiteral("align"));
     const int side = align.compare(QStringLiteral("left"), Qt::CaseInsensitive) == 0    ? 0
-                   : align.compare(QStringLiteral("right"), Qt::CaseInsensitive) == 0 ? 1
-                                                                                       : -1;
+                     : align.compare(QStringLiteral("right"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                        : -1;
     auto image = m_doc.NewImageBox(ResolveHtmlUrl(HtmlAttribute(attributes, QStringLiteral("src")), m_base),
                                    qMax(width, 0), qMax(height, 0));
     const int border = HtmlNumberAttribute(attributes, "border");
@@ -105,8 +105,7 @@ qsizetype HtmlParser::Preformatted(qsizetype end)
     AddBreak();
     auto cell = m_doc.NewCellBox();
     cell->padding = 0;
-    Nested(m_text.mid(end, close - end), cell->children, kFixedFace, m_state.height, m_state.colour,
-           kAlignLeft, true);
+    Nested(m_text.mid(end, close - end), cell->children, kFixedFace, m_state.height, m_state.colour, kAlignLeft, true);
     Append(std::move(cell));
     AddBreak();
     return SkipBlanks(HtmlTagEnd(m_text, close));
@@ -118,8 +117,8 @@ qsizetype HtmlParser::Blockquote(qsizetype end)
     AddBreak();
     auto cell = m_doc.NewCellBox();
     cell->padding = 15;
-    Nested(m_text.mid(end, close - end), cell->children, m_state.face, m_state.height, m_state.colour,
-           m_blockAlign, m_pre);
+    Nested(m_text.mid(end, close - end), cell->children, m_state.face, m_state.height, m_state.colour, m_blockAlign,
+           m_pre);
     Append(std::move(cell));
     AddBreak();
     return HtmlTagEnd(m_text, close);

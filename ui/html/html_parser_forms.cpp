@@ -15,7 +15,8 @@ void HtmlParser::Form(const HtmlStringTable& attributes)
     m_doc.m_currentForm = m_doc.m_progress ? m_doc.m_progress->OnFormStart(action, method) : 0;
 }
 
-HtmlBox* HtmlParser::FormBox(const QString& text, const QString& face, int height, qint32 frameColour, qint32 background)
+HtmlBox* HtmlParser::FormBox(const QString& text, const QString& face, int height, qint32 frameColour,
+                             qint32 background)
 {
     auto box = m_doc.NewTextBox(text, face, height, false, false);
     box->frameBits = kFrameAll;
@@ -71,7 +72,8 @@ void HtmlParser::Input(const HtmlStringTable& attributes)
     } else if (type == u"image") {
         const int link = m_doc.m_links.AppendOnce(QStringLiteral("Submit(%1)").arg(form));
         auto image = m_doc.NewImageBox(ResolveHtmlUrl(HtmlAttribute(attributes, QStringLiteral("src")), m_base),
-                                       qMax(0, HtmlNumberAttribute(attributes, "width")), qMax(0, HtmlNumberAttribute(attributes, "height")));
+                                       qMax(0, HtmlNumberAttribute(attributes, "width")),
+                                       qMax(0, HtmlNumberAttribute(attributes, "height")));
         image->link = link;
         image->align = LineAlign();
         Append(std::move(image));
@@ -128,9 +130,9 @@ qsizetype HtmlParser::TextArea(qsizetype pos, qsizetype end)
     box->height = box->height * rows + 4;
     box->text = content;
     box->childControl = m_doc.m_progress
-        ? m_doc.m_progress->OnCreateEdit(columns, 0, box->width, box->height, content, true,
-                                         HtmlAttribute(attributes, QStringLiteral("name")), m_doc.m_currentForm,
-                                         false)
-        : 0;
+                            ? m_doc.m_progress->OnCreateEdit(columns, 0, box->width, box->height, content, true,
+                                                             HtmlAttribute(attributes, QStringLiteral("name")),
+                                                             m_doc.m_currentForm, false)
+                            : 0;
     return HtmlTagEnd(m_text, close);
 }

@@ -14,7 +14,8 @@ qsizetype HtmlParser::Table(qsizetype pos, qsizetype end)
     if (HasHtmlAttribute(attributes, QStringLiteral("bordercolor")))
         table.borderColour = qint32(ParseHtmlColour(HtmlAttribute(attributes, QStringLiteral("bordercolor"))));
     const QString width = HtmlAttribute(attributes, QStringLiteral("width"));
-    table.width = width.contains(u'%') ? -HtmlNumberAttribute(attributes, "width") : HtmlNumberAttribute(attributes, "width");
+    table.width =
+        width.contains(u'%') ? -HtmlNumberAttribute(attributes, "width") : HtmlNumberAttribute(attributes, "width");
     if (!HtmlAttribute(attributes, QStringLiteral("height")).contains(u'%'))
         table.height = HtmlNumberAttribute(attributes, "height");
     table.border = qBound(0, HtmlNumberAttribute(attributes, "border"), 100);
@@ -62,13 +63,14 @@ void HtmlParser::TableRows(const TableFacts& table, qsizetype from, qsizetype cl
             column = 0;
             const HtmlStringTable attributes = Attributes(pos, end);
             rowColour = HasHtmlAttribute(attributes, QStringLiteral("bgcolor"))
-                ? qint32(ParseHtmlColour(HtmlAttribute(attributes, QStringLiteral("bgcolor"))))
-                : kNoBackground;
+                            ? qint32(ParseHtmlColour(HtmlAttribute(attributes, QStringLiteral("bgcolor"))))
+                            : kNoBackground;
             rowAlign = HtmlAlignValue(HtmlAttribute(attributes, QStringLiteral("align")), rowAlign);
         } else if (tag == kTagTd || tag == kTagTh) {
             if (row < 0)
                 row = 0;
-            const qsizetype cellEnd = qMin(close, FindTag(end, {kTagTd, kTagTdEnd, kTagTh, kTagThEnd, kTagTr, kTagTrEnd}));
+            const qsizetype cellEnd =
+                qMin(close, FindTag(end, {kTagTd, kTagTdEnd, kTagTh, kTagThEnd, kTagTr, kTagTrEnd}));
             Cell(table, tag == kTagTh, Attributes(pos, end), m_text.mid(end, cellEnd - end), row, column, rowColour,
                  rowAlign);
             rowHasCells = true;
@@ -84,8 +86,8 @@ void HtmlParser::TableRows(const TableFacts& table, qsizetype from, qsizetype cl
         AddBreak();
 }
 
-void HtmlParser::Cell(const TableFacts& table, bool header, const HtmlStringTable& attributes, QStringView content, int row,
-                      int& column, qint32 rowColour, int rowAlign)
+void HtmlParser::Cell(const TableFacts& table, bool header, const HtmlStringTable& attributes, QStringView content,
+                      int row, int& column, qint32 rowColour, int rowAlign)
 {
     auto cell = m_doc.NewCellBox();
     const QString width = HtmlAttribute(attributes, QStringLiteral("width"));
@@ -95,21 +97,21 @@ void HtmlParser::Cell(const TableFacts& table, bool header, const HtmlStringTabl
         cell->cellWidth = qBound(0, HtmlNumberAttribute(attributes, "width"), 100000);
     cell->cellHeight = qBound(0, HtmlNumberAttribute(attributes, "height"), 100000);
     cell->backColour = HasHtmlAttribute(attributes, QStringLiteral("bgcolor"))
-        ? qint32(ParseHtmlColour(HtmlAttribute(attributes, QStringLiteral("bgcolor"))))
-        : rowColour;
+                           ? qint32(ParseHtmlColour(HtmlAttribute(attributes, QStringLiteral("bgcolor"))))
+                           : rowColour;
     cell->columnSpan = qBound(1, HtmlNumberAttribute(attributes, "colspan", 1), 1000);
     cell->rowSpan = qBound(1, HtmlNumberAttribute(attributes, "rowspan", 1), 1000);
     int contentAlign = HtmlAlignValue(HtmlAttribute(attributes, QStringLiteral("align")), rowAlign);
     const QString valign = HtmlAttribute(attributes, QStringLiteral("valign"));
     cell->verticalAlign = valign.compare(QStringLiteral("bottom"), Qt::CaseInsensitive) == 0 ? 1
-                        : HtmlAlignValue(valign, 0) == kAlignCentre                               ? 2
-                                                                                              : 0;
+                          : HtmlAlignValue(valign, 0) == kAlignCentre                        ? 2
+                                                                                             : 0;
     const QString background = HtmlAttribute(attributes, QStringLiteral("background"));
     if (!background.isEmpty())
         cell->backImage = m_doc.FindImage(ResolveHtmlUrl(background, m_base), true);
     const bool nowrap = cell->cellWidth == 0
-        && (HasHtmlAttribute(attributes, QStringLiteral("nowrap"))
-            || HasHtmlAttribute(attributes, QStringLiteral("nobreak")));
+                        && (HasHtmlAttribute(attributes, QStringLiteral("nowrap"))
+                            || HasHtmlAttribute(attributes, QStringLiteral("nobreak")));
     int height = m_height;
     if (header) {
         height += 4;

@@ -14,7 +14,7 @@ qsizetype SkipPast(QStringView text, qsizetype from, QStringView word)
     return found >= text.size() ? text.size() : HtmlTagEnd(text, found);
 }
 
-} // namespace
+}  // namespace
 
 // One pass that drops what the viewer never shows (scripts, comments, styles, unknown tags),
 // hands the title over, reads the body's colours and folds blanks outside preformatted text.

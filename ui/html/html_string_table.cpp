@@ -60,11 +60,11 @@ HtmlStringTable SplitHtmlText(const QString& text, const QString& rowSeparator, 
     HtmlStringTable table;
     if (text.isEmpty())
         return table;
-    const QStringList rows = rowSeparator.isEmpty() ? QStringList{text} : text.split(rowSeparator);
+    const QStringList rows = rowSeparator.isEmpty() ? QStringList {text} : text.split(rowSeparator);
     for (const QString& rowText : rows) {
         HtmlStringRow row;
         const QStringList elements =
-            elementSeparator.isEmpty() ? QStringList{rowText} : rowText.split(elementSeparator);
+            elementSeparator.isEmpty() ? QStringList {rowText} : rowText.split(elementSeparator);
         for (const QString& element : elements)
             row.Append(element);
         table.push_back(std::move(row));

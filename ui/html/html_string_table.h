@@ -5,8 +5,7 @@
 #include <vector>
 
 // One text of a row, with its length and hash kept for quick look-ups.
-struct HtmlStringEntry
-{
+struct HtmlStringEntry {
     QString text;
     int length = 0;
     quint32 hash = 0;
@@ -15,8 +14,7 @@ struct HtmlStringEntry
 quint32 HtmlStringHash(const QString& text);
 
 // A growable list of texts: a tag's name and value, the link targets, a list's options.
-class HtmlStringRow
-{
+class HtmlStringRow {
 public:
     int Count() const { return int(m_entries.size()); }
     // An element that is not there reads as an empty text.

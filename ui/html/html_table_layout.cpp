@@ -28,7 +28,7 @@ int ChildrenBottom(const HtmlBox& cell)
     return bottom;
 }
 
-} // namespace
+}  // namespace
 
 int HtmlBoxLayout::SpannedWidth(const HtmlOpenTable& table, int column, int span) const
 {
@@ -41,9 +41,9 @@ int HtmlBoxLayout::SpannedWidth(const HtmlOpenTable& table, int column, int span
 void HtmlBoxLayout::MeasureCell(HtmlBox& cell, int& minimum, int& natural)
 {
     if (cell.cachedRightEdge < 0) {
-        HtmlBoxLayout(m_doc, HtmlLayoutFrame{}, cell.children, true).Run();
+        HtmlBoxLayout(m_doc, HtmlLayoutFrame {}, cell.children, true).Run();
         cell.cachedMinimum = std::min(ChildrenRight(cell), kLargestSize);
-        HtmlBoxLayout(m_doc, HtmlLayoutFrame{0, 0, kNaturalRightEdge, 0}, cell.children, true).Run();
+        HtmlBoxLayout(m_doc, HtmlLayoutFrame {0, 0, kNaturalRightEdge, 0}, cell.children, true).Run();
         int left = kLargestSize;
         int right = 0;
         for (size_t i = 0; i < cell.children.size(); ++i) {
@@ -262,7 +262,7 @@ void HtmlBoxLayout::SizeRows(HtmlOpenTable& table)
     for (size_t k = 0; k < table.cells.size(); ++k) {
         HtmlBox& cell = *m_list[table.cells[k]];
         const int width = SpannedWidth(table, table.cellColumn[k], std::clamp(cell.columnSpan, 1, 1000));
-        HtmlBoxLayout(m_doc, HtmlLayoutFrame{0, 0, width, 0}, cell.children, false).Run();
+        HtmlBoxLayout(m_doc, HtmlLayoutFrame {0, 0, width, 0}, cell.children, false).Run();
         content[k] = std::min(ChildrenBottom(cell), kLargestSize);
         cell.cachedWidth = width;
         if (cell.rowSpan == 1) {

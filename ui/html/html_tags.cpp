@@ -8,17 +8,18 @@
 namespace {
 
 constexpr const char16_t* kTagNames[] = {
-    u"<br", u"<i", u"</i", u"<b", u"</b", u"<strong", u"</strong", u"<u", u"</u", u"<a", u"</a", u"<small",
-    u"</small", u"<big", u"</big", u"<center", u"</center", u"<p", u"<font", u"</font", u"<img", u"<h1",
-    u"</h1", u"<div", u"</div", u"<hr", u"<table", u"</table", u"<tr", u"</tr", u"<td", u"</td", u"<h2",
-    u"</h2", u"<h3", u"</h3", u"<pre", u"</pre", u"<input", u"<ul", u"<ol", u"<li", u"</ul", u"</ol",
-    u"<sub", u"</sub", u"<sup", u"</sup", u"<strike", u"</strike", u"<select", u"</select", u"<option",
-    u"<textarea", u"</textarea", u"<th", u"</th", u"<form", u"</form", u"<blockquote", u"</blockquote",
-    u"</p",
+    u"<br",      u"<i",       u"</i",     u"<b",          u"</b",          u"<strong",   u"</strong",   u"<u",
+    u"</u",      u"<a",       u"</a",     u"<small",      u"</small",      u"<big",      u"</big",      u"<center",
+    u"</center", u"<p",       u"<font",   u"</font",      u"<img",         u"<h1",       u"</h1",       u"<div",
+    u"</div",    u"<hr",      u"<table",  u"</table",     u"<tr",          u"</tr",      u"<td",        u"</td",
+    u"<h2",      u"</h2",     u"<h3",     u"</h3",        u"<pre",         u"</pre",     u"<input",     u"<ul",
+    u"<ol",      u"<li",      u"</ul",    u"</ol",        u"<sub",         u"</sub",     u"<sup",       u"</sup",
+    u"<strike",  u"</strike", u"<select", u"</select",    u"<option",      u"<textarea", u"</textarea", u"<th",
+    u"</th",     u"<form",    u"</form",  u"<blockquote", u"</blockquote", u"</p",
 };
 static_assert(std::size(kTagNames) == kHtmlTagCount);
 
-} // namespace
+}  // namespace
 
 bool IsHtmlBlank(QChar ch)
 {

@@ -8,8 +8,7 @@
 
 namespace {
 
-struct FontKey
-{
+struct FontKey {
     QString face;
     int height = 0;
     bool bold = false;
@@ -18,7 +17,7 @@ struct FontKey
     bool operator==(const FontKey&) const = default;
 };
 
-} // namespace
+}  // namespace
 
 QFont HtmlBoxFont(const QString& face, int height, bool bold, bool italic)
 {
@@ -38,7 +37,7 @@ QSize MeasureHtmlText(const QString& face, int height, bool bold, bool italic, c
     // Runs come word by word in few fonts: keep the metrics of the last one.
     thread_local std::optional<FontKey> lastKey;
     thread_local std::optional<QFontMetrics> lastMetrics;
-    const FontKey key{face, height == 0 ? -13 : height, bold, italic};
+    const FontKey key {face, height == 0 ? -13 : height, bold, italic};
     if (!lastKey || !(*lastKey == key)) {
         lastMetrics.emplace(HtmlBoxFont(key.face, key.height, key.bold, key.italic));
         lastKey = key;

@@ -20,7 +20,7 @@ bool HasScheme(const QString& reference)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString ResolveHtmlUrl(const QString& reference, const QString& basePath)
 {

@@ -6,10 +6,12 @@
 
 namespace {
 
-class JsonReader
-{
+class JsonReader {
 public:
-    explicit JsonReader(const QString& text) : m_text(reinterpret_cast<const char16_t*>(text.utf16())), m_size(text.size()) {}
+    explicit JsonReader(const QString& text)
+        : m_text(reinterpret_cast<const char16_t*>(text.utf16())), m_size(text.size())
+    {
+    }
 
     std::unique_ptr<JsonValue> ParseDocument()
     {
@@ -110,12 +112,24 @@ private:
             switch (escape) {
             case u'"':
             case u'/':
-            case u'\\': text += QChar(escape); break;
-            case u'b': text += QChar(8); break;
-            case u'f': text += QChar(12); break;
-            case u'n': text += QChar(10); break;
-            case u'r': text += QChar(13); break;
-            case u't': text += QChar(9); break;
+            case u'\\':
+                text += QChar(escape);
+                break;
+            case u'b':
+                text += QChar(8);
+                break;
+            case u'f':
+                text += QChar(12);
+                break;
+            case u'n':
+                text += QChar(10);
+                break;
+            case u'r':
+                text += QChar(13);
+                break;
+            case u't':
+                text += QChar(9);
+                break;
             case u'u': {
                 // Surrogate pairs stay two code units, as written.
                 int unit = 0;
@@ -129,7 +143,8 @@ private:
                 text += QChar(char16_t(unit));
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
@@ -261,7 +276,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<JsonValue> JsonParse(const QString& text)
 {

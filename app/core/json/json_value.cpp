@@ -4,8 +4,8 @@
 
 bool JsonNameLess::operator()(const QString& left, const QString& right) const
 {
-    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(),
-                                        right.utf16(), right.utf16() + right.size());
+    return std::lexicographical_compare(left.utf16(), left.utf16() + left.size(), right.utf16(),
+                                        right.utf16() + right.size());
 }
 
 JsonValue::JsonValue(const wchar_t* text)
@@ -13,13 +13,21 @@ JsonValue::JsonValue(const wchar_t* text)
 {
 }
 
-JsonValue::JsonValue(const QString& text) : m_type(JsonType::String), m_string(text) {}
+JsonValue::JsonValue(const QString& text) : m_type(JsonType::String), m_string(text)
+{
+}
 
-JsonValue::JsonValue(bool value) : m_type(JsonType::Bool), m_bool(value) {}
+JsonValue::JsonValue(bool value) : m_type(JsonType::Bool), m_bool(value)
+{
+}
 
-JsonValue::JsonValue(double value) : m_type(JsonType::Number), m_number(value) {}
+JsonValue::JsonValue(double value) : m_type(JsonType::Number), m_number(value)
+{
+}
 
-JsonValue::JsonValue(int value) : m_type(JsonType::Number), m_number(value) {}
+JsonValue::JsonValue(int value) : m_type(JsonType::Number), m_number(value)
+{
+}
 
 JsonValue::JsonValue(JsonArray&& elements)
     : m_type(JsonType::Array), m_array(std::make_unique<JsonArray>(std::move(elements)))

@@ -10,8 +10,7 @@
 class JsonValue;
 
 // Names order by UTF-16 code units, so the written member order does not depend on a locale.
-struct JsonNameLess
-{
+struct JsonNameLess {
     bool operator()(const QString& left, const QString& right) const;
 };
 
@@ -21,8 +20,7 @@ using JsonObject = std::map<QString, std::unique_ptr<JsonValue>, JsonNameLess>;
 enum class JsonType : qint32 { Null = 0, String = 1, Bool = 2, Number = 3, Array = 4, Object = 5 };
 
 // One node of a JSON tree; it owns its children.
-class JsonValue
-{
+class JsonValue {
 public:
     JsonValue() = default;
     explicit JsonValue(const wchar_t* text);

@@ -11,14 +11,30 @@ void JsonQuoteString(const QString& text, QString& out)
     for (const QChar ch : text) {
         const char16_t unit = ch.unicode();
         switch (unit) {
-        case 8: out += u"\\b"; break;
-        case 9: out += u"\\t"; break;
-        case 10: out += u"\\n"; break;
-        case 12: out += u"\\f"; break;
-        case 13: out += u"\\r"; break;
-        case u'"': out += u"\\\""; break;
-        case u'/': out += u"\\/"; break;
-        case u'\\': out += u"\\\\"; break;
+        case 8:
+            out += u"\\b";
+            break;
+        case 9:
+            out += u"\\t";
+            break;
+        case 10:
+            out += u"\\n";
+            break;
+        case 12:
+            out += u"\\f";
+            break;
+        case 13:
+            out += u"\\r";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'/':
+            out += u"\\/";
+            break;
+        case u'\\':
+            out += u"\\\\";
+            break;
         default:
             if (unit >= 32 && unit <= 126) {
                 out += ch;
@@ -47,7 +63,7 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-} // namespace
+}  // namespace
 
 void JsonValue::ToTextAtDepth(int depth, QString& out) const
 {
@@ -64,10 +80,18 @@ void JsonValue::ToTextAtDepth(int depth, QString& out) const
     };
 
     switch (m_type) {
-    case JsonType::Null: out += u"null"; break;
-    case JsonType::String: JsonQuoteString(m_string, out); break;
-    case JsonType::Bool: out += m_bool ? u"true" : u"false"; break;
-    case JsonType::Number: out += NumberText(m_number); break;
+    case JsonType::Null:
+        out += u"null";
+        break;
+    case JsonType::String:
+        JsonQuoteString(m_string, out);
+        break;
+    case JsonType::Bool:
+        out += m_bool ? u"true" : u"false";
+        break;
+    case JsonType::Number:
+        out += NumberText(m_number);
+        break;
     case JsonType::Array: {
         open(u'[');
         bool first = true;

@@ -21,7 +21,7 @@ class NoKeys : public IKeyState {
 public:
     bool IsKeyDown(CancelKey) override { return false; }
     bool TakeKeyPress(CancelKey) override { return false; }
-    void WaitBriefly() override {}
+    void WaitBriefly() override { }
 };
 
 class BenchHost : public QObject, public IPreviewHost {
@@ -38,15 +38,15 @@ public:
         criteria.numbering.separator = QStringLiteral(" ");
         criteria.numbering.padWidth = QStringLiteral("6");
 
-        static const char16_t* const kWords[] = {u"holiday", u"IMG", u"beach_day", u"école", u"family-photo",
-                                                 u"DSC", u"summer", u"report final", u"年会", u"draft"};
+        static const char16_t* const kWords[] = {u"holiday", u"IMG",    u"beach_day",    u"école", u"family-photo",
+                                                 u"DSC",     u"summer", u"report final", u"年会",  u"draft"};
         static const char16_t* const kExtensions[] = {u".jpg", u".JPG", u".png", u".mp3", u".docx"};
         std::vector<std::unique_ptr<ListItemData>> rows;
         rows.reserve(kRowCount);
         for (int i = 0; i < kRowCount; ++i) {
             auto record = std::make_unique<ListItemData>();
-            const QString name = QString::fromUtf16(kWords[i % 10]) + u'_' + QString::number(i * 7919 % 100'000) + u' ' +
-                                 QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
+            const QString name = QString::fromUtf16(kWords[i % 10]) + u'_' + QString::number(i * 7919 % 100'000) + u' '
+                                 + QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
             record->SetName(name);
             record->newName = name;
             record->folderPath = QStringLiteral("/data/photos");
@@ -65,12 +65,12 @@ public:
         return criteria;
     }
     bool IsSubfolderListingOn() override { return false; }
-    void SetJobOptions(NewNameJob&) override {}
-    void ShowColumn(int, bool) override {}
-    void SetStatusMessage(const QString&) override {}
-    void UpdateItemCounts() override {}
-    void SetWaitCursor(bool) override {}
-    void ShowExclamation(const QString&) override {}
+    void SetJobOptions(NewNameJob&) override { }
+    void ShowColumn(int, bool) override { }
+    void SetStatusMessage(const QString&) override { }
+    void UpdateItemCounts() override { }
+    void SetWaitCursor(bool) override { }
+    void ShowExclamation(const QString&) override { }
     IKeyState& KeyState() override { return keys; }
     QObject* EventTarget() override { return this; }
 
@@ -85,7 +85,7 @@ public:
     CShellListModel list;
     RenameCriteria criteria;
     NoKeys keys;
-    CPreviewRunner runner{*this};
+    CPreviewRunner runner {*this};
     int runs = 0;
 };
 

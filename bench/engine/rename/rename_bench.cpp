@@ -22,7 +22,7 @@ class KeysNeverDown : public IKeyState {
 public:
     bool IsKeyDown(CancelKey) override { return false; }
     bool TakeKeyPress(CancelKey) override { return false; }
-    void WaitBriefly() override {}
+    void WaitBriefly() override { }
 };
 
 // Answers Yes to everything and shows nothing.
@@ -33,29 +33,29 @@ public:
     KeysNeverDown keys;
 
     RenameSettings GetRenameSettings() override { return settings; }
-    void StoreDisplayWarningMessage(bool) override {}
-    void StoreDisplayConfirmationMessage(bool) override {}
-    void RetainNextNumber(int64_t) override {}
+    void StoreDisplayWarningMessage(bool) override { }
+    void StoreDisplayConfirmationMessage(bool) override { }
+    void RetainNextNumber(int64_t) override { }
     bool AskYesNo(const QString&, MessageIcon) override { return true; }
-    void ShowMessage(const QString&, MessageIcon) override {}
+    void ShowMessage(const QString&, MessageIcon) override { }
     ErrorPromptAnswer AskErrorPrompt(const QString&) override { return ErrorPromptAnswer::IgnoreAll; }
     WarnRenameResult ShowWarnRename(const QString&, bool&) override { return WarnRenameResult::Ok; }
-    void ShowRenameComplete(const QString&, bool&) override {}
+    void ShowRenameComplete(const QString&, bool&) override { }
     bool RunPreviewDialog(int, PreviewCellCallbackFn, void*, bool, bool) override { return false; }
     QString AskUndoBatchPath() override { return {}; }
-    void SetStatusMessage(const QString&) override {}
-    void SetWaitCursor(bool) override {}
-    void StartProgress() override {}
-    void UpdateProgress(const QString&) override {}
-    void SetProgressText(const QString&) override {}
-    void CloseProgress() override {}
+    void SetStatusMessage(const QString&) override { }
+    void SetWaitCursor(bool) override { }
+    void StartProgress() override { }
+    void UpdateProgress(const QString&) override { }
+    void SetProgressText(const QString&) override { }
+    void CloseProgress() override { }
     void PumpMessages() override { QCoreApplication::processEvents(); }
     bool IsCloseRequested() override { return false; }
     IKeyState& KeyState() override { return keys; }
-    void PostCommand(int) override {}
-    void PostRecomputeNames() override {}
-    void RefreshPreview() override {}
-    void RefreshFileList() override {}
+    void PostCommand(int) override { }
+    void PostRecomputeNames() override { }
+    void RefreshPreview() override { }
+    void RefreshFileList() override { }
     RenameHistoryList& UndoList() override { return history; }
 };
 

@@ -45,7 +45,7 @@ bool MakeTree(const QString& root)
 
 class CountingOwner : public IListingOwner {
 public:
-    void OnScanProgress() override {}
+    void OnScanProgress() override { }
     void OnScanFinished() override { finished = true; }
     void ShowListingMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     bool finished = false;
@@ -77,7 +77,8 @@ double CpuMilliseconds(int who)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + QStringLiteral("/qmk_listing_bench");
+    const QString root =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + QStringLiteral("/qmk_listing_bench");
     if (!MakeTree(root)) {
         std::fprintf(stderr, "cannot make the tree in %s\n", qPrintable(root));
         return 1;
@@ -136,12 +137,13 @@ int main(int argc, char** argv)
     std::printf("                          wall median   wall best    processor best   (goal: 1.5x of find)\n");
     std::printf("find -iname '*.jpg'       %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
                 Best(findCpu));
-    for (const auto& [label, figures] : {std::pair{"listing, hidden left out", &withoutHidden},
-                                         std::pair{"listing, hidden shown    ", &withHidden}}) {
+    for (const auto& [label, figures] : {std::pair {"listing, hidden left out", &withoutHidden},
+                                         std::pair {"listing, hidden shown    ", &withHidden}}) {
         std::printf("%s %8.1f ms   %8.1f ms   %8.1f ms\n", label, Median(figures->wall), Best(figures->wall),
                     Best(figures->cpu));
-        std::printf("  / find                  %8.2fx     %8.2fx     %8.2fx\n", Median(figures->wall) / Median(findTimes),
-                    Best(figures->wall) / Best(findTimes), Best(figures->cpu) / Best(findCpu));
+        std::printf("  / find                  %8.2fx     %8.2fx     %8.2fx\n",
+                    Median(figures->wall) / Median(findTimes), Best(figures->wall) / Best(findTimes),
+                    Best(figures->cpu) / Best(findCpu));
     }
     return 0;
 }

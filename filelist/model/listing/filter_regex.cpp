@@ -48,6 +48,7 @@ FilterRegex::~FilterRegex()
 
 bool FilterRegex::Matches(const QString& name) const
 {
-    return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(name.utf16()), PCRE2_SIZE(name.size()), 0, 0,
-                       m_matchData, m_matchContext) > 0;
+    return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(name.utf16()), PCRE2_SIZE(name.size()), 0, 0, m_matchData,
+                       m_matchContext)
+           > 0;
 }

@@ -92,12 +92,12 @@ bool CFolderEnumerator::OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentD
 {
     // A subfolder is opened through its parent without following links, so a folder swapped for a
     // link meanwhile is not entered.
-    scan.folderFd = parentFd >= 0 ? ::openat(parentFd, scan.childName.constData(),
-                                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                                  : ::open(scan.folderNativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    scan.folderFd =
+        parentFd >= 0 ? ::openat(parentFd, scan.childName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                      : ::open(scan.folderNativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scan.folderFd < 0)
         return false;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(scan.folderFd, &info) != 0 || !m_visited.emplace(info.st_dev, info.st_ino).second)
         return false;
     scan.device = info.st_dev;
@@ -105,8 +105,8 @@ bool CFolderEnumerator::OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentD
     return !((parentFd < 0 || info.st_dev != parentDevice) && IsPseudoFileSystem(scan.folderFd, info.st_dev));
 }
 
-bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, ListingBlock& block,
-                                        int parentFd, dev_t parentDevice)
+bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, ListingBlock& block, int parentFd,
+                                        dev_t parentDevice)
 {
     FOLDERSCAN scan;
     scan.folder = folder;
@@ -152,13 +152,11 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
             probes.push_back(std::move(probe));
     }
     // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-    m_workers.ForEach(
-        probes.size(),
-        [&](size_t item) {
-            ItemProbe& probe = probes[item];
-            if (probe.needsFacts && !probe.factsRead)
-                ReadItemFacts(scan.folderFd, probe);
-        });
+    m_workers.ForEach(probes.size(), [&](size_t item) {
+        ItemProbe& probe = probes[item];
+        if (probe.needsFacts && !probe.factsRead)
+            ReadItemFacts(scan.folderFd, probe);
+    });
     for (ItemProbe& probe : probes) {
         if (m_cancel.load(std::memory_order_relaxed))
             break;
@@ -179,14 +177,13 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     return true;
 }
 
-bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& name, int pathLength,
-                                     bool isFolder) const
+bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& name, int pathLength, bool isFolder) const
 {
     const int nameLength = int(name.size());
     if (nameLength < filter.minNameLength || pathLength < filter.minPathLength)
         return false;
-    if ((filter.maxNameLength > 0 && nameLength > filter.maxNameLength) ||
-        (filter.maxPathLength > 0 && pathLength > filter.maxPathLength))
+    if ((filter.maxNameLength > 0 && nameLength > filter.maxNameLength)
+        || (filter.maxPathLength > 0 && pathLength > filter.maxPathLength))
         return false;
     if (isFolder ? !filter.folders : !filter.files)
         return false;
@@ -196,7 +193,8 @@ bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& na
 bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const
 {
     const LISTFILTER& filter = *scan.filter;
-    probe.name = QFile::decodeName(single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes);
+    probe.name =
+        QFile::decodeName(single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes);
     if (probe.name.isEmpty() || IsSkippedName(probe.name))
         return false;
     if (!single && !filter.hidden && probe.name.startsWith(u'.'))
@@ -236,8 +234,8 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const bool descend = probe.isFolder && !probe.isLink;
     const QString& name = probe.name;
     // The name tests of a file need not run twice.
-    const bool passed = (probe.passedAsFile && !probe.isFolder)
-        || PassesFilter(filter, name, PathLength(scan, probe), probe.isFolder);
+    const bool passed =
+        (probe.passedAsFile && !probe.isFolder) || PassesFilter(filter, name, PathLength(scan, probe), probe.isFolder);
     if (!passed)
         return descend;
 
@@ -245,8 +243,9 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const QByteArray nativePath = single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes);
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
-    record->itemPidl = single ? NativePathToPidl(nativePath)
-                              : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
+    record->itemPidl = single
+                           ? NativePathToPidl(nativePath)
+                           : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
     record->size = probe.size;

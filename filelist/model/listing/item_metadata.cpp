@@ -12,8 +12,7 @@
 namespace {
 
 // The values both readers give.
-template <typename Reader>
-void StoreExifValues(const Reader& reader, ListItemData& record)
+template <typename Reader> void StoreExifValues(const Reader& reader, ListItemData& record)
 {
     record.hasExif = true;
     record.exifOriginal = reader.GetDateTimeOriginal();
@@ -64,8 +63,8 @@ void ReadItemExif(FolderScanReaders& readers, const QByteArray& nativePath, cons
     const QString extension = FoldCaseUnits(GetExtension(name));
     if (extension == u".jpg" || extension == u".jpeg")
         ReadJpeg(readers.Jpeg(), nativePath, record);
-    else if (extension == u".tif" || extension == u".tiff" || extension == u".cr2" || extension == u".crw" ||
-             extension == u".nef")
+    else if (extension == u".tif" || extension == u".tiff" || extension == u".cr2" || extension == u".crw"
+             || extension == u".nef")
         ReadTiff(readers.Tiff(), nativePath, record);
 }
 
@@ -74,8 +73,8 @@ void ReadItemId3(FolderScanReaders& readers, const QByteArray& nativePath, const
     if (FoldCaseUnits(GetExtension(name)) != u".mp3")
         return;
     CID3v1Tag& tag = readers.Id3();
-    if (!tag.Read(nativePath) || (tag.GetArtist().isEmpty() && tag.GetAlbum().isEmpty() && tag.GetTitle().isEmpty() &&
-                                  tag.GetTrack() == 0))
+    if (!tag.Read(nativePath)
+        || (tag.GetArtist().isEmpty() && tag.GetAlbum().isEmpty() && tag.GetTitle().isEmpty() && tag.GetTrack() == 0))
         return;
     ListItemExtras& extras = record.Extras();
     extras.id3Artist = tag.GetArtist();

@@ -30,17 +30,18 @@ void ReadItemFacts(int folderFd, ItemProbe& probe)
     if (probe.facts == ItemProbe::Facts::HiddenBitOnly) {
         SetDeferredFacts(probe);
         // The mode waits with the rest; the stored bits do not depend on it. A file gone meanwhile is no row.
-        const PlatformStatus read = readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes);
+        const PlatformStatus read =
+            readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes);
         probe.factsRead = read.ok() || read.code != ENOENT;
         return;
     }
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
-    struct statx info {};
+    struct statx info { };
     if (::statx(folderFd, probe.nameBytes.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &info) != 0)
         return;
     probe.isLink = S_ISLNK(info.stx_mode);
     if (probe.isLink) {
-        struct statx target {};
+        struct statx target { };
         if (::statx(folderFd, probe.nameBytes.constData(), AT_NO_AUTOMOUNT, kWanted, &target) == 0)
             info = target;
         else

@@ -29,8 +29,9 @@ struct NamePatterns {
                         LowerCaseUnits(pattern), QRegularExpression::UnanchoredWildcardConversion));
             }
         }
-        wildcards.setPattern(alternatives.isEmpty() ? QStringLiteral("(?!)")
-                                                    : QStringLiteral("^(?:") + alternatives.join(u'|') + QStringLiteral(")$"));
+        wildcards.setPattern(alternatives.isEmpty()
+                                 ? QStringLiteral("(?!)")
+                                 : QStringLiteral("^(?:") + alternatives.join(u'|') + QStringLiteral(")$"));
         wildcards.optimize();
     }
 

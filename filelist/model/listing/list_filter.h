@@ -7,7 +7,7 @@
 // The listing settings the list holds; copied by value into the worker and into every folder level.
 struct LISTFILTER {
     CShellPidl folder;  // the folder to list; a copy, so that the tree may drop its own meanwhile
-    int rowCount = 0;   // insertion index of the next row
+    int rowCount = 0;  // insertion index of the next row
     bool matchCase = false;
     bool regularExpression = false;
     bool files = false;

@@ -9,7 +9,7 @@
 #include "script/script_run.h"
 
 struct ListingCondition::Script {
-    explicit Script(ScriptBatch::AtEnd atEnd) : batch(atEnd) {}
+    explicit Script(ScriptBatch::AtEnd atEnd) : batch(atEnd) { }
 
     ScriptBatch batch;
     CompiledRenameScript compiled;
@@ -18,7 +18,7 @@ struct ListingCondition::Script {
 ListingCondition::ListingCondition(LISTFILTER& filter, IsolateAtEnd atEnd)
     : m_filter(filter),
       m_script(std::make_unique<Script>(atEnd == IsolateAtEnd::Keep ? ScriptBatch::AtEnd::KeepIsolate
-                                                                      : ScriptBatch::AtEnd::ReleaseIsolate))
+                                                                    : ScriptBatch::AtEnd::ReleaseIsolate))
 {
     filter.compileError.clear();
     if (!m_script->batch.IsReady())

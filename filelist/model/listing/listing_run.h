@@ -19,7 +19,7 @@ struct ListingEvent : QEvent {
     enum class Kind { FolderStarted, RowMilestone, Error, Finished };
     static const QEvent::Type kType;
 
-    ListingEvent(Kind kind, quint64 generation) : QEvent(kType), kind(kind), generation(generation) {}
+    ListingEvent(Kind kind, quint64 generation) : QEvent(kType), kind(kind), generation(generation) { }
 
     Kind kind;
     quint64 generation;
@@ -31,7 +31,7 @@ struct ListingEvent : QEvent {
 // be gone, and its script can be stopped from the list's thread.
 class ListingRun {
 public:
-    ListingRun(QObject* receiver, quint64 generation) : m_receiver(receiver), m_generation(generation) {}
+    ListingRun(QObject* receiver, quint64 generation) : m_receiver(receiver), m_generation(generation) { }
 
     const std::atomic<bool>& CancelFlag() const { return m_cancel; }
     quint64 Generation() const { return m_generation; }
@@ -50,7 +50,7 @@ public:
     bool WaitEnded(std::chrono::milliseconds limit);
 
 private:
-    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_cancel {false};
     std::mutex m_mutex;
     std::condition_variable m_endedSignal;
     bool m_ended = false;

@@ -10,7 +10,9 @@ constexpr size_t kItemsPerClaim = 32;
 
 }  // namespace
 
-ItemWorkers::ItemWorkers(const std::atomic<bool>& cancel) : m_cancel(cancel) {}
+ItemWorkers::ItemWorkers(const std::atomic<bool>& cancel) : m_cancel(cancel)
+{
+}
 
 ItemWorkers::~ItemWorkers()
 {

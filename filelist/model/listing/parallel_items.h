@@ -33,7 +33,7 @@ private:
     std::condition_variable m_done;
     const std::function<void(size_t)>* m_work = nullptr;
     size_t m_count = 0;
-    std::atomic<size_t> m_next{0};
+    std::atomic<size_t> m_next {0};
     unsigned m_round = 0;
     unsigned m_busyHelpers = 0;
     bool m_quit = false;

@@ -13,10 +13,25 @@
 namespace {
 
 constexpr std::array<long, 19> kPseudoMagics = {
-    PROC_SUPER_MAGIC,  SYSFS_MAGIC,     CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,
-    TRACEFS_MAGIC,     SECURITYFS_MAGIC, PSTOREFS_MAGIC,    BPF_FS_MAGIC,        DEVPTS_SUPER_MAGIC,
-    SELINUX_MAGIC,     SMACK_MAGIC,     EFIVARFS_MAGIC,     BINFMTFS_MAGIC,      0x62656570 /* configfs */,
-    0x19800202 /* mqueue */, 0x65735543 /* fusectl */, 0x67596969 /* rpc_pipefs */, 0x6e736673 /* nsfs */,
+    PROC_SUPER_MAGIC,
+    SYSFS_MAGIC,
+    CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC,
+    DEBUGFS_MAGIC,
+    TRACEFS_MAGIC,
+    SECURITYFS_MAGIC,
+    PSTOREFS_MAGIC,
+    BPF_FS_MAGIC,
+    DEVPTS_SUPER_MAGIC,
+    SELINUX_MAGIC,
+    SMACK_MAGIC,
+    EFIVARFS_MAGIC,
+    BINFMTFS_MAGIC,
+    0x62656570 /* configfs */,
+    0x19800202 /* mqueue */,
+    0x65735543 /* fusectl */,
+    0x67596969 /* rpc_pipefs */,
+    0x6e736673 /* nsfs */,
 };
 
 // devtmpfs reports the magic of tmpfs, which is a real file system; only the mount table tells them
@@ -42,7 +57,7 @@ bool IsDevTmpfs(dev_t device)
 
 bool IsPseudoFileSystem(int folderFd, dev_t device)
 {
-    struct statfs info {};
+    struct statfs info { };
     if (::fstatfs(folderFd, &info) != 0)
         return false;
     const long magic = long(info.f_type);

@@ -21,7 +21,7 @@ namespace {
 // Progress of the worker: posted to the list's thread in order.
 class PostedProgress : public IListingProgress {
 public:
-    explicit PostedProgress(ListingRun& run) : m_run(run) {}
+    explicit PostedProgress(ListingRun& run) : m_run(run) { }
     void OnFolderStarted(const QString& folderPath) override
     {
         m_run.Post(ListingEvent::Kind::FolderStarted, folderPath);
@@ -36,7 +36,7 @@ private:
 // Progress of a listing on the list's own thread: straight to the owner.
 class DirectProgress : public IListingProgress {
 public:
-    DirectProgress(CShellListModel& list, IListingOwner* owner) : m_list(list), m_owner(owner) {}
+    DirectProgress(CShellListModel& list, IListingOwner* owner) : m_list(list), m_owner(owner) { }
     void OnFolderStarted(const QString& folderPath) override
     {
         m_list.SetFolderPath(folderPath);
@@ -69,7 +69,8 @@ bool CShellListing::WaitForAbandonedWorkers(std::chrono::milliseconds limit)
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const std::lock_guard lock(g_abandonedMutex);
     for (auto run = g_abandonedRuns.begin(); run != g_abandonedRuns.end();) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (!(*run)->WaitEnded(std::max(left, std::chrono::milliseconds(0))))
             return false;
         run = g_abandonedRuns.erase(run);
@@ -179,7 +180,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     std::optional<ListingCondition> condition;
     if (filter.conditionActive)
         condition.emplace(filter, ListingCondition::IsolateAtEnd::Keep);
-    const std::atomic<bool> neverCancelled{false};
+    const std::atomic<bool> neverCancelled {false};
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
     ListingBlock block;

@@ -23,8 +23,7 @@ public:
     bool SetFilter(const QString& mask, bool matchCase, bool regularExpression, bool files, bool folders,
                    bool subfolders, bool hidden, const QString& minNameLength, const QString& minPathLength,
                    const QString& maxNameLength, const QString& maxPathLength, const QString& condition, bool icons,
-                   bool extractExif, bool extractId3, bool extractFileProperties, bool includeSugar,
-                   bool includeDate);
+                   bool extractExif, bool extractId3, bool extractFileProperties, bool includeSugar, bool includeDate);
     LISTFILTER GetFilter() const { return m_filter; }
 
     // False while a listing thread exists (until CancelFill has collected it).
@@ -56,5 +55,5 @@ private:
     quint64 m_generation = 0;
     bool m_busy = false;
     bool m_cancelling = false;
-    std::chrono::milliseconds m_cancelWaitLimit{5000};
+    std::chrono::milliseconds m_cancelWaitLimit {5000};
 };

@@ -22,8 +22,7 @@ namespace {
 
 TEST(CrashReportPath, ReplacesOrAddsTheExtension)
 {
-    const struct
-    {
+    const struct {
         const char* program;
         const char* report;
     } cases[] = {
@@ -59,8 +58,7 @@ void ThrowThroughNoexcept() noexcept
     g_thrower();
 }
 
-struct CrashCase
-{
+struct CrashCase {
     const char* name;
     int expectedSignal;
     const char* expectedLine;
@@ -75,14 +73,14 @@ const CrashCase kCrashCases[] = {
     {"Terminate", SIGABRT, "Exception code: std::terminate disk on fire", [] { ThrowThroughNoexcept(); }},
 };
 
-struct ChildResult
-{
+struct ChildResult {
     int signal = 0;
     QString stdErr;
 };
 
 // Runs the crash in a child that installed the handler with the given report path and temporary folder.
-ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QString& tempFolder, const QString& errorFile)
+ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QString& tempFolder,
+                         const QString& errorFile)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -90,7 +88,8 @@ ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QStri
         ::dup2(errorFd, STDERR_FILENO);
         ::setenv("TMPDIR", QFile::encodeName(tempFolder).constData(), 1);
         // The note for the next start goes beside the report, never into the user's folders.
-        ::setenv("QMK_DATA_DIR", QFile::encodeName(QFileInfo(reportPath).path() + QStringLiteral("/data")).constData(), 1);
+        ::setenv("QMK_DATA_DIR", QFile::encodeName(QFileInfo(reportPath).path() + QStringLiteral("/data")).constData(),
+                 1);
         if (!InstallCrashHandler())
             ::_exit(3);
         SetCrashReportPath(reportPath);
@@ -107,8 +106,7 @@ ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QStri
     return result;
 }
 
-class CrashReport : public ::testing::TestWithParam<CrashCase>
-{
+class CrashReport : public ::testing::TestWithParam<CrashCase> {
 protected:
     QTemporaryDir m_dir;
 };
@@ -169,8 +167,8 @@ TEST(CrashReportFallback, TemporaryFolderWhenTheProgramFolderRefuses)
     const QString temp = dir.filePath(QStringLiteral("temp"));
     ASSERT_TRUE(QDir().mkpath(temp));
     const QString missingFolderReport = dir.filePath(QStringLiteral("missing/Quillmark.rpt"));
-    const ChildResult result = CrashInChild(kCrashCases[2].crash, missingFolderReport, temp,
-                                            dir.filePath(QStringLiteral("stderr.txt")));
+    const ChildResult result =
+        CrashInChild(kCrashCases[2].crash, missingFolderReport, temp, dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
     EXPECT_TRUE(ReadFileText(temp + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
 }
@@ -203,4 +201,4 @@ TEST(CrashHandler, RestoredHandlerWritesNothing)
     EXPECT_FALSE(QFile::exists(report));
 }
 
-} // namespace
+}  // namespace

@@ -10,8 +10,7 @@
 
 namespace {
 
-class FakeFavouritesWindow : public FavouritesWindow
-{
+class FakeFavouritesWindow : public FavouritesWindow {
 public:
     FavouriteSetup CurrentSetup() override { return current; }
     void ApplySetup(const FavouriteSetup& setup) override { applied = setup; }
@@ -36,8 +35,7 @@ public:
     QStringList calls;
 };
 
-class FavouritesLoadTest : public ::testing::Test
-{
+class FavouritesLoadTest : public ::testing::Test {
 protected:
     QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
     QTemporaryDir m_dir;
@@ -64,7 +62,7 @@ TEST_F(FavouritesLoadTest, FailedSaveIsShownAndNotReportedAsSaved)
 {
     preferences.favouritePath = path("missing/set.qmk");
     EXPECT_FALSE(SaveFavourites(window, preferences, path("missing/set.qmk")));
-    EXPECT_EQ(window.calls, QStringList{"error File " + path("missing/set.qmk") + " could not be saved."});
+    EXPECT_EQ(window.calls, QStringList {"error File " + path("missing/set.qmk") + " could not be saved."});
 }
 
 TEST_F(FavouritesLoadTest, LoadingAMissingFileResetsAndKeepsTheFavouritePath)
@@ -74,12 +72,12 @@ TEST_F(FavouritesLoadTest, LoadingAMissingFileResetsAndKeepsTheFavouritePath)
     LoadFavourites(window, preferences, path("gone.qmk"), true);
     EXPECT_TRUE(window.applied.criteria.add.prefix.isEmpty());
     EXPECT_EQ(preferences.favouritePath, path("gone.qmk"));
-    EXPECT_EQ(window.calls, QStringList{"show gone.qmk / Quillmark - gone.qmk"});
+    EXPECT_EQ(window.calls, QStringList {"show gone.qmk / Quillmark - gone.qmk"});
 
     preferences.favouritePath.clear();
     window.calls.clear();
     LoadFavourites(window, preferences, QString(), true);
-    EXPECT_EQ(window.calls, QStringList{"show  / Quillmark"});
+    EXPECT_EQ(window.calls, QStringList {"show  / Quillmark"});
 }
 
 TEST_F(FavouritesLoadTest, StoredFolderIsSelectedOnlyWhenAsked)
@@ -93,8 +91,8 @@ TEST_F(FavouritesLoadTest, StoredFolderIsSelectedOnlyWhenAsked)
     LoadFavourites(window, preferences, path("f.qmk"), true);
     EXPECT_EQ(preferences.favouritePath, path("f.qmk"));
     EXPECT_EQ(window.applied.criteria.caseChange.mode, 2);
-    EXPECT_EQ(window.calls, QStringList({"recent " + path("f.qmk"), "show f.qmk / Quillmark - f.qmk",
-                                         "expand /data/photos"}));
+    EXPECT_EQ(window.calls,
+              QStringList({"recent " + path("f.qmk"), "show f.qmk / Quillmark - f.qmk", "expand /data/photos"}));
 
     // Not asked: the folder is selected only when the tree has none.
     window.calls.clear();

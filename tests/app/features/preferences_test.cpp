@@ -3,8 +3,8 @@
 #include "app/settings/preferences_startup.h"
 #include "app/settings/preferences_window.h"
 #include "app/settings/profile_reset.h"
-#include "platform/profile_store.h"
 #include "file_contents.h"
+#include "platform/profile_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,17 +14,20 @@
 
 namespace {
 
-class FakePreferencesWindow : public PreferencesWindow
-{
+class FakePreferencesWindow : public PreferencesWindow {
 public:
-    explicit FakePreferencesWindow(PreferenceSet& preferences) : m_preferences(preferences) {}
+    explicit FakePreferencesWindow(PreferenceSet& preferences) : m_preferences(preferences) { }
 
     bool AskYesNo(const QString& question) override
     {
         questions.append(question);
         return answerYes;
     }
-    void ApplyPreferences(const PreferenceSet& preferences) override { applied = preferences; ++applyCount; }
+    void ApplyPreferences(const PreferenceSet& preferences) override
+    {
+        applied = preferences;
+        ++applyCount;
+    }
     QString ParseStartPathList(const QString& commandLine) override
     {
         return commandLine.startsWith(QStringLiteral("/here:")) ? commandLine.mid(6) : QString();
@@ -63,8 +66,7 @@ private:
     PreferenceSet& m_preferences;
 };
 
-class PreferencesTest : public ::testing::Test
-{
+class PreferencesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -78,9 +80,9 @@ protected:
     QTemporaryDir m_dir;
     QString iniPath;
     CINIFile ini;
-    ProfileStore profile{m_dir.path() + "/Quillmark.conf"};
+    ProfileStore profile {m_dir.path() + "/Quillmark.conf"};
     PreferenceSet preferences;
-    FakePreferencesWindow window{preferences};
+    FakePreferencesWindow window {preferences};
 };
 
 }  // namespace
@@ -102,17 +104,41 @@ TEST_F(PreferencesTest, FirstStartHasTheDefaultsAndExitWritesEveryKey)
     ASSERT_TRUE(SavePreferencesOnExit(window, ini, profile, preferences));
     const QString text = ReadFileText(iniPath);
     const char* keys[] = {
-        "Favourite Path=\"\"", "Rename Pairs Path=\"\"", "Auto Save Favourite On Exit=0",
-        "Store Favourite Pathnames=0", "Display Icons=1", "Highlight Active Criteria=1",
-        "Display Warning Message=1", "Display Confirmation Message=1", "Display Gridlines=0",
-        "Display Picture Viewer=0", "Group Affected Files=0", "Sort FF Together=0", "Full Row Select=1",
-        "Overwrite Target Files=0", "Log Activity=0", "Prevent Duplicates=0", "Reverse Order=0",
-        "Display Filesizes As=5", "Retain Autonumber=0", "Extract Exif Data=0", "Extract ID3 Data=0",
-        "Extract Windows File Properties=0", "Auto Select Entries=0", "Ignore Folder Extensions=1",
-        "Ignore File Extensions=0", "Logical Sorting=0", "Colour New Name OK=32772",
-        "Colour New Name Invalid=255", "Colour Active Criteria=17919", "Include sugar.js=1",
-        "Include date.js=0", "Allow Folder Creation During Renaming=0", "Custom Column Content=\"\"",
-        "Sort Column=4", "Sort Dir=0",
+        "Favourite Path=\"\"",
+        "Rename Pairs Path=\"\"",
+        "Auto Save Favourite On Exit=0",
+        "Store Favourite Pathnames=0",
+        "Display Icons=1",
+        "Highlight Active Criteria=1",
+        "Display Warning Message=1",
+        "Display Confirmation Message=1",
+        "Display Gridlines=0",
+        "Display Picture Viewer=0",
+        "Group Affected Files=0",
+        "Sort FF Together=0",
+        "Full Row Select=1",
+        "Overwrite Target Files=0",
+        "Log Activity=0",
+        "Prevent Duplicates=0",
+        "Reverse Order=0",
+        "Display Filesizes As=5",
+        "Retain Autonumber=0",
+        "Extract Exif Data=0",
+        "Extract ID3 Data=0",
+        "Extract Windows File Properties=0",
+        "Auto Select Entries=0",
+        "Ignore Folder Extensions=1",
+        "Ignore File Extensions=0",
+        "Logical Sorting=0",
+        "Colour New Name OK=32772",
+        "Colour New Name Invalid=255",
+        "Colour Active Criteria=17919",
+        "Include sugar.js=1",
+        "Include date.js=0",
+        "Allow Folder Creation During Renaming=0",
+        "Custom Column Content=\"\"",
+        "Sort Column=4",
+        "Sort Dir=0",
     };
     qsizetype position = text.indexOf("[Preferences]");
     ASSERT_GE(position, 0);
@@ -129,19 +155,38 @@ TEST_F(PreferencesTest, EveryValueRoundTrips)
     PreferenceSet changed;
     changed.favouritePath = QStringLiteral("/home/u/收藏 \"x\".qmk");
     changed.renamePairsPath = QStringLiteral("/home/u/pairs.csv");
-    const auto intMembers = {
-        &PreferenceSet::autoSaveFavouriteOnExit, &PreferenceSet::storeFavouritePathnames,
-        &PreferenceSet::displayIcons, &PreferenceSet::highlightActiveCriteria, &PreferenceSet::displayWarningMessage,
-        &PreferenceSet::displayConfirmationMessage, &PreferenceSet::displayGridlines,
-        &PreferenceSet::displayPictureViewer, &PreferenceSet::groupAffectedFiles, &PreferenceSet::sortFoldersWithFiles,
-        &PreferenceSet::fullRowSelect, &PreferenceSet::overwriteTargetFiles, &PreferenceSet::logActivity,
-        &PreferenceSet::displayFilesizesAs, &PreferenceSet::preventDuplicates, &PreferenceSet::reverseOrder,
-        &PreferenceSet::retainAutonumber, &PreferenceSet::extractExifData, &PreferenceSet::extractId3Data,
-        &PreferenceSet::extractWindowsFileProperties, &PreferenceSet::autoSelectEntries,
-        &PreferenceSet::ignoreFolderExtensions, &PreferenceSet::ignoreFileExtensions, &PreferenceSet::logicalSorting,
-        &PreferenceSet::colourNewNameOk, &PreferenceSet::colourNewNameInvalid, &PreferenceSet::colourActiveCriteria,
-        &PreferenceSet::includeSugarJs, &PreferenceSet::includeDateJs, &PreferenceSet::allowFolderCreation,
-        &PreferenceSet::sortColumn, &PreferenceSet::sortDir};
+    const auto intMembers = {&PreferenceSet::autoSaveFavouriteOnExit,
+                             &PreferenceSet::storeFavouritePathnames,
+                             &PreferenceSet::displayIcons,
+                             &PreferenceSet::highlightActiveCriteria,
+                             &PreferenceSet::displayWarningMessage,
+                             &PreferenceSet::displayConfirmationMessage,
+                             &PreferenceSet::displayGridlines,
+                             &PreferenceSet::displayPictureViewer,
+                             &PreferenceSet::groupAffectedFiles,
+                             &PreferenceSet::sortFoldersWithFiles,
+                             &PreferenceSet::fullRowSelect,
+                             &PreferenceSet::overwriteTargetFiles,
+                             &PreferenceSet::logActivity,
+                             &PreferenceSet::displayFilesizesAs,
+                             &PreferenceSet::preventDuplicates,
+                             &PreferenceSet::reverseOrder,
+                             &PreferenceSet::retainAutonumber,
+                             &PreferenceSet::extractExifData,
+                             &PreferenceSet::extractId3Data,
+                             &PreferenceSet::extractWindowsFileProperties,
+                             &PreferenceSet::autoSelectEntries,
+                             &PreferenceSet::ignoreFolderExtensions,
+                             &PreferenceSet::ignoreFileExtensions,
+                             &PreferenceSet::logicalSorting,
+                             &PreferenceSet::colourNewNameOk,
+                             &PreferenceSet::colourNewNameInvalid,
+                             &PreferenceSet::colourActiveCriteria,
+                             &PreferenceSet::includeSugarJs,
+                             &PreferenceSet::includeDateJs,
+                             &PreferenceSet::allowFolderCreation,
+                             &PreferenceSet::sortColumn,
+                             &PreferenceSet::sortDir};
     int next = 10;
     for (int PreferenceSet::*member : intMembers)
         changed.*member = next++;
@@ -192,7 +237,7 @@ TEST_F(PreferencesTest, ResetAsksAndDeletesOnlyOnYes)
     ASSERT_TRUE(profile.writeString("Settings", "font_f", "Noto"));
     ASSERT_TRUE(profile.writeString("Main Window", "WindowPlacement", "1,2"));
     LoadPreferences(window, ini, profile, QStringLiteral("/reset"), preferences);
-    EXPECT_EQ(window.questions, QStringList{QStringLiteral("重置 Quillmark 当前用户应用注册表?")});
+    EXPECT_EQ(window.questions, QStringList {QStringLiteral("重置 Quillmark 当前用户应用注册表?")});
     EXPECT_EQ(profile.string("Settings", "font_f"), QStringLiteral("Noto"));
 
     window.answerYes = true;
@@ -206,7 +251,8 @@ TEST_F(PreferencesTest, HereFolderOpensWithoutTheStoredFolder)
 {
     QDir().mkpath(path("Photos"));
     LoadPreferences(window, ini, profile, "/here:" + path("Photos"), preferences);
-    EXPECT_EQ(window.calls, QStringList({"load  0", "select " + path("Photos") + " 1", "clear subfolders", "sort 0 1"}));
+    EXPECT_EQ(window.calls,
+              QStringList({"load  0", "select " + path("Photos") + " 1", "clear subfolders", "sort 0 1"}));
 }
 
 TEST_F(PreferencesTest, FavouritesFileOnTheCommandLineOpensWithItsFolder)

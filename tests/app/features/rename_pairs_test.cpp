@@ -38,10 +38,13 @@ std::ostream& operator<<(std::ostream& out, const PairsCase& c)
 }
 
 const PairsCase kCases[] = {
-    {"Utf16LittleEndianCrLf", Utf16("Old.TXT|new.txt\r\nb.jpg|B.JPG\r\n", false),
+    {"Utf16LittleEndianCrLf",
+     Utf16("Old.TXT|new.txt\r\nb.jpg|B.JPG\r\n", false),
      {{"old.txt", "new.txt"}, {"b.jpg", "B.JPG"}}},
     {"Utf16LittleEndianLf", Utf16("Old.TXT|new.txt\nb.jpg|B.JPG", false), {{"old.txt", "new.txt"}, {"b.jpg", "B.JPG"}}},
-    {"Utf16BigEndianCrOnly", Utf16("Old.TXT|new.txt\rb.jpg|B.JPG\r", true), {{"old.txt", "new.txt"}, {"b.jpg", "B.JPG"}}},
+    {"Utf16BigEndianCrOnly",
+     Utf16("Old.TXT|new.txt\rb.jpg|B.JPG\r", true),
+     {{"old.txt", "new.txt"}, {"b.jpg", "B.JPG"}}},
     {"Utf16ZeroUnitsDropped", Utf16(QString::fromUtf16(u"a\0.txt|b.txt", 12), false), {{"a.txt", "b.txt"}}},
     {"Utf16OddLastByte", Utf16("a|b\n", false) + "x", {{"a", "b"}}},
     {"CommaChosenOnFirstLine", "a.txt,b.txt\nc.txt|d.txt\ne.txt,f.txt\n", {{"a.txt", "b.txt"}, {"e.txt", "f.txt"}}},
@@ -51,14 +54,24 @@ const PairsCase kCases[] = {
     {"LaterLineWins", "A.txt|first\na.TXT|second\n", {{"a.txt", "second"}}},
     {"BlankAndHalfLinesSkipped", "   \n\n|x\ny|\nonly\nk|v\n", {{"k", "v"}}},
     {"Utf8MarkLineAloneChoosesBar", "\xEF\xBB\xBF\na,b\nc|d\n", {{"c", "d"}}},
-    {"Utf8MarkDroppedOnlyOnce", "\xEF\xBB\xBF" "a,b\n", {{"a", "b"}}},
+    {"Utf8MarkDroppedOnlyOnce",
+     "\xEF\xBB\xBF"
+     "a,b\n",
+     {{"a", "b"}}},
     {"EightBitIsLatin1", "caf\xE9|Caf\xC9\n", {{QString::fromUtf16(u"caf\u00E9"), QString::fromUtf16(u"Caf\u00C9")}}},
-    {"ValidUtf8WithoutMark", "café.jpg|Café 2.jpg\n图片.png|照片.png\n",
+    {"ValidUtf8WithoutMark",
+     "café.jpg|Café 2.jpg\n图片.png|照片.png\n",
      {{"café.jpg", "Café 2.jpg"}, {"图片.png", "照片.png"}}},
-    {"Utf8WithMarkAndCrLf", "\xEF\xBB\xBF" "café.jpg,CAFÉ.jpg\r\n", {{"café.jpg", "CAFÉ.jpg"}}},
-    {"MarkedUtf8KeepsUndecodableBytesVisible", "\xEF\xBB\xBF" "caf\xE9|x\n",
+    {"Utf8WithMarkAndCrLf",
+     "\xEF\xBB\xBF"
+     "café.jpg,CAFÉ.jpg\r\n",
+     {{"café.jpg", "CAFÉ.jpg"}}},
+    {"MarkedUtf8KeepsUndecodableBytesVisible",
+     "\xEF\xBB\xBF"
+     "caf\xE9|x\n",
      {{QString::fromUtf16(u"caf\uFFFD"), "x"}}},
-    {"OneInvalidByteMakesTheWholeFileEightBit", "café|a\nb|\xE9\n",
+    {"OneInvalidByteMakesTheWholeFileEightBit",
+     "café|a\nb|\xE9\n",
      {{QString::fromUtf16(u"caf\u00E3\u00A9"), "a"}, {"b", QString::fromUtf16(u"\u00E9")}}},
     {"WindowsFullPath", "C:\\Data\\A.txt|B.txt\n", {{"c:\\data\\a.txt", "B.txt"}}, true},
     {"NativeFullPath", "/home/u/A.txt|B.txt\nx|y\n", {{"/home/u/a.txt", "B.txt"}, {"x", "y"}}, true},
@@ -68,8 +81,7 @@ const PairsCase kCases[] = {
     {"OneFieldPerLine", "a\nb\n\"\" | \"  \"\n", {}},
 };
 
-class RenamePairsFileTest : public ::testing::TestWithParam<PairsCase>
-{
+class RenamePairsFileTest : public ::testing::TestWithParam<PairsCase> {
 protected:
     QTemporaryDir m_dir;
 };
@@ -128,8 +140,7 @@ TEST(CUTF16File, LineEndsAcrossReadBlocks)
 
 namespace {
 
-class FakePairsWindow : public RenamePairsWindow
-{
+class FakePairsWindow : public RenamePairsWindow {
 public:
     std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) override
     {

@@ -11,8 +11,7 @@
 
 namespace {
 
-class SharedMemoryTest : public ::testing::Test
-{
+class SharedMemoryTest : public ::testing::Test {
 protected:
     QString folder() const { return m_dir.path(); }
     QByteArray AreaBytes() const
@@ -105,7 +104,7 @@ TEST_F(SharedMemoryTest, DamagedAreaFailsWithoutReadingOutside)
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const std::pair<qint64, quint32> damages[] = {
         {88, 0xFFFFFFF0u},  // data size of the first value
-        {0, 0x7FFFFFFFu},   // value count
+        {0, 0x7FFFFFFFu},  // value count
     };
     for (const auto& [offset, value] : damages) {
         uchar bytes[4];
@@ -135,7 +134,7 @@ TEST_F(SharedMemoryTest, DamagedAreaFailsWithoutReadingOutside)
 
 TEST_F(SharedMemoryTest, NoFolderMeansNotValid)
 {
-    CSharedData shared{QString()};
+    CSharedData shared {QString()};
     EXPECT_FALSE(shared.IsValid());
     EXPECT_EQ(shared.GetMainWindow(), 0u);
     EXPECT_FALSE(shared.SetCommandLine("x"));

@@ -18,8 +18,7 @@ namespace {
 
 constexpr int kWaitMs = 30'000;  // generous: a loaded machine starts processes slowly
 
-class SingleInstanceTest : public ::testing::Test
-{
+class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -7,15 +7,12 @@
 
 namespace {
 
-struct RejectCase
-{
+struct RejectCase {
     const char* name;
     const char16_t* text;
 };
 
-class JsonRejects : public ::testing::TestWithParam<RejectCase>
-{
-};
+class JsonRejects : public ::testing::TestWithParam<RejectCase> { };
 
 TEST_P(JsonRejects, GiveNone)
 {
@@ -24,20 +21,20 @@ TEST_P(JsonRejects, GiveNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, JsonRejects,
-    ::testing::Values(RejectCase{"Empty", u""}, RejectCase{"Blanks", u" \t\r\n "},
-                      RejectCase{"TruncatedLiteral", u"tru"}, RejectCase{"CommaBeforeBracket", u"[1,]"},
-                      RejectCase{"CommaBeforeBrace", u"{\"a\":1,}"}, RejectCase{"CommaFirstInArray", u"[,1]"},
-                      RejectCase{"CommaFirstInObject", u"{,\"a\":1}"}, RejectCase{"NameWithoutColon", u"{\"a\"}"},
-                      RejectCase{"ColonWithoutValue", u"{\"a\":}"}, RejectCase{"TwoValues", u"1 2"},
-                      RejectCase{"LoneMinus", u"-"}, RejectCase{"MinusLetter", u"-a"},
-                      RejectCase{"PointWithoutDigit", u"1."}, RejectCase{"ExponentWithoutDigit", u"1e"},
-                      RejectCase{"ExponentSignOnly", u"1e+"}, RejectCase{"LeadingPlus", u"+1"},
-                      RejectCase{"LeadingZeroThenDigit", u"01"}, RejectCase{"ShortUnicodeEscape", u"\"\\u00e\""},
-                      RejectCase{"RawLineFeed", u"\"a\nb\""}, RejectCase{"UnknownEscape", u"\"\\x\""},
-                      RejectCase{"UnclosedString", u"\"abc"}, RejectCase{"UnclosedArray", u"[1"},
-                      RejectCase{"UnclosedObject", u"{\"a\":1"}, RejectCase{"NameNotString", u"{a:1}"},
-                      RejectCase{"CommaAtEnd", u"{\"a\":1,"}, RejectCase{"Garbage", u"@"},
-                      RejectCase{"WordWithTail", u"truex"}),
+    ::testing::Values(RejectCase {"Empty", u""}, RejectCase {"Blanks", u" \t\r\n "},
+                      RejectCase {"TruncatedLiteral", u"tru"}, RejectCase {"CommaBeforeBracket", u"[1,]"},
+                      RejectCase {"CommaBeforeBrace", u"{\"a\":1,}"}, RejectCase {"CommaFirstInArray", u"[,1]"},
+                      RejectCase {"CommaFirstInObject", u"{,\"a\":1}"}, RejectCase {"NameWithoutColon", u"{\"a\"}"},
+                      RejectCase {"ColonWithoutValue", u"{\"a\":}"}, RejectCase {"TwoValues", u"1 2"},
+                      RejectCase {"LoneMinus", u"-"}, RejectCase {"MinusLetter", u"-a"},
+                      RejectCase {"PointWithoutDigit", u"1."}, RejectCase {"ExponentWithoutDigit", u"1e"},
+                      RejectCase {"ExponentSignOnly", u"1e+"}, RejectCase {"LeadingPlus", u"+1"},
+                      RejectCase {"LeadingZeroThenDigit", u"01"}, RejectCase {"ShortUnicodeEscape", u"\"\\u00e\""},
+                      RejectCase {"RawLineFeed", u"\"a\nb\""}, RejectCase {"UnknownEscape", u"\"\\x\""},
+                      RejectCase {"UnclosedString", u"\"abc"}, RejectCase {"UnclosedArray", u"[1"},
+                      RejectCase {"UnclosedObject", u"{\"a\":1"}, RejectCase {"NameNotString", u"{a:1}"},
+                      RejectCase {"CommaAtEnd", u"{\"a\":1,"}, RejectCase {"Garbage", u"@"},
+                      RejectCase {"WordWithTail", u"truex"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonParse, BlanksAroundEmptyContainers)
@@ -74,8 +71,7 @@ TEST(JsonParse, LiteralsInAnyCase)
 
 TEST(JsonParse, Numbers)
 {
-    const struct
-    {
+    const struct {
         const char* text;
         double value;
     } cases[] = {{"1.5E+2", 150}, {"2e-1", 0.2}, {"0", 0}, {"-12.25", -12.25}, {"0.5", 0.5}, {"123", 123}};
@@ -173,4 +169,4 @@ TEST(JsonParseNarrow, InvalidMultibyteTextGivesNone)
     std::setlocale(LC_CTYPE, saved.c_str());
 }
 
-} // namespace
+}  // namespace

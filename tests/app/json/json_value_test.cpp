@@ -42,7 +42,7 @@ TEST(JsonValue, ContainersAdoptAndCopiesAreDeep)
     JsonArray elements;
     elements.push_back(std::make_unique<JsonValue>(1));
     JsonObject members;
-    members.emplace(QStringLiteral("b"), std::make_unique<JsonValue>(JsonArray{}));
+    members.emplace(QStringLiteral("b"), std::make_unique<JsonValue>(JsonArray {}));
     members.emplace(QStringLiteral("list"), std::make_unique<JsonValue>(std::move(elements)));
     const JsonValue original(std::move(members));
 
@@ -56,15 +56,14 @@ TEST(JsonValue, MemberNamesInCodeUnitOrder)
 {
     auto object = JsonParse(QStringLiteral("{\"b\":1,\"a\":2,\"\\u00e9\":3,\"B\":4,\"\\uFFFF\":5,\"\\uD800\":6}"));
     ASSERT_NE(object, nullptr);
-    const QStringList expected{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("b"), QString(QChar(0xE9)),
-                               QString(QChar(0xD800)), QString(QChar(0xFFFF))};
+    const QStringList expected {QStringLiteral("B"),  QStringLiteral("a"),    QStringLiteral("b"),
+                                QString(QChar(0xE9)), QString(QChar(0xD800)), QString(QChar(0xFFFF))};
     EXPECT_EQ(object->MemberNames(), expected);
 }
 
 TEST(JsonWriter, CompactText)
 {
-    const struct
-    {
+    const struct {
         const char16_t* source;
         const char16_t* text;
     } cases[] = {
@@ -113,4 +112,4 @@ TEST(JsonWriter, WrittenTextReadsBack)
     }
 }
 
-} // namespace
+}  // namespace

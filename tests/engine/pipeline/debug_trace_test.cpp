@@ -23,22 +23,21 @@ TEST(DebugTrace, OneRowByteForByte)
     EXPECT_EQ(PrepareAndCompute(criteria, job), "hoto7.JPG");
     ASSERT_EQ(window.traces.size(), 1);
     EXPECT_EQ(window.traceTitles.value(0), "文件名生成调试结果");
-    EXPECT_EQ(window.traces.value(0),
-              "原始名称: photo.jpg\n"
-              "Components: Name=photo, Extension=.jpg\n"
-              "Finished Group  1. Name=photo, Extension=.jpg\n"
-              "No match found for Regular Expression\n"
-              "Finished Group  2. Name=photo, Extension=.jpg\n"
-              "Finished Group  3. Name=photo, Extension=.jpg\n"
-              "Finished Group  4. Name=photo, Extension=.jpg\n"
-              "Finished Group  5. Name=hoto, Extension=.jpg\n"
-              "Finished Group  6. Name=hoto, Extension=.jpg\n"
-              "Finished Group  7. Name=hoto, Extension=.jpg\n"
-              "Finished Group  8. Name=hoto, Extension=.jpg\n"
-              "Finished Group  9. Name=hoto, Extension=.jpg\n"
-              "Finished Group 10. Name=hoto7, Extension=.jpg\n"
-              "Finished Group 11. Name=hoto7, Extension=.JPG\n"
-              "\n最终名称: hoto7.JPG\n");
+    EXPECT_EQ(window.traces.value(0), "原始名称: photo.jpg\n"
+                                      "Components: Name=photo, Extension=.jpg\n"
+                                      "Finished Group  1. Name=photo, Extension=.jpg\n"
+                                      "No match found for Regular Expression\n"
+                                      "Finished Group  2. Name=photo, Extension=.jpg\n"
+                                      "Finished Group  3. Name=photo, Extension=.jpg\n"
+                                      "Finished Group  4. Name=photo, Extension=.jpg\n"
+                                      "Finished Group  5. Name=hoto, Extension=.jpg\n"
+                                      "Finished Group  6. Name=hoto, Extension=.jpg\n"
+                                      "Finished Group  7. Name=hoto, Extension=.jpg\n"
+                                      "Finished Group  8. Name=hoto, Extension=.jpg\n"
+                                      "Finished Group  9. Name=hoto, Extension=.jpg\n"
+                                      "Finished Group 10. Name=hoto7, Extension=.jpg\n"
+                                      "Finished Group 11. Name=hoto7, Extension=.JPG\n"
+                                      "\n最终名称: hoto7.JPG\n");
     EXPECT_EQ(job.debugRow, -1);
 
     // Only the first computation of the row is traced.
@@ -66,4 +65,4 @@ TEST(DebugTrace, RegexLinesAndOtherRows)
         "Finished Group  1. Name=a, Extension=\nThe Regular Expression is invalid.\nFinished Group  2."));
 }
 
-} // namespace
+}  // namespace

@@ -31,8 +31,9 @@ TEST(TranslationStage, FirstMatchingPairWinsAndTheExtensionStays)
 {
     RenameCriteria criteria;
     criteria.special.applyTranslations = true;
-    criteria.translations = {Pair(QStringLiteral("ab"), QStringLiteral("X")), Pair(QStringLiteral("a"), QStringLiteral("Y")),
-                             Pair(QStringLiteral("c"), QStringLiteral("Z"), false), Pair(QString(), QStringLiteral("E"))};
+    criteria.translations = {
+        Pair(QStringLiteral("ab"), QStringLiteral("X")), Pair(QStringLiteral("a"), QStringLiteral("Y")),
+        Pair(QStringLiteral("c"), QStringLiteral("Z"), false), Pair(QString(), QStringLiteral("E"))};
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("aab.ab")), QStringLiteral("YX.ab"));
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("cc")), QStringLiteral("cc"));
     criteria.special.applyTranslations = false;
@@ -74,8 +75,10 @@ TEST(NewNamePipeline, ExtensionSplitFollowsThePreferences)
         const char* expected;
     };
     const Case cases[] = {
-        {false, true, false, "PHOTO.jpg"}, {false, true, true, "PHOTO.JPG"},
-        {true, true, false, "PHOTO.JPG"},  {true, false, false, "PHOTO.jpg"},
+        {false, true, false, "PHOTO.jpg"},
+        {false, true, true, "PHOTO.JPG"},
+        {true, true, false, "PHOTO.JPG"},
+        {true, false, false, "PHOTO.jpg"},
     };
     for (const Case& c : cases) {
         NewNameJob job;
@@ -92,8 +95,10 @@ TEST(NewNamePipeline, ExtensionSplitFollowsThePreferences)
 TEST(NewNamePipeline, ImportedPairsComeFirst)
 {
     RenameCriteria criteria;
-    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("ÉTÉ.jpg")), QStringLiteral("summer.jpeg"));
-    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("/photos/b.jpg")), QStringLiteral("full.jpg"));
+    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("ÉTÉ.jpg")),
+                                         QStringLiteral("summer.jpeg"));
+    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("/photos/b.jpg")),
+                                         QStringLiteral("full.jpg"));
     criteria.caseChange.mode = RenameCriteria::Case::Title;
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("été.JPG")), QStringLiteral("Summer.jpeg"));
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("b.jpg")), QStringLiteral("B.jpg"));
@@ -118,9 +123,10 @@ TEST(NewNamePipeline, StagesRunInOrder)
 TEST(CriteriaGroups, ActiveOnlyWithSomethingToDo)
 {
     const RenameCriteria defaults;
-    for (int id : std::initializer_list<int>{kGroupRegex, kGroupName, kGroupReplace, kGroupCase, kGroupRemove, kGroupMoveCopy, kGroupAdd,
-                   kGroupAutoDate, kGroupFolderName, kGroupNumbering, kGroupExtension, kGroupNewLocation,
-                   kGroupSpecial, kGroupFilters, 0, 9999})
+    for (int id :
+         std::initializer_list<int> {kGroupRegex, kGroupName, kGroupReplace, kGroupCase, kGroupRemove, kGroupMoveCopy,
+                                     kGroupAdd, kGroupAutoDate, kGroupFolderName, kGroupNumbering, kGroupExtension,
+                                     kGroupNewLocation, kGroupSpecial, kGroupFilters, 0, 9999})
         EXPECT_FALSE(IsCriteriaGroupActive(defaults, id)) << id;
     EXPECT_EQ(NewNameOf(defaults, QStringLiteral("Some File.TXT")), QStringLiteral("Some File.TXT"));
 
@@ -172,4 +178,4 @@ TEST(CriteriaGroups, NumbersThatAreNotNumbersCountAsZero)
     EXPECT_FALSE(IsCriteriaGroupActive(criteria, kGroupAdd));
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,7 @@ struct StageCase {
 };
 
 // Names are folders, whose extensions are ignored, so that dots stay in the name part.
-template <size_t N>
-void ExpectNames(const StageCase (&cases)[N])
+template <size_t N> void ExpectNames(const StageCase (&cases)[N])
 {
     for (const StageCase& c : cases) {
         RenameCriteria criteria;
@@ -31,25 +30,65 @@ using C = RenameCriteria;
 TEST(RemoveStage, CutsInItsOrder)
 {
     const StageCase cases[] = {
-        {"first and last", [](C& c) { c.remove.firstCount = "2"; c.remove.lastCount = "2"; }, u"abcdef", u"cd"},
-        {"counts past the end", [](C& c) { c.remove.firstCount = "9"; c.remove.lastCount = "9"; }, u"abc", u""},
-        {"range", [](C& c) { c.remove.rangeFrom = "2"; c.remove.rangeTo = "3"; }, u"abcdef", u"adef"},
-        {"not a number", [](C& c) { c.remove.firstCount = "abc"; c.remove.trim = true; }, u"abc", u"abc"},
+        {"first and last",
+         [](C& c) {
+             c.remove.firstCount = "2";
+             c.remove.lastCount = "2";
+         },
+         u"abcdef", u"cd"},
+        {"counts past the end",
+         [](C& c) {
+             c.remove.firstCount = "9";
+             c.remove.lastCount = "9";
+         },
+         u"abc", u""},
+        {"range",
+         [](C& c) {
+             c.remove.rangeFrom = "2";
+             c.remove.rangeTo = "3";
+         },
+         u"abcdef", u"adef"},
+        {"not a number",
+         [](C& c) {
+             c.remove.firstCount = "abc";
+             c.remove.trim = true;
+         },
+         u"abc", u"abc"},
         {"listed characters", [](C& c) { c.remove.characters = "ae"; }, u"abcdeae", u"bcd"},
         {"words, exact case", [](C& c) { c.remove.words = " the  of "; }, u"theory of The", u"ory  The"},
         {"crop before", [](C& c) { c.remove.cropMarker = "-"; }, u"ab-cd", u"-cd"},
-        {"crop after", [](C& c) { c.remove.cropMarker = "-"; c.remove.cropMode = 1; }, u"ab-cd", u"ab-"},
+        {"crop after",
+         [](C& c) {
+             c.remove.cropMarker = "-";
+             c.remove.cropMode = 1;
+         },
+         u"ab-cd", u"ab-"},
         {"digits", [](C& c) { c.remove.digits = true; }, u"a1b22", u"ab"},
         {"high characters", [](C& c) { c.remove.highChars = true; }, u"caf\u00E9\u0101", u"caf\u0101"},
         {"trim", [](C& c) { c.remove.trim = true; }, u" \ta b ", u"a b"},
         {"double blanks", [](C& c) { c.remove.doubleBlanks = true; }, u"a    b", u"a b"},
         {"accents", [](C& c) { c.remove.accents = true; }, u"\u00E9t\u00E9", u"ete"},
         {"letters", [](C& c) { c.remove.letters = true; }, u"a1\u00E9Z", u"1\u00E9"},
-        {"symbols", [](C& c) { c.remove.symbols = true; },
-         u"a!\u00A3$%^&*()-_=+[]{};:'@#~,.<>/?\\|`\u00AC\u00A6\"b", u"a\"b"},
-        {"leading dots, both", [](C& c) { c.remove.leadingDots = 3; c.remove.trim = true; }, u"..x", u"x"},
-        {"a longer dot run stays", [](C& c) { c.remove.leadingDots = 3; c.remove.trim = true; }, u"...x", u"...x"},
-        {"one dot", [](C& c) { c.remove.leadingDots = 1; c.remove.trim = true; }, u".x", u"x"},
+        {"symbols", [](C& c) { c.remove.symbols = true; }, u"a!\u00A3$%^&*()-_=+[]{};:'@#~,.<>/?\\|`\u00AC\u00A6\"b",
+         u"a\"b"},
+        {"leading dots, both",
+         [](C& c) {
+             c.remove.leadingDots = 3;
+             c.remove.trim = true;
+         },
+         u"..x", u"x"},
+        {"a longer dot run stays",
+         [](C& c) {
+             c.remove.leadingDots = 3;
+             c.remove.trim = true;
+         },
+         u"...x", u"...x"},
+        {"one dot",
+         [](C& c) {
+             c.remove.leadingDots = 1;
+             c.remove.trim = true;
+         },
+         u".x", u"x"},
     };
     ExpectNames(cases);
 }
@@ -87,8 +126,7 @@ TEST(MoveCopyStage, PartsAndTargets)
         {"copy first to 3", set(C::MoveCopy::CopyFirst, "2", C::MoveCopy::ToPosition, "_", "3"), u"abcd", u"ab_ab_cd"},
         {"copy last to start", set(C::MoveCopy::CopyLast, "2", C::MoveCopy::ToStart, ""), u"abcd", u"cdabcd"},
         {"move last to start", set(C::MoveCopy::MoveLast, "1", C::MoveCopy::ToStart, " "), u"abc", u"c ab"},
-        {"position past the end", set(C::MoveCopy::CopyFirst, "1", C::MoveCopy::ToPosition, "", "99"), u"ab",
-         u"aba"},
+        {"position past the end", set(C::MoveCopy::CopyFirst, "1", C::MoveCopy::ToPosition, "", "99"), u"ab", u"aba"},
         {"position below 1", set(C::MoveCopy::CopyLast, "1", C::MoveCopy::ToPosition, "", "-5"), u"ab", u"bab"},
         {"n of 0", set(C::MoveCopy::MoveFirst, "0", C::MoveCopy::ToEnd, "-"), u"abc", u"abc"},
     };
@@ -144,11 +182,17 @@ TEST(AutoDateStage, DateTextBeforeOrAfterTheName)
         {"item date wins", dated(C::AutoDate::Prefix, 0, "_"), taken, itemDate, "02-01-2020_photo"},
         {"nothing to date", dated(C::AutoDate::Prefix, 0, "_"), 0, zero, "photo"},
         {"offset in hours",
-         [&](C& c) { dated(C::AutoDate::Prefix, 0, "_")(c); c.autoDate.offsetHours = "24"; }, taken, zero,
-         "05-07-2021_photo"},
+         [&](C& c) {
+             dated(C::AutoDate::Prefix, 0, "_")(c);
+             c.autoDate.offsetHours = "24";
+         },
+         taken, zero, "05-07-2021_photo"},
         {"custom layout has no separator",
-         [&](C& c) { dated(C::AutoDate::Suffix, 9, "_")(c); c.autoDate.customFormat = "%Y"; }, taken, zero,
-         "photo2021"},
+         [&](C& c) {
+             dated(C::AutoDate::Suffix, 9, "_")(c);
+             c.autoDate.customFormat = "%Y";
+         },
+         taken, zero, "photo2021"},
     };
     for (const Case& c : cases) {
         RenameCriteria criteria;
@@ -227,10 +271,10 @@ TEST(ExtensionStage, Modes)
         const char* expected;
     };
     const Case cases[] = {
-        {C::Extension::Lower, "", "a.JPG", "a.jpg"},     {C::Extension::Upper, "", "a.jpg", "a.JPG"},
-        {C::Extension::Title, "", "a.jpeg", "a.Jpeg"},   {C::Extension::Fixed, "png", "a.jpg", "a.png"},
-        {C::Extension::Fixed, "", "a.jpg", "a."},        {C::Extension::Extra, "bak", "a.jpg", "a.jpg.bak"},
-        {C::Extension::Remove, "", "a.jpg", "a"},        {C::Extension::Fixed, "txt", "noext", "noext.txt"},
+        {C::Extension::Lower, "", "a.JPG", "a.jpg"},   {C::Extension::Upper, "", "a.jpg", "a.JPG"},
+        {C::Extension::Title, "", "a.jpeg", "a.Jpeg"}, {C::Extension::Fixed, "png", "a.jpg", "a.png"},
+        {C::Extension::Fixed, "", "a.jpg", "a."},      {C::Extension::Extra, "bak", "a.jpg", "a.jpg.bak"},
+        {C::Extension::Remove, "", "a.jpg", "a"},      {C::Extension::Fixed, "txt", "noext", "noext.txt"},
         {C::Extension::Same, "txt", "a.jpg", "a.jpg"},
     };
     for (const Case& c : cases) {
@@ -259,4 +303,4 @@ TEST(LaterStages, RunInTheirOrderAndOnlyWhenActive)
     EXPECT_EQ(PrepareAndCompute(criteria, job), "bcb.X");
 }
 
-} // namespace
+}  // namespace

@@ -80,7 +80,7 @@ TEST(RegexStage, InvalidExpressionsAreReportedAndDropped)
         bool invalid;
     };
     const Case cases[] = {
-        {false, u"(", true}, {false, u"a", false}, {true, u"(", true},
+        {false, u"(", true},    {false, u"a", false},     {true, u"(", true},
         {true, u"a(?X)", true}, {true, u"a(?X)b", false}, {true, u"/g", true},
     };
     for (const Case& c : cases) {
@@ -105,7 +105,8 @@ TEST(RegexStage, SubjectIsTheRowsOwnNameAndTheExtensionStays)
     criteria.regex.match = QStringLiteral("^(.*)$");
     criteria.regex.replacement = QStringLiteral("<\\1>");
     // Imported pairs change the name the later stages see, never the expression's subject.
-    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("a.txt")), QStringLiteral("b.doc"));
+    criteria.renamePairs.newNames.insert(ImportedRenamePairs::MakeKey(QStringLiteral("a.txt")),
+                                         QStringLiteral("b.doc"));
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("A.TXT")), QStringLiteral("<A>.doc"));
     // A folder keeps its whole name by default, and the whole name is the subject.
     EXPECT_EQ(NewNameOf(criteria, QStringLiteral("x.y"), true), QStringLiteral("<x.y>"));
@@ -135,4 +136,4 @@ TEST(RegexStage, BrokenUtf16NamesAreLeftAlone)
     }
 }
 
-} // namespace
+}  // namespace

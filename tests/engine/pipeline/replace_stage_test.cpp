@@ -52,7 +52,8 @@ TEST(ReplaceStage, Table)
         criteria.replace.matchCase = c.matchCase;
         criteria.replace.firstOnly = c.firstOnly;
         const QString name = QString::fromUtf16(c.name);
-        EXPECT_EQ(NewNameOf(criteria, name + QStringLiteral(".ext")), QString::fromUtf16(c.expected) + QStringLiteral(".ext"))
+        EXPECT_EQ(NewNameOf(criteria, name + QStringLiteral(".ext")),
+                  QString::fromUtf16(c.expected) + QStringLiteral(".ext"))
             << QString::fromUtf16(c.search).toStdString() << " on " << name.toStdString();
     }
 }
@@ -103,4 +104,4 @@ TEST(ReplaceStage, PreparingNeverWritesBackIntoTheCriteria)
     EXPECT_EQ(criteria.regex.replacement, before.regex.replacement);
 }
 
-} // namespace
+}  // namespace

@@ -137,11 +137,12 @@ TEST_F(ScriptStage, TraceLines)
     job.debugRow = 0;
     NameOfRow(0);
     ASSERT_EQ(window.traces.size(), 1);
-    EXPECT_TRUE(window.traces.value(0).endsWith(
-        "Finished Group 11. Name=PHOTO, Extension=.jpg\n"
-        "JavaScript 错误: " + job.scriptError + "\n"
-        "Finished Processing JavaScript. Name=PHOTO, Extension=.jpg\n"
-        "\n最终名称: PHOTO.jpg\n"));
+    EXPECT_TRUE(window.traces.value(0).endsWith("Finished Group 11. Name=PHOTO, Extension=.jpg\n"
+                                                "JavaScript 错误: "
+                                                + job.scriptError
+                                                + "\n"
+                                                  "Finished Processing JavaScript. Name=PHOTO, Extension=.jpg\n"
+                                                  "\n最终名称: PHOTO.jpg\n"));
 }
 
-} // namespace
+}  // namespace

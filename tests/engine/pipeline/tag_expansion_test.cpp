@@ -24,9 +24,8 @@ protected:
         extras.id3Artist = "AC/DC";
         row.track = 7;
         list.SetSizeDisplayMode(SizeInBytes);
-        values.exif = {{"exif:DateTimeOriginal", "2021:07:04 10:11:12"},
-                       {"exif:Make", "Canon"},
-                       {"exif:FNumber", "f/2.8"}};
+        values.exif = {
+            {"exif:DateTimeOriginal", "2021:07:04 10:11:12"}, {"exif:Make", "Canon"}, {"exif:FNumber", "f/2.8"}};
         context.list = &list;
         context.values = &values;
         context.extractExif = true;
@@ -205,4 +204,4 @@ TEST(AddStageTags, ExpandedForTheJobsRowWithTheRemovedText)
     EXPECT_EQ(PrepareAndCompute(criteria, job), "Nikon_byx!.jpg");
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,7 @@ void PrintTo(const TimestampCase& timestampCase, std::ostream* out)
     *out << timestampCase.name;
 }
 
-class ChooseNewTimestampTest : public ::testing::TestWithParam<TimestampCase> {};
+class ChooseNewTimestampTest : public ::testing::TestWithParam<TimestampCase> { };
 
 constexpr qint64 kOwn = 1'000'000;
 constexpr qint64 kFixed = 2'000'000;
@@ -60,7 +60,7 @@ TEST(AutoDateSourceTest, ReadsTheChosenSource)
 {
     FakePreviewHost host;
     host.AddSelectedRows({"a"});
-    const PlannedTimes planned{11, 22, 33};
+    const PlannedTimes planned {11, 22, 33};
     EXPECT_EQ(ReadAutoDateSource(host.list, 0, 0, planned).seconds, 1'000'000'000);
     EXPECT_EQ(ReadAutoDateSource(host.list, 0, 3, planned).seconds, 22);
     EXPECT_EQ(ReadAutoDateSource(host.list, 0, 4, planned).seconds, 1'200'000'000);

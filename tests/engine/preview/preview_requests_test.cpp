@@ -98,8 +98,8 @@ TEST(PreviewRequestTest, RowsInViewComeFirstWhenNoRestartCanMoveTheirNumbers)
         QString breakLength;
         bool viewFirst;
     };
-    for (const Case& c : {Case{"plain numbering", QStringLiteral("0"), true},
-                          Case{"numbering that restarts", QStringLiteral("1"), false}}) {
+    for (const Case& c : {Case {"plain numbering", QStringLiteral("0"), true},
+                          Case {"numbering that restarts", QStringLiteral("1"), false}}) {
         SCOPED_TRACE(c.name);
         FakePreviewHost host;
         host.criteria = SuffixNumbering();
@@ -112,8 +112,8 @@ TEST(PreviewRequestTest, RowsInViewComeFirstWhenNoRestartCanMoveTheirNumbers)
         std::optional<QStringList> inViewAfterFirstRow;
         host.keys.escapeDown = [&] {
             if (!inViewAfterFirstRow && host.list.IsItemNameChanged(0)) {
-                inViewAfterFirstRow = QStringList{host.list.GetItemNewName(90), host.list.GetItemNewName(91),
-                                                  host.list.GetItemNewName(92), host.list.GetItemNewName(1)};
+                inViewAfterFirstRow = QStringList {host.list.GetItemNewName(90), host.list.GetItemNewName(91),
+                                                   host.list.GetItemNewName(92), host.list.GetItemNewName(1)};
             }
             return false;
         };
@@ -123,8 +123,8 @@ TEST(PreviewRequestTest, RowsInViewComeFirstWhenNoRestartCanMoveTheirNumbers)
         while (host.runner.IsRunning() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         ASSERT_TRUE(inViewAfterFirstRow);
-        const QStringList expected = c.viewFirst ? QStringList{"r90_91", "r91_92", "r92_93", "r1_"}
-                                                 : QStringList{"r90_", "r91_", "r92_", "r1_"};
+        const QStringList expected = c.viewFirst ? QStringList {"r90_91", "r91_92", "r92_93", "r1_"}
+                                                 : QStringList {"r90_", "r91_", "r92_", "r1_"};
         EXPECT_EQ(*inViewAfterFirstRow, expected);
         EXPECT_EQ(host.list.GetItemNewName(91), QStringLiteral("r91_92"));
         EXPECT_EQ(host.list.GetItemNewName(99), QStringLiteral("r99_100"));

@@ -13,7 +13,7 @@ TEST(PreviewRunTest, NoSelectedRowChangesNothing)
     host.runner.State().affectedCount = 7;
     host.runner.State().nextNumber = 9;
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"a", "b"}));
+    EXPECT_EQ(host.NewNames(), (QStringList {"a", "b"}));
     EXPECT_EQ(host.runner.State().affectedCount, 7);
     EXPECT_EQ(host.runner.State().nextNumber, 9);
     EXPECT_TRUE(host.statusMessages.isEmpty());
@@ -28,7 +28,7 @@ TEST(PreviewRunTest, NumbersOnlySelectedRowsAndLeavesTheNextNumber)
     host.AddSelectedRows({"a", "b", "c"});
     host.list.DeselectRow(1);
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"a5", "b", "c15"}));
+    EXPECT_EQ(host.NewNames(), (QStringList {"a5", "b", "c15"}));
     EXPECT_EQ(host.runner.State().nextNumber, 25);
     EXPECT_EQ(host.runner.State().affectedCount, 2);
     EXPECT_TRUE(host.runner.State().anySelectedAffected);
@@ -44,7 +44,7 @@ TEST(PreviewRunTest, BreakRestartsWhenTheLeadingCharactersChange)
     host.criteria.numbering.breakLength = QStringLiteral("3");
     host.AddSelectedRows({"abcx", "ABCy", "abdz"});
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"abcx1", "ABCy2", "abdz1"}));
+    EXPECT_EQ(host.NewNames(), (QStringList {"abcx1", "ABCy2", "abdz1"}));
     EXPECT_EQ(host.runner.State().nextNumber, 2);
 }
 
@@ -55,7 +55,7 @@ TEST(PreviewRunTest, RestartPerFolderCountsTheFirstSubfolderRowAsARestart)
     host.criteria.numbering.restartPerFolder = true;
     host.AddSelectedRows({"x/a", "x/b", "y/c", "Y/d"});
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"a1", "b2", "c1", "d2"}));
+    EXPECT_EQ(host.NewNames(), (QStringList {"a1", "b2", "c1", "d2"}));
 }
 
 TEST(PreviewRunTest, LettersWithPadTwoStartAtTheFirstTwoLetterValue)
@@ -66,7 +66,7 @@ TEST(PreviewRunTest, LettersWithPadTwoStartAtTheFirstTwoLetterValue)
     host.criteria.numbering.padWidth = QStringLiteral("2");
     host.AddSelectedRows({"n", "m"});
     host.runner.RefreshPreview();
-    EXPECT_EQ(host.NewNames(), (QStringList{"naa", "mab"}));
+    EXPECT_EQ(host.NewNames(), (QStringList {"naa", "mab"}));
     EXPECT_EQ(host.runner.State().nextNumber, 29);
 }
 
@@ -78,8 +78,8 @@ TEST(PreviewRunTest, EscapeStopsAfterTheCurrentRowAndClearsTheSelection)
     host.keys.escapeDown = [&] { return host.list.IsItemNameChanged(1); };
     host.runner.RefreshPreview();
     // The cleared selection takes the two planned names with it: no row shows a change it would not get.
-    EXPECT_EQ(host.NewNames(), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(host.messages, QStringList{QStringLiteral("选择已取消。")});
+    EXPECT_EQ(host.NewNames(), (QStringList {"a", "b", "c", "d"}));
+    EXPECT_EQ(host.messages, QStringList {QStringLiteral("选择已取消。")});
     EXPECT_EQ(host.list.GetSelectedCount(), 0);
     EXPECT_EQ(host.runner.State().affectedCount, 2);
     EXPECT_EQ(host.runner.State().nextNumber, 3);

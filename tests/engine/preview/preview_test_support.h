@@ -17,7 +17,6 @@
 #include <map>
 #include <ostream>
 
-
 // Escape is down while `escapeDown` says so, until a loop waits for its release.
 class FakeKeyState : public IKeyState {
 public:
@@ -38,11 +37,11 @@ public:
     bool IsListingInProgress() override { return listing; }
     const RenameCriteria& SaveCriteria() override;
     bool IsSubfolderListingOn() override { return subfolderListing; }
-    void SetJobOptions(NewNameJob&) override {}
+    void SetJobOptions(NewNameJob&) override { }
     void ShowColumn(int column, bool show) override { columns[column] = show; }
     void SetStatusMessage(const QString& text) override { statusMessages.push_back(text); }
     void UpdateItemCounts() override { ++itemCountUpdates; }
-    void SetWaitCursor(bool) override {}
+    void SetWaitCursor(bool) override { }
     void ShowExclamation(const QString& text) override { messages.push_back(text); }
     IKeyState& KeyState() override { return keys; }
     QObject* EventTarget() override { return this; }
@@ -52,13 +51,13 @@ public:
     void AddSelectedRows(const QStringList& paths);
     QStringList NewNames() const;
 
-    CPreviewRunner runner{*this};
+    CPreviewRunner runner {*this};
     CShellListModel list;
     RenameCriteria criteria;
     FakeKeyState keys;
     bool listing = false;
     bool subfolderListing = false;
-    std::pair<int, int> visibleRows{0, -1};  // none
+    std::pair<int, int> visibleRows {0, -1};  // none
     int runs = 0;  // criteria pulled, once per run that got the list
     std::function<void()> duringRun;  // called while a run pulls the criteria
     std::map<int, bool> columns;

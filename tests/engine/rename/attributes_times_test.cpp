@@ -86,7 +86,7 @@ TEST_F(RenameTest, AStampWhoseValueIsZeroIsLeftAlone)
 
 TEST(StampTimes, ModesFollowTheirOrder)
 {
-    const StampTimes current{100, 200, 300};
+    const StampTimes current {100, 200, 300};
     struct Case {
         TimestampSetting created, modified, accessed;
         StampTimes expected;
@@ -94,7 +94,7 @@ TEST(StampTimes, ModesFollowTheirOrder)
         {{}, {}, {}, {0, 0, 0}},
         {{1, 0, 0, false}, {}, {}, {999, 0, 0}},
         {{}, {2, 0, 0, false}, {2, 0, 0, false}, {0, 100, 100}},  // the created time as it is
-        {{4, 50, 0, false}, {2, 0, 0, false}, {}, {50, 50, 0}},   // the created time as chosen
+        {{4, 50, 0, false}, {2, 0, 0, false}, {}, {50, 50, 0}},  // the created time as chosen
         {{2, 0, 0, false}, {}, {}, {200, 0, 0}},
         {{}, {5, 0, 60, true}, {5, 0, 60, false}, {0, 140, 360}},
         {{}, {3, 0, 0, false}, {}, {0, 77, 0}},
@@ -138,7 +138,7 @@ TEST_F(RenameTest, TimesAreSetAfterTheChangesInsideAFolderAndUndoneExactly)
     EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
     for (const char* name : {"d", "d/x"}) {
         SCOPED_TRACE(name);
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::lstat(path(name).constData(), &info), 0);
         EXPECT_EQ(info.st_atim.tv_sec, kJan2001);
         EXPECT_EQ(info.st_atim.tv_nsec, 123456789);
@@ -160,7 +160,7 @@ TEST_F(RenameTest, ASymbolicLinkRowActsOnTheLinkItself)
     host.settings.attributeChanges = kChangeSetArchive | kChangeSetReadOnly;
     const int row = AddRow("link", "link2");
     Rename();
-    struct stat link {};
+    struct stat link { };
     ASSERT_EQ(::lstat(path("link2").constData(), &link), 0);
     EXPECT_EQ(link.st_mtim.tv_sec, kJan2010);
     EXPECT_EQ(ModifiedSeconds(path("target")), kJan2001);

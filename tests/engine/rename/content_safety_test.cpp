@@ -117,10 +117,10 @@ TEST_F(RenameTest, MovingIntoTheSameFolderThroughAnotherMountLosesNothing)
         for (const QByteArray name : {"a.jpg", "b.jpg"})
             list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "photos"), host.settings.newLocation);
         Rename();
-        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray>{{"a.jpg", "A"}, {"b.jpg", "B"}}));
+        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray> {{"a.jpg", "A"}, {"b.jpg", "B"}}));
         EXPECT_EQ(host.LastStatus(), "2 个项目成功处理。");
         Undo();
-        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray>{{"a.jpg", "A"}, {"b.jpg", "B"}}));
+        EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray> {{"a.jpg", "A"}, {"b.jpg", "B"}}));
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(RenameTest, AFailedCrossFileSystemReplaceKeepsTheOldTarget)
     const int row = AddRow("a", "b", "ro");
     list.SetItemNewLocation(row, QFile::decodeName(path({})) + '/');
     Rename();
-    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray>{{"b", "old"}, {"ro", "/"}, {"ro/a", "new"}}));
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"b", "old"}, {"ro", "/"}, {"ro/a", "new"}}));
     EXPECT_EQ(RowStatusText(row), "错误 " + systemErrorText(EROFS));
     EXPECT_TRUE(host.undoList.empty());
 }
@@ -151,7 +151,7 @@ TEST_F(RenameTest, AHardLinkIsANameOfItsOwn)
     ASSERT_EQ(::link(path("a").constData(), path("b").constData()), 0);
     const int row = AddRow("a", "b");
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a", "b"}));
     ASSERT_EQ(host.prompts.size(), 1);
     EXPECT_TRUE(host.prompts[0].contains("already exists"));
     EXPECT_EQ(list.GetItemStatus(row), uint32_t(ItemStatusFailed));
@@ -169,7 +169,7 @@ TEST_F(RenameTest, UndoRemovesTheFoldersTheRunCreatedSoAFolderRenameCanBeUndone)
     AddRow("d", "e");
     AddRow("x", "d\\deeper\\x");
     Rename();
-    ASSERT_EQ(Tree(), (QMap<QByteArray, QByteArray>{
+    ASSERT_EQ(Tree(), (QMap<QByteArray, QByteArray> {
                           {"d", "/"}, {"d/deeper", "/"}, {"d/deeper/x", "X"}, {"e", "/"}, {"e/inner", "I"}}));
     Undo();
     EXPECT_EQ(Tree(), before);
@@ -190,7 +190,7 @@ TEST_F(RenameTest, AFolderThatCannotBeCreatedReportsItsOwnError)
         return host.prompts.size() == 1 && host.prompts[0].contains("\nError: " + systemErrorText(EACCES)) ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(entries("locked"), QList<QByteArray>{"a.txt"});
+    EXPECT_EQ(entries("locked"), QList<QByteArray> {"a.txt"});
 }
 
 TEST_F(RenameTest, CrossFileSystemFaultsNeverLoseContent)
@@ -207,7 +207,7 @@ TEST_F(RenameTest, CrossFileSystemFaultsNeverLoseContent)
         const ScopedFileOpFaults faults({.renameCrossesFileSystems = true, .renameFlagsUnsupported = true});
         Rename();
     }
-    EXPECT_EQ(Contents(Tree()), (QList<QByteArray>{"A", "B", "C"}));
+    EXPECT_EQ(Contents(Tree()), (QList<QByteArray> {"A", "B", "C"}));
     Undo();
-    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray>{{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"a", "A"}, {"b", "B"}, {"c", "C"}}));
 }

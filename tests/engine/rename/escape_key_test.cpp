@@ -48,7 +48,7 @@ TEST_F(RenameTest, AnEscapePressEndsTheWalkAfterTheCurrentItem)
         QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
     };
     keyboardRun.RunRename(false, false);
-    EXPECT_EQ(entries(), (QList<QByteArray>{"f1", "f2", "f3", "g0"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"f1", "f2", "f3", "g0"}));
     EXPECT_EQ(keyboardHost.messages.back(), "重命名取消。");
     EXPECT_FALSE(keyboardHost.keyState.IsKeyDown(CancelKey::Escape));
 }
@@ -58,7 +58,9 @@ TEST(KeyReleaseGuardTest, AKeyThatNeverComesUpDoesNotFreezeTheWindow)
     FakeKeyState keys;
     keys.escapeHeldForPolls = std::numeric_limits<int>::max();  // the release never reached the tracker
     keys.longestReleaseWait = std::chrono::milliseconds(20);
-    { const KeyReleaseGuard guard = KeyReleaseGuard::ForEscape(keys); }
+    {
+        const KeyReleaseGuard guard = KeyReleaseGuard::ForEscape(keys);
+    }
     EXPECT_GT(keys.waits, 0);
     EXPECT_GT(keys.escapeHeldForPolls, 0);
 }

@@ -65,7 +65,7 @@ public:
     bool RunPreviewDialog(int rowCount, PreviewCellCallbackFn callback, void* context, bool, bool) override;
     QString AskUndoBatchPath() override { return undoBatchPath; }
     void SetStatusMessage(const QString& text) override { statuses.push_back(text); }
-    void SetWaitCursor(bool) override {}
+    void SetWaitCursor(bool) override { }
     void StartProgress() override { ++progressStarts; }
     void UpdateProgress(const QString&) override { ++progressUpdates; }
     void SetProgressText(const QString& text) override { progressTexts.push_back(text); }

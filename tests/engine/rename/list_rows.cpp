@@ -13,7 +13,7 @@ int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByt
     record->folderPath = QFile::decodeName(folder);
     record->SetName(QFile::decodeName(name), name);
     record->newName = record->name;
-    struct stat info {};
+    struct stat info { };
     if (::lstat((folder + '/' + name).constData(), &info) == 0) {
         record->isFolder = S_ISDIR(info.st_mode);
         record->modified = info.st_mtim.tv_sec;

@@ -39,7 +39,7 @@ TEST_F(RenameTest, QuestionsAnsweredNoStopWithNothingChanged)
         ASSERT_EQ(host.questions.size(), 1);
         EXPECT_TRUE(host.questions[0].startsWith(QString::fromUtf8(c.questionStart)));
         EXPECT_EQ(host.LastStatus(), kCanceled);
-        EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"});
+        EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"});
         EXPECT_EQ(host.undoList.size(), 1u);  // a refusal before the walk keeps the last run's undo list
         host.settings = saved;
     }
@@ -50,7 +50,7 @@ TEST_F(RenameTest, QuestionsAnsweredNoStopWithNothingChanged)
     host.questions.clear();
     Rename();
     EXPECT_TRUE(host.questions.isEmpty());
-    EXPECT_EQ(entries(), QList<QByteArray>{"b.txt"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b.txt"});
 }
 
 TEST_F(RenameTest, RefusalsBeforeTheWalk)
@@ -74,12 +74,12 @@ TEST_F(RenameTest, RefusalsBeforeTheWalk)
     EXPECT_EQ(host.LastStatus(), "重命名操作已取消");
     host.warnResult = WarnRenameResult::Preview;
     Rename();
-    EXPECT_EQ(host.postedCommands, QList<int>{kCommandPreview});
-    EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"});
+    EXPECT_EQ(host.postedCommands, QList<int> {kCommandPreview});
+    EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"});
 
     host.warnResult = WarnRenameResult::Ok;
     Rename();
-    EXPECT_EQ(entries(), QList<QByteArray>{"b.txt"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b.txt"});
     EXPECT_EQ(host.warnTexts.back(), "1 文件和/或文件夹即将被处理。");
 }
 
@@ -140,7 +140,7 @@ TEST_F(RenameTest, ScriptedCancelAfterTwoItemsKeepsWhatWasDone)
     }
     host.keys.escapePressAtPoll = 3;  // the key guard asks first, then the walk after every item
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"f2", "f3", "f4", "g0", "g1"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"f2", "f3", "f4", "g0", "g1"}));
     EXPECT_EQ(host.messages.back(), "重命名取消。");
     EXPECT_EQ(host.undoList.size(), 2u);
     EXPECT_EQ(host.LastStatus(), "2 个项目成功处理。");
@@ -155,7 +155,7 @@ TEST_F(RenameTest, EscapeHeldWhenTheCommandStartsDoesNotCancel)
     host.keys.escapeHeldForPolls = 5;
     host.keys.escapePressed = true;  // the press that started the hold
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"g0", "g1", "g2"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"g0", "g1", "g2"}));
     EXPECT_GE(host.keys.waits, 5);
     EXPECT_FALSE(host.messages.contains("重命名取消。"));
 }
@@ -174,7 +174,7 @@ TEST_F(RenameTest, ClosingTheWindowDuringTheWalkEndsItAfterTheItem)
         run->RunRename(false, false);
     };
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"f1", "f2", "g0"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"f1", "f2", "g0"}));
     EXPECT_EQ(host.undoList.size(), 1u);
     EXPECT_FALSE(run->IsBusy());
 }
@@ -192,13 +192,13 @@ TEST_F(RenameTest, PreviewShowsThePlannedChangesAndLeavesTheUndoListEmpty)
     host.previewDialogResult = true;
     run->RunRename(true, false);
     EXPECT_TRUE(host.undoList.empty());
-    EXPECT_EQ(host.postedCommands, QList<int>{kCommandRename});
+    EXPECT_EQ(host.postedCommands, QList<int> {kCommandRename});
     ASSERT_EQ(host.previewRows, 2);
     const QString folder = QFile::decodeName(path({})) + '/';
-    EXPECT_EQ(host.previewCells[0], (QStringList{"a.txt", "x.txt", "Name Change", "", ""}));
-    EXPECT_EQ(host.previewCells[1], (QStringList{"b.txt", "Same", "Attr. Change - Location Change", folder,
-                                                 QFile::decodeName(path("sub")) + '/'}));
-    EXPECT_EQ(entries(), (QList<QByteArray>{"a.txt", "b.txt", "sub"}));
+    EXPECT_EQ(host.previewCells[0], (QStringList {"a.txt", "x.txt", "Name Change", "", ""}));
+    EXPECT_EQ(host.previewCells[1], (QStringList {"b.txt", "Same", "Attr. Change - Location Change", folder,
+                                                  QFile::decodeName(path("sub")) + '/'}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a.txt", "b.txt", "sub"}));
 
     QString text = "stale";
     int flag = 7;
@@ -247,5 +247,5 @@ TEST_F(RenameTest, AfterTheWalkTheRunRetainsTheNumberAndShowsTheSummary)
     host.settings.displayConfirmationMessage = true;
     Rename();
     EXPECT_EQ(host.retainedNumber, 42);
-    EXPECT_EQ(host.completions, QStringList{"1 个项目成功处理。"});
+    EXPECT_EQ(host.completions, QStringList {"1 个项目成功处理。"});
 }

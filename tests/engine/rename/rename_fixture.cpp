@@ -44,7 +44,7 @@ QMap<QByteArray, QByteArray> RenameTest::Tree(const QByteArray& folder) const
     QMap<QByteArray, QByteArray> tree;
     const QByteArray prefix = folder.isEmpty() ? QByteArray() : folder + '/';
     for (const QByteArray& name : entries(folder)) {
-        struct stat info {};
+        struct stat info { };
         ::lstat(path(prefix + name).constData(), &info);
         if (S_ISDIR(info.st_mode)) {
             tree.insert(name, "/");
@@ -74,5 +74,5 @@ int64_t ModifiedSeconds(const QByteArray& path)
 
 void SetModifiedSeconds(const QByteArray& path, int64_t seconds)
 {
-    writeFileTimes(path, std::nullopt, FileTimestamp{seconds, 0}, FileTimestamp{seconds, 0});
+    writeFileTimes(path, std::nullopt, FileTimestamp {seconds, 0}, FileTimestamp {seconds, 0});
 }

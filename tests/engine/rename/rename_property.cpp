@@ -23,7 +23,8 @@
 namespace {
 
 const QString kUndoQuestion = QStringLiteral("你想扭转你的所有过去的修改吗?");
-const QList<QByteArray> kNamePool = {"a", "b", "c", "A", "a.txt", "A.TXT", "1.jpg", "3.jpg", "b_1", "a_1", "3_1.jpg", "x"};
+const QList<QByteArray> kNamePool = {"a",     "b",     "c",   "A",   "a.txt",   "A.TXT",
+                                     "1.jpg", "3.jpg", "b_1", "a_1", "3_1.jpg", "x"};
 const QList<QByteArray> kFolderPool = {"d", "e", "sub", "D"};
 
 // What one entry of a tree holds, as far as a run and its undo may touch it.
@@ -32,8 +33,8 @@ struct Entry {
     QByteArray content;
     mode_t mode = 0;
     uint32_t attributes = 0;
-    struct timespec accessed {};
-    struct timespec modified {};
+    struct timespec accessed { };
+    struct timespec modified { };
 };
 
 using Snapshot = QMap<QByteArray, Entry>;  // by path relative to the root
@@ -79,7 +80,7 @@ void SnapshotInto(const QByteArray& root, const QByteArray& relative, Snapshot& 
     for (const QByteArray& name : NamesIn(relative.isEmpty() ? root : root + '/' + relative)) {
         const QByteArray inner = relative.isEmpty() ? name : relative + '/' + name;
         const QByteArray full = root + '/' + inner;
-        struct stat info {};
+        struct stat info { };
         if (::lstat(full.constData(), &info) != 0)
             continue;
         Entry entry;
@@ -125,7 +126,7 @@ public:
     {
         prompts.push_back(text);
         return cancelAtPrompt > 0 && prompts.size() == cancelAtPrompt ? ErrorPromptAnswer::Cancel
-                                                                       : ErrorPromptAnswer::Ignore;
+                                                                      : ErrorPromptAnswer::Ignore;
     }
     bool declineUndo = true;
     int cancelAtPrompt = 0;
@@ -136,13 +137,13 @@ struct PlannedRow {
     QByteArray name;
     QString newName;
     QByteArray ownLocation;  // relative; empty for none
-    bool isItem = false;     // changed, so the run works on it
+    bool isItem = false;  // changed, so the run works on it
     QByteArray content = {};  // of a file, before the run
 };
 
 class PropertyCase {
 public:
-    PropertyCase(uint64_t seed, const QByteArray& root) : m_random(seed), m_seed(seed), m_root(root) {}
+    PropertyCase(uint64_t seed, const QByteArray& root) : m_random(seed), m_seed(seed), m_root(root) { }
     RenamePropertyCase Run();
 
 private:
@@ -166,10 +167,10 @@ private:
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
     QList<PlannedRow> m_rows;
-    QSet<QByteArray> m_plannedPaths;    // every planned new path, relative
-    QSet<QByteArray> m_itemContents;    // contents of the items of the run
-    QSet<QByteArray> m_timedItems;      // items whose times the run changed
-    QSet<QByteArray> m_copyNames;       // names of the copies the run made and of folders made for them
+    QSet<QByteArray> m_plannedPaths;  // every planned new path, relative
+    QSet<QByteArray> m_itemContents;  // contents of the items of the run
+    QSet<QByteArray> m_timedItems;  // items whose times the run changed
+    QSet<QByteArray> m_copyNames;  // names of the copies the run made and of folders made for them
     PropertyHost m_host;
     CShellListModel m_list;
     FileOpFaults m_faults;
@@ -189,8 +190,9 @@ void PropertyCase::BuildTree()
     const int files = 3 + Pick(6);
     for (int k = 0; k < files; ++k) {
         const QByteArray folder = m_folders[Pick(int(m_folders.size()))];
-        const QByteArray file = (folder.isEmpty() ? QByteArray() : folder + '/') + kNamePool[Pick(int(kNamePool.size()))];
-        struct stat info {};
+        const QByteArray file =
+            (folder.isEmpty() ? QByteArray() : folder + '/') + kNamePool[Pick(int(kNamePool.size()))];
+        struct stat info { };
         if (::lstat(Full(file).constData(), &info) == 0)
             continue;
         QByteArray content = "seed " + QByteArray::number(m_seed) + " file " + QByteArray::number(k);
@@ -207,14 +209,16 @@ void PropertyCase::BuildTree()
             ::chmod(Full(file).constData(), 0444);
         if (Chance(0.2)) {  // a second name of the same file
             const QByteArray linkFolder = m_folders[Pick(int(m_folders.size()))];
-            const QByteArray link = (linkFolder.isEmpty() ? QByteArray() : linkFolder + '/') + kNamePool[Pick(int(kNamePool.size()))];
+            const QByteArray link =
+                (linkFolder.isEmpty() ? QByteArray() : linkFolder + '/') + kNamePool[Pick(int(kNamePool.size()))];
             if (::link(Full(file).constData(), Full(link).constData()) == 0)
                 m_files.append(link);
         }
     }
     // Times last, innermost first, so that making the tree moves none of them.
     QList<QByteArray> all = m_files + m_folders.mid(1);
-    std::sort(all.begin(), all.end(), [](const QByteArray& a, const QByteArray& b) { return a.count('/') > b.count('/'); });
+    std::sort(all.begin(), all.end(),
+              [](const QByteArray& a, const QByteArray& b) { return a.count('/') > b.count('/'); });
     for (const QByteArray& item : all) {
         const struct timespec stamps[2] = {{978307200 + Pick(100000000), long(Pick(1000000000))},
                                            {978307200 + Pick(100000000), long(Pick(1000000000))}};
@@ -264,7 +268,7 @@ void PropertyCase::BuildPlan()
     m_list.SetAllowSubfolderNames(settings.allowFolderCreation);
     if (Chance(0.3)) {
         settings.applyAttributes = true;
-        const quint32 changes[] = {kChangeSetArchive, kChangeClearArchive, kChangeSetHidden, kChangeClearHidden,
+        const quint32 changes[] = {kChangeSetArchive,  kChangeClearArchive,  kChangeSetHidden, kChangeClearHidden,
                                    kChangeSetReadOnly, kChangeClearReadOnly, kChangeSetSystem};
         for (int k = 1 + Pick(3); k > 0; --k)
             settings.attributeChanges |= changes[Pick(7)];
@@ -282,7 +286,7 @@ void PropertyCase::BuildPlan()
     for (const QByteArray& item : items) {
         if (!Chance(0.6))
             continue;
-        PlannedRow row{Folder(item), Name(item), {}, {}};
+        PlannedRow row {Folder(item), Name(item), {}, {}};
         row.newName = PlanNewName(row);
         if (m_files.contains(item) && Chance(0.15)) {
             row.ownLocation = Chance(0.5) ? m_folders[Pick(int(m_folders.size()))] : QByteArray("out/deep");
@@ -302,7 +306,7 @@ void PropertyCase::BuildPlan()
                 names.append(Name(file));
         for (int k = 0; k < names.size() && names.size() >= 2; ++k) {
             m_rows.append({folder, names[k], QFile::decodeName(names[(k + 1) % names.size()]), {}});
-    }
+        }
     }
     if (Chance(0.15))
         m_host.keys.escapePressAtPoll = 1 + Pick(qMax(1, int(m_rows.size())));
@@ -355,13 +359,14 @@ void PropertyCase::RunPlan()
         listedTimes.emplace_back(m_list.GetItemModified(row), m_list.GetItemAccessed(row));
     CRenameRun run(m_host, m_list);
     {
-        const ScopedFileOpFaults faults(m_withFaults ? m_faults : FileOpFaults{});
+        const ScopedFileOpFaults faults(m_withFaults ? m_faults : FileOpFaults {});
         run.RunRename(false, false);
     }
     // The rows learn the times written; a folder's own times are compared only where its row set them.
     for (int row = 0; row < m_list.GetRowCount(); ++row)
         if (std::pair(m_list.GetItemModified(row), m_list.GetItemAccessed(row)) != listedTimes[size_t(row)])
-            m_timedItems.insert((m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/') + m_rows[row].name);
+            m_timedItems.insert((m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/')
+                                + m_rows[row].name);
     m_result.rows = int(m_rows.size());
     m_result.faults = m_withFaults;
     for (const RENAMEHISTORY& entry : m_host.undoList)
@@ -423,8 +428,9 @@ QString PropertyCase::CheckRows() const
         if (entry.newPath.isEmpty())
             continue;
         const qsizetype slash = entry.newPath.lastIndexOf('/');
-        const QByteArray now = renamed.Resolve(entry.newPath.left(slash + 1), renamesSoFar[index]) + entry.newPath.mid(slash + 1);
-        struct stat info {};
+        const QByteArray now =
+            renamed.Resolve(entry.newPath.left(slash + 1), renamesSoFar[index]) + entry.newPath.mid(slash + 1);
+        struct stat info { };
         if (::lstat(now.constData(), &info) != 0)
             return QStringLiteral("the change to %1 is not on the disk").arg(QFile::decodeName(now));
         if (!S_ISDIR(info.st_mode) && !m_itemContents.contains(ReadQuietly(now)))
@@ -436,9 +442,11 @@ QString PropertyCase::CheckRows() const
         if (!row.isItem || !row.ownLocation.isEmpty() || (m_list.GetItemStatus(index) & ItemStatusDone) != 0)
             continue;
         const QByteArray now = renamed.Resolve(Full(row.folder) + '/') + row.name;
-        struct stat info {};
+        struct stat info { };
         if (::lstat(now.constData(), &info) != 0 || (!S_ISDIR(info.st_mode) && ReadQuietly(now) != row.content))
-            return QStringLiteral("row %1 did not succeed, yet %2 no longer holds its item").arg(index).arg(QFile::decodeName(now));
+            return QStringLiteral("row %1 did not succeed, yet %2 no longer holds its item")
+                .arg(index)
+                .arg(QFile::decodeName(now));
     }
     return {};
 }
@@ -449,10 +457,12 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
         // Undo leaves copies and the folders that hold them; one that took a name the run freed
         // keeps that name's item away, and the items inside a folder kept away stay with it.
         const bool copies = m_host.settings.copyNotMove
-                            && std::any_of(m_rows.begin(), m_rows.end(), [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
-        const bool blockedByCopies = copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
-            return m_copyNames.contains(Name(entry.oldPath));
-        });
+                            && std::any_of(m_rows.begin(), m_rows.end(),
+                                           [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
+        const bool blockedByCopies =
+            copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
+                return m_copyNames.contains(Name(entry.oldPath));
+            });
         if (blockedByCopies)
             return {};
         return QStringLiteral("undo left %1 entries: %2").arg(m_host.undoList.size()).arg(m_host.LastStatus());
@@ -481,9 +491,10 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
             continue;
         // Undo leaves copies, and the folders that hold them.
         const bool copy = !entry->folder && m_host.settings.copyNotMove && originalContents.contains(entry->content);
-        const bool holdsCopies = entry->folder && std::any_of(after.keyBegin(), after.keyEnd(), [&](const QByteArray& key) {
-                                     return key.startsWith(entry.key() + '/') && !after[key].folder;
-                                 });
+        const bool holdsCopies =
+            entry->folder && std::any_of(after.keyBegin(), after.keyEnd(), [&](const QByteArray& key) {
+                return key.startsWith(entry.key() + '/') && !after[key].folder;
+            });
         if (!copy && !holdsCopies)
             return QStringLiteral("undo left %1").arg(QFile::decodeName(entry.key()));
     }
@@ -497,8 +508,10 @@ QString PropertyCase::Describe(const Snapshot& before) const
     QStringList lines;
     for (auto entry = before.cbegin(); entry != before.cend(); ++entry)
         lines << QStringLiteral("  %1 %2").arg(QFile::decodeName(entry.key()),
-                                               entry->folder ? QStringLiteral("/") : QString::fromUtf8(entry->content.left(20)));
-    lines << QStringLiteral("overwrite %1, prevent duplicates %2, reverse %3, folders %4, copy %5, attributes %6, times %7")
+                                               entry->folder ? QStringLiteral("/")
+                                                             : QString::fromUtf8(entry->content.left(20)));
+    lines << QStringLiteral(
+                 "overwrite %1, prevent duplicates %2, reverse %3, folders %4, copy %5, attributes %6, times %7")
                  .arg(settings.overwriteTargetFiles)
                  .arg(settings.preventDuplicates)
                  .arg(settings.reverseOrder)
@@ -514,8 +527,10 @@ QString PropertyCase::Describe(const Snapshot& before) const
                      .arg(m_faults.sourceRemovalError);
     for (const PlannedRow& row : m_rows)
         lines << QStringLiteral("  row %1 -> %2%3%4")
-                     .arg(QFile::decodeName((row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name), row.newName,
-                          row.ownLocation.isEmpty() ? QString() : QStringLiteral(" in ") + QFile::decodeName(row.ownLocation),
+                     .arg(QFile::decodeName((row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name),
+                          row.newName,
+                          row.ownLocation.isEmpty() ? QString()
+                                                    : QStringLiteral(" in ") + QFile::decodeName(row.ownLocation),
                           row.isItem ? QString() : QStringLiteral(" (unchanged)"));
     for (const QString& prompt : m_host.prompts)
         lines << QStringLiteral("prompt: ") + QString(prompt).replace(u'\n', u' ');

@@ -13,7 +13,7 @@ TEST_F(RenameTest, RenamesRowsAndReportsThemInTheRowsAndTheHistory)
     const int first = AddRow("a.txt", "x.txt");
     const int second = AddRow("b.txt", "y.txt");
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"x.txt", "y.txt"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"x.txt", "y.txt"}));
     EXPECT_EQ(list.GetItemName(first), "x.txt");
     EXPECT_EQ(list.GetItemNameBytes(second), "y.txt");
     EXPECT_EQ(RowStatusText(first), "OK");
@@ -31,7 +31,7 @@ TEST_F(RenameTest, CaseOnlyRenameWithOverwriteDeletesNothing)
     host.settings.overwriteTargetFiles = true;
     AddRow("photo.JPG", "photo.jpg");
     Rename();
-    EXPECT_EQ(entries(), QList<QByteArray>{"photo.jpg"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"photo.jpg"});
     EXPECT_EQ(readFile("photo.jpg"), "upper");
 
     // On a file system that tells the names apart, the other letter case is another file: kept.
@@ -54,7 +54,7 @@ TEST_F(RenameTest, OverwriteReplacesAnUnrelatedTargetInOneStep)
     host.settings.overwriteTargetFiles = true;
     AddRow("new.txt", "old.txt");
     Rename();
-    EXPECT_EQ(entries(), QList<QByteArray>{"old.txt"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"old.txt"});
     EXPECT_EQ(readFile("old.txt"), "new");
     EXPECT_TRUE(host.prompts.isEmpty());
 }
@@ -74,18 +74,19 @@ TEST_F(RenameTest, DuplicateNamesGetANumberOnlyWithPreventDuplicates)
         const int second = AddRow("two.txt", "a.txt", "d");
         Rename();
         if (prevent) {
-            EXPECT_EQ(entries("d"), (QList<QByteArray>{"a.txt", "a_1.txt"}));
+            EXPECT_EQ(entries("d"), (QList<QByteArray> {"a.txt", "a_1.txt"}));
             EXPECT_EQ(readFile("d/a_1.txt"), "2");
             EXPECT_EQ(list.GetItemNewName(second), "a_1.txt");
             EXPECT_EQ(list.GetItemName(second), "a_1.txt");
             EXPECT_TRUE(host.prompts.isEmpty());
         } else {
-            EXPECT_EQ(entries("d"), (QList<QByteArray>{"a.txt", "two.txt"}));
+            EXPECT_EQ(entries("d"), (QList<QByteArray> {"a.txt", "two.txt"}));
             ASSERT_EQ(host.prompts.size(), 1);
-            EXPECT_EQ(host.prompts[0], "Item '" + QFile::decodeName(path("d/two.txt")) + "' could not be renamed.\nTarget item '" +
-                                           QFile::decodeName(path("d/a.txt")) +
-                                           "' already exists. To prevent duplicate names, enable the option 'Prevent "
-                                           "Duplicates'.\n\nIgnore this error and continue processing?");
+            EXPECT_EQ(host.prompts[0], "Item '" + QFile::decodeName(path("d/two.txt"))
+                                           + "' could not be renamed.\nTarget item '"
+                                           + QFile::decodeName(path("d/a.txt"))
+                                           + "' already exists. To prevent duplicate names, enable the option 'Prevent "
+                                             "Duplicates'.\n\nIgnore this error and continue processing?");
             EXPECT_EQ(RowStatusText(second), "错误 " + systemErrorText(EEXIST));
             EXPECT_EQ(list.GetItemStatus(second), uint32_t(ItemStatusFailed));
             EXPECT_EQ(host.LastStatus(), "1 个项目成功处理。\n\n1 个错误。");
@@ -135,7 +136,7 @@ TEST_F(RenameTest, SwapAndChainWithOverwriteLoseNoContent)
     AddRow("b", "a");
     AddRow("c", "a");  // "a" now holds b's content, put there by this run
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "a_1", "b_1"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a", "a_1", "b_1"}));
     EXPECT_EQ(readFile("b_1"), "A");
     EXPECT_EQ(readFile("a"), "B");
     EXPECT_EQ(readFile("a_1"), "C");
@@ -151,7 +152,7 @@ TEST_F(RenameTest, SwapAndChainWithOverwriteLoseNoContent)
     AddRow("x", "y");
     AddRow("y", "z");
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"y", "z"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"y", "z"}));
     EXPECT_EQ(readFile("y"), "X");
     EXPECT_EQ(readFile("z"), "Y");
 
@@ -204,14 +205,16 @@ TEST_F(RenameTest, NamesThatWouldLeaveTheirFolderNeverReachTheDisk)
     writeFile("a.txt", "A");
     list.SetAllowSubfolderNames(true);
     host.settings.allowFolderCreation = true;
-    for (const QString& name : {QStringLiteral("..\\a.txt"), QStringLiteral("x\\..\\..\\a.txt"), QStringLiteral("x\\\\a")}) {
+    for (const QString& name :
+         {QStringLiteral("..\\a.txt"), QStringLiteral("x\\..\\..\\a.txt"), QStringLiteral("x\\\\a")}) {
         list.DeleteAllRows();
         host.messages.clear();
         AddRow("a.txt", name);
         Rename();
-        EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"}) << name.toStdString();
+        EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"}) << name.toStdString();
         ASSERT_FALSE(host.messages.isEmpty());
-        EXPECT_TRUE(host.messages[0].startsWith("一个或多个文件名包含无效字符。 Windows 文件名中的以下字符无效：/:*?\"<>|"));
+        EXPECT_TRUE(
+            host.messages[0].startsWith("一个或多个文件名包含无效字符。 Windows 文件名中的以下字符无效：/:*?\"<>|"));
     }
 }
 
@@ -256,7 +259,7 @@ TEST_F(RenameTest, CrossFileSystemMoveWithAFailedCopyLeavesNoPartialFile)
     const ScopedFileOpFaults scoped(faults);
     const int row = AddRow("big.bin", "moved.bin");
     Rename();
-    EXPECT_EQ(entries(), QList<QByteArray>{"big.bin"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"big.bin"});
     EXPECT_EQ(readFile("big.bin")->size(), 100000);
     ASSERT_EQ(host.prompts.size(), 1);
     EXPECT_TRUE(host.prompts[0].contains("\nError: " + systemErrorText(ENOSPC)));
@@ -267,7 +270,7 @@ TEST_F(RenameTest, CrossFileSystemMoveWithAFailedCopyLeavesNoPartialFile)
     writeFile("moved.bin", "old");
     host.settings.overwriteTargetFiles = true;
     Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"big.bin", "moved.bin"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"big.bin", "moved.bin"}));
     EXPECT_EQ(readFile("moved.bin"), "old");
 }
 
@@ -281,12 +284,12 @@ TEST_F(RenameTest, AReadOnlyFolderReportsAccessDenied)
     // The walk runs without the superuser's rights, which would ignore the folder's mode.
     const int outcome = runUnprivileged([this] {
         Rename();
-        const bool reported = host.prompts.size() == 1 && host.prompts[0].contains(systemErrorText(EACCES)) &&
-                              list.GetItemStatus(0) == ItemStatusFailed;
+        const bool reported = host.prompts.size() == 1 && host.prompts[0].contains(systemErrorText(EACCES))
+                              && list.GetItemStatus(0) == ItemStatusFailed;
         return reported ? 0 : 1;
     });
     EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(entries("locked"), QList<QByteArray>{"a.txt"});
+    EXPECT_EQ(entries("locked"), QList<QByteArray> {"a.txt"});
 }
 
 TEST_F(RenameTest, EveryFifthItemIsCountedInTheStatusLineAndThePopup)
@@ -296,7 +299,7 @@ TEST_F(RenameTest, EveryFifthItemIsCountedInTheStatusLineAndThePopup)
         AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
     }
     Rename();
-    const QStringList counts{"已处理 5 文件...", "已处理 10 文件..."};
+    const QStringList counts {"已处理 5 文件...", "已处理 10 文件..."};
     EXPECT_EQ(host.progressTexts, counts);
     EXPECT_EQ(host.statuses.filter("已处理"), counts);
     EXPECT_EQ(host.progressStarts, 1);
@@ -316,8 +319,8 @@ TEST_F(RenameTest, TheActivityLogHasALineForEveryRenameFailureAndUndo)
     Rename();
     Undo();
     qunsetenv("QMK_DOCUMENTS_DIR");
-    const QStringList lines = QString::fromUtf8(readFile("Quillmark/Quillmark.log").value_or(QByteArray()))
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(readFile("Quillmark/Quillmark.log").value_or(QByteArray())).split(u'\n', Qt::SkipEmptyParts);
     const QString a = QFile::decodeName(path("a"));
     const QString b = QFile::decodeName(path("b"));
     // The log keeps one event a line: the prompt's line breaks are escaped within it.

@@ -32,9 +32,9 @@ TEST_F(RenameTest, UndoBatchRunByTheShellPutsEveryNameBack)
     const QByteArray folder = "it's $HOME `id`";
     makeFolder(folder);
     const QList<QByteArray> names = {
-        "two  spaces",  "it's",    "say \"hi\"", "$HOME",        "`touch pwned`", "$(touch pwned)",
-        "line\nbreak",  "star *",  "-rf",        "--help",       "back\\slash",   "\xff\xfe not utf-8",
-        "trailing\n",   "'",       "a'\\''b",    "semi;colon &", "~tilde",        "!bang",
+        "two  spaces", "it's",   "say \"hi\"", "$HOME",        "`touch pwned`", "$(touch pwned)",
+        "line\nbreak", "star *", "-rf",        "--help",       "back\\slash",   "\xff\xfe not utf-8",
+        "trailing\n",  "'",      "a'\\''b",    "semi;colon &", "~tilde",        "!bang",
     };
     for (int i = 0; i < names.size(); ++i) {
         writeFile(folder + '/' + names[i], names[i]);
@@ -47,7 +47,7 @@ TEST_F(RenameTest, UndoBatchRunByTheShellPutsEveryNameBack)
     host.undoBatchPath = QFile::decodeName(path("undo.sh"));
     run->WriteUndoBatch();
     ASSERT_EQ(host.LastStatus(), "批处理文件创建成功。");
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path("undo.sh").constData(), &info), 0);
     EXPECT_TRUE(info.st_mode & S_IXUSR);
 

@@ -24,7 +24,7 @@ TEST_F(RenameTest, UndoPutsBackNameAttributesAndTimes)
     ASSERT_EQ(AttributesOf(path("b.txt")), FileAttribute::Archive);
 
     Undo();
-    EXPECT_EQ(entries(), QList<QByteArray>{"a.txt"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"});
     EXPECT_EQ(ModifiedSeconds(path("a.txt")), kJan2001);
     EXPECT_EQ(AttributesOf(path("a.txt")), FileAttribute::Normal);
     EXPECT_TRUE(host.undoList.empty());
@@ -38,7 +38,7 @@ TEST_F(RenameTest, UndoAnsweredNoChangesNothing)
     AddRow("a.txt", "b.txt");
     Rename();
     Undo(false);
-    EXPECT_EQ(entries(), QList<QByteArray>{"b.txt"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b.txt"});
     EXPECT_EQ(host.undoList.size(), 1u);
 }
 
@@ -54,11 +54,11 @@ TEST_F(RenameTest, UndoAfterAChainAndAFolderRenameRestoresEverything)
     AddRow("inner.txt", "inner2.txt", "dir");
     AddRow("dir", "dir2");  // renamed first, so the item inside is found under the new name
     Rename();
-    ASSERT_EQ(entries(), (QList<QByteArray>{"dir2", "y", "z"}));
+    ASSERT_EQ(entries(), (QList<QByteArray> {"dir2", "y", "z"}));
     ASSERT_EQ(readFile("dir2/inner2.txt"), "I");
 
     Undo();
-    EXPECT_EQ(entries(), (QList<QByteArray>{"dir", "x", "y"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "x", "y"}));
     EXPECT_EQ(readFile("x"), "X");
     EXPECT_EQ(readFile("y"), "Y");
     EXPECT_EQ(readFile("dir/inner.txt"), "I");
@@ -102,9 +102,9 @@ TEST_F(RenameTest, UndoLeavesCopiesAndRemovesOnlyEmptyFoldersItCreated)
     for (const char* name : {"a.txt", "f1", "f2"})
         list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "src"), host.settings.newLocation);
     Rename();
-    ASSERT_EQ(entries("out"), (QList<QByteArray>{"a.txt", "f1", "f2"}));
+    ASSERT_EQ(entries("out"), (QList<QByteArray> {"a.txt", "f1", "f2"}));
 
     Undo();
-    EXPECT_EQ(entries("out"), (QList<QByteArray>{"a.txt", "f2"}));
-    EXPECT_EQ(entries("src"), (QList<QByteArray>{"a.txt", "f1", "f2"}));
+    EXPECT_EQ(entries("out"), (QList<QByteArray> {"a.txt", "f2"}));
+    EXPECT_EQ(entries("src"), (QList<QByteArray> {"a.txt", "f1", "f2"}));
 }

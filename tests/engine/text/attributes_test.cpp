@@ -1,6 +1,5 @@
 #include "engine/text/attributes.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,10 +19,10 @@ TEST(Attributes, CombineChanges)
         quint32 attributes, changes, expected;
     };
     const Case cases[] = {
-        {0x0, 0x1, 0x1},           // set read-only
-        {0x1, 0x2, 0x0},           // clear read-only
-        {0x0, 0x3, 0x0},           // clear wins over set
-        {0x10, 0x10 | 0x100, 0x32}, // archive and hidden set, directory bit kept
+        {0x0, 0x1, 0x1},  // set read-only
+        {0x1, 0x2, 0x0},  // clear read-only
+        {0x0, 0x3, 0x0},  // clear wins over set
+        {0x10, 0x10 | 0x100, 0x32},  // archive and hidden set, directory bit kept
         {0x27, 0x20 | 0x200 | 0x2000, 0x1},
         {0x0, 0x1000, 0x4},
     };
@@ -31,4 +30,4 @@ TEST(Attributes, CombineChanges)
         EXPECT_EQ(CombineAttributeChanges(c.attributes, c.changes), c.expected) << std::hex << c.changes;
 }
 
-} // namespace
+}  // namespace

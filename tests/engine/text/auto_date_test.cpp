@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -38,10 +37,17 @@ TEST_F(AutoDateTest, Layouts)
         const char* expected;
     };
     const Case cases[] = {
-        {1, true, "04-03-2021"},       {2, true, "04-03-2021-05-06"}, {3, false, "04-03-21-05-06-07"},
-        {4, true, "03-04-2021"},       {5, false, "03-04-21-05-06"},  {6, true, "03-04-2021-05-06-07"},
-        {7, true, "2021-03-04"},       {8, true, "2021-03-04-05-06"}, {9, false, "21-03-04-05-06-07"},
-        {0, true, ""},                 {11, true, ""},
+        {1, true, "04-03-2021"},
+        {2, true, "04-03-2021-05-06"},
+        {3, false, "04-03-21-05-06-07"},
+        {4, true, "03-04-2021"},
+        {5, false, "03-04-21-05-06"},
+        {6, true, "03-04-2021-05-06-07"},
+        {7, true, "2021-03-04"},
+        {8, true, "2021-03-04-05-06"},
+        {9, false, "21-03-04-05-06-07"},
+        {0, true, ""},
+        {11, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatAutoDate(time, c.layout, dash, c.fourDigits, 0, QString()), QString::fromLatin1(c.expected))
@@ -74,7 +80,8 @@ TEST_F(AutoDateTest, OffsetsAndLimits)
 TEST(AutoDateOle, FormatsTheStoredWallClock)
 {
     const OleDateTime date = OleDateTime::FromDateAndTime(QDate(2021, 3, 4), QTime(5, 6, 7));
-    EXPECT_EQ(FormatAutoDateOle(date, 9, QStringLiteral("-"), true, 0, QString()), QStringLiteral("2021-03-04-05-06-07"));
+    EXPECT_EQ(FormatAutoDateOle(date, 9, QStringLiteral("-"), true, 0, QString()),
+              QStringLiteral("2021-03-04-05-06-07"));
     EXPECT_EQ(FormatAutoDateOle(date, 7, QStringLiteral("-"), true, 24, QString()), QStringLiteral("2021-03-05"));
     EXPECT_EQ(FormatAutoDateOle(date, 10, QString(), true, 0, QStringLiteral("%a %j")), QStringLiteral("Thu 063"));
     for (int layout = 0; layout <= 11; ++layout)
@@ -88,15 +95,16 @@ TEST(AutoDateOle, FormatsTheStoredWallClock)
 TEST(AutoDateOle, OffsetIsContinuousAcrossTheOrigin)
 {
     // -1.25 is 1899-12-29 06:00: the fraction counts away from zero.
-    const OleDateTime before{-1.25, OleDateTime::Status::Valid};
-    EXPECT_EQ(FormatAutoDateOle(before, 9, QStringLiteral("-"), true, 0, QString()), QStringLiteral("1899-12-29-06-00-00"));
+    const OleDateTime before {-1.25, OleDateTime::Status::Valid};
+    EXPECT_EQ(FormatAutoDateOle(before, 9, QStringLiteral("-"), true, 0, QString()),
+              QStringLiteral("1899-12-29-06-00-00"));
     EXPECT_EQ(FormatAutoDateOle(before, 9, QStringLiteral("-"), true, 24, QString()),
               QStringLiteral("1899-12-30-06-00-00"));
     EXPECT_EQ(FormatAutoDateOle(before, 9, QStringLiteral("-"), true, 42, QString()),
               QStringLiteral("1899-12-31-00-00-00"));
-    const OleDateTime after{0.25, OleDateTime::Status::Valid};
+    const OleDateTime after {0.25, OleDateTime::Status::Valid};
     EXPECT_EQ(FormatAutoDateOle(after, 9, QStringLiteral("-"), true, -12, QString()),
               QStringLiteral("1899-12-29-18-00-00"));
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 #include "engine/text/case_edits.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,4 +61,4 @@ TEST(CaseEdits, InsertSpaceBeforeCapitals)
         EXPECT_EQ(InsertSpaceBeforeCapitals(c.input), c.expected) << c.input.toStdString();
 }
 
-} // namespace
+}  // namespace

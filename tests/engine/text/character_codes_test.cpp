@@ -1,6 +1,5 @@
 #include "engine/text/character_codes.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,4 +24,4 @@ TEST(CharacterCodes, ParseCharacterCodeList)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 #include "engine/text/character_removal.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -82,4 +81,4 @@ TEST(CharacterRemoval, CropAtMarker)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 #include "engine/text/command_line_arguments.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,4 +19,4 @@ TEST(CommandLineArguments, FolderArgument)
     EXPECT_EQ(ParseFolderArgument(QStringLiteral("  \"/home/u\"")), QStringLiteral("/home/u"));
 }
 
-} // namespace
+}  // namespace

@@ -14,8 +14,9 @@ QString LocaleText(const QLocale& locale, qint64 moment)
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(u't');
     const QDateTime local = FileTimeToLocalSystemTime(moment);
-    return local.isValid() ? locale.toString(local, locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat.trimmed())
-                           : QString();
+    return local.isValid()
+               ? locale.toString(local, locale.dateFormat(QLocale::ShortFormat) + u' ' + timeFormat.trimmed())
+               : QString();
 }
 
 // The composed texts must be QLocale's own, in locales with 12- and 24-hour clocks, other separators and
@@ -24,9 +25,19 @@ TEST(DisplayTimeText, SameTextAsTheLocale)
 {
     qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     tzset();
-    const qint64 moments[] = {0,           1,           -86'400 * 365, 951'782'400,   1'616'893'199, 1'616'893'200,
-                              1'700'000'000 + 43'199,   1'700'000'000 + 43'200,       1'700'003'723, 4'102'444'799,
-                              -11'644'473'600 + 1,      253'402'300'799,              253'402'300'800,
+    const qint64 moments[] = {0,
+                              1,
+                              -86'400 * 365,
+                              951'782'400,
+                              1'616'893'199,
+                              1'616'893'200,
+                              1'700'000'000 + 43'199,
+                              1'700'000'000 + 43'200,
+                              1'700'003'723,
+                              4'102'444'799,
+                              -11'644'473'600 + 1,
+                              253'402'300'799,
+                              253'402'300'800,
                               std::numeric_limits<qint64>::max()};
     for (const char* name : {"en_US", "de_DE", "zh_CN", "ko_KR", "ar_EG", "fa_IR", "en_GB"}) {
         const QLocale locale(QString::fromLatin1(name));
@@ -48,4 +59,4 @@ TEST(DisplayTimeText, FollowsAChangedZone)
     EXPECT_EQ(display.Format(1'700'000'000), LocaleText(locale, 1'700'000'000));
 }
 
-} // namespace
+}  // namespace

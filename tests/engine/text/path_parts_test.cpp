@@ -1,7 +1,6 @@
 #include "engine/text/module_paths.h"
 #include "engine/text/path_parts.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,4 +74,4 @@ TEST(ModulePaths, PointAtTheRunningProgram)
     EXPECT_EQ(GetHelpFilePath(), path + QStringLiteral(".chm"));
 }
 
-} // namespace
+}  // namespace

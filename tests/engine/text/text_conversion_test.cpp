@@ -1,6 +1,5 @@
 #include "engine/text/text_conversion.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,12 +21,19 @@ TEST(TextConversion, TextToIntReadsLikeTheCLibrary)
         int value;
     };
     const Case cases[] = {
-        {"12", 12},  {"  -7x", -7},  {"+3", 3},           {"abc", 0},         {"", 0},
-        {"1 2", 1}, {"- 5", 0},     {"99999999999", 2147483647}, {"-99999999999", -2147483648},
+        {"12", 12},
+        {"  -7x", -7},
+        {"+3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"1 2", 1},
+        {"- 5", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483648},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextToInt(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_EQ(IntToString(-42), QStringLiteral("-42"));
 }
 
-} // namespace
+}  // namespace

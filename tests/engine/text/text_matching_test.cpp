@@ -1,7 +1,6 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/text_matching.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,10 +14,18 @@ struct WildcardCase {
 TEST(TextMatching, WildcardMatch)
 {
     const WildcardCase cases[] = {
-        {u"*.jp?g", u"photo.jpeg", true},  {u"a*", u"", false},        {u"*", u"", true},
-        {u"", u"", true},                  {u"*.JPG", u"x.jpg", false}, {u"a*b*c", u"aXbYbZc", true},
-        {u"a*b", u"aXbYc", false},         {u"?", u"", false},          {u"**", u"", true},
-        {u"*ab", u"aab", true},            {u"a?c", u"abc", true},      {u"", u"a", false},
+        {u"*.jp?g", u"photo.jpeg", true},
+        {u"a*", u"", false},
+        {u"*", u"", true},
+        {u"", u"", true},
+        {u"*.JPG", u"x.jpg", false},
+        {u"a*b*c", u"aXbYbZc", true},
+        {u"a*b", u"aXbYc", false},
+        {u"?", u"", false},
+        {u"**", u"", true},
+        {u"*ab", u"aab", true},
+        {u"a?c", u"abc", true},
+        {u"", u"a", false},
     };
     for (const WildcardCase& c : cases) {
         EXPECT_EQ(WildcardMatch(QString::fromUtf16(c.pattern), QString::fromUtf16(c.name)), c.matches)
@@ -79,4 +86,4 @@ TEST(CaseMapping, MapsOneUnitAtATime)
     EXPECT_EQ(UpperCaseUnits(withSurrogates), QStringLiteral("A😀B"));
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 #include "engine/text/text_splitting.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +15,9 @@ TEST(TextSplitting, SplitStringDropsEmptyPieces)
     const SplitCase cases[] = {
         {QStringLiteral("a\\\\b\\"), QStringLiteral("\\"), {QStringLiteral("a"), QStringLiteral("b")}},
         {QStringLiteral("/x/y"), QStringLiteral("/"), {QStringLiteral("x"), QStringLiteral("y")}},
-        {QStringLiteral("a b:c"), QStringLiteral(" :"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
+        {QStringLiteral("a b:c"),
+         QStringLiteral(" :"),
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
         {QStringLiteral(":::"), QStringLiteral(":"), {}},
         {QString(), QStringLiteral(":"), {}},
         {QStringLiteral("abc"), QString(), {QStringLiteral("abc")}},
@@ -43,4 +44,4 @@ TEST(TextSplitting, SplitStringEscapedKeepsEmptyPiecesAndJoinsEscaped)
               QStringList({QStringLiteral("a\\"), QStringLiteral("b")}));
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,5 @@
 #include "engine/text/time_conversion.h"
 
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -76,4 +75,4 @@ TEST_F(LocalTimeTest, DisplayTextHoldsDateAndSeconds)
     EXPECT_EQ(FormatFileTimeForDisplay(std::numeric_limits<qint64>::max()), QString());
 }
 
-} // namespace
+}  // namespace

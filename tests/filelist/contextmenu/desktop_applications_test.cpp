@@ -18,22 +18,24 @@ void WriteText(const QString& path, const QByteArray& text)
 
 TEST(DesktopApplicationsTest, ExecLineTakesListsOnceAndSinglesPerPath)
 {
-    const QStringList paths{"/a b/x.jpg", "/c/y%.jpg"};
-    EXPECT_EQ(ExpandExecLine("viewer --all %F", paths), (std::vector<QStringList>{{"viewer", "--all", "/a b/x.jpg", "/c/y%.jpg"}}));
-    EXPECT_EQ(ExpandExecLine("edit %f", paths), (std::vector<QStringList>{{"edit", "/a b/x.jpg"}, {"edit", "/c/y%.jpg"}}));
+    const QStringList paths {"/a b/x.jpg", "/c/y%.jpg"};
+    EXPECT_EQ(ExpandExecLine("viewer --all %F", paths),
+              (std::vector<QStringList> {{"viewer", "--all", "/a b/x.jpg", "/c/y%.jpg"}}));
+    EXPECT_EQ(ExpandExecLine("edit %f", paths),
+              (std::vector<QStringList> {{"edit", "/a b/x.jpg"}, {"edit", "/c/y%.jpg"}}));
     EXPECT_EQ(ExpandExecLine("browser %U", paths),
-              (std::vector<QStringList>{{"browser", "file:///a%20b/x.jpg", "file:///c/y%25.jpg"}}));
+              (std::vector<QStringList> {{"browser", "file:///a%20b/x.jpg", "file:///c/y%25.jpg"}}));
     EXPECT_EQ(ExpandExecLine("\"/opt/my app/run\" --name \"100%%\" %i %f", {"/x"}),
-              (std::vector<QStringList>{{"/opt/my app/run", "--name", "100%", "/x"}}));
-    EXPECT_EQ(ExpandExecLine("tool", paths), (std::vector<QStringList>{{"tool"}}));
+              (std::vector<QStringList> {{"/opt/my app/run", "--name", "100%", "/x"}}));
+    EXPECT_EQ(ExpandExecLine("tool", paths), (std::vector<QStringList> {{"tool"}}));
     EXPECT_TRUE(ExpandExecLine("\"unclosed %f", paths).empty());
     EXPECT_TRUE(ExpandExecLine("   ", paths).empty());
 }
 
 TEST(DesktopApplicationsTest, AssociationsComeFromTheCachesWithChineseNames)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/applications");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications");
     WriteText(folder + "/mimeinfo.cache",
               "[MIME Cache]\nimage/jpeg=pics.desktop;quiet.desktop;\ntext/plain=notes.desktop;\n"
               "application/octet-stream=hex.desktop;\n");

@@ -51,15 +51,15 @@ protected:
 
 TEST_F(ShellContextMenuTest, ItemsAreBoundToTheFirstPathsFolder)
 {
-    m_menu.SetObjects(QStringList{Path("folder/a.txt"), Path("folder/missing.txt"), Path("folder/b.txt")});
+    m_menu.SetObjects(QStringList {Path("folder/a.txt"), Path("folder/missing.txt"), Path("folder/b.txt")});
     EXPECT_EQ(m_menu.GetItemCount(), 2);
     EXPECT_EQ(m_menu.GetParentFolder().GetPath(), Path("folder"));
-    EXPECT_EQ(m_menu.GetPaths(), (QStringList{Path("folder/a.txt"), Path("folder/b.txt")}));
+    EXPECT_EQ(m_menu.GetPaths(), (QStringList {Path("folder/a.txt"), Path("folder/b.txt")}));
 
     m_menu.SetObjects(QStringLiteral("/"));
     EXPECT_EQ(m_menu.GetItemCount(), 1);
     EXPECT_TRUE(m_menu.GetParentFolder().GetPidl().IsDesktop());
-    EXPECT_EQ(m_menu.GetPaths(), QStringList{"/"});
+    EXPECT_EQ(m_menu.GetPaths(), QStringList {"/"});
 
     m_menu.SetObjects(Path("nothing/here"));
     EXPECT_EQ(m_menu.GetItemCount(), 0);
@@ -98,7 +98,7 @@ TEST_F(ShellContextMenuTest, RemoveTextTakesOutOnlyAnExactMatch)
 
 TEST_F(ShellContextMenuTest, DesktopCommandsRunAndReturnZero)
 {
-    m_menu.SetObjects(QStringList{Path("folder/a.txt"), Path("folder/b.txt")});
+    m_menu.SetObjects(QStringList {Path("folder/a.txt"), Path("folder/b.txt")});
     m_menu.choice = QStringLiteral("复制路径(&C)");
     EXPECT_EQ(m_menu.ShowContextMenu(nullptr, 0, 0), 0);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), Path("folder/a.txt") + QLatin1Char('\n') + Path("folder/b.txt"));

@@ -131,7 +131,7 @@ TEST_F(ConditionTest, WorkerThatDoesNotStopIsGivenUpAndTheListIsUsableAgain)
     alerts.WaitUntil(&BlockingAlerts::entered);
 
     EXPECT_TRUE(m_listing.CancelFill());
-    EXPECT_EQ(m_owner.messages, QStringList{QStringLiteral("Fatal error: thread will be terminated!")});
+    EXPECT_EQ(m_owner.messages, QStringList {QStringLiteral("Fatal error: thread will be terminated!")});
     EXPECT_EQ(m_owner.finishedCount, 1);
     EXPECT_FALSE(m_listing.IsFilling());
 
@@ -149,7 +149,7 @@ TEST_F(ConditionTest, WorkerThatDoesNotStopIsGivenUpAndTheListIsUsableAgain)
     for (int row = 0; row < m_list.GetRowCount(); ++row)
         names.push_back(m_list.GetItemName(row));
     names.sort();
-    EXPECT_EQ(names, (QStringList{"c.jpg", "d.txt"}));
+    EXPECT_EQ(names, (QStringList {"c.jpg", "d.txt"}));
 }
 
 }  // namespace

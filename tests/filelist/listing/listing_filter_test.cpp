@@ -21,9 +21,9 @@ class FilterTableTest : public ListingTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override
     {
-        for (const char* name : {"a.jpg", "B.JPG", "c.txt", "my file.txt", ".hidden.jpg", "name:colon.jpg", "abcd",
-                                 "abcde", "sub/d.jpg", "sub/e.png", "sub/deep/f.JPG",
-                                 "System Volume Information/s.jpg", "recycler/r.jpg"}) {
+        for (const char* name :
+             {"a.jpg", "B.JPG", "c.txt", "my file.txt", ".hidden.jpg", "name:colon.jpg", "abcd", "abcde", "sub/d.jpg",
+              "sub/e.png", "sub/deep/f.JPG", "System Volume Information/s.jpg", "recycler/r.jpg"}) {
             const QString relative = QString::fromUtf8(name);
             if (relative.contains(u'/'))
                 MakeFolder(relative.section(u'/', 0, -2));
@@ -49,34 +49,44 @@ FilterSettings With(FilterSettings settings, void (*change)(FilterSettings&))
 }
 
 const FilterCase kFilterCases[] = {
-    {"EmptyMaskListsEverythingButHiddenAndVolumeFolders", Mask({}),
+    {"EmptyMaskListsEverythingButHiddenAndVolumeFolders",
+     Mask({}),
      {"a.jpg", "abcd", "abcde", "B.JPG", "c.txt", "my file.txt", "name:colon.jpg", "sub/"}},
-    {"MaskIgnoresCaseAndFoldersAreEnteredThoughExcluded", Mask("*.jpg", true, true, true),
+    {"MaskIgnoresCaseAndFoldersAreEnteredThoughExcluded",
+     Mask("*.jpg", true, true, true),
      {"a.jpg", "B.JPG", "name:colon.jpg", "sub/d.jpg", "sub/deep/f.JPG"}},
-    {"MatchCaseKeepsCase", With(Mask("*.jpg", true, true, true), [](FilterSettings& s) { s.matchCase = true; }),
+    {"MatchCaseKeepsCase",
+     With(Mask("*.jpg", true, true, true), [](FilterSettings& s) { s.matchCase = true; }),
      {"a.jpg", "name:colon.jpg", "sub/d.jpg"}},
     {"TwoMasksListWhatMatchesEither", Mask("*.txt  *.png", true, false, true), {"c.txt", "my file.txt", "sub/e.png"}},
     {"InclusionThenExclusion", Mask("* !*.jpg", true, false), {"abcd", "abcde", "c.txt", "my file.txt"}},
     {"ExclusionAloneListsNothing", Mask("!*.jpg"), {}},
     {"QuotesGoAfterTheSplit", Mask("\"my file.txt\" \"c.txt\""), {"c.txt"}},
-    {"RegexCaseless", With(Mask("^[ab]", true, false), [](FilterSettings& s) { s.regularExpression = true; }),
+    {"RegexCaseless",
+     With(Mask("^[ab]", true, false), [](FilterSettings& s) { s.regularExpression = true; }),
      {"a.jpg", "abcd", "abcde", "B.JPG"}},
-    {"RegexMatchCase", With(Mask("^[ab]", true, false), [](FilterSettings& s) {
-         s.regularExpression = true;
-         s.matchCase = true;
-     }),
+    {"RegexMatchCase",
+     With(Mask("^[ab]", true, false),
+          [](FilterSettings& s) {
+              s.regularExpression = true;
+              s.matchCase = true;
+          }),
      {"a.jpg", "abcd", "abcde"}},
     {"RegexWithLeadingExclamationSelectsTheRest",
      With(Mask("!\\.jpg$", true, false), [](FilterSettings& s) { s.regularExpression = true; }),
      {"abcd", "abcde", "c.txt", "my file.txt"}},
-    {"MinimumNameLength", With(Mask({}, true, false), [](FilterSettings& s) { s.minName = "5"; }),
+    {"MinimumNameLength",
+     With(Mask({}, true, false), [](FilterSettings& s) { s.minName = "5"; }),
      {"a.jpg", "abcde", "B.JPG", "c.txt", "my file.txt", "name:colon.jpg"}},
-    {"MaximumNameLength", With(Mask({}, true, false), [](FilterSettings& s) { s.maxName = "5"; }),
+    {"MaximumNameLength",
+     With(Mask({}, true, false), [](FilterSettings& s) { s.maxName = "5"; }),
      {"a.jpg", "abcd", "abcde", "B.JPG", "c.txt"}},
-    {"MaximumOfZeroIsNoLimit", With(Mask("*.txt", true, false), [](FilterSettings& s) { s.maxName = "0"; }),
+    {"MaximumOfZeroIsNoLimit",
+     With(Mask("*.txt", true, false), [](FilterSettings& s) { s.maxName = "0"; }),
      {"c.txt", "my file.txt"}},
     {"FoldersOnly", Mask({}, false, true, true), {"sub/", "sub/deep/"}},
-    {"HiddenItems", With(Mask("*.jpg", true, false), [](FilterSettings& s) { s.hidden = true; }),
+    {"HiddenItems",
+     With(Mask("*.jpg", true, false), [](FilterSettings& s) { s.hidden = true; }),
      {".hidden.jpg", "a.jpg", "B.JPG", "name:colon.jpg"}},
 };
 

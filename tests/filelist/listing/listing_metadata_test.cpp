@@ -72,8 +72,8 @@ TEST_F(MetadataTest, TakenDateIsTheCaptureDateOfAJpegAndTheLatestOfATiff)
 TEST_F(MetadataTest, Id3ValuesOfAnMp3)
 {
     const auto field = [](const QByteArray& text, int size) { return text + QByteArray(size - text.size(), '\0'); };
-    const QByteArray tag = "TAG" + field("Title", 30) + field("Artist", 30) + field("Album", 30) + field("2001", 4) +
-                           field("", 28) + QByteArray(1, '\0') + QByteArray(1, '\x07') + QByteArray(1, '\0');
+    const QByteArray tag = "TAG" + field("Title", 30) + field("Artist", 30) + field("Album", 30) + field("2001", 4)
+                           + field("", 28) + QByteArray(1, '\0') + QByteArray(1, '\x07') + QByteArray(1, '\0');
     MakeFile("song.Mp3", QByteArray(200, 'x') + tag);
     ListRoot(Extracting());
     ASSERT_EQ(m_list.GetRowCount(), 1);

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 
 #include <unistd.h>
@@ -25,8 +25,8 @@ const auto* const kScriptEngine = testing::AddGlobalTestEnvironment(new ScriptEn
 
 void FilterSettings::ApplyTo(CShellListing& listing) const
 {
-    listing.SetFilter(mask, matchCase, regularExpression, files, folders, subfolders, hidden, minName, minPath,
-                      maxName, maxPath, condition, false, extractExif, extractId3, false, false, false);
+    listing.SetFilter(mask, matchCase, regularExpression, files, folders, subfolders, hidden, minName, minPath, maxName,
+                      maxPath, condition, false, extractExif, extractId3, false, false, false);
 }
 
 void ListingTest::MakeFile(const QString& relative, const QByteArray& bytes)

@@ -10,7 +10,6 @@
 
 #include <ostream>
 
-
 class FakeListingOwner : public IListingOwner {
 public:
     void OnScanProgress() override { ++progressCount; }
@@ -57,5 +56,5 @@ protected:
     QTemporaryDir m_dir;
     CShellListModel m_list;
     FakeListingOwner m_owner;
-    CShellListing m_listing{m_list, &m_owner};
+    CShellListing m_listing {m_list, &m_owner};
 };

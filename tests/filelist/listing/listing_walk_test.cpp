@@ -7,8 +7,8 @@
 #include <QMimeDatabase>
 
 #include <fcntl.h>
-#include <sys/xattr.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(WalkTest, BrokenLinkIsAFileOfSizeZero)
     MakeLink("gone.jpg", PathOf("missing.jpg"));
     FilterSettings settings = Everything(false);
     settings.extractExif = true;
-    ASSERT_EQ(ListRoot(settings), QStringList{"gone.jpg"});
+    ASSERT_EQ(ListRoot(settings), QStringList {"gone.jpg"});
     EXPECT_FALSE(m_list.IsItemFolder(0));
     EXPECT_EQ(m_list.GetItemSize(0), 0u);
 }
@@ -68,7 +68,7 @@ TEST_F(WalkTest, NameThatIsNotUtf8KeepsItsBytes)
 TEST_F(WalkTest, PseudoFileSystemIsNeverEntered)
 {
     MakeLink("proc", QStringLiteral("/proc"));
-    EXPECT_EQ(ListRoot(Everything(true)), QStringList{"proc/"});
+    EXPECT_EQ(ListRoot(Everything(true)), QStringList {"proc/"});
     m_owner = FakeListingOwner();
     ASSERT_TRUE(m_listing.FillAsync(PathToPidl(QStringLiteral("/proc"))));
     WaitForFinish();
@@ -103,7 +103,8 @@ TEST_F(WalkTest, SizeTimesAndAttributesReadLaterAreTheDisks)
     const timespec times[2] = {{1'500'000'000, 0}, {1'600'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, big.constData(), times, 0), 0);
     ASSERT_EQ(::chmod(big.constData(), 0444), 0);
-    const bool stored = ::setxattr(QFile::encodeName(PathOf("small.bin")).constData(), "user.DOSATTRIB", "0x20", 5, 0) == 0;
+    const bool stored =
+        ::setxattr(QFile::encodeName(PathOf("small.bin")).constData(), "user.DOSATTRIB", "0x20", 5, 0) == 0;
 
     const auto rowOf = [this](const QString& name) {
         for (int row = 0; row < m_list.GetRowCount(); ++row) {
@@ -116,7 +117,7 @@ TEST_F(WalkTest, SizeTimesAndAttributesReadLaterAreTheDisks)
         FilterSettings settings;
         settings.hidden = hidden;
         MakeFile("gone.bin");
-        ASSERT_EQ(ListRoot(settings), (QStringList{"big.bin", "gone.bin", "small.bin"})) << hidden;
+        ASSERT_EQ(ListRoot(settings), (QStringList {"big.bin", "gone.bin", "small.bin"})) << hidden;
         ASSERT_EQ(::unlink(QFile::encodeName(PathOf("gone.bin")).constData()), 0);
         const int bigRow = rowOf("big.bin");
         EXPECT_EQ(m_list.GetItemAccessed(bigRow), 1'500'000'000) << hidden;
@@ -127,9 +128,9 @@ TEST_F(WalkTest, SizeTimesAndAttributesReadLaterAreTheDisks)
             EXPECT_EQ(m_list.GetItemAttributes(rowOf("small.bin")), FileAttribute::Archive) << hidden;
         }
         m_list.SelectRow(bigRow);
-        EXPECT_TRUE(m_list.GetRowsText(9).contains(QStringLiteral("\t1.21 KB\t") +
-                                                   FormatFileTimeForDisplay(m_list.GetItemCreated(bigRow)) + u'\t' +
-                                                   FormatFileTimeForDisplay(1'600'000'000)))
+        EXPECT_TRUE(m_list.GetRowsText(9).contains(QStringLiteral("\t1.21 KB\t")
+                                                   + FormatFileTimeForDisplay(m_list.GetItemCreated(bigRow)) + u'\t'
+                                                   + FormatFileTimeForDisplay(1'600'000'000)))
             << m_list.GetRowsText(9).toStdString();
 
         ListRoot(settings);
@@ -210,8 +211,8 @@ namespace {
 // although others share their ending.
 TEST_F(WalkTest, TypesAreThoseOfTheMimeDatabase)
 {
-    const QStringList names = {"CMakeLists.txt", "notes.txt", "README", "readme.md", "x.tar.gz", "y.gz",
-                               "Makefile", "page.1", "photo.JPG", "photo2.jpg"};
+    const QStringList names = {"CMakeLists.txt", "notes.txt", "README", "readme.md", "x.tar.gz",
+                               "y.gz",           "Makefile",  "page.1", "photo.JPG", "photo2.jpg"};
     for (const QString& name : names)
         MakeFile(name);
     ListRoot(FilterSettings());

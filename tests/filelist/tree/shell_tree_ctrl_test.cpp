@@ -86,7 +86,7 @@ TEST_F(ShellTreeCtrlTest, SelectingAnItemReportsItsPathAndDrawsItBold)
     QObject::connect(&m_tree, &CShellTreeCtrl::folderSelected, [&reported](const QString& path) { reported << path; });
     const QModelIndex item = m_tree.ExpandToPath(Path("music"));
     m_tree.SelectItem(item);
-    EXPECT_EQ(reported, QStringList{Path("music")});
+    EXPECT_EQ(reported, QStringList {Path("music")});
     EXPECT_EQ(m_tree.SelectedPath(), Path("music"));
     EXPECT_TRUE(item.data(Qt::FontRole).value<QFont>().bold());
     m_tree.SelectItem(QModelIndex());
@@ -149,7 +149,7 @@ TEST_F(ShellTreeCtrlTest, RightClickAsksForAMenuAndSelectsNothing)
     QMouseEvent release(QEvent::MouseButtonRelease, at, m_tree.viewport()->mapToGlobal(at), Qt::RightButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(m_tree.viewport(), &release);
-    EXPECT_EQ(asked, QList<QPoint>{at});
+    EXPECT_EQ(asked, QList<QPoint> {at});
     EXPECT_EQ(m_tree.ItemAt(at.x(), at.y()), photos);
     EXPECT_EQ(m_tree.GetSelectedItem(), music);
 

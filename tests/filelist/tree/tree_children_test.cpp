@@ -22,7 +22,8 @@ protected:
         MakeFolder(".hidden");
         MakeFile("photo.zip");
         MakeFile("notes.txt");
-        ASSERT_EQ(::symlink(QFile::encodeName(Path("b10")).constData(), QFile::encodeName(Path("link")).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(Path("b10")).constData(), QFile::encodeName(Path("link")).constData()),
+                  0);
     }
 
     QString Path(const QString& relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
@@ -56,13 +57,13 @@ TEST_F(TreeChildrenTest, FoldersOnlyInNaturalOrderWithHiddenOnRequest)
     const TreeFill fill = ListTreeChildren(PathToPidl(m_dir.path()), kTreeIncludeHidden);
     EXPECT_TRUE(fill.bound);
     // Files, archives among them, never show; "b2" sorts before "b10" as numbers do.
-    EXPECT_EQ(Texts(fill), (QStringList{".hidden", "a", "b2", "b10", "link"}));
+    EXPECT_EQ(Texts(fill), (QStringList {".hidden", "a", "b2", "b10", "link"}));
     EXPECT_TRUE(Child(fill, ".hidden")->hidden);
     EXPECT_TRUE(Child(fill, "link")->link);
     EXPECT_EQ(Child(fill, "b2")->pidl.GetPath(), Path("b2"));
 
     const TreeFill visible = ListTreeChildren(PathToPidl(m_dir.path()), 0);
-    EXPECT_EQ(Texts(visible), (QStringList{"a", "b2", "b10", "link"}));
+    EXPECT_EQ(Texts(visible), (QStringList {"a", "b2", "b10", "link"}));
 }
 
 TEST_F(TreeChildrenTest, ExpandButtonOnlyForFoldersWithFolders)
@@ -79,7 +80,7 @@ TEST_F(TreeChildrenTest, ExpandButtonOnlyForFoldersWithFolders)
 TEST_F(TreeChildrenTest, FilesOnRequestAfterFolders)
 {
     const TreeFill fill = ListTreeChildren(PathToPidl(m_dir.path()), kTreeIncludeFiles);
-    EXPECT_EQ(Texts(fill), (QStringList{"a", "b2", "b10", "link", "notes.txt", "photo.zip"}));
+    EXPECT_EQ(Texts(fill), (QStringList {"a", "b2", "b10", "link", "notes.txt", "photo.zip"}));
     EXPECT_EQ(Child(fill, "notes.txt")->kind, TreeItemKind::File);
 }
 

@@ -18,10 +18,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
-    void SavePicture(const QString& name, const char* format)
-    {
-        ASSERT_TRUE(TestPicture().save(Path(name), format));
-    }
+    void SavePicture(const QString& name, const char* format) { ASSERT_TRUE(TestPicture().save(Path(name), format)); }
     void WriteBytes(const QString& name, const QByteArray& bytes)
     {
         QFile file(Path(name));
@@ -58,7 +55,7 @@ TEST_F(PictureFileTest, NameWithoutPictureExtensionTriesTheExtensions)
     EXPECT_TRUE(m_picture.Load(Path("holiday")));
     EXPECT_EQ(CPictureFile::Candidates(QStringLiteral("ab")).first(), QStringLiteral("ab.bmp"));
     EXPECT_EQ(CPictureFile::Candidates(QStringLiteral("ab")).size(), 14);
-    EXPECT_EQ(CPictureFile::Candidates(QStringLiteral("x.Gif")), QStringList{"x.Gif"});
+    EXPECT_EQ(CPictureFile::Candidates(QStringLiteral("x.Gif")), QStringList {"x.Gif"});
     // An empty path never looks in the working folder.
     EXPECT_FALSE(m_picture.Load(QString()));
 }

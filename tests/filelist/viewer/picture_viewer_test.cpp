@@ -23,7 +23,7 @@ protected:
     QString Path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
     QTemporaryDir m_dir;
-    ProfileStore m_profile{m_dir.path() + QStringLiteral("/profile.conf")};
+    ProfileStore m_profile {m_dir.path() + QStringLiteral("/profile.conf")};
 };
 
 TEST_F(PictureViewerTest, InactiveViewerOnlyRemembersThePath)
@@ -84,7 +84,7 @@ TEST_F(PictureViewerTest, HelpKeyAsksForItsPage)
     QObject::connect(&viewer, &CPictureViewer::helpRequested, [&topics](const QString& topic) { topics << topic; });
     QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(&viewer, &help);
-    EXPECT_EQ(topics, QStringList{"::/PictureViewer.htm"});
+    EXPECT_EQ(topics, QStringList {"::/PictureViewer.htm"});
 }
 
 TEST_F(PictureViewerTest, PictureStretchesWithTheWindow)

@@ -8,8 +8,7 @@
 void SaveDialogScreenshot(QWidget* dialog, const QString& name);
 
 // The dialog's control of that id, at any depth.
-template <typename Widget = QWidget>
-Widget* Control(const QWidget* dialog, int id)
+template <typename Widget = QWidget> Widget* Control(const QWidget* dialog, int id)
 {
     return dialog->findChild<Widget*>(QString::number(id));
 }

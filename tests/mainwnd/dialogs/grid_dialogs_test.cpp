@@ -62,8 +62,7 @@ void Press(QWidget* target, Qt::Key key)
     QApplication::processEvents();
 }
 
-class GridDialogs : public testing::Test
-{
+class GridDialogs : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -135,7 +134,8 @@ TEST_F(GridDialogs, PreviewRenameButtonAcceptsAndCloseRejects)
 
 TEST_F(GridDialogs, PreviewWidthsOfMissingColumnsSurvive)
 {
-    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prev_cols"), QStringLiteral("101,102,103,104,105"));
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prev_cols"),
+                           QStringLiteral("101,102,103,104,105"));
     PreviewRows rows = SamplePreview();
     {
         CPreviewDlg five;
@@ -218,7 +218,7 @@ TEST_F(GridDialogs, PairsSortCaseSensitiveAndCopySelection)
     EXPECT_EQ(CellAt(dialog, 1, 1), QStringLiteral("apple"));
 
     dialog.Grid()->selectionModel()->select(QItemSelection(dialog.Model()->index(0, 0), dialog.Model()->index(1, 1)),
-                                           QItemSelectionModel::ClearAndSelect);
+                                            QItemSelectionModel::ClearAndSelect);
     dialog.CopySelection();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tZed\r\nc\tapple\r\n"));
 }

@@ -13,8 +13,7 @@
 
 namespace {
 
-class QuietJavaScriptDialog : public CJavaScriptDialog
-{
+class QuietJavaScriptDialog : public CJavaScriptDialog {
 public:
     QStringList messages;
 
@@ -26,8 +25,7 @@ protected:
     }
 };
 
-class JavaScriptDialog : public testing::Test
-{
+class JavaScriptDialog : public testing::Test {
 protected:
     static void SetUpTestSuite() { StartScriptEngine(); }
     static void TearDownTestSuite() { StopScriptEngine(); }
@@ -49,8 +47,9 @@ TEST_F(JavaScriptDialog, TestRunShowsTheNewNameAndLocation)
 {
     EXPECT_EQ(RunTest(QStringLiteral("newName = 'x';"), QStringLiteral("photo.jpg")), QStringLiteral("x.jpg"));
     m_dialog.SetNewLocation(QStringLiteral("/base"));
-    EXPECT_EQ(RunTest(QStringLiteral("newName = name + '-' + counter; newLocation = '/c';"), QStringLiteral("/a/b.txt")),
-              QStringLiteral("/a/b-1.txt  ---> [新位置: /c]"));
+    EXPECT_EQ(
+        RunTest(QStringLiteral("newName = name + '-' + counter; newLocation = '/c';"), QStringLiteral("/a/b.txt")),
+        QStringLiteral("/a/b-1.txt  ---> [新位置: /c]"));
     EXPECT_TRUE(m_dialog.messages.isEmpty()) << m_dialog.messages.join(QLatin1Char('\n')).toStdString();
     SaveDialogScreenshot(&m_dialog, QStringLiteral("javascript"));
 }
@@ -88,7 +87,8 @@ TEST_F(JavaScriptDialog, OkTakesTheEditorTextCancelKeepsTheScript)
 TEST(JavaScriptDialogWindow, PlacementIsSavedAndTheMinimumSizeHolds)
 {
     auto profile = ProfileStore::openUserProfile();
-    profile->writeString(QStringLiteral("Javascript Window"), QStringLiteral("WindowPlacement"), QStringLiteral("1,2,x"));
+    profile->writeString(QStringLiteral("Javascript Window"), QStringLiteral("WindowPlacement"),
+                         QStringLiteral("1,2,x"));
     {
         CJavaScriptDialog dialog;
         dialog.show();

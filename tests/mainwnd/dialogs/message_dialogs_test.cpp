@@ -69,8 +69,7 @@ TEST(RenameComplete, ShowAgainAfterOkAndCancel)
 
 namespace {
 
-class TipFiles : public testing::Test
-{
+class TipFiles : public testing::Test {
 protected:
     QString Write(const QByteArray& text)
     {
@@ -84,8 +83,7 @@ protected:
     QTemporaryDir m_folder;
 };
 
-class QuietTipDlg : public CTipDlg
-{
+class QuietTipDlg : public CTipDlg {
 public:
     using CTipDlg::CTipDlg;
     int errors = 0;

@@ -18,9 +18,7 @@
 namespace {
 
 // Answers the dialog's message boxes and remembers their texts.
-template <typename Dialog>
-class Answering : public Dialog
-{
+template <typename Dialog> class Answering : public Dialog {
 public:
     quint32 answer = kIdOk;
     QStringList messages;
@@ -124,8 +122,7 @@ TEST(ChangeTimestamp, CreatedFromModifiedAsksOnlyWhenModifiedChanges)
 
 TEST(CharacterTranslations, LinesBecomePairs)
 {
-    const QList<TRANSLATIONPAIR> pairs =
-        TranslationPairsFromText(QStringLiteral("a=b\r\n\r\nc\r\nd=\r\nx=y=z"));
+    const QList<TRANSLATIONPAIR> pairs = TranslationPairsFromText(QStringLiteral("a=b\r\n\r\nc\r\nd=\r\nx=y=z"));
     ASSERT_EQ(pairs.size(), 3);
     EXPECT_EQ(pairs[0].sourceCodes, QStringLiteral("a"));
     EXPECT_EQ(pairs[0].targetCodes, QStringLiteral("b"));

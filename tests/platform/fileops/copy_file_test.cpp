@@ -21,7 +21,7 @@ TEST_F(CopyFileTest, CopyKeepsContentModeTimesAndAttributeBits)
     EXPECT_TRUE(copyFile(path("a"), path("to/b"), ExistingTarget::Keep).ok());
 
     // Times first: reading the copy may move its accessed time.
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(path("to/b").constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0750u);
     EXPECT_EQ(info.st_atim.tv_sec, 1300000000);
@@ -32,24 +32,20 @@ TEST_F(CopyFileTest, CopyKeepsContentModeTimesAndAttributeBits)
     EXPECT_STREQ(value, "0x4");
     EXPECT_EQ(readFile("a"), QByteArray("content"));
     EXPECT_EQ(readFile("to/b"), QByteArray("content"));
-    EXPECT_EQ(entries("to"), QList<QByteArray>{"b"});
+    EXPECT_EQ(entries("to"), QList<QByteArray> {"b"});
 }
 
 TEST_F(CopyFileTest, TakenTargetsFollowTheReplaceRules)
 {
-    struct Case
-    {
+    struct Case {
         const char* target;
         ExistingTarget existing;
         bool copied;
     };
     const Case cases[] = {
-        {"plain", ExistingTarget::Keep, false},
-        {"plain", ExistingTarget::Replace, true},
-        {"readonly", ExistingTarget::Replace, false},
-        {"folder", ExistingTarget::Replace, false},
-        {"hardlink", ExistingTarget::Replace, false},
-        {"a", ExistingTarget::Replace, false},
+        {"plain", ExistingTarget::Keep, false},       {"plain", ExistingTarget::Replace, true},
+        {"readonly", ExistingTarget::Replace, false}, {"folder", ExistingTarget::Replace, false},
+        {"hardlink", ExistingTarget::Replace, false}, {"a", ExistingTarget::Replace, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -67,7 +63,7 @@ TEST_F(CopyFileTest, TakenTargetsFollowTheReplaceRules)
         if (c.copied) {
             EXPECT_EQ(readFile(c.target), QByteArray("source"));
         }
-        EXPECT_EQ(entries(), (QList<QByteArray>{"a", "folder", "hardlink", "plain", "readonly"}));
+        EXPECT_EQ(entries(), (QList<QByteArray> {"a", "folder", "hardlink", "plain", "readonly"}));
         for (const char* name : {"a", "plain", "readonly", "hardlink"})
             ::unlink(path(name).constData());
         ::rmdir(path("folder").constData());
@@ -83,7 +79,7 @@ TEST_F(CopyFileTest, OnlyRegularFilesAreCopied)
     // A FIFO is refused at once, never opened and waited on.
     EXPECT_EQ(copyFile(path("fifo"), path("b"), ExistingTarget::Keep).code, ENOTSUP);
     EXPECT_EQ(copyFile(path("missing"), path("b"), ExistingTarget::Keep).code, ENOENT);
-    EXPECT_EQ(entries(), (QList<QByteArray>{"dir", "fifo"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "fifo"}));
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ QByteArray bigContent()
     return content;
 }
 
-class CrossFileSystemMoveTest : public FileOpsTest
-{
+class CrossFileSystemMoveTest : public FileOpsTest {
 protected:
     // Marks a file the way the attribute bits are kept, plus a second user attribute.
     void tagFile(const QByteArray& name) const
@@ -42,7 +41,7 @@ protected:
         EXPECT_EQ(::getxattr(path(name).constData(), "user.DOSATTRIB", value, sizeof value), 5);
         EXPECT_STREQ(value, "0x22");
         EXPECT_EQ(::getxattr(path(name).constData(), "user.origin", value, sizeof value), 3);
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(::stat(path(name).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, mode);
         EXPECT_EQ(info.st_atim.tv_sec, 1000000000);
@@ -73,8 +72,8 @@ TEST_F(CrossFileSystemMoveTest, FileIsCopiedWithItsPropertiesAndSourceRemoved)
         expectTagged("to/b", 0640);
         EXPECT_EQ(readFile("to/b"), bigContent());
         expectTagged("to/ro", 0444);
-        EXPECT_EQ(entries(), QList<QByteArray>{"to"});
-        EXPECT_EQ(entries("to"), (QList<QByteArray>{"b", "ro"}));
+        EXPECT_EQ(entries(), QList<QByteArray> {"to"});
+        EXPECT_EQ(entries("to"), (QList<QByteArray> {"b", "ro"}));
         removeTree("to");
     }
 }
@@ -90,7 +89,7 @@ TEST_F(CrossFileSystemMoveTest, SymbolicLinkMovesAsALink)
     char target[64] = {};
     EXPECT_EQ(::readlink(path("to/link").constData(), target, sizeof target), 12);
     EXPECT_STREQ(target, "../elsewhere");
-    EXPECT_EQ(entries(), QList<QByteArray>{"to"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"to"});
 }
 
 TEST_F(CrossFileSystemMoveTest, FolderFailsWithClearError)
@@ -103,15 +102,14 @@ TEST_F(CrossFileSystemMoveTest, FolderFailsWithClearError)
 
     EXPECT_EQ(status.code, EXDEV);
     EXPECT_EQ(status.text, kOtherDrive);
-    EXPECT_EQ(entries(), QList<QByteArray>{"dir"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"dir"});
     EXPECT_EQ(readFile("dir/inner"), QByteArray("x"));
 }
 
 // Every failure leaves the source whole, an existing target as it was and no copy behind.
 TEST_F(CrossFileSystemMoveTest, FailuresRollBackCompletely)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         FileOpFaults faults;
         ExistingTarget existing;
@@ -119,17 +117,30 @@ TEST_F(CrossFileSystemMoveTest, FailuresRollBackCompletely)
         int error;
     };
     const Case cases[] = {
-        {"copy fails", {.renameCrossesFileSystems = true, .copyFailsAfterBytes = 70000}, ExistingTarget::Keep,
-         false, EIO},
+        {"copy fails",
+         {.renameCrossesFileSystems = true, .copyFailsAfterBytes = 70000},
+         ExistingTarget::Keep,
+         false,
+         EIO},
         {"read/write copy fails",
-         {.renameCrossesFileSystems = true, .copyWithoutCopyFileRange = true, .copyFailsAfterBytes = 200000,
+         {.renameCrossesFileSystems = true,
+          .copyWithoutCopyFileRange = true,
+          .copyFailsAfterBytes = 200000,
           .copyError = ENOSPC},
-         ExistingTarget::Replace, true, ENOSPC},
+         ExistingTarget::Replace,
+         true,
+         ENOSPC},
         {"target taken", {.renameCrossesFileSystems = true}, ExistingTarget::Keep, true, EEXIST},
-        {"source not removable", {.renameCrossesFileSystems = true, .sourceRemovalError = EACCES},
-         ExistingTarget::Keep, false, EACCES},
+        {"source not removable",
+         {.renameCrossesFileSystems = true, .sourceRemovalError = EACCES},
+         ExistingTarget::Keep,
+         false,
+         EACCES},
         {"source not removable after replacing",
-         {.renameCrossesFileSystems = true, .sourceRemovalError = EACCES}, ExistingTarget::Replace, true, EACCES},
+         {.renameCrossesFileSystems = true, .sourceRemovalError = EACCES},
+         ExistingTarget::Replace,
+         true,
+         EACCES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +155,7 @@ TEST_F(CrossFileSystemMoveTest, FailuresRollBackCompletely)
         EXPECT_EQ(status.code, c.error);
         EXPECT_EQ(readFile("a"), bigContent());
         EXPECT_EQ(readFile("to/b"), c.targetExists ? std::optional<QByteArray>("old target") : std::nullopt);
-        EXPECT_EQ(entries("to"), c.targetExists ? QList<QByteArray>{"b"} : QList<QByteArray>{});
+        EXPECT_EQ(entries("to"), c.targetExists ? QList<QByteArray> {"b"} : QList<QByteArray> {});
         removeTree("to");
     }
 }
@@ -158,7 +169,7 @@ TEST_F(CrossFileSystemMoveTest, ReplaceSwapsTheOldTargetOut)
     EXPECT_TRUE(moveItem(path("a"), path("b"), ExistingTarget::Replace).ok());
 
     EXPECT_EQ(readFile("b"), QByteArray("new"));
-    EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b"});
 }
 
 // Without a swap the old target steps aside under a temporary name; a later failure puts it back.
@@ -173,12 +184,12 @@ TEST_F(CrossFileSystemMoveTest, ReplaceWithoutSwapPutsTheOldTargetBackOnFailure)
 
     EXPECT_EQ(readFile("a"), QByteArray("new"));
     EXPECT_EQ(readFile("b"), QByteArray("old"));
-    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "b"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a", "b"}));
 
     const ScopedFileOpFaults removable({.renameCrossesFileSystems = true, .renameFlagsUnsupported = true});
     EXPECT_TRUE(moveItem(path("a"), path("b"), ExistingTarget::Replace).ok());
     EXPECT_EQ(readFile("b"), QByteArray("new"));
-    EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b"});
 }
 
 // A POSIX ACL travels with the file, and the group bits stay its mask rather than becoming a
@@ -187,12 +198,12 @@ TEST_F(CrossFileSystemMoveTest, AccessControlListIsKept)
 {
     writeFile("a", "x", 0640);
     // Version 2; owner rw-, user 4242 rw-, group r--, mask rw-, others ---.
-    const unsigned char acl[] = {2, 0, 0, 0,    1,    0, 6, 0, 0xff, 0xff, 0xff, 0xff, 2,    0, 6, 0, 0x92, 0x10, 0,
-                                 0, 4, 0, 4, 0, 0xff, 0xff, 0xff, 0xff, 0x10, 0, 6, 0, 0xff, 0xff, 0xff, 0xff, 0x20, 0,
-                                 0, 0, 0xff, 0xff, 0xff, 0xff};
+    const unsigned char acl[] = {2, 0,    0,    0,    1,    0,    6,    0, 0xff, 0xff, 0xff, 0xff, 2,    0,    6,
+                                 0, 0x92, 0x10, 0,    0,    4,    0,    4, 0,    0xff, 0xff, 0xff, 0xff, 0x10, 0,
+                                 6, 0,    0xff, 0xff, 0xff, 0xff, 0x20, 0, 0,    0,    0xff, 0xff, 0xff, 0xff};
     if (::setxattr(path("a").constData(), "system.posix_acl_access", acl, sizeof acl, 0) != 0)
         GTEST_SKIP() << "no POSIX ACLs here";
-    struct stat before {};
+    struct stat before { };
     ASSERT_EQ(::stat(path("a").constData(), &before), 0);
     makeFolder("to");
     const ScopedFileOpFaults faults({.renameCrossesFileSystems = true});
@@ -204,7 +215,7 @@ TEST_F(CrossFileSystemMoveTest, AccessControlListIsKept)
               ssize_t(sizeof acl));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(copied), sizeof acl),
               QByteArray(reinterpret_cast<const char*>(acl), sizeof acl));
-    struct stat after {};
+    struct stat after { };
     ASSERT_EQ(::stat(path("to/a").constData(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
 }
@@ -213,7 +224,8 @@ TEST_F(CrossFileSystemMoveTest, AccessControlListIsKept)
 TEST_F(CrossFileSystemMoveTest, RealOtherFileSystem)
 {
     QTemporaryDir shm(QStringLiteral("/dev/shm/qmk-fileops-XXXXXX"));
-    struct stat here {}, there {};
+    struct stat here {
+    }, there {};
     if (!shm.isValid() || ::stat(path({}).constData(), &here) != 0
         || ::stat(QFile::encodeName(shm.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system";

@@ -22,7 +22,7 @@ TEST_F(DeleteItemTest, DeletesFilesAndLinksButNotReadOnlyFilesOrFolders)
     EXPECT_EQ(deleteFile(path("dir")).code, EISDIR);
     EXPECT_EQ(deleteFile(path("missing")).code, ENOENT);
 
-    EXPECT_EQ(entries(), (QList<QByteArray>{"dir", "readonly"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "readonly"}));
 }
 
 TEST_F(DeleteItemTest, RemovesOnlyEmptyFolders)
@@ -36,8 +36,8 @@ TEST_F(DeleteItemTest, RemovesOnlyEmptyFolders)
     EXPECT_EQ(full.code, ENOTEMPTY);
     EXPECT_EQ(full.text, QStringLiteral("The directory is not empty."));
 
-    EXPECT_EQ(entries(), QList<QByteArray>{"full"});
-    EXPECT_EQ(entries("full"), QList<QByteArray>{"a"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"full"});
+    EXPECT_EQ(entries("full"), QList<QByteArray> {"a"});
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +35,7 @@ QList<QByteArray> namesIn(const QByteArray& folder)
 
 void removePath(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.constData(), &info) != 0)
         return;
     if (!S_ISDIR(info.st_mode)) {
@@ -125,7 +125,7 @@ std::optional<QByteArray> FileOpsTest::readFile(const QByteArray& name) const
 
 bool FileOpsTest::exists(const QByteArray& name) const
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(path(name).constData(), &info) == 0;
 }
 

@@ -12,8 +12,7 @@
 
 // A fresh folder per test, with helpers that work on names inside it. Names are bytes and need
 // not be UTF-8.
-class FileOpsTest : public ::testing::Test
-{
+class FileOpsTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -23,7 +23,7 @@ TEST_F(MoveItemTest, MovesFileAndFolderToFreeNames)
 
     EXPECT_EQ(readFile("other/b.txt"), QByteArray("alpha"));
     EXPECT_EQ(readFile("renamed/inner"), QByteArray("inner"));
-    EXPECT_EQ(entries(), (QList<QByteArray>{"other", "renamed"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"other", "renamed"}));
 }
 
 TEST_F(MoveItemTest, NamesThatAreNotUtf8AreMovedAsBytes)
@@ -36,12 +36,11 @@ TEST_F(MoveItemTest, NamesThatAreNotUtf8AreMovedAsBytes)
 
 TEST_F(MoveItemTest, TakenNameIsConflictUnlessReplaceIsAllowed)
 {
-    struct Case
-    {
+    struct Case {
         ExistingTarget existing;
         bool moved;
     };
-    for (const Case& c : {Case{ExistingTarget::Keep, false}, Case{ExistingTarget::Replace, true}}) {
+    for (const Case& c : {Case {ExistingTarget::Keep, false}, Case {ExistingTarget::Replace, true}}) {
         writeFile("a", "source");
         writeFile("b", "target");
         const PlatformStatus status = moveItem(path("a"), path("b"), c.existing);
@@ -69,7 +68,7 @@ TEST_F(MoveItemTest, ReplaceKeepsReadOnlyFilesAndFolders)
 
     EXPECT_EQ(readFile("readonly"), QByteArray("keep me"));
     EXPECT_EQ(readFile("a"), QByteArray("source"));
-    EXPECT_EQ(entries(), (QList<QByteArray>{"a", "empty", "folder", "readonly", "sourcefolder"}));
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a", "empty", "folder", "readonly", "sourcefolder"}));
 }
 
 // Another spelling of the same entry behaves as a case-only rename on a case-insensitive file
@@ -82,7 +81,7 @@ TEST_F(MoveItemTest, SameEntryUnderAnotherSpellingIsRenamedNotDeleted)
         EXPECT_TRUE(moveItem(path("photo.JPG"), path("sub/../photo.JPG"), existing).ok());
         EXPECT_TRUE(moveItem(path("photo.JPG"), path("./photo.JPG"), existing).ok());
         EXPECT_EQ(readFile("photo.JPG"), QByteArray("pixels"));
-        EXPECT_EQ(entries(), (QList<QByteArray>{"photo.JPG", "sub"}));
+        EXPECT_EQ(entries(), (QList<QByteArray> {"photo.JPG", "sub"}));
         ::unlink(path("photo.JPG").constData());
     }
 }
@@ -91,13 +90,12 @@ TEST_F(MoveItemTest, SameEntryUnderAnotherSpellingIsRenamedNotDeleted)
 // replacing drops only the source's name, never the content.
 TEST_F(MoveItemTest, SecondHardLinkAsTargetIsANameOfItsOwn)
 {
-    struct Case
-    {
+    struct Case {
         ExistingTarget existing;
         int error;
         QList<QByteArray> names;
     };
-    for (const Case& c : {Case{ExistingTarget::Keep, EEXIST, {"a", "b"}}, Case{ExistingTarget::Replace, 0, {"b"}}}) {
+    for (const Case& c : {Case {ExistingTarget::Keep, EEXIST, {"a", "b"}}, Case {ExistingTarget::Replace, 0, {"b"}}}) {
         writeFile("a", "shared");
         ASSERT_EQ(::link(path("a").constData(), path("b").constData()), 0);
 
@@ -123,15 +121,14 @@ TEST_F(MoveItemTest, FileSystemWithoutNoReplaceStillKeepsTakenNames)
     EXPECT_EQ(readFile("b"), QByteArray("target"));
     EXPECT_TRUE(moveItem(path("c"), path("b"), ExistingTarget::Replace).ok());
 
-    EXPECT_EQ(entries(), QList<QByteArray>{"b"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"b"});
     EXPECT_EQ(readFile("b"), QByteArray("source"));
 }
 
 TEST_F(MoveItemTest, BadArgumentsAndMissingItemsChangeNothing)
 {
     writeFile("a", "x");
-    struct Case
-    {
+    struct Case {
         QByteArray from;
         QByteArray to;
         int error;
@@ -149,7 +146,7 @@ TEST_F(MoveItemTest, BadArgumentsAndMissingItemsChangeNothing)
         EXPECT_EQ(status.code, c.error) << c.to.constData();
         EXPECT_EQ(status.text, c.text);
     }
-    EXPECT_EQ(entries(), QList<QByteArray>{"a"});
+    EXPECT_EQ(entries(), QList<QByteArray> {"a"});
 }
 
 TEST_F(MoveItemTest, ReadOnlyFolderRefusesAndKeepsBothFiles)

@@ -7,8 +7,7 @@ namespace {
 
 // A folder mounted a second time: both paths lead to the same entries, but a rename between the
 // two mounts fails as between two file systems.
-class SameFileTest : public FileOpsTest
-{
+class SameFileTest : public FileOpsTest {
 protected:
     void SetUp() override
     {
@@ -30,7 +29,7 @@ TEST_F(SameFileTest, MovingOntoItselfThroughAnotherMountKeepsTheFile)
         // Another spelling through the other mount renames the entry itself.
         EXPECT_TRUE(moveItem(path("photos/a.jpg"), path("alias/c.jpg"), existing).ok());
         EXPECT_TRUE(moveItem(path("alias/c.jpg"), path("photos/a.jpg"), existing).ok());
-        EXPECT_EQ(entries("photos"), (QList<QByteArray>{"a.jpg", "b.jpg"}));
+        EXPECT_EQ(entries("photos"), (QList<QByteArray> {"a.jpg", "b.jpg"}));
         EXPECT_EQ(readFile("photos/a.jpg"), QByteArray("A"));
         EXPECT_EQ(readFile("photos/b.jpg"), QByteArray("B"));
     }
@@ -40,7 +39,7 @@ TEST_F(SameFileTest, ReplacingAnotherFileThroughAnotherMountReplacesOnlyIt)
 {
     EXPECT_TRUE(isNameConflict(moveItem(path("photos/a.jpg"), path("alias/b.jpg"), ExistingTarget::Keep)));
     EXPECT_TRUE(moveItem(path("photos/a.jpg"), path("alias/b.jpg"), ExistingTarget::Replace).ok());
-    EXPECT_EQ(entries("photos"), QList<QByteArray>{"b.jpg"});
+    EXPECT_EQ(entries("photos"), QList<QByteArray> {"b.jpg"});
     EXPECT_EQ(readFile("photos/b.jpg"), QByteArray("A"));
 }
 
@@ -50,7 +49,7 @@ TEST_F(SameFileTest, CopyingOntoItselfIsRefused)
         EXPECT_TRUE(isNameConflict(copyFile(path("photos/a.jpg"), path("alias/a.jpg"), existing)));
         EXPECT_EQ(readFile("photos/a.jpg"), QByteArray("A"));
     }
-    EXPECT_EQ(entries("photos"), (QList<QByteArray>{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(entries("photos"), (QList<QByteArray> {"a.jpg", "b.jpg"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include "tests/ui/html/html_test_font.h"
 #include "ui/html/html_document.h"
 #include "ui/html/html_layout.h"
-#include "tests/ui/html/html_test_font.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,7 @@ namespace {
 const QRect kClient(0, 0, 403, 300);
 constexpr int kRightEdge = 400;
 
-struct LaidOut
-{
+struct LaidOut {
     HtmlDocument document;
     QSize extent;
 
@@ -137,9 +136,8 @@ TEST(HtmlLayout, LeftFloatingImageLetsLinesFlowBesideItUntilAClearingBreak)
 
 TEST(HtmlLayout, FitImageSize)
 {
-    const HtmlImageEntry image{0, QString(), 40, 20, false};
-    const struct
-    {
+    const HtmlImageEntry image {0, QString(), 40, 20, false};
+    const struct {
         int width, height, fittedWidth, fittedHeight;
     } cases[] = {{20, 0, 20, 10}, {0, 10, 20, 10}, {0, 0, 40, 20}, {7, 9, 7, 9}, {1, 0, 1, 20}};
     for (const auto& c : cases) {
@@ -179,4 +177,4 @@ TEST(HtmlLayout, DeepAndWideTablesEndQuickly)
     EXPECT_GT(wide.extent.width(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "ui/html/html_document.h"
 #include "tests/ui/html/html_test_font.h"
+#include "ui/html/html_document.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@
 
 namespace {
 
-struct RecordingHost : CHTMLProgress
-{
+struct RecordingHost : CHTMLProgress {
     void OnTitle(const QString& title) override { titles.append(title); }
     void OnProgress(int kind, int position, int length) override
     {
@@ -29,7 +28,7 @@ struct RecordingHost : CHTMLProgress
     QStringList titles;
     QStringList forms;
     QStringList buttons;
-    std::pair<int, int> lastProgress{-1, -1};
+    std::pair<int, int> lastProgress {-1, -1};
 };
 
 // The boxes of a list in a short form: words as they are, "_" for a blank, "|" for a break,
@@ -39,10 +38,18 @@ QString Shape(const HtmlBoxList& boxes)
     QString out;
     for (const auto& box : boxes) {
         switch (box->kind) {
-        case kHtmlText: out += box->IsBlank() ? QStringLiteral("_") : u'<' + box->text + u'>'; break;
-        case kHtmlImage: out += u'#'; break;
-        case kHtmlBreak: out += u'|'; break;
-        case kHtmlCell: out += u'[' + Shape(box->children) + u']'; break;
+        case kHtmlText:
+            out += box->IsBlank() ? QStringLiteral("_") : u'<' + box->text + u'>';
+            break;
+        case kHtmlImage:
+            out += u'#';
+            break;
+        case kHtmlBreak:
+            out += u'|';
+            break;
+        case kHtmlCell:
+            out += u'[' + Shape(box->children) + u']';
+            break;
         }
     }
     return out;
@@ -57,8 +64,7 @@ QString ShapeOf(const QString& html, const QString& base = QString())
 
 TEST(HtmlParser, Shapes)
 {
-    const struct
-    {
+    const struct {
         const char* html;
         const char* shape;
     } cases[] = {
@@ -97,12 +103,14 @@ TEST(HtmlParser, PlainTextKeepsLinesAndTabStops)
 
 TEST(HtmlParser, FontSizes)
 {
-    const struct
-    {
+    const struct {
         const char* html;
         int height;
-    } cases[] = {{"<font size=+2>x", kHeight + 2}, {"<font size=3>x", 20}, {"<font size=0>x", kHeight},
-                 {"<font size=-1>x", kHeight - 1}, {"<font size=3>y</font>x", kHeight}};
+    } cases[] = {{"<font size=+2>x", kHeight + 2},
+                 {"<font size=3>x", 20},
+                 {"<font size=0>x", kHeight},
+                 {"<font size=-1>x", kHeight - 1},
+                 {"<font size=3>y</font>x", kHeight}};
     for (const auto& c : cases) {
         HtmlDocument document;
         document.SetContent(QString::fromLatin1(c.html), kFace, kHeight, 0, QString());
@@ -133,8 +141,7 @@ TEST(HtmlParser, TextStateReachesTheBoxes)
 
 TEST(HtmlParser, CellWidthPercentages)
 {
-    const struct
-    {
+    const struct {
         const char* html;
         int width;
     } cases[] = {{"<table width=400><tr><td width=50%>a</table>", 200},
@@ -178,10 +185,10 @@ TEST(HtmlParser, HeadTitleBodyAndForms)
     document.SetContent(QStringLiteral("<title> A &amp; B  </title><body bgcolor=black>"
                                        "<form action=go.cgi><input type=submit value=Send></form>"),
                         kFace, kHeight, 0, QStringLiteral("http://h/p.htm"));
-    EXPECT_EQ(host.titles, QStringList{QStringLiteral("A & B")});
+    EXPECT_EQ(host.titles, QStringList {QStringLiteral("A & B")});
     EXPECT_EQ(document.PageColour(), 0);
-    EXPECT_EQ(host.forms, QStringList{QStringLiteral("http://h/go.cgi get")});
-    EXPECT_EQ(host.buttons, QStringList{QStringLiteral("Send@7")});
+    EXPECT_EQ(host.forms, QStringList {QStringLiteral("http://h/go.cgi get")});
+    EXPECT_EQ(host.buttons, QStringList {QStringLiteral("Send@7")});
     ASSERT_EQ(document.Boxes().size(), 1u);
     EXPECT_EQ(document.Boxes()[0]->childControl, 42);
     EXPECT_FALSE(document.IsBusy());
@@ -194,10 +201,14 @@ TEST(HtmlParser, HeadTitleBodyAndForms)
 
 TEST(HtmlParser, HostileNestingEndsQuickly)
 {
-    const QStringList pieces = {QStringLiteral("<div align=center>"), QStringLiteral("<div align=right><div align=center>"),
-                                QStringLiteral("<center><div align=left>"), QStringLiteral("<ol><li><ul><li>"),
+    const QStringList pieces = {QStringLiteral("<div align=center>"),
+                                QStringLiteral("<div align=right><div align=center>"),
+                                QStringLiteral("<center><div align=left>"),
+                                QStringLiteral("<ol><li><ul><li>"),
                                 QStringLiteral("<table><tr><td>"),
-                                QStringLiteral("<ul><li>"), QStringLiteral("<pre>"), QStringLiteral("<blockquote>"),
+                                QStringLiteral("<ul><li>"),
+                                QStringLiteral("<pre>"),
+                                QStringLiteral("<blockquote>"),
                                 QStringLiteral("<p align=right>")};
     for (const QString& piece : pieces) {
         HtmlDocument document;
@@ -217,4 +228,4 @@ TEST(HtmlParser, UnclosedAndBrokenTagsRunToTheEnd)
     }
 }
 
-} // namespace
+}  // namespace

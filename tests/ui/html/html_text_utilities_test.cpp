@@ -42,8 +42,7 @@ TEST(HtmlAttributes, TagEndsAtTheFirstGreaterThanSign)
 
 TEST(HtmlEntities, Decode)
 {
-    const struct
-    {
+    const struct {
         const char16_t* text;
         const char16_t* decoded;
     } cases[] = {
@@ -83,14 +82,15 @@ TEST(HtmlEntities, EncodeUsesTheFirstEntry)
 
 TEST(HtmlColour, NamesAndHexadecimal)
 {
-    const struct
-    {
+    const struct {
         const char* text;
         COLORREF colour;
     } cases[] = {
-        {"#ff8000", 0x0080FF}, {"ff8000", 0x0080FF}, {"GRAY", 0x7F7F7F}, {"aliceblue", 0xFFF8F0},
-        {"YellowGreen", 0x32CD9A}, {"LightGrey", 0xD3D3D3}, {"grey", 0x000E00}, {"#f", 0x00000F},
-        {"#zz10", 0x001000}, {"", 0},
+        {"#ff8000", 0x0080FF},     {"ff8000", 0x0080FF},
+        {"GRAY", 0x7F7F7F},        {"aliceblue", 0xFFF8F0},
+        {"YellowGreen", 0x32CD9A}, {"LightGrey", 0xD3D3D3},
+        {"grey", 0x000E00},        {"#f", 0x00000F},
+        {"#zz10", 0x001000},       {"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParseHtmlColour(QString::fromLatin1(c.text)), c.colour) << c.text;
@@ -98,8 +98,7 @@ TEST(HtmlColour, NamesAndHexadecimal)
 
 TEST(HtmlUrl, Resolve)
 {
-    const struct
-    {
+    const struct {
         const char* reference;
         const char* base;
         const char* resolved;
@@ -155,4 +154,4 @@ TEST(HtmlTextMeasure, WiderTextAndTallerFontsMeasureLarger)
     EXPECT_EQ(MeasureHtmlText(QStringLiteral("Sans"), -12, true, false, QString()).width(), 0);
 }
 
-} // namespace
+}  // namespace
