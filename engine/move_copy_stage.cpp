@@ -19,12 +19,12 @@ QString TakePart(QString& name, int mode, int count)
     case MoveCopy::CopyLast:
         return name.right(count);
     case MoveCopy::MoveFirst: {
-        const QString part = name.left(count);
+        QString part = name.left(count);
         name.remove(0, count);
         return part;
     }
     case MoveCopy::MoveLast: {
-        const QString part = name.right(count);
+        QString part = name.right(count);
         name.chop(count);
         return part;
     }

@@ -97,7 +97,7 @@ QString ComputeNewName(const RenameCriteria& criteria, NewNameJob& job, QString&
     if (IsScriptStageOn(criteria) && !job.skipScripts)
         ApplyScriptStage(criteria, job, work, newLocation);
 
-    const QString newName = work.namePart + work.extension;
+    QString newName = work.namePart + work.extension;
     if (work.tracing) {
         work.trace += TraceFinalLine(newName);
         job.debugRow = -1;

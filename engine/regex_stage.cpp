@@ -81,7 +81,7 @@ void PrepareBoostPieces(const RenameCriteria::Regex& criteria, NewNameJob& job)
             job.regexInvalid = true;
             continue;
         }
-        job.regex->pieces.push_back({std::move(*compiled), flags});
+        job.regex->pieces.push_back({*compiled, flags});
     }
 }
 

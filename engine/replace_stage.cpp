@@ -57,7 +57,7 @@ std::unique_ptr<PreparedReplaceList> BuildReplaceList(const QString& search, con
         CompileUnicodeRegex(alternatives.join(u'|'), matchCase ? rc::perl : rc::perl | rc::icase);
     if (!expression)
         return nullptr;
-    return std::make_unique<PreparedReplaceList>(PreparedReplaceList {std::move(*expression), ToU16String(format)});
+    return std::make_unique<PreparedReplaceList>(PreparedReplaceList {*expression, ToU16String(format)});
 }
 
 // Where the occurrence that the position names starts, or -1.

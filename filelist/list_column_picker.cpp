@@ -109,6 +109,7 @@ std::vector<int> CListCtrl_Column_Picker::GetColumnOrderArray() const
 {
     const QHeaderView* header = horizontalHeader();
     std::vector<int> order;
+    order.reserve(size_t(header->count()));
     for (int position = 0; position < header->count(); ++position)
         order.push_back(header->logicalIndex(position));
     return order;

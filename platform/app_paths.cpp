@@ -105,7 +105,7 @@ QString registryFolder()
 
 QString preferencesIniPath()
 {
-    const QString beside = programFolder() + QStringLiteral("/Quillmark.ini");
+    QString beside = programFolder() + QStringLiteral("/Quillmark.ini");
     const QFileInfo besideInfo(beside);
     if (besideInfo.isFile() && besideInfo.isWritable() && QFileInfo(programFolder()).isWritable())
         return beside;

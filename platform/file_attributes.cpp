@@ -161,7 +161,7 @@ PlatformStatus readFileAttributes(const QByteArray& path, std::uint32_t& attribu
 PlatformStatus readFileAttributes(const QByteArray& path, mode_t mode, std::uint32_t& attributes)
 {
     std::uint32_t bits = 0;
-    if (const PlatformStatus status = readHeldAttributes(path, mode, LinkHandling::Follow, bits); !status.ok())
+    if (PlatformStatus status = readHeldAttributes(path, mode, LinkHandling::Follow, bits); !status.ok())
         return status;
     if (hasDotName(path))
         bits |= FileAttribute::Hidden;
@@ -194,8 +194,7 @@ PlatformStatus readOwnFileAttributes(const QByteArray& path, std::uint32_t& attr
     if (::lstat(path.constData(), &info) != 0)
         return systemErrorStatus(errno);
     std::uint32_t bits = 0;
-    if (const PlatformStatus status = readHeldAttributes(path, info.st_mode, LinkHandling::NoFollow, bits);
-        !status.ok())
+    if (PlatformStatus status = readHeldAttributes(path, info.st_mode, LinkHandling::NoFollow, bits); !status.ok())
         return status;
     attributes = withNormal(bits);
     return PlatformStatus::success();

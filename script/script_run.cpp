@@ -191,7 +191,7 @@ QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCa
 {
     if (tryCatch.HasTerminated())
         return StopText(isolate).toUtf8();
-    const QByteArray exception = Utf8Text(isolate, tryCatch.Exception());
+    QByteArray exception = Utf8Text(isolate, tryCatch.Exception());
     const v8::Local<v8::Message> message = tryCatch.Message();
     if (message.IsEmpty())
         return exception;

@@ -22,7 +22,8 @@ for run in "${runs[@]}"; do
     *) echo "sanitizers: unknown sanitizer '$kind' (address or thread)" >&2; exit 2 ;;
   esac
   echo "sanitizers: $kind${label:+ over the tests labelled $label} in $dir"
-  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_WERROR=ON -DQMK_SANITIZE="$kind" > /dev/null
+  # Warnings are the plain build's business: instrumented code draws false array-bounds warnings from g++.
+  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_SANITIZE="$kind" > /dev/null
   if [ -z "$label" ]; then
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"

@@ -52,7 +52,7 @@ void CActivityLog::Open(const QString& path)
 QString CActivityLog::FormatTime(const QDateTime& utc, const QLocale& locale)
 {
     const QDateTime time = utc.toUTC();
-    const QString date = locale.toString(time.date(), QLocale::ShortFormat);
+    QString date = locale.toString(time.date(), QLocale::ShortFormat);
     const QTime clock(time.time().hour(), time.time().minute(), time.time().second());
     if (clock == QTime(0, 0))
         return date;

@@ -35,7 +35,7 @@ bool convert(const QByteArray& from, const QByteArray& to, const QByteArray& inp
     if (input.isEmpty())
         return true;
     iconv_t converter = iconv_open(to.constData(), from.constData());
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr): iconv's failure value
         return false;
     QByteArray result(input.size() * 4 + 16, Qt::Uninitialized);
     char* in = const_cast<char*>(input.constData());

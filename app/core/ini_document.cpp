@@ -258,7 +258,7 @@ QByteArray IniDocument::encodeNew(const QString& text)
 {
     if (m_encoding.encoding == Encoding::Legacy) {
         bool ok = false;
-        const QByteArray bytes = EncodeCodePage(text, m_encoding.legacyCodePage, &ok);
+        QByteArray bytes = EncodeCodePage(text, m_encoding.legacyCodePage, &ok);
         if (ok)
             return bytes;
         convertToUtf16();

@@ -117,7 +117,7 @@ QIcon SystemIconAt(int index)
     const auto [name, generic] = iconList().namesAt(index);
     if (name.isEmpty())
         return QIcon();
-    const QIcon icon = QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon::fromTheme(generic);
+    QIcon icon = QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : QIcon::fromTheme(generic);
     loaded.insert(index, icon);
     return icon;
 }

@@ -40,10 +40,10 @@ bool CreateFolderTree(const QString& path)
 
 QString GetUserDataFolder()
 {
-    const QString inDocuments = withSlash(AppPaths::documentsFolder()) + QStringLiteral("Quillmark/");
+    QString inDocuments = withSlash(AppPaths::documentsFolder()) + QStringLiteral("Quillmark/");
     if (CreateFolderTree(inDocuments))
         return inDocuments;
-    const QString fallback = withSlash(AppPaths::dataFolder());
+    QString fallback = withSlash(AppPaths::dataFolder());
     CreateFolderTree(fallback);
     return fallback;
 }

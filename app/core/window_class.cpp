@@ -198,7 +198,7 @@ bool IsStandardControl(const QObject* window)
 
 QString GetWindowClassNameEx(const QObject* window)
 {
-    const QString name = GetWindowClassName(window);
+    QString name = GetWindowClassName(window);
     if (name.isEmpty() || IsStandardControlClass(name))
         return name;
     const QString kind = frameworkKind(window);

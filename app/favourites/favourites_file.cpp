@@ -23,11 +23,14 @@ struct Binding {
     std::variant<TextField, IntField, CheckField, TimeField, FlagsField> field;
 };
 
+// The argument names a member, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QMK_FIELD(expression)                                                                                          \
     [](FavouriteSetup & s) -> auto&                                                                                    \
     {                                                                                                                  \
         return s.expression;                                                                                           \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 // Every value in the order of writing; reading walks the same list.
 const Binding kBindings[] = {

@@ -26,7 +26,7 @@ QString ParseHereArgument(const QString& commandLine)
 
 QString ParseFolderArgument(const QString& commandLine)
 {
-    const QString argument = TrimLeadingAndUnquote(commandLine);
+    QString argument = TrimLeadingAndUnquote(commandLine);
     if (argument.startsWith(QStringLiteral("/f ")))
         return GetFolderPart(argument.mid(3));
     return argument;

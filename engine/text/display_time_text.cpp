@@ -18,7 +18,7 @@ bool LocalFields(qint64 unixTime, std::tm& fields)
 {
     thread_local QByteArray zone;
     thread_local bool zoneRead = false;
-    const char* current = std::getenv("TZ");
+    const char* current = std::getenv("TZ");  // NOLINT(concurrency-mt-unsafe): only start-up sets it
     if (!zoneRead || (current ? zone != current : !zone.isNull())) {
         ::tzset();
         zone = current ? QByteArray(current) : QByteArray();

@@ -65,7 +65,7 @@ QDateTime FileTimeToLocalSystemTime(qint64 unixTime)
 
 QDateTime FileTimeToLocalCTime(qint64 unixTime)
 {
-    const QDateTime local = FileTimeToLocalSystemTime(unixTime);
+    QDateTime local = FileTimeToLocalSystemTime(unixTime);
     if (local.isValid() && local.date().year() >= 1970 && local.date().year() <= 3000)
         return local;
     return QDateTime(QDate(2999, 12, 1), QTime(23, 59, 59), Qt::LocalTime);

@@ -46,7 +46,7 @@ QHash<QString, QString> ReadDesktopEntry(const QString& path)
 QString FindEntryFile(const QStringList& dataFolders, const QString& id)
 {
     for (const QString& folder : dataFolders) {
-        const QString path = folder + QStringLiteral("/applications/") + id;
+        QString path = folder + QStringLiteral("/applications/") + id;
         if (QFile::exists(path))
             return path;
     }

@@ -67,7 +67,8 @@ public:
 
     bool IsOpen() const { return m_dir; }
     int Fd() const { return m_fd; }
-    const dirent* Next() { return ::readdir(m_dir); }
+    // readdir is safe on a stream no other thread reads.
+    const dirent* Next() { return ::readdir(m_dir); }  // NOLINT(concurrency-mt-unsafe)
 
 private:
     int m_fd;

@@ -61,7 +61,7 @@ bool IsValidUtf8(const char* text, size_t length)
 QString DecodeWithIconv(const QByteArray& codePage, const char* bytes, size_t length)
 {
     iconv_t cd = iconv_open("UTF-16LE", codePage.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (cd == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr): iconv's failure value
         return QString::fromLatin1(bytes, static_cast<qsizetype>(length));
 
     QString result;

@@ -52,7 +52,7 @@ bool folderListsName(const QByteArray& folder, const QByteArray& name)
     if (!dir)
         return false;
     bool listed = false;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir)) {  // NOLINT(concurrency-mt-unsafe): a stream of its own
         if (name == entry->d_name) {
             listed = true;
             break;
