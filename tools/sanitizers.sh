@@ -23,7 +23,7 @@ for run in "${runs[@]}"; do
   esac
   echo "sanitizers: $kind${label:+ over the tests labelled $label} in $dir"
   # Warnings are the plain build's business: instrumented code draws false array-bounds warnings from g++.
-  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_SANITIZE="$kind" > /dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_WERROR=OFF -DQMK_SANITIZE="$kind" > /dev/null
   if [ -z "$label" ]; then
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"

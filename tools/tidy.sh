@@ -12,5 +12,5 @@ mapfile -t files < <(git diff --name-only --diff-filter=AM "$base" -- '*.cpp' | 
 [ ${#files[@]} -gt 0 ] || { echo "tidy: no changed sources"; exit 0; }
 # The build compiles sources in batches, so its compile commands name the batches: tidy needs one per source.
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DQMK_UNITY_BUILD=OFF > /dev/null
-clang-tidy -p "$build" --quiet "${files[@]}" 2>/dev/null | tee "$build/tidy.log"
+clang-tidy-14 -p "$build" --quiet "${files[@]}" 2>/dev/null | tee "$build/tidy.log"
 ! grep -q 'warning:\|error:' "$build/tidy.log"
