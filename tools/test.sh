@@ -10,7 +10,8 @@ jobs=$(nproc)
 
 bash "$root/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
-cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DQMK_WERROR=ON > /dev/null
+# The tests need no debug information, which costs a third of the compile time.
+cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DQMK_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" > /dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The installed program: a relocated install into a temporary prefix, validated and started offscreen.
