@@ -41,6 +41,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.metainfo.xml DESTINATI
 add_executable(quillmark-icons ${CMAKE_SOURCE_DIR}/packaging/render_icons.cpp ${CMAKE_SOURCE_DIR}/shellext/menu_picture.cpp)
 target_include_directories(quillmark-icons PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(quillmark-icons PRIVATE Qt6::Gui)
+# A build step, not code under test: under ThreadSanitizer Qt's own image threads, which it cannot see
+# synchronise, would fail the build.
+target_compile_options(quillmark-icons PRIVATE -fno-sanitize=all)
+target_link_options(quillmark-icons PRIVATE -fno-sanitize=all)
 set(QMK_ICON_FOLDER ${CMAKE_BINARY_DIR}/icons/hicolor)
 add_custom_command(OUTPUT ${QMK_ICON_FOLDER}/256x256/apps/${QMK_APP_ID}.png
   COMMAND quillmark-icons ${QMK_ICON_FOLDER} ${QMK_APP_ID}
