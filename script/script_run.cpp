@@ -1,6 +1,7 @@
 #include "script_run.h"
 
 #include "script_engine.h"
+#include "script_globals.h"
 #include "script_include.h"
 #include "script_isolate_data.h"
 #include "script_isolate_limits.h"
@@ -278,6 +279,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
 
     v8::HandleScope handles(isolate);
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    SetScriptCounter(context, uint32_t(current.counter));
     v8::TryCatch tryCatch(isolate);
     const WatchedRun watched(isolate, *data);
     // Checked once the run is armed, so that a cancel arriving from now on terminates it.
