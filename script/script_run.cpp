@@ -92,11 +92,11 @@ private:
     bool m_made = false;
 };
 
-// A text that already shares the new one's data keeps it: counting references is most of what copying an
-// item costs, and an item shares most texts with the one before.
+// A text that already holds the new one's characters (the same data, or both empty) keeps them: counting
+// references is most of what copying an item costs, and an item shares most texts with the one before.
 void Share(QString& text, const QString& with)
 {
-    if (!text.isSharedWith(with))
+    if (text.constData() != with.constData() || text.size() != with.size())
         text = with;
 }
 
