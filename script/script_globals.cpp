@@ -208,5 +208,7 @@ void InstallScriptItemVariables(v8::Local<v8::Context> context)
 
 void SetScriptCounter(v8::Local<v8::Context> context, uint32_t counter)
 {
-    *static_cast<uint32_t*>(context->GetAlignedPointerFromEmbedderData(kCounterField)) = counter;
+    // A context made without the item variables has no counter to set; V8 would end the process on the read.
+    if (context->GetNumberOfEmbedderDataFields() > uint32_t(kCounterField))
+        *static_cast<uint32_t*>(context->GetAlignedPointerFromEmbedderData(kCounterField)) = counter;
 }
