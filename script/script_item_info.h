@@ -7,7 +7,8 @@
 // A row of the file list; defined by the file list, only carried here and handed back to the provider.
 struct ListItemData;
 
-// One item as a renaming script or a listing condition sees it. Copies are plain member-wise copies.
+// One item as a renaming script or a listing condition sees it. Copies are plain member-wise copies; the
+// script run copies field by field (CopyNormalItem), so a new field goes there too.
 struct ScriptItemInfo {
     QString name;
     QString originalName;

@@ -1,6 +1,7 @@
 #include "script_run.h"
 
 #include "script_engine.h"
+#include "script_globals.h"
 #include "script_include.h"
 #include "script_isolate_data.h"
 #include "script_isolate_limits.h"
@@ -14,6 +15,7 @@
 #include <v8-persistent-handle.h>
 #include <v8-script.h>
 
+#include <cstdint>
 #include <mutex>
 #include <system_error>
 
@@ -90,9 +92,18 @@ private:
     bool m_made = false;
 };
 
-// Folder and subfolder are real paths, whose trailing blanks Linux keeps; the typed location is trimmed.
-// Called under ScriptRunLock, which guards the forms kept.
-void NormaliseItem(ScriptItemInfo& item)
+// A text that already holds the new one's characters (the same data, or both empty) keeps them: counting
+// references is most of what copying an item costs, and an item shares most texts with the one before.
+void Share(QString& text, const QString& with)
+{
+    if (text.constData() != with.constData() || text.size() != with.size())
+        text = with;
+}
+
+// Copies the item into `current` with its texts in normal form. Folder and subfolder are real paths, whose
+// trailing blanks Linux keeps; the typed location is trimmed. Called under ScriptRunLock, which guards the
+// forms kept.
+void CopyNormalItem(const ScriptItemInfo& item, ScriptItemInfo& current)
 {
     static NormalForm folder(WithSeparator);
     static NormalForm extension(WithoutDot);
@@ -102,11 +113,24 @@ void NormaliseItem(ScriptItemInfo& item)
         return trimmed.isEmpty() ? trimmed : WithSeparator(trimmed);
     });
     static NormalForm subfolder([](const QString& text) { return text.isEmpty() ? text : WithSeparator(text); });
-    item.folder = folder.Of(item.folder);
-    item.extension = extension.Of(item.extension);
-    item.originalExtension = originalExtension.Of(item.originalExtension);
-    item.location = location.Of(item.location);
-    item.subfolder = subfolder.Of(item.subfolder);
+    // The item's eight texts, then its numbers as laid out: a field added to the item trips this.
+    static_assert(sizeof(ScriptItemInfo) == 8 * sizeof(QString) + 48, "every field of the item is copied here");
+    Share(current.name, item.name);
+    Share(current.originalName, item.originalName);
+    Share(current.folder, folder.Of(item.folder));
+    Share(current.extension, extension.Of(item.extension));
+    Share(current.originalExtension, originalExtension.Of(item.originalExtension));
+    Share(current.numberText, item.numberText);
+    Share(current.location, location.Of(item.location));
+    Share(current.subfolder, subfolder.Of(item.subfolder));
+    current.autoDate = item.autoDate;
+    current.isFolder = item.isFolder;
+    current.row = item.row;
+    current.counter = item.counter;
+    current.rowRecord = item.rowRecord;
+    current.extractExif = item.extractExif;
+    current.includeSugar = item.includeSugar;
+    current.includeDate = item.includeDate;
 }
 
 // Watches the run and leaves the isolate able to run again, whatever stopped it.
@@ -269,15 +293,17 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         return false;
     }
 
-    CurrentScriptItem = item;
-    NormaliseItem(CurrentScriptItem);
+    CopyNormalItem(item, CurrentScriptItem);
     const ScriptItemInfo& current = CurrentScriptItem;
     if (keep)
         *keep = false;
-    ScriptOutputs = {current.name, current.extension, current.location};
+    Share(ScriptOutputs.newName, current.name);
+    Share(ScriptOutputs.newExt, current.extension);
+    Share(ScriptOutputs.newLocation, current.location);
 
     v8::HandleScope handles(isolate);
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
+    SetScriptCounter(context, uint32_t(current.counter));
     v8::TryCatch tryCatch(isolate);
     const WatchedRun watched(isolate, *data);
     // Checked once the run is armed, so that a cancel arriving from now on terminates it.

@@ -8,7 +8,8 @@
 
 v8::Local<v8::String> ToScriptString(v8::Isolate* isolate, const QString& text)
 {
-    return v8::String::NewFromTwoByte(isolate, reinterpret_cast<const uint16_t*>(text.utf16()),
+    // constData, not utf16: V8 takes the length, and utf16 copies a literal or raw text to end it in a null.
+    return v8::String::NewFromTwoByte(isolate, reinterpret_cast<const uint16_t*>(text.constData()),
                                       v8::NewStringType::kNormal, int(text.size()))
         .ToLocalChecked();
 }

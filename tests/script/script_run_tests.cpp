@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <v8-context.h>
 #include <v8-isolate.h>
 #include <v8-local-handle.h>
 
@@ -152,6 +153,23 @@ TEST(ScriptRun, GlobalsOfTheScriptLastForTheBatch)
             EXPECT_EQ(name, QStringLiteral("photo%1").arg(counter));
         }
     }
+}
+
+TEST(ScriptRun, ContextWithoutItemVariablesStillRuns)
+{
+    const ScriptBatch batch;
+    ASSERT_TRUE(batch.IsReady());
+    v8::Isolate* isolate = v8::Isolate::GetCurrent();
+    const v8::HandleScope handles(isolate);
+    const v8::Context::Scope plainContext(v8::Context::New(isolate));
+    const ScriptRunOutcome outcome = [] {
+        ScriptRunOutcome run;
+        run.ok = RunRenameScript(QStringLiteral("typeof counter"), SampleItem(), run.newName, run.newExt,
+                                 run.newLocation, run.error, &run.keep);
+        return run;
+    }();
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.newName, QStringLiteral("photo"));
 }
 
 TEST(ScriptRun, CompileFailureGivesTheMessage)
