@@ -1,16 +1,15 @@
 #pragma once
 
 #include "filelist/model/list_item_data.h"
+#include "platform/thread_mailbox.h"
 
 #include <QString>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 // What the listing worker tells the list's thread, in the order it happened.
@@ -23,16 +22,9 @@ struct ListingReport {
 };
 
 // Shared by the list and its worker, so that a worker the list gave up on never reaches a list that may
-// be gone, and its script can be stopped from the list's thread. Reports wait in a queue of the run's own;
-// an event counter (WakeFd) becomes readable when the queue stops being empty, so the list's thread can
-// watch it with a socket notifier and no Qt object ever crosses between the threads.
+// be gone, and its script can be stopped from the list's thread.
 class ListingRun {
 public:
-    ListingRun();
-    ~ListingRun();
-    ListingRun(const ListingRun&) = delete;
-    ListingRun& operator=(const ListingRun&) = delete;
-
     const std::atomic<bool>& CancelFlag() const { return m_cancel; }
 
     // Sets the flag and stops the worker's running script.
@@ -41,12 +33,8 @@ public:
     void SetScriptSlot(int slot);
 
     void Post(ListingReport::Kind kind, const QString& text = {});
-    void Post(ListingReport report);
-    // The oldest report not yet taken; also empties the wake-up counter once the queue is empty.
-    std::optional<ListingReport> TakeReport();
-    int WakeFd() const { return m_wakeFd; }
-    // After this the worker's reports are dropped.
-    void StopListening();
+    // The list's thread takes the reports from here; once it gives the run up, it closes it.
+    ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 
     void MarkEnded();
     bool WaitEnded(std::chrono::milliseconds limit);
@@ -56,8 +44,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_endedSignal;
     bool m_ended = false;
-    bool m_listening = true;
     int m_scriptSlot = -1;
-    std::deque<ListingReport> m_reports;
-    const int m_wakeFd;
+    ThreadMailbox<ListingReport> m_reports;
 };

@@ -88,7 +88,7 @@ CShellListing::~CShellListing()
 {
     CancelFill();
     if (m_thread.joinable()) {
-        m_run->StopListening();
+        m_run->Reports().Close();
         m_thread.detach();
     }
 }
@@ -138,15 +138,14 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_list.SetSynchronousFill(false);
     StartFilter(folder);
     auto run = std::make_shared<ListingRun>();
-    if (run->WakeFd() < 0) {
+    if (!run->Reports().IsUsable()) {
         if (m_owner)
             m_owner->ShowListingMessage(systemErrorText(errno));
         return false;
     }
     StopWatchingRun();
     m_run = std::move(run);
-    m_wake = new QSocketNotifier(m_run->WakeFd(), QSocketNotifier::Read, this);
-    connect(m_wake, &QSocketNotifier::activated, this, &CShellListing::DeliverReports);
+    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(); });
     m_busy = true;
     m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter);
     return true;
@@ -176,7 +175,7 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         enumerator.List(filter, block);
         ListingReport finished {ListingReport::Kind::Finished, {}, {}};
         block.MoveRowsInto(finished.rows);
-        run->Post(std::move(finished));
+        run->Reports().Post(std::move(finished));
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -231,7 +230,7 @@ bool CShellListing::CancelFill()
         // while the cancel waited.
         DeliverReports();
     } else {
-        m_run->StopListening();
+        m_run->Reports().Close();
         StopWatchingRun();
         m_thread.detach();
         {
@@ -254,7 +253,7 @@ void CShellListing::DeliverReports()
 {
     // One at a time: an owner that processes events while it handles a report gets the next ones in order.
     while (m_run) {
-        std::optional<ListingReport> report = m_run->TakeReport();
+        std::optional<ListingReport> report = m_run->Reports().Take();
         if (!report)
             return;
         Handle(*report);
