@@ -2,21 +2,24 @@
 
 #include "tree_namespace.h"
 
+#include "platform/thread_mailbox.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 // How a helper thread hands its result back. A helper may hang on a share that no longer answers,
-// so nobody waits for one: the tree detaches from the channel when it goes or rebuilds, and a helper
-// whose channel has no tree left drops its result.
+// so nobody waits for one: the tree closes the channel when it goes or rebuilds, and a helper whose
+// channel is closed drops its result.
 struct TreeFillChannel {
-    explicit TreeFillChannel(CShellTreeCtrl* tree) : owner(tree) { }
-    std::mutex mutex;
-    CShellTreeCtrl* owner;
+    struct Result {
+        quint64 ticket;
+        TreeFill fill;
+    };
+    ThreadMailbox<Result> results;
     std::atomic<bool> cancel {false};
 };
 
@@ -25,15 +28,14 @@ namespace {
 void Detach(TreeFillChannel& channel)
 {
     channel.cancel.store(true);
-    const std::lock_guard<std::mutex> lock(channel.mutex);
-    channel.owner = nullptr;
+    channel.results.Close();
 }
 
 }  // namespace
 
-CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
-    : QTreeView(parent), m_model(new FolderTreeModel(this)), m_fillChannel(std::make_shared<TreeFillChannel>(this))
+CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeView(parent), m_model(new FolderTreeModel(this))
 {
+    WatchNewFillChannel();
     setModel(m_model);
     header()->hide();
     setUniformRowHeights(true);
@@ -57,8 +59,23 @@ CShellTreeCtrl::~CShellTreeCtrl()
 void CShellTreeCtrl::DropPendingFills()
 {
     Detach(*m_fillChannel);
-    m_fillChannel = std::make_shared<TreeFillChannel>(this);
+    // Later, not now: this may run while the old notifier delivers.
+    m_fillNotifier->setEnabled(false);
+    m_fillNotifier->deleteLater();
+    WatchNewFillChannel();
     m_pendingFills.clear();
+}
+
+void CShellTreeCtrl::WatchNewFillChannel()
+{
+    m_fillChannel = std::make_shared<TreeFillChannel>();
+    m_fillNotifier = m_fillChannel->results.Watch(this, [this] { DeliverFills(); });
+}
+
+void CShellTreeCtrl::DeliverFills()
+{
+    while (std::optional<TreeFillChannel::Result> result = m_fillChannel->results.Take())
+        ApplyFill(result->ticket, std::move(result->fill));
 }
 
 void CShellTreeCtrl::SetDesktopRoot(bool desktopRoot)
@@ -152,22 +169,18 @@ void CShellTreeCtrl::OnExpanded(const QModelIndex& item)
 void CShellTreeCtrl::StartFill(const QModelIndex& item)
 {
     FolderTreeModel::Node* node = m_model->NodeAt(item);
+    if (!m_fillChannel->results.IsUsable()) {
+        // No way to hear from a helper: filled here, as a search would.
+        FillItemOnExpand(item);
+        return;
+    }
     const quint64 ticket = ++m_nextTicket;
     node->state = FolderTreeModel::FillState::Filling;
     node->fillTicket = ticket;
     m_pendingFills.emplace(ticket, QPersistentModelIndex(item));
     UpdateWaitCursor();
     std::thread([channel = m_fillChannel, ticket, pidl = node->data.pidl, flags = node->data.flags] {
-        TreeFill fill = ListTreeChildren(pidl, flags, &channel->cancel);
-        // Held while posting, so the tree cannot go in between; once it has gone, its posted events
-        // go with it.
-        const std::lock_guard<std::mutex> lock(channel->mutex);
-        CShellTreeCtrl* tree = channel->owner;
-        if (!tree || channel->cancel.load())
-            return;
-        QMetaObject::invokeMethod(
-            tree, [tree, ticket, fill = std::move(fill)]() mutable { tree->ApplyFill(ticket, std::move(fill)); },
-            Qt::QueuedConnection);
+        channel->results.Post({ticket, ListTreeChildren(pidl, flags, &channel->cancel)});
     }).detach();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct TreeFillChannel;
+class QSocketNotifier;
 
 // The main window's folder tree. Items are filled with their folders when first expanded: on a
 // helper thread when the person expands one (so a folder of 100,000 entries never stops the window),
@@ -80,6 +81,8 @@ private:
     void ExpandNow(const QModelIndex& item);
     void UpdateWaitCursor();
     void DropPendingFills();
+    void WatchNewFillChannel();
+    void DeliverFills();
     QModelIndex FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent);
     bool HasChildOnPath(const QModelIndex& item, const QString& target) const;
 
@@ -90,4 +93,5 @@ private:
     quint64 m_nextTicket = 0;
     std::map<quint64, QPersistentModelIndex> m_pendingFills;
     std::shared_ptr<TreeFillChannel> m_fillChannel;
+    QSocketNotifier* m_fillNotifier = nullptr;  // wakes the tree when m_fillChannel holds results
 };

@@ -215,6 +215,9 @@ TEST_F(ShellTreeCtrlTest, DesktopRootHoldsTheTopEntries)
 
 TEST_F(ShellTreeCtrlTest, Screenshot)
 {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "Qt converts the picture on threads of its own, whose hand-over ThreadSanitizer cannot see";
+#endif
     m_tree.SelectItem(m_tree.ExpandToPath(Path("music/albums")));
     m_tree.ExpandToPath(Path("photos/2023"));
     m_tree.show();
