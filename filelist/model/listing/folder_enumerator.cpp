@@ -152,11 +152,15 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
             probes.push_back(std::move(probe));
     }
     // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-    m_workers.ForEach(probes.size(), [&](size_t item) {
-        ItemProbe& probe = probes[item];
-        if (probe.needsFacts && !probe.factsRead)
-            ReadItemFacts(scan.folderFd, probe);
-    });
+    // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
+    // no helper.
+    std::vector<ItemProbe*> unread;
+    unread.reserve(probes.size());
+    for (ItemProbe& probe : probes) {
+        if (!probe.factsRead)
+            unread.push_back(&probe);
+    }
+    m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
     for (ItemProbe& probe : probes) {
         if (m_cancel.load(std::memory_order_relaxed))
             break;
