@@ -119,23 +119,31 @@ CShellPidl CopyPidlRange(const ItemIdList* first, const ItemIdList* end)
     return CopyPidlBytes(first, int(Bytes(end) - Bytes(first)));
 }
 
+// A listing makes two of these a row: each list is built in its one allocation.
 CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
 {
     if (!first && !second)
         return {};
-    QByteArray joined;
-    joined.append(reinterpret_cast<const char*>(Bytes(first)), GetPidlDataSize(first));
-    joined.append(reinterpret_cast<const char*>(Bytes(second)), GetPidlDataSize(second));
-    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(joined.constData())), int(joined.size()));
+    const int firstSize = GetPidlDataSize(first);
+    const int secondSize = GetPidlDataSize(second);
+    CShellPidl joined;
+    joined.m_bytes.reserve(firstSize + secondSize + 2);
+    joined.m_bytes.append(reinterpret_cast<const char*>(Bytes(first)), firstSize);
+    joined.m_bytes.append(reinterpret_cast<const char*>(Bytes(second)), secondSize);
+    AppendCount(joined.m_bytes, 0);
+    return joined;
 }
 
 CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name)
 {
-    QByteArray item;
-    AppendCount(item, int(2 + 1 + name.size()));
-    item.append(char(kind));
-    item.append(name);
-    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(item.constData())), int(item.size()));
+    const int itemSize = int(2 + 1 + name.size());
+    CShellPidl item;
+    item.m_bytes.reserve(itemSize + 2);
+    AppendCount(item.m_bytes, itemSize);
+    item.m_bytes.append(char(kind));
+    item.m_bytes.append(name);
+    AppendCount(item.m_bytes, 0);
+    return item;
 }
 
 PidlItemKind GetPidlItemKind(const ItemIdList* item)

@@ -70,5 +70,7 @@ public:
 
 private:
     friend CShellPidl CopyPidlBytes(const ItemIdList* start, int byteCount);
+    friend CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second);
+    friend CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name);
     QByteArray m_bytes;
 };
