@@ -244,11 +244,12 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         return descend;
 
     const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;
-    const QByteArray nativePath = single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes);
+    // Only the metadata readers need the full path of a row.
+    const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
     record->itemPidl = single
-                           ? NativePathToPidl(nativePath)
+                           ? NativePathToPidl(nativePath())
                            : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
@@ -263,9 +264,9 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     record->newNameLength = int(name.size());
     record->isFolder = probe.isFolder;
     if (!probe.isFolder && filter.extractExif)
-        ReadItemExif(scan.readers, nativePath, name, *record);
+        ReadItemExif(scan.readers, nativePath(), name, *record);
     if (!probe.isFolder && filter.extractId3)
-        ReadItemId3(scan.readers, nativePath, name, *record);
+        ReadItemId3(scan.readers, nativePath(), name, *record);
     record->attributes = probe.attributes;
     record->newAttributes = probe.attributes;
     record->factsPending = probe.facts != ItemProbe::Facts::All;
