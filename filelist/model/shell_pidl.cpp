@@ -35,6 +35,18 @@ void AppendCount(QByteArray& out, int count)
     out.append(reinterpret_cast<const char*>(raw), 2);
 }
 
+int ItemSize(const QByteArray& payload)
+{
+    return int(2 + 1 + payload.size());
+}
+
+void AppendItem(QByteArray& out, PidlItemKind kind, const QByteArray& payload)
+{
+    AppendCount(out, ItemSize(payload));
+    out.append(char(kind));
+    out.append(payload);
+}
+
 QByteArray Terminated(const char* data, int size)
 {
     QByteArray bytes;
@@ -119,7 +131,7 @@ CShellPidl CopyPidlRange(const ItemIdList* first, const ItemIdList* end)
     return CopyPidlBytes(first, int(Bytes(end) - Bytes(first)));
 }
 
-// A listing makes two of these a row: each list is built in its one allocation.
+// Built in one allocation, as the lists a listing makes for every row are.
 CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
 {
     if (!first && !second)
@@ -136,14 +148,22 @@ CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
 
 CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name)
 {
-    const int itemSize = int(2 + 1 + name.size());
     CShellPidl item;
-    item.m_bytes.reserve(itemSize + 2);
-    AppendCount(item.m_bytes, itemSize);
-    item.m_bytes.append(char(kind));
-    item.m_bytes.append(name);
+    item.m_bytes.reserve(ItemSize(name) + 2);
+    AppendItem(item.m_bytes, kind, name);
     AppendCount(item.m_bytes, 0);
     return item;
+}
+
+CShellPidl AppendPathComponent(const ItemIdList* folder, const QByteArray& name)
+{
+    const int folderSize = GetPidlDataSize(folder);
+    CShellPidl child;
+    child.m_bytes.reserve(folderSize + ItemSize(name) + 2);
+    child.m_bytes.append(reinterpret_cast<const char*>(Bytes(folder)), folderSize);
+    AppendItem(child.m_bytes, PidlItemKind::PathComponent, name);
+    AppendCount(child.m_bytes, 0);
+    return child;
 }
 
 PidlItemKind GetPidlItemKind(const ItemIdList* item)
@@ -175,7 +195,7 @@ CShellPidl NativePathToPidl(const QByteArray& path)
                 list.SetParent(list.Get());
             continue;
         }
-        list = ConcatPidls(list.Get(), MakePidlItem(PidlItemKind::PathComponent, component).Get());
+        list = AppendPathComponent(list.Get(), component);
     }
     return list;
 }
