@@ -170,8 +170,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
             break;
         if (descend && filter.subfolders) {
             auto sub = std::make_unique<ListingBlock>();
-            const CShellPidl child =
-                ConcatPidls(folder.Get(), MakePidlItem(PidlItemKind::PathComponent, probe.nameBytes).Get());
+            const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
             EnumerateFolder(child, filter, *sub, scan.folderFd, scan.device);
             if (!sub->rows.empty() || !sub->subfolders.empty())
                 block.subfolders.push_back(std::move(sub));
@@ -248,9 +247,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
-    record->itemPidl = single
-                           ? NativePathToPidl(nativePath())
-                           : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
+    record->itemPidl = single ? NativePathToPidl(nativePath()) : AppendPathComponent(scan.folder.Get(), nameBytes);
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
     record->size = probe.size;
