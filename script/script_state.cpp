@@ -5,7 +5,7 @@
 
 ScriptItemInfo CurrentScriptItem;
 ScriptOutputTexts ScriptOutputs;
-std::timed_mutex ScriptRunLock;
+ScriptRunMutex ScriptRunLock;
 
 namespace {
 
@@ -21,4 +21,31 @@ void SetScriptRunLockTimeout(std::chrono::milliseconds timeout)
 std::chrono::milliseconds ScriptRunLockTimeout()
 {
     return std::chrono::milliseconds(g_runLockTimeoutMs.load());
+}
+
+bool ScriptRunMutex::try_lock()
+{
+    const std::lock_guard guard(m_mutex);
+    if (m_held)
+        return false;
+    m_held = true;
+    return true;
+}
+
+bool ScriptRunMutex::try_lock_for(std::chrono::milliseconds limit)
+{
+    std::unique_lock guard(m_mutex);
+    if (!m_released.wait_for(guard, limit, [this] { return !m_held; }))
+        return false;
+    m_held = true;
+    return true;
+}
+
+void ScriptRunMutex::unlock()
+{
+    {
+        const std::lock_guard guard(m_mutex);
+        m_held = false;
+    }
+    m_released.notify_one();
 }

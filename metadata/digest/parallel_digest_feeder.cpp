@@ -1,8 +1,8 @@
 #include "metadata/digest/parallel_digest_feeder.h"
 
-// Each chunk passes two barrier phases: the first publishes it, the second reports every digest done.
+// A mutex and a condition variable rather than std::barrier: libstdc++ 12's barrier reads its counters
+// without ordering that ThreadSanitizer accepts, and a chunk of 1 MiB and up makes the hand-over cost nothing.
 ParallelDigestFeeder::ParallelDigestFeeder(const std::vector<Digest*>& digests)
-    : m_barrier(static_cast<std::ptrdiff_t>(digests.size() + 1))
 {
     m_threads.reserve(digests.size());
     for (Digest* digest : digests)
@@ -12,8 +12,11 @@ ParallelDigestFeeder::ParallelDigestFeeder(const std::vector<Digest*>& digests)
 ParallelDigestFeeder::~ParallelDigestFeeder()
 {
     Wait();
-    m_stopping = true;
-    m_barrier.arrive_and_wait();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -21,27 +24,37 @@ ParallelDigestFeeder::~ParallelDigestFeeder()
 void ParallelDigestFeeder::Start(const uint8_t* data, size_t length)
 {
     Wait();
-    m_data = data;
-    m_length = length;
-    m_running = true;
-    m_barrier.arrive_and_wait();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_data = data;
+        m_length = length;
+        m_busy = m_threads.size();
+        ++m_chunk;
+    }
+    m_changed.notify_all();
 }
 
 void ParallelDigestFeeder::Wait()
 {
-    if (!m_running)
-        return;
-    m_barrier.arrive_and_wait();
-    m_running = false;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_busy == 0; });
 }
 
 void ParallelDigestFeeder::Work(Digest* digest)
 {
+    std::uint64_t taken = 0;
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        m_barrier.arrive_and_wait();
+        m_changed.wait(lock, [&] { return m_stopping || m_chunk != taken; });
         if (m_stopping)
             return;
-        digest->Add(m_data, m_length);
-        m_barrier.arrive_and_wait();
+        taken = m_chunk;
+        const uint8_t* const data = m_data;
+        const size_t length = m_length;
+        lock.unlock();
+        digest->Add(data, length);
+        lock.lock();
+        if (--m_busy == 0)
+            m_changed.notify_all();
     }
 }

@@ -2,7 +2,9 @@
 
 #include "metadata/digest/digest.h"
 
-#include <barrier>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -23,10 +25,12 @@ public:
 private:
     void Work(Digest* digest);
 
-    std::barrier<> m_barrier;
-    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::uint64_t m_chunk = 0;  // counts the chunks handed out; a thread compares it with the last one it took
+    size_t m_busy = 0;  // digests still working on the current chunk
     const uint8_t* m_data = nullptr;
     size_t m_length = 0;
     bool m_stopping = false;
-    bool m_running = false;
+    std::vector<std::thread> m_threads;
 };

@@ -2,10 +2,11 @@
 
 #include "test_files.h"
 
-#include <QProcess>
-#include <QStandardPaths>
+#include <QStringList>
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <random>
@@ -101,26 +102,25 @@ TEST(ComputeFileHashes, UnknownTagTouchesNothing)
     }
 }
 
-// A file of several read buffers with a ragged tail, checked against an independent implementation.
-TEST(ComputeFileHashes, LargeFileMatchesPythonHashlib)
+QString OpenSslDigest(const EVP_MD* algorithm, const QByteArray& data)
 {
-    const QString python = QStandardPaths::findExecutable("python3");
-    if (python.isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
-    TestFolder folder;
-    const QString path = folder.Write("large.bin", PseudoRandomBytes(kHashReadBufferSize * 2 + 12345));
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EXPECT_EQ(EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &length, algorithm, nullptr), 1);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), length).toHex());
+}
 
-    QProcess process;
-    process.start(python, {"-c",
-                           "import hashlib, zlib, sys\n"
-                           "d = open(sys.argv[1], 'rb').read()\n"
-                           "print('%08x' % zlib.crc32(d))\n"
-                           "for name in ('md5', 'sha1', 'sha256', 'sha3_256'):\n"
-                           "    print(hashlib.new(name, d).hexdigest())\n",
-                           path});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QStringList expected = QString::fromLatin1(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(expected.size(), 5);
+// A file of several read buffers with a ragged tail, checked against independent implementations.
+TEST(ComputeFileHashes, LargeFileMatchesOpenSslAndZlib)
+{
+    TestFolder folder;
+    const QByteArray data = PseudoRandomBytes(kHashReadBufferSize * 2 + 12345);
+    const QString path = folder.Write("large.bin", data);
+    const uLong crc =
+        crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()));
+    const QStringList expected = {QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')),
+                                  OpenSslDigest(EVP_md5(), data), OpenSslDigest(EVP_sha1(), data),
+                                  OpenSslDigest(EVP_sha256(), data), OpenSslDigest(EVP_sha3_256(), data)};
 
     FileDigestMap digests;
     QString error;

@@ -6,10 +6,11 @@
 
 #include "engine/text/text_conversion.h"
 #include "filelist/model/shell_list_model.h"
+#include "platform/fileops/system_error_text.h"
 #include "script/script_isolate_table.h"
 
-#include <QCoreApplication>
 #include <QScopedValueRollback>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <mutex>
@@ -18,16 +19,16 @@
 
 namespace {
 
-// Progress of the worker: posted to the list's thread in order.
+// Progress of the worker: queued for the list's thread in order.
 class PostedProgress : public IListingProgress {
 public:
     explicit PostedProgress(ListingRun& run) : m_run(run) { }
     void OnFolderStarted(const QString& folderPath) override
     {
-        m_run.Post(ListingEvent::Kind::FolderStarted, folderPath);
+        m_run.Post(ListingReport::Kind::FolderStarted, folderPath);
     }
-    void OnRowMilestone() override { m_run.Post(ListingEvent::Kind::RowMilestone); }
-    void OnListingError(const QString& text) override { m_run.Post(ListingEvent::Kind::Error, text); }
+    void OnRowMilestone() override { m_run.Post(ListingReport::Kind::RowMilestone); }
+    void OnListingError(const QString& text) override { m_run.Post(ListingReport::Kind::Error, text); }
 
 private:
     ListingRun& m_run;
@@ -136,13 +137,32 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_list.DeleteAllRows();
     m_list.SetSynchronousFill(false);
     StartFilter(folder);
+    auto run = std::make_shared<ListingRun>();
+    if (run->WakeFd() < 0) {
+        if (m_owner)
+            m_owner->ShowListingMessage(systemErrorText(errno));
+        return false;
+    }
+    StopWatchingRun();
+    m_run = std::move(run);
+    m_wake = new QSocketNotifier(m_run->WakeFd(), QSocketNotifier::Read, this);
+    connect(m_wake, &QSocketNotifier::activated, this, &CShellListing::DeliverReports);
     m_busy = true;
-    m_run = std::make_shared<ListingRun>(this, ++m_generation);
     m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter);
     return true;
 }
 
-void CShellListing::ListingThreadProc(std::shared_ptr<ListingRun> run, LISTFILTER filter)
+void CShellListing::StopWatchingRun()
+{
+    // Later, not now: this may run inside the notifier's own signal.
+    if (m_wake) {
+        m_wake->setEnabled(false);
+        m_wake->deleteLater();
+        m_wake = nullptr;
+    }
+}
+
+void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter)
 {
     {
         std::optional<ListingCondition> condition;
@@ -154,9 +174,9 @@ void CShellListing::ListingThreadProc(std::shared_ptr<ListingRun> run, LISTFILTE
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
         ListingBlock block;
         enumerator.List(filter, block);
-        auto* finished = new ListingEvent(ListingEvent::Kind::Finished, run->Generation());
-        block.MoveRowsInto(finished->rows);
-        run->Post(finished);
+        ListingReport finished {ListingReport::Kind::Finished, {}, {}};
+        block.MoveRowsInto(finished.rows);
+        run->Post(std::move(finished));
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -209,15 +229,15 @@ bool CShellListing::CancelFill()
         m_thread.join();
         // The worker's last reports, its rows among them, arrive now, as they would have been served
         // while the cancel waited.
-        QCoreApplication::sendPostedEvents(this, ListingEvent::kType);
+        DeliverReports();
     } else {
         m_run->StopListening();
+        StopWatchingRun();
         m_thread.detach();
         {
             const std::lock_guard lock(g_abandonedMutex);
             g_abandonedRuns.push_back(m_run);
         }
-        ++m_generation;
         if (m_owner)
             m_owner->ShowListingMessage(QStringLiteral("Fatal error: thread will be terminated!"));
         // The worker will never say it finished; the window must not stay busy.
@@ -230,29 +250,35 @@ bool CShellListing::CancelFill()
     return true;
 }
 
-bool CShellListing::event(QEvent* event)
+void CShellListing::DeliverReports()
 {
-    if (event->type() != ListingEvent::kType)
-        return QObject::event(event);
-    auto* listing = static_cast<ListingEvent*>(event);
-    if (listing->generation != m_generation)
-        return true;
-    switch (listing->kind) {
-    case ListingEvent::Kind::FolderStarted:
-        m_list.SetFolderPath(listing->text);
+    // One at a time: an owner that processes events while it handles a report gets the next ones in order.
+    while (m_run) {
+        std::optional<ListingReport> report = m_run->TakeReport();
+        if (!report)
+            return;
+        Handle(*report);
+    }
+}
+
+void CShellListing::Handle(ListingReport& report)
+{
+    switch (report.kind) {
+    case ListingReport::Kind::FolderStarted:
+        m_list.SetFolderPath(report.text);
         if (m_owner)
             m_owner->OnScanProgress();
         break;
-    case ListingEvent::Kind::RowMilestone:
+    case ListingReport::Kind::RowMilestone:
         if (m_owner)
             m_owner->OnScanProgress();
         break;
-    case ListingEvent::Kind::Error:
+    case ListingReport::Kind::Error:
         if (m_owner)
-            m_owner->ShowListingMessage(listing->text);
+            m_owner->ShowListingMessage(report.text);
         break;
-    case ListingEvent::Kind::Finished:
-        m_list.AppendRows(std::move(listing->rows));
+    case ListingReport::Kind::Finished:
+        m_list.AppendRows(std::move(report.rows));
         if (m_list.GetSortColumn() >= 0)
             m_list.SortItems();
         m_busy = false;
@@ -260,5 +286,4 @@ bool CShellListing::event(QEvent* event)
             m_owner->OnScanFinished();
         break;
     }
-    return true;
 }

@@ -11,6 +11,8 @@
 
 class CShellListModel;
 class ListingRun;
+struct ListingReport;
+class QSocketNotifier;
 
 // Fills the file list from a folder: on a worker thread (FillAsync) or on the caller's (Fill, for dropped
 // items). The worker builds its rows alone and hands them over in one batch at its end, so the list is
@@ -40,19 +42,19 @@ public:
     // after them; false when one still runs at the limit.
     static bool WaitForAbandonedWorkers(std::chrono::milliseconds limit);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
-    static void ListingThreadProc(std::shared_ptr<ListingRun> run, LISTFILTER filter);
+    static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter);
     void StartFilter(const CShellPidl& folder);
+    void DeliverReports();
+    void Handle(ListingReport& report);
+    void StopWatchingRun();
 
     CShellListModel& m_list;
     IListingOwner* m_owner;
     LISTFILTER m_filter;
     std::thread m_thread;
     std::shared_ptr<ListingRun> m_run;
-    quint64 m_generation = 0;
+    QSocketNotifier* m_wake = nullptr;  // watches m_run's wake-up counter
     bool m_busy = false;
     bool m_cancelling = false;
     std::chrono::milliseconds m_cancelWaitLimit {5000};
