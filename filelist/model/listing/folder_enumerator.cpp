@@ -11,6 +11,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,11 +55,25 @@ int PathLength(const FOLDERSCAN& scan, const ItemProbe& probe)
 
 void ListingBlock::MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out)
 {
-    for (auto& row : rows)
-        out.push_back(std::move(row));
+    // A listing's rows run to hundreds of thousands: the list grows once, not step by step.
+    out.reserve(out.size() + RowCount());
+    AppendRows(out);
+}
+
+size_t ListingBlock::RowCount() const
+{
+    size_t count = rows.size();
+    for (const auto& sub : subfolders)
+        count += sub->RowCount();
+    return count;
+}
+
+void ListingBlock::AppendRows(std::vector<std::unique_ptr<ListItemData>>& out)
+{
+    std::move(rows.begin(), rows.end(), std::back_inserter(out));
     rows.clear();
     for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
-        (*sub)->MoveRowsInto(out);
+        (*sub)->AppendRows(out);
     subfolders.clear();
 }
 
