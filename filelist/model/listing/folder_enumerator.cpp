@@ -157,7 +157,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     std::vector<ItemProbe> probes;
     probes.reserve(256);
     while (!m_cancel.load(std::memory_order_relaxed)) {
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir);  // NOLINT(concurrency-mt-unsafe): a stream of its own
         if (!entry)
             break;
         if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
