@@ -24,9 +24,17 @@ char16_t FoldCaseUnit(char16_t unit)
     return folded <= 0xFFFF ? char16_t(folded) : unit;
 }
 
+char16_t LowerCaseUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+    const char32_t lower = QChar::toLower(char32_t(unit));
+    return lower <= 0xFFFF ? char16_t(lower) : unit;
+}
+
 QString LowerCaseUnits(const QString& text)
 {
-    return MapUnits(text, [](char16_t u) { return QChar::toLower(char32_t(u)); });
+    return MapUnits(text, [](char16_t u) { return char32_t(LowerCaseUnit(u)); });
 }
 
 QString UpperCaseUnits(const QString& text)

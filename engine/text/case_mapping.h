@@ -8,3 +8,5 @@ QString LowerCaseUnits(const QString& text);
 QString UpperCaseUnits(const QString& text);
 QString FoldCaseUnits(const QString& text);
 char16_t FoldCaseUnit(char16_t unit);
+// The unit LowerCaseUnits makes of one unit.
+char16_t LowerCaseUnit(char16_t unit);

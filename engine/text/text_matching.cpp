@@ -33,9 +33,7 @@ int CompareDigitRuns(const QString& a, qsizetype aBegin, qsizetype aEnd, const Q
     return 0;
 }
 
-}  // namespace
-
-bool WildcardMatch(const QString& pattern, const QString& name)
+template <typename Unit> bool MatchWildcard(const QString& pattern, const QString& name, Unit unit)
 {
     qsizetype p = 0, n = 0;
     qsizetype starPattern = -1, starName = 0;
@@ -45,7 +43,7 @@ bool WildcardMatch(const QString& pattern, const QString& name)
                 return true;
             starPattern = p;
             starName = n;
-        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == unit(name[n].unicode()))) {
             ++p;
             ++n;
         } else if (starPattern >= 0) {
@@ -58,6 +56,18 @@ bool WildcardMatch(const QString& pattern, const QString& name)
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();
+}
+
+}  // namespace
+
+bool WildcardMatch(const QString& pattern, const QString& name)
+{
+    return MatchWildcard(pattern, name, [](char16_t c) { return c; });
+}
+
+bool WildcardMatchLowerCase(const QString& pattern, const QString& name)
+{
+    return MatchWildcard(pattern, name, LowerCaseUnit);
 }
 
 int CompareNatural(const QString& a, const QString& b)

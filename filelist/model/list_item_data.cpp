@@ -6,6 +6,24 @@
 
 #include <fcntl.h>
 
+namespace {
+
+// Whether the name's encoding gives exactly these bytes. Most names are ASCII, which a listing tells
+// without encoding every one of them again.
+bool EncodesTo(const QString& text, const QByteArray& bytes)
+{
+    if (text.size() == bytes.size()) {
+        qsizetype unit = 0;
+        while (unit < text.size() && text[unit].unicode() < 0x80 && text[unit].unicode() == uchar(bytes[unit]))
+            ++unit;
+        if (unit == text.size())
+            return true;
+    }
+    return bytes == QFile::encodeName(text);
+}
+
+}  // namespace
+
 ListItemData::ListItemData(const ListItemData& other)
     : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), type(other.type), size(other.size),
       folderName(other.folderName), folderPath(other.folderPath), subfolder(other.subfolder), newName(other.newName),
@@ -71,7 +89,7 @@ const QString& ListItemData::NewLocation() const
 void ListItemData::SetName(const QString& text, const QByteArray& bytes)
 {
     name = text;
-    nameBytes = bytes.isEmpty() || bytes == QFile::encodeName(text) ? QByteArray() : bytes;
+    nameBytes = bytes.isEmpty() || EncodesTo(text, bytes) ? QByteArray() : bytes;
 }
 
 QByteArray ListItemData::NameBytes() const

@@ -35,6 +35,18 @@ void AppendCount(QByteArray& out, int count)
     out.append(reinterpret_cast<const char*>(raw), 2);
 }
 
+int ItemSize(const QByteArray& payload)
+{
+    return int(2 + 1 + payload.size());
+}
+
+void AppendItem(QByteArray& out, PidlItemKind kind, const QByteArray& payload)
+{
+    AppendCount(out, ItemSize(payload));
+    out.append(char(kind));
+    out.append(payload);
+}
+
 QByteArray Terminated(const char* data, int size)
 {
     QByteArray bytes;
@@ -119,23 +131,39 @@ CShellPidl CopyPidlRange(const ItemIdList* first, const ItemIdList* end)
     return CopyPidlBytes(first, int(Bytes(end) - Bytes(first)));
 }
 
+// Built in one allocation, as the lists a listing makes for every row are.
 CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second)
 {
     if (!first && !second)
         return {};
-    QByteArray joined;
-    joined.append(reinterpret_cast<const char*>(Bytes(first)), GetPidlDataSize(first));
-    joined.append(reinterpret_cast<const char*>(Bytes(second)), GetPidlDataSize(second));
-    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(joined.constData())), int(joined.size()));
+    const int firstSize = GetPidlDataSize(first);
+    const int secondSize = GetPidlDataSize(second);
+    CShellPidl joined;
+    joined.m_bytes.reserve(firstSize + secondSize + 2);
+    joined.m_bytes.append(reinterpret_cast<const char*>(Bytes(first)), firstSize);
+    joined.m_bytes.append(reinterpret_cast<const char*>(Bytes(second)), secondSize);
+    AppendCount(joined.m_bytes, 0);
+    return joined;
 }
 
 CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name)
 {
-    QByteArray item;
-    AppendCount(item, int(2 + 1 + name.size()));
-    item.append(char(kind));
-    item.append(name);
-    return CopyPidlBytes(AsList(reinterpret_cast<const unsigned char*>(item.constData())), int(item.size()));
+    CShellPidl item;
+    item.m_bytes.reserve(ItemSize(name) + 2);
+    AppendItem(item.m_bytes, kind, name);
+    AppendCount(item.m_bytes, 0);
+    return item;
+}
+
+CShellPidl AppendPathComponent(const ItemIdList* folder, const QByteArray& name)
+{
+    const int folderSize = GetPidlDataSize(folder);
+    CShellPidl child;
+    child.m_bytes.reserve(folderSize + ItemSize(name) + 2);
+    child.m_bytes.append(reinterpret_cast<const char*>(Bytes(folder)), folderSize);
+    AppendItem(child.m_bytes, PidlItemKind::PathComponent, name);
+    AppendCount(child.m_bytes, 0);
+    return child;
 }
 
 PidlItemKind GetPidlItemKind(const ItemIdList* item)
@@ -167,7 +195,7 @@ CShellPidl NativePathToPidl(const QByteArray& path)
                 list.SetParent(list.Get());
             continue;
         }
-        list = ConcatPidls(list.Get(), MakePidlItem(PidlItemKind::PathComponent, component).Get());
+        list = AppendPathComponent(list.Get(), component);
     }
     return list;
 }

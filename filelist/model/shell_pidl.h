@@ -39,6 +39,8 @@ CShellPidl NativePathToPidl(const QByteArray& path);
 PidlItemKind GetPidlItemKind(const ItemIdList* item);
 QByteArray GetPidlItemName(const ItemIdList* item);
 CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name = {});
+// The folder's list with one more file name, as ConcatPidls with MakePidlItem gives it but in one allocation.
+CShellPidl AppendPathComponent(const ItemIdList* folder, const QByteArray& name);
 
 // Owner of one item-ID list. The bytes are shared copy-on-write between copies, which behaves as the
 // deep copy the callers expect (a list is never changed in place) without one allocation per row.
@@ -70,5 +72,8 @@ public:
 
 private:
     friend CShellPidl CopyPidlBytes(const ItemIdList* start, int byteCount);
+    friend CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second);
+    friend CShellPidl MakePidlItem(PidlItemKind kind, const QByteArray& name);
+    friend CShellPidl AppendPathComponent(const ItemIdList* folder, const QByteArray& name);
     QByteArray m_bytes;
 };

@@ -133,7 +133,7 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
             continue;
         slow = slow || clock.elapsed() > kSlowAfterMs;
         const QByteArray name(entry->d_name);
-        child.pidl = ConcatPidls(folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, name).Get());
+        child.pidl = AppendPathComponent(folderPidl.Get(), name);
         child.text = QFile::decodeName(name);
         child.kind = isFolder ? TreeItemKind::Folder : TreeItemKind::File;
         child.hidden = hidden;

@@ -52,6 +52,9 @@ TEST(ShellPidl, WalkingJoiningAndSplitting)
     EXPECT_EQ(last, Item("c"));
     parent.SetParent(three.Get());
     EXPECT_EQ(parent, ConcatPidls(Item("a").Get(), Item("b").Get()));
+    EXPECT_EQ(AppendPathComponent(parent.Get(), "c"), three);
+    EXPECT_EQ(AppendPathComponent(nullptr, "c"), Item("c"));
+    EXPECT_EQ(AppendPathComponent(CShellPidl(SpecialFolder::Desktop).Get(), "c"), Item("c"));
     EXPECT_EQ(CopyFirstPidlItem(three.Get()), Item("a"));
 
     CShellPidlNavigator navigator;

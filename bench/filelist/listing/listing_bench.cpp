@@ -1,9 +1,12 @@
 // Lists 100,000 files in 100 folders with the mask "*.jpg" and times it beside `find -iname '*.jpg'` on
 // the same tree, both with a warm cache. The listing reads no size, time or attribute that only a column
-// shows; the list reads those for the rows that show them. Usage: listing_bench [tree folder]; the tree is made once.
+// shows; the list reads those for the rows that show them. The stored-attribute reads that leaving hidden items
+// out needs are timed alone too, as the least such a listing can cost. Usage: listing_bench [tree folder]; the
+// tree is made once.
 
 #include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/shell_list_model.h"
+#include "platform/file_attributes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +15,17 @@
 #include <QFile>
 #include <QProcess>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,6 +80,29 @@ double CpuMilliseconds(int who)
     ::getrusage(who, &usage);
     const auto ms = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The stored attributes of the pictures alone, read as the listing reads them (one call a file relative
+// to the open folder) on one thread: what leaving hidden items out costs at the least.
+double AttributeReadsMilliseconds(const QString& root)
+{
+    const double cpuBefore = CpuMilliseconds(RUSAGE_SELF);
+    for (int folder = 0; folder < kFolders; ++folder) {
+        const QByteArray path = QFile::encodeName(root + QStringLiteral("/folder%1").arg(folder, 3, 10, QChar(u'0')));
+        DIR* dir = ::opendir(path.constData());
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const size_t length = std::strlen(entry->d_name);
+            if (length < 4 || ::strcasecmp(entry->d_name + length - 4, ".jpg") != 0)
+                continue;
+            std::uint32_t attributes = 0;
+            readFileAttributesAt(::dirfd(dir), QByteArray::fromRawData(entry->d_name, qsizetype(length)),
+                                 S_IFREG | S_IWUSR, attributes);
+        }
+        ::closedir(dir);
+    }
+    return CpuMilliseconds(RUSAGE_SELF) - cpuBefore;
 }
 
 }  // namespace
@@ -133,6 +166,13 @@ int main(int argc, char** argv)
     const Figures withoutHidden = timeListing(false, rows);
     const Figures withHidden = timeListing(true, rows);
 
+    std::vector<double> readsCpu;
+    for (int round = 0; round <= kRounds; ++round) {
+        const double cpu = AttributeReadsMilliseconds(root);
+        if (round > 0)
+            readsCpu.push_back(cpu);
+    }
+
     std::printf("tree: %d files in %d folders, %d listed by \"*.jpg\"\n", kFolders * kFilesPerFolder, kFolders, rows);
     std::printf("                          wall median   wall best    processor best   (goal: 1.5x of find)\n");
     std::printf("find -iname '*.jpg'       %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
@@ -145,5 +185,8 @@ int main(int argc, char** argv)
                     Median(figures->wall) / Median(findTimes), Best(figures->wall) / Best(findTimes),
                     Best(figures->cpu) / Best(findCpu));
     }
+    std::printf("stored attributes alone   %8s      %8s      %8.1f ms   (one read a picture, one thread)\n", "-", "-",
+                Best(readsCpu));
+    std::printf("  / find                  %8s      %8s      %8.2fx\n", "", "", Best(readsCpu) / Best(findCpu));
     return 0;
 }

@@ -11,6 +11,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <iterator>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,11 +55,25 @@ int PathLength(const FOLDERSCAN& scan, const ItemProbe& probe)
 
 void ListingBlock::MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out)
 {
-    for (auto& row : rows)
-        out.push_back(std::move(row));
+    // A listing's rows run to hundreds of thousands: the list grows once, not step by step.
+    out.reserve(out.size() + RowCount());
+    AppendRows(out);
+}
+
+size_t ListingBlock::RowCount() const
+{
+    size_t count = rows.size();
+    for (const auto& sub : subfolders)
+        count += sub->RowCount();
+    return count;
+}
+
+void ListingBlock::AppendRows(std::vector<std::unique_ptr<ListItemData>>& out)
+{
+    std::move(rows.begin(), rows.end(), std::back_inserter(out));
     rows.clear();
     for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
-        (*sub)->MoveRowsInto(out);
+        (*sub)->AppendRows(out);
     subfolders.clear();
 }
 
@@ -140,7 +157,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     std::vector<ItemProbe> probes;
     probes.reserve(256);
     while (!m_cancel.load(std::memory_order_relaxed)) {
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir);  // NOLINT(concurrency-mt-unsafe): a stream of its own
         if (!entry)
             break;
         if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
@@ -152,11 +169,15 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
             probes.push_back(std::move(probe));
     }
     // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-    m_workers.ForEach(probes.size(), [&](size_t item) {
-        ItemProbe& probe = probes[item];
-        if (probe.needsFacts && !probe.factsRead)
-            ReadItemFacts(scan.folderFd, probe);
-    });
+    // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
+    // no helper.
+    std::vector<ItemProbe*> unread;
+    unread.reserve(probes.size());
+    for (ItemProbe& probe : probes) {
+        if (!probe.factsRead)
+            unread.push_back(&probe);
+    }
+    m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
     for (ItemProbe& probe : probes) {
         if (m_cancel.load(std::memory_order_relaxed))
             break;
@@ -166,8 +187,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
             break;
         if (descend && filter.subfolders) {
             auto sub = std::make_unique<ListingBlock>();
-            const CShellPidl child =
-                ConcatPidls(folder.Get(), MakePidlItem(PidlItemKind::PathComponent, probe.nameBytes).Get());
+            const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
             EnumerateFolder(child, filter, *sub, scan.folderFd, scan.device);
             if (!sub->rows.empty() || !sub->subfolders.empty())
                 block.subfolders.push_back(std::move(sub));
@@ -240,12 +260,11 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         return descend;
 
     const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;
-    const QByteArray nativePath = single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes);
+    // Only the metadata readers need the full path of a row.
+    const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
-    record->itemPidl = single
-                           ? NativePathToPidl(nativePath)
-                           : ConcatPidls(scan.folder.Get(), MakePidlItem(PidlItemKind::PathComponent, nameBytes).Get());
+    record->itemPidl = single ? NativePathToPidl(nativePath()) : AppendPathComponent(scan.folder.Get(), nameBytes);
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
     record->size = probe.size;
@@ -259,9 +278,9 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     record->newNameLength = int(name.size());
     record->isFolder = probe.isFolder;
     if (!probe.isFolder && filter.extractExif)
-        ReadItemExif(scan.readers, nativePath, name, *record);
+        ReadItemExif(scan.readers, nativePath(), name, *record);
     if (!probe.isFolder && filter.extractId3)
-        ReadItemId3(scan.readers, nativePath, name, *record);
+        ReadItemId3(scan.readers, nativePath(), name, *record);
     record->attributes = probe.attributes;
     record->newAttributes = probe.attributes;
     record->factsPending = probe.facts != ItemProbe::Facts::All;

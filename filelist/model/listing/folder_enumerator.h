@@ -39,6 +39,10 @@ struct ListingBlock {
     std::vector<std::unique_ptr<ListingBlock>> subfolders;
 
     void MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out);
+
+private:
+    size_t RowCount() const;
+    void AppendRows(std::vector<std::unique_ptr<ListItemData>>& out);
 };
 
 // Walks a folder, or one named item of it, through the filter into rows. Symbolic links to folders are

@@ -5,13 +5,16 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The MIME patterns that look at more than a name's ending "*.ext": whole names ("makefile") and
-// other wildcards ("readme*", "*.[1-9]"). Patterns ignore case, as most of them do.
+// other wildcards ("readme*", "*.[1-9]"), the latter as one expression. Patterns ignore case, as most of
+// them do.
 struct NamePatterns {
     QSet<QString> wholeNames;
-    QRegularExpression wildcards;
+    QString wildcards;
 
     NamePatterns()
     {
@@ -29,16 +32,8 @@ struct NamePatterns {
                         LowerCaseUnits(pattern), QRegularExpression::UnanchoredWildcardConversion));
             }
         }
-        wildcards.setPattern(alternatives.isEmpty()
-                                 ? QStringLiteral("(?!)")
-                                 : QStringLiteral("^(?:") + alternatives.join(u'|') + QStringLiteral(")$"));
-        wildcards.optimize();
-    }
-
-    bool MatchWholeName(const QString& name) const
-    {
-        const QString lower = LowerCaseUnits(name);
-        return wholeNames.contains(lower) || wildcards.match(lower).hasMatch();
+        wildcards = alternatives.isEmpty() ? QStringLiteral("(?!)")
+                                           : QStringLiteral("^(?:") + alternatives.join(u'|') + QStringLiteral(")$");
     }
 };
 
@@ -55,16 +50,31 @@ QString ItemTypeNames::LookUp(const QString& name) const
     return m_mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension).comment();
 }
 
+bool ItemTypeNames::MatchesWholeName(const QString& name)
+{
+    const NamePatterns& patterns = Patterns();
+    if (!m_wildcards) {
+        QString error;
+        m_wildcards = FilterRegex::Compile(patterns.wildcards, false, error);
+    }
+    m_lowered.resize(name.size());
+    std::transform(name.cbegin(), name.cend(), m_lowered.begin(),
+                   [](QChar unit) { return LowerCaseUnit(unit.unicode()); });
+    return patterns.wholeNames.contains(m_lowered) || (m_wildcards && m_wildcards->Matches(m_lowered));
+}
+
 QString ItemTypeNames::TypeName(const QString& name)
 {
     if (name.isEmpty())
         return {};
-    if (Patterns().MatchWholeName(name))
+    if (MatchesWholeName(name))
         return LookUp(name);
     const qsizetype dot = name.indexOf(u'.');
-    const QString ending = dot < 0 ? QString() : name.mid(dot);
-    auto known = m_byEnding.constFind(ending);
+    const qsizetype endingSize = dot < 0 ? 0 : name.size() - dot;
+    m_ending.resize(endingSize);
+    std::copy(name.cend() - endingSize, name.cend(), m_ending.begin());
+    auto known = m_byEnding.constFind(m_ending);
     if (known == m_byEnding.constEnd())
-        known = m_byEnding.insert(ending, LookUp(name));
+        known = m_byEnding.insert(m_ending, LookUp(name));
     return *known;
 }

@@ -1,20 +1,29 @@
 #pragma once
 
+#include "filter_regex.h"
+
 #include <QHash>
 #include <QMimeDatabase>
 #include <QString>
 
+#include <memory>
+
 // The type texts of the listed items, by name only as CShellPidl::GetTypeName gives them, for one
 // listing. Asking the MIME database costs microseconds a name; but unless a name is one of the few
 // that a whole-name or wildcard pattern matches, its type follows from the text after its first dot
-// alone, so each such ending is asked once.
+// alone, so each such ending is asked once. Used by one thread.
 class ItemTypeNames {
 public:
     QString TypeName(const QString& name);
 
 private:
     QString LookUp(const QString& name) const;
+    bool MatchesWholeName(const QString& name);
 
     QMimeDatabase m_mimeTypes;
     QHash<QString, QString> m_byEnding;
+    std::unique_ptr<FilterRegex> m_wildcards;  // its own matcher, made at the first name
+    // Every row of a listing comes here: the lowered name and the ending reuse these.
+    QString m_lowered;
+    QString m_ending;
 };

@@ -39,13 +39,16 @@ bool NameMasks::Passes(const QString& name) const
         return false;
     if (m_regex)
         return m_regex->Matches(name) != m_regexExclusion;
-    const QString testName = m_lowerCaseNames ? LowerCaseUnits(name) : name;
+    // Every entry of a folder comes here: the name is not copied to lower it.
+    const auto matches = [&](const QString& pattern) {
+        return m_lowerCaseNames ? WildcardMatchLowerCase(pattern, name) : WildcardMatch(pattern, name);
+    };
     bool included = false;
     for (const Mask& mask : m_masks) {
         if (mask.exclusion) {
-            if (WildcardMatch(mask.pattern, testName))
+            if (matches(mask.pattern))
                 return false;
-        } else if (!included && WildcardMatch(mask.pattern, testName)) {
+        } else if (!included && matches(mask.pattern)) {
             included = true;
         }
     }

@@ -33,6 +33,29 @@ TEST(TextMatching, WildcardMatch)
     }
 }
 
+// Each name is lowered unit by unit while it is matched, as LowerCaseUnits would lower all of it.
+TEST(TextMatching, WildcardMatchLowerCase)
+{
+    const WildcardCase cases[] = {
+        {u"*.jpg", u"IMG_0001.JPG", true},
+        {u"*.jpg", u"IMG_0001.JPEG", false},
+        {u"caf\u00e9?", u"CAF\u00c9S", true},
+        {u"\u03c3*", u"\u03a3\u039f\u03a6", true},
+        {u"\u01c6*", u"\u01c5x", true},
+        {u"\U0001d400*", u"\U0001d400x", true},
+        {u"*.JPG", u"x.jpg", false},
+        {u"a?c", u"ABC", true},
+        {u"*b", u"ABBA", false},
+    };
+    for (const WildcardCase& c : cases) {
+        const QString pattern = QString::fromUtf16(c.pattern), name = QString::fromUtf16(c.name);
+        EXPECT_EQ(WildcardMatchLowerCase(pattern, name), c.matches)
+            << pattern.toStdString() << " / " << name.toStdString();
+        EXPECT_EQ(WildcardMatchLowerCase(pattern, name), WildcardMatch(pattern, LowerCaseUnits(name)))
+            << pattern.toStdString() << " / " << name.toStdString();
+    }
+}
+
 struct CompareCase {
     QString a;
     QString b;

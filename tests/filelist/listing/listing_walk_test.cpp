@@ -142,6 +142,37 @@ TEST_F(WalkTest, SizeTimesAndAttributesReadLaterAreTheDisks)
     }
 }
 
+// A folder large enough to be shared out among the helper threads, where only some items need a look at
+// the disk: each keeps its own hidden bit, stored or implied by a dot name, folders as well as files.
+TEST_F(WalkTest, LargeFolderKeepsEveryItemsHiddenBit)
+{
+    QStringList shown, all;
+    for (int i = 0; i < 600; ++i) {
+        const QString name = QStringLiteral("%1f%2.%3")
+                                 .arg(i % 11 == 5 ? "." : "")
+                                 .arg(i, 3, 10, QChar(u'0'))
+                                 .arg(i % 4 == 1 ? "txt" : "jpg");
+        const bool folder = i % 25 == 3;
+        folder ? MakeFolder(name) : MakeFile(name);
+        const bool stored = i % 3 == 0;
+        if (stored && ::setxattr(QFile::encodeName(PathOf(name)).constData(), "user.DOSATTRIB", "0x22", 5, 0) != 0)
+            GTEST_SKIP() << "no user extended attributes here";
+        if (!name.endsWith(QStringLiteral(".jpg")))
+            continue;
+        const QString row = folder ? name + u'/' : name;
+        all.push_back(row);
+        if (!stored && !name.startsWith(u'.'))
+            shown.push_back(row);
+    }
+    all.sort();
+    shown.sort();
+    FilterSettings settings;
+    settings.mask = QStringLiteral("*.jpg");
+    EXPECT_EQ(ListRoot(settings), shown);
+    settings.hidden = true;
+    EXPECT_EQ(ListRoot(settings), all);
+}
+
 // Each level inserts at its own count: a level's rows come before the rows of its subfolders.
 TEST_F(WalkTest, LevelRowsComeBeforeTheirSubfoldersRows)
 {
