@@ -1,4 +1,5 @@
 #include "list_tree_test_support.h"
+#include "wait_until.h"
 
 #include "app/instance/shared_data.h"
 #include "filelist/shell_list_ctrl.h"
@@ -242,6 +243,26 @@ TEST_F(NavigationTest, RefreshesReadFoldersMadeOrRemovedOutside)
     const QModelIndex selected = tree.GetSelectedItem();
     tree.FillItemOnExpand(selected);
     EXPECT_EQ(ChildPaths(tree, selected), QStringList {FilePath(QStringLiteral("new"))});
+}
+
+// The person's expansion goes through a helper thread; its folders come back to the window's tree.
+TEST_F(NavigationTest, ClickOnAFoldersArrowShowsItsFoldersReadOnAHelperThread)
+{
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    MakeFolder(QStringLiteral("inner"));
+    QTest::keyClick(&List(), Qt::Key_F5, Qt::ControlModifier);
+    WaitForListing();
+    const QModelIndex item = tree.GetSelectedItem();
+    ASSERT_EQ(tree.GetItemPath(item), m_files.path());
+    ASSERT_FALSE(tree.isExpanded(item));
+    tree.scrollTo(item);
+    const QRect row = tree.visualRect(item);
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree.indentation() / 2, row.center().y()));
+    ASSERT_TRUE(WaitUntil([&] { return !tree.IsFillPending(); }));
+    EXPECT_TRUE(tree.isExpanded(item));
+    EXPECT_EQ(ChildPaths(tree, item), QStringList {FilePath(QStringLiteral("inner"))});
 }
 
 struct TypedPathCase {
