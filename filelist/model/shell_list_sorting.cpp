@@ -1,10 +1,13 @@
 #include "shell_list_model.h"
 
+#include "listing/parallel_items.h"
+
 #include "engine/text/attributes.h"
 #include "engine/text/case_mapping.h"
 #include "engine/text/text_matching.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <random>
 
@@ -35,8 +38,11 @@ private:
         const auto& rows = m_list.m_rows;
         const size_t count = rows.size();
         if (IsFactsColumn(column)) {
-            for (const auto& record : rows)
-                record->LoadFacts();
+            // A stat a row not read yet, mostly waiting on the disk: a few threads hide the waits, so the
+            // first sort of a large folder on such a column does not hold the window long.
+            const std::atomic<bool> neverCancelled {false};
+            ItemWorkers workers(neverCancelled);
+            workers.ForEach(count, [&rows](size_t row) { rows[row]->LoadFacts(); });
         }
         switch (column) {
         case ColName:

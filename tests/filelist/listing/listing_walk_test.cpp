@@ -1,6 +1,7 @@
 #include "listing_test_support.h"
 
 #include "engine/text/time_conversion.h"
+#include "filelist/model/list_column.h"
 #include "platform/file_attributes.h"
 
 #include <QFile>
@@ -204,6 +205,21 @@ TEST_F(WalkTest, ProgressAtEveryFolderAndEvery500thRowOfALevel)
     // Two folders; the root's rows 500 and 1000; the subfolder counts on from the root's count when it
     // was entered, and any 500 numbers in a row hold one multiple of 500.
     EXPECT_EQ(m_owner.progressCount, 2 + 2 + 1);
+}
+
+// The listing leaves sizes for later; the first sort on Size reads them, shared among helper threads.
+TEST_F(WalkTest, FirstSortOnSizeReadsEverySizeItOrdersBy)
+{
+    constexpr int kFiles = 600;  // enough for the helper threads to share
+    for (int file = 0; file < kFiles; ++file)
+        MakeFile(QStringLiteral("f%1.bin").arg(file), QByteArray((file * 7919) % kFiles, 'x'));
+    ListRoot(Everything(false));
+    ASSERT_EQ(m_list.GetRowCount(), kFiles);
+
+    m_list.SetSortState(ColSize, true);
+    m_list.SortItems();
+    for (int row = 0; row < kFiles; ++row)
+        ASSERT_EQ(m_list.GetItemSize(row), uint64_t(row)) << "row " << row;
 }
 
 TEST_F(WalkTest, SecondListingIsRefusedUntilTheFirstIsCollected)
