@@ -115,7 +115,12 @@ TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
         const char* window;
         std::function<void()> arrange;
     };
-    const auto focusPrefix = [this] { m_window->Panels().Edit(kEditPrefix)->setFocus(); };
+    // The focus arrives once the window is the active one again, which a loaded machine may delay.
+    const auto focusPrefix = [this] {
+        QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
+        prefix->setFocus();
+        ASSERT_TRUE(WaitUntil([prefix] { return QApplication::focusWidget() == prefix; }));
+    };
     const auto importPairs = [this] { ImportPairs(); };
     const Case cases[] = {
         {kCommandFavouriteOpen, "Ctrl+O", "QFileDialog", {}},
