@@ -9,6 +9,7 @@
 #include "engine/preview/preview_host.h"
 #include "engine/preview/preview_runner.h"
 #include "engine/rename/key_state.h"
+#include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -201,6 +203,17 @@ double EnginePreviewMs(Window& window)
     return best;
 }
 
+// A click on a column's header, as a person sorts: the time until the click has been handled.
+double SortClickMs(Window& window, int column)
+{
+    QHeaderView* header = window.dialog->ListCtrl().horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 void PreviewFigures()
 {
     QTemporaryDir settings;
@@ -208,6 +221,10 @@ void PreviewFigures()
     CreateFiles(files.path(), kPreviewRows);
     Window window(settings);
     window.ListAndSelect(files.path());
+    // The listing leaves sizes and times for later: the first sort on Size reads them all.
+    const double firstSizeSortMs = SortClickMs(window, ColSize);
+    const double nameSortMs = SortClickMs(window, ColName);
+    window.Settle();
     window.dialog->Panels().Edit(kEditReplaceWith)->setText(QStringLiteral("Z"));
     window.Settle();
     window.dialog->Panels().Edit(kEditReplaceSearch)->setFocus();
@@ -225,6 +242,8 @@ void PreviewFigures()
                 kKeyRounds);
     std::printf("key to new names in view   %8.1f ms (worst)   reference  100.0 ms\n", worst.visibleMs);
     std::printf("longest event-loop stall   %8.1f ms (worst)   reference   50.0 ms\n", worst.longestStallMs);
+    std::printf("first sort on Size         %8.1f ms           sort on Name %6.1f ms (reference: stall 50.0 ms)\n",
+                firstSizeSortMs, nameSortMs);
     std::printf("whole preview in steps     %8.1f ms (best)    engine %8.1f ms: %.2fx (reference 1.5x)\n", bestFull,
                 engineMs, bestFull / engineMs);
 }
