@@ -37,9 +37,11 @@ private:
     {
         const auto& rows = m_list.m_rows;
         const size_t count = rows.size();
-        if (IsFactsColumn(column)) {
+        const auto pending = [](const auto& record) { return record->factsPending; };
+        if (IsFactsColumn(column) && std::any_of(rows.begin(), rows.end(), pending)) {
             // A stat a row not read yet, mostly waiting on the disk: a few threads hide the waits, so the
-            // first sort of a large folder on such a column does not hold the window long.
+            // first sort of a large folder on such a column does not hold the window long; later sorts start
+            // no threads.
             const std::atomic<bool> neverCancelled {false};
             ItemWorkers workers(neverCancelled);
             workers.ForEach(count, [&rows](size_t row) { rows[row]->LoadFacts(); });
