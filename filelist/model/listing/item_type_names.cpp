@@ -53,9 +53,10 @@ QString ItemTypeNames::LookUp(const QString& name) const
 bool ItemTypeNames::MatchesWholeName(const QString& name)
 {
     const NamePatterns& patterns = Patterns();
-    if (!m_wildcards) {
+    if (!m_wildcardsCompiled) {
         QString error;
         m_wildcards = FilterRegex::Compile(patterns.wildcards, false, error);
+        m_wildcardsCompiled = true;
     }
     m_lowered.resize(name.size());
     std::transform(name.cbegin(), name.cend(), m_lowered.begin(),

@@ -23,6 +23,7 @@ private:
     QMimeDatabase m_mimeTypes;
     QHash<QString, QString> m_byEnding;
     std::unique_ptr<FilterRegex> m_wildcards;  // its own matcher, made at the first name
+    bool m_wildcardsCompiled = false;  // tried once: a pattern that does not compile is not tried per row
     // Every row of a listing comes here: the lowered name and the ending reuse these.
     QString m_lowered;
     QString m_ending;
