@@ -586,8 +586,9 @@ void CQuillmarkDlg::OnShowHideTree()
 
 int CQuillmarkDlg::GetZoomableFocusId()
 {
-    const QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != this || !qobject_cast<const QLineEdit*>(focus))
+    // The window's own focus child: it stays while a menu or another window is briefly active.
+    const QWidget* focus = focusWidget();
+    if (!focus || !qobject_cast<const QLineEdit*>(focus))
         return 0;
     bool isNumber = false;
     const int id = focus->objectName().toInt(&isNumber);

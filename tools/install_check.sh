@@ -31,17 +31,19 @@ done
 for elf in quillmark quillmark-here libqmk_shellext.so; do
   runpath=$(readelf -d "$private/$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
   case "$runpath" in
-    ''|'$ORIGIN') ;;
+    ''|"\$ORIGIN") ;;
     *) fail "$elf has RUNPATH $runpath" ;;
   esac
-  if ldd "$private/$elf" | grep -q -e "not found" -e "$build"; then
-    ldd "$private/$elf" >&2
+  # Whole outputs are matched: grep -q on a pipe may leave its writer to die of SIGPIPE.
+  libraries=$(ldd "$private/$elf")
+  if grep -q -e "not found" -e "$build" <<< "$libraries"; then
+    echo "$libraries" >&2
     fail "$elf needs a library that is missing or lies in the build folder"
   fi
 done
-ldd "$private/quillmark" | grep -q "$private/libnode.so.108" || fail "the program does not use its own libnode"
+grep -q "$private/libnode.so.108" <<< "$(ldd "$private/quillmark")" || fail "the program does not use its own libnode"
 
-"$prefix/bin/quillmark" --version | grep -q '^Quillmark ' || fail "--version printed nothing"
+grep -q '^Quillmark ' <<< "$("$prefix/bin/quillmark" --version)" || fail "--version printed nothing"
 
 screenshot="$build/installed-screenshot.png"
 rm -f "$screenshot"

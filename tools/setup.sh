@@ -13,13 +13,13 @@ packages=(
   libpcre2-dev libboost-regex-dev libboost-dev libicu-dev libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev
   fonts-noto-cjk xvfb xauth qt6-translations-l10n
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev fakeroot file shellcheck
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72 libssl3
 )
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times the README's test command as CI runs it on a small machine: a fresh clone of this checkout's
-# HEAD (or of the revision given), pinned to two cores (taskset -c 0,1), without the compiler cache.
+# Times CI as it runs on a small machine: .ci/run (formatting, shellcheck, the test command, both sanitizer
+# runs, clang-tidy, the fuzz targets) from a fresh clone of this checkout's HEAD (or of the revision given),
+# pinned to two cores (taskset -c 0,1), without the compiler cache. Prints each step's time and the whole.
 # Packages must be installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +11,20 @@ trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/quillmark"
 cd "$work/quillmark"
 git checkout -q "$(git -C "$root" rev-parse "$revision")"
-TIMEFORMAT='%R %U %S'
-{ time CCACHE_DISABLE=1 taskset -c 0,1 bash tools/test.sh > "$work/log" 2>&1; } 2> "$work/times" \
-  || { tail -n 40 "$work/log"; exit 1; }
-read -r real user sys < "$work/times"
-printf 'test command at %s, fresh clone, 2 cores, no compiler cache: %d min %02d s wall, %d min CPU\n' \
-  "$(git rev-parse --short HEAD)" $((${real%.*} / 60)) $((${real%.*} % 60)) $(((${user%.*} + ${sys%.*}) / 60))
+
+minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+export CCACHE_DISABLE=1
+total=0
+while read -r step; do
+  start=$SECONDS
+  if ! taskset -c 0,1 bash -c "set -euo pipefail; $step" > "$work/log" 2>&1; then
+    tail -n 40 "$work/log"
+    echo "failed: $step" >&2
+    exit 1
+  fi
+  took=$((SECONDS - start))
+  total=$((total + took))
+  printf '%-45s %s\n' "$step" "$(minutes "$took")"
+done < <(grep '^bash \|^shellcheck ' .ci/run)
+printf '.ci/run at %s, fresh clone, 2 cores, no compiler cache: %s wall\n' \
+  "$(git rev-parse --short HEAD)" "$(minutes "$total")"

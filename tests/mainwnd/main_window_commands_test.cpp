@@ -115,11 +115,11 @@ TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
         const char* window;
         std::function<void()> arrange;
     };
-    // The focus arrives once the window is the active one again, which a loaded machine may delay.
+    // The window's focus child counts even before the window is active again, as a loaded machine may delay.
     const auto focusPrefix = [this] {
         QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
         prefix->setFocus();
-        ASSERT_TRUE(WaitUntil([prefix] { return QApplication::focusWidget() == prefix; }));
+        ASSERT_EQ(m_window->focusWidget(), prefix);
     };
     const auto importPairs = [this] { ImportPairs(); };
     const Case cases[] = {

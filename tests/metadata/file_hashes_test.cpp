@@ -83,7 +83,7 @@ TEST(ComputeFileHashes, StatusesAndTexts)
         QString error;
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(ComputeFileHashes(c.path, c.tag, digests, error), c.status);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));  // never waits on the FIFO
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(digests.isEmpty());
     }

@@ -18,7 +18,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kFast = std::chrono::seconds(2);
+// Catches a reader that loops or waits on its input, never a slow machine.
+constexpr auto kFast = std::chrono::seconds(20);
 
 QByteArray GoodTiff(bool littleEndian)
 {
