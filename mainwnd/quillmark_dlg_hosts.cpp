@@ -11,6 +11,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
+#include "ui/dialog_status.h"
 #include "ui/extended_message_box.h"
 
 #include <QApplication>
@@ -352,7 +353,7 @@ void CQuillmarkDlg::StartProgress()
 
 void CQuillmarkDlg::UpdateProgress(const QString& text)
 {
-    ShowProgressWindow(m_progressPopup, this, text, m_progressMark);
+    ShowProgressWindow(m_progressPopup, this, text, m_progressMark, &CDialogStatus::CreateProgressPopup);
 }
 
 void CQuillmarkDlg::SetProgressText(const QString& text)

@@ -7,8 +7,7 @@ class QLabel;
 
 // The popup of a long rename run: a bold status line (label "1291") and a progress line (label
 // "1292") beside the program icon, on white. Escape and the close box do not close it; the run
-// deletes it when it ends. Install it for the run's progress popup with
-// SetProgressPopupFactory(&CDialogStatus::CreateProgressPopup).
+// deletes it when it ends. CreateProgressPopup makes it for ShowProgressWindow.
 class CDialogStatus : public CBitmapDialog {
     Q_OBJECT
 

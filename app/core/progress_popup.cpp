@@ -15,12 +15,6 @@ namespace {
 constexpr qint64 kFirstShowMs = 2000;
 constexpr qint64 kRefreshMs = 1000;
 
-ProgressPopupFactory& factory()
-{
-    static ProgressPopupFactory current = nullptr;
-    return current;
-}
-
 QWidget* createPlainPopup()
 {
     auto* dialog = new QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -68,12 +62,8 @@ qint64 ProgressTimeNow()
     return QDeadlineTimer::current().deadline();
 }
 
-void SetProgressPopupFactory(ProgressPopupFactory newFactory)
-{
-    factory() = newFactory;
-}
-
-void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString& text, qint64& timeMark)
+void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString& text, qint64& timeMark,
+                        ProgressPopupFactory factory)
 {
     const qint64 now = ProgressTimeNow();
     if (now - timeMark <= (popup ? kRefreshMs : kFirstShowMs))
@@ -83,7 +73,7 @@ void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString&
         popup->showNormal();
         popup->update();
     } else {
-        popup = factory() ? factory()(owner) : createPlainPopup();
+        popup = factory ? factory(owner) : createPlainPopup();
         popup->setWindowTitle(QString());
         if (QLabel* status = label(popup, "1291")) {
             status->setText(text);
@@ -110,8 +100,7 @@ void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString&
 
 void SetProgressText(QWidget* popup, const QString& text)
 {
-    if (QLabel* progress = label(popup, "1292")) {
+    // Painting at once would cost a round trip to the display every few files of a run.
+    if (QLabel* progress = label(popup, "1292"))
         progress->setText(text);
-        progress->repaint();
-    }
 }

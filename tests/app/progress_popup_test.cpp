@@ -27,7 +27,8 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(0);
 
-    mark = ProgressTimeNow() - 2100;
+    const qint64 beforeShow = ProgressTimeNow();
+    mark = beforeShow - 2100;
     ShowProgressWindow(popup, &owner, QStringLiteral("重命名 2.jpg"), mark);
     ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(popup->isVisible());
@@ -36,7 +37,7 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1291"))->text(), QStringLiteral("重命名 2.jpg"));
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("Processing ...."));
     EXPECT_GT(ticks, 0);
-    EXPECT_LE(ProgressTimeNow() - mark, 1000);
+    EXPECT_GE(mark, beforeShow);
 
     // Within the next second nothing is redone; after it the popup is refreshed, not replaced.
     QWidget* first = popup;

@@ -1,6 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "mainwnd/criteria_panels.h"
+#include "ui/dialog_status.h"
+#include "ui/separator.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -81,4 +83,29 @@ TEST_F(RenameThroughWindow, UndoBatchIsSavedAsAnExecutableShellScript)
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
     EXPECT_TRUE(script.permissions() & QFileDevice::ExeOwner);
     EXPECT_TRUE(script.readAll().startsWith("#!/bin/sh\n"));
+}
+
+// A long run's popup is the toolkit's status dialog, with both lines, and goes when the run ends.
+TEST_F(RenameThroughWindow, LongRunShowsTheStatusDialog)
+{
+    CreateWindow();
+    m_window->StartProgress();
+    const auto statusPopup = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* status = qobject_cast<CDialogStatus*>(widget); status && status->isVisible())
+                return status;
+        return static_cast<CDialogStatus*>(nullptr);
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+        m_window->UpdateProgress(QStringLiteral("重命名 “a.txt”"));
+        return statusPopup() != nullptr;
+    }));
+    CDialogStatus* status = statusPopup();
+    EXPECT_EQ(status->StatusLabel()->text(), QStringLiteral("重命名 “a.txt”"));
+    EXPECT_FALSE(m_window->isEnabled());
+    m_window->SetProgressText(QStringLiteral("已处理 5 文件..."));
+    EXPECT_EQ(status->ProgressLabel()->text(), QStringLiteral("已处理 5 文件..."));
+    m_window->CloseProgress();
+    EXPECT_TRUE(m_window->isEnabled());
+    EXPECT_EQ(statusPopup(), nullptr);
 }

@@ -15,11 +15,9 @@ protected:
     void SetUp() override
     {
         testApplication();
-        SetProgressPopupFactory(&CDialogStatus::CreateProgressPopup);
         owner.resize(800, 600);
         owner.show();
     }
-    void TearDown() override { SetProgressPopupFactory(nullptr); }
 
     QWidget owner;
 };
@@ -28,11 +26,13 @@ TEST_F(StatusPopup, AppearsAfterTwoSecondsWithBothLinesAndGoesWithTheRun)
 {
     QPointer<QWidget> popup;
     qint64 mark = ProgressTimeNow();
-    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 “照片 001.jpg”"), mark);
+    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 “照片 001.jpg”"), mark,
+                       &CDialogStatus::CreateProgressPopup);
     EXPECT_TRUE(popup.isNull());
 
     mark = ProgressTimeNow() - 2100;
-    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 “照片 001.jpg”"), mark);
+    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 “照片 001.jpg”"), mark,
+                       &CDialogStatus::CreateProgressPopup);
     auto* status = qobject_cast<CDialogStatus*>(popup.data());
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
