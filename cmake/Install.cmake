@@ -17,10 +17,13 @@ install(TARGETS qmk_shellext LIBRARY DESTINATION ${QMK_PRIVATE_DIR})
 file(REAL_PATH "${V8_LIBRARY}" QMK_V8_REAL_LIBRARY)
 install(FILES ${QMK_V8_REAL_LIBRARY} DESTINATION ${QMK_PRIVATE_DIR} RENAME libnode.so.108)
 
+# The host is a command of its own too: a user registers the file-manager menu item with it.
 install(CODE "
   file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(CREATE_LINK ../${QMK_PRIVATE_DIR}/quillmark
-       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillmark\" SYMBOLIC)")
+  foreach(program quillmark quillmark-here)
+    file(CREATE_LINK ../${QMK_PRIVATE_DIR}/\${program}
+         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" SYMBOLIC)
+  endforeach()")
 
 # The script libraries that set-up fetched; a build without them would ship a program whose
 # default script settings fail.
@@ -53,11 +56,45 @@ add_custom_command(OUTPUT ${QMK_ICON_FOLDER}/256x256/apps/${QMK_APP_ID}.png
 add_custom_target(quillmark_icons ALL DEPENDS ${QMK_ICON_FOLDER}/256x256/apps/${QMK_APP_ID}.png)
 install(DIRECTORY ${QMK_ICON_FOLDER} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
+# Debian's documents: the manual pages, the changelog of this native package, the copyright with
+# the statement of the bundled libnode beside it, and the one lintian finding that is no fault
+# (packaging/lintian-overrides says why). Compressed as dpkg expects: gzip -9 without name or time.
+set(QMK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillmark)
+set(QMK_GZIPPED)
+foreach(document quillmark.1 quillmark-here.1 changelog)
+  set(gzipped ${CMAKE_BINARY_DIR}/packaging/${document}.gz)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+    COMMAND sh -c "gzip -9nc \"$1\" > \"$2\"" sh ${CMAKE_SOURCE_DIR}/packaging/${document} ${gzipped}
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${document}
+    VERBATIM)
+  list(APPEND QMK_GZIPPED ${gzipped})
+endforeach()
+add_custom_target(quillmark_documents ALL DEPENDS ${QMK_GZIPPED})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/quillmark.1.gz ${CMAKE_BINARY_DIR}/packaging/quillmark-here.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${QMK_DOC_DIR})
+install(FILES ${QMK_LIBNODE_ROOT}/usr/share/doc/libnode108/copyright DESTINATION ${QMK_DOC_DIR}
+        RENAME copyright.libnode)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME quillmark)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmark)
 set(CPACK_PACKAGE_VENDOR "Korvath Software")
-set(CPACK_PACKAGE_CONTACT "Korvath Software <quillmark@localhost>")
+set(CPACK_PACKAGE_CONTACT "Korvath Software <quillmark@korvathsoftware.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Rename many files and folders at once")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quillmark lists the items of a folder and turns every selected name into a
+new one with renaming criteria: regular expressions, text replacement, case,
+removal, additions with EXIF, ID3 and digest values, numbering, dates and a
+JavaScript script. The new names appear beside the old ones while you edit;
+one command renames the items on disk, optionally moving or copying them and
+changing their attributes and timestamps, and the last run can be undone.
+.
+The command quillmark-here adds Quillmark Here to the file managers' menus.
+The interface is in Simplified Chinese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -47,6 +47,10 @@ int CMainScriptDataProvider::ReadFileProperty(const QString& path, const QString
 {
     FilePropertyRecord record;
     const int32_t status = ::ReadFileProperty(path, key, record);
+    // A property the file has no value for, or no such property, is an empty text; only a file
+    // that cannot be read is a failure.
+    if (status == kPropertyUnknownName)
+        return kPropertyOk;
     if (status >= 0)
         value = record.displayValue;
     return status;

@@ -4,12 +4,14 @@
 #include "shellext/menu_picture.h"
 #include "shellext/thunar_actions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -101,21 +103,11 @@ QString nemoAction(const LauncherEntry& entry)
     return action;
 }
 
-// Remembers the folders it has to create, outermost first.
+// Noted before they are made, so that a partial failure leaves nothing unaccounted for.
 bool makeFolder(const QString& folder, QStringList& createdFolders)
 {
-    QStringList missing;
-    for (QDir dir(QDir::cleanPath(folder)); !dir.exists(); dir.setPath(QFileInfo(dir.absolutePath()).path())) {
-        missing.prepend(dir.absolutePath());
-        if (dir.isRoot())
-            break;
-    }
-    if (!QDir().mkpath(folder))
-        return false;
-    for (const QString& created : missing)
-        if (!createdFolders.contains(created))
-            createdFolders.append(created);
-    return true;
+    NoteMissingFolders(folder, createdFolders);
+    return QDir().mkpath(folder);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
@@ -129,20 +121,60 @@ bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permis
     return file.write(bytes) == bytes.size() && file.commit() && QFile::setPermissions(path, permissions);
 }
 
-QByteArray readFile(const QString& path)
+std::optional<QByteArray> readFile(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
-bool writeThunarAction(const LauncherEntry& entry, QStringList& createdFolders)
+QString digest(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The actions Thunar shows while the user has no file of their own: the first system file.
+QByteArray systemThunarActions()
+{
+    const QString system =
+        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Thunar/uca.xml"));
+    return system.isEmpty() ? QByteArray() : readFile(system).value_or(QByteArray());
+}
+
+bool writeThunarAction(const LauncherEntry& entry, LauncherRecord& record)
 {
     const QByteArray action = ThunarAction(entry.name, entry.comment, hostCommand(entry, QStringLiteral("%F")),
                                            entry.icon ? LauncherIconPath() : QString());
-    const QFileDevice::Permissions permissions =
-        QFileInfo::exists(ThunarActionsPath()) ? QFileInfo(ThunarActionsPath()).permissions() : kReadable;
-    return writeFile(ThunarActionsPath(), WithThunarAction(readFile(ThunarActionsPath()), action), permissions,
-                     createdFolders);
+    const QString path = ThunarActionsPath();
+    const bool existed = QFileInfo::exists(path);
+    // A file of the user's that cannot be read or understood is left as it is.
+    const std::optional<QByteArray> current = existed ? readFile(path) : systemThunarActions();
+    const QByteArray text = current ? WithThunarAction(*current, action) : QByteArray();
+    if (text.isEmpty())
+        return false;
+    const QFileDevice::Permissions permissions = existed ? QFileInfo(path).permissions() : kReadable;
+    if (!writeFile(path, text, permissions, record.createdFolders))
+        return false;
+    if (!existed)
+        record.thunarBaseDigest = digest(WithoutThunarAction(text));
+    return true;
+}
+
+void removeThunarAction(const QString& baseDigest)
+{
+    const QString path = ThunarActionsPath();
+    const std::optional<QByteArray> file = QFileInfo::exists(path) ? readFile(path) : std::nullopt;
+    if (!file)
+        return;
+    const QByteArray rest = WithoutThunarAction(*file);
+    if (!baseDigest.isEmpty() && digest(rest) == baseDigest) {
+        QFile::remove(path);
+        return;
+    }
+    QStringList none;
+    if (rest != *file)
+        writeFile(path, rest, QFileInfo(path).permissions(), none);
 }
 
 }  // namespace
@@ -182,8 +214,22 @@ QString ShellHostPath(const QString& modulePath)
     return QFileInfo(modulePath).absolutePath() + u'/' + QString::fromUtf16(kHostProgramName);
 }
 
-bool WriteLauncherEntries(const LauncherEntry& entry, QStringList& created)
+void NoteMissingFolders(const QString& folder, QStringList& createdFolders)
 {
+    QStringList missing;
+    for (QDir dir(QDir::cleanPath(folder)); !dir.exists(); dir.setPath(QFileInfo(dir.absolutePath()).path())) {
+        missing.prepend(dir.absolutePath());
+        if (dir.isRoot())
+            break;
+    }
+    for (const QString& created : missing)
+        if (!createdFolders.contains(created))
+            createdFolders.append(created);
+}
+
+bool WriteLauncherEntries(const LauncherEntry& entry, LauncherRecord& record)
+{
+    QStringList& created = record.createdFolders;
     if (entry.icon && !writeFile(LauncherIconPath(), MenuPictureXpm(*entry.icon), kReadable, created))
         return false;
     if (!writeFile(ApplicationEntryPath(), applicationEntry(entry).toUtf8(), kReadable, created))
@@ -197,27 +243,20 @@ bool WriteLauncherEntries(const LauncherEntry& entry, QStringList& created)
         && !writeFile(NautilusScriptPath(), nautilusScript(entry).toUtf8(), kExecutable, created))
         return false;
     if (isPresent(QStringLiteral("thunar"), {configHome() + QStringLiteral("/Thunar")})
-        && !writeThunarAction(entry, created))
+        && !writeThunarAction(entry, record))
         return false;
     return !isPresent(QStringLiteral("nemo"), {data + QStringLiteral("/nemo")})
            || writeFile(NemoActionPath(), nemoAction(entry).toUtf8(), kReadable, created);
 }
 
-void RemoveLauncherEntries(const QStringList& createdFolders)
+void RemoveLauncherEntries(const LauncherRecord& record)
 {
     for (const QString& path :
          {ApplicationEntryPath(), ServiceMenuPath(), NautilusScriptPath(), NemoActionPath(), LauncherIconPath()})
         QFile::remove(path);
-    if (QFileInfo::exists(ThunarActionsPath())) {
-        const QByteArray rest = WithoutThunarAction(readFile(ThunarActionsPath()));
-        QStringList none;
-        if (rest.isEmpty())
-            QFile::remove(ThunarActionsPath());
-        else
-            writeFile(ThunarActionsPath(), rest, QFileInfo(ThunarActionsPath()).permissions(), none);
-    }
+    removeThunarAction(record.thunarBaseDigest);
     // Innermost first; rmdir leaves a folder that holds anything.
-    QStringList folders = createdFolders;
+    QStringList folders = record.createdFolders;
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& folder : folders)
         QDir().rmdir(folder);

@@ -29,10 +29,24 @@ struct LauncherEntry {
     HBITMAP icon = nullptr;  // none: the entries name no icon
 };
 
-// False when a file cannot be written. Folders that did not exist before are added to
-// `createdFolders`, so that removing the entries can take them away again.
-bool WriteLauncherEntries(const LauncherEntry& entry, QStringList& createdFolders);
+// What registration made that was not there before, kept between registering and unregistering
+// so that unregistering takes away exactly that.
+struct LauncherRecord {
+    QStringList createdFolders;  // outermost first
+    // When registration created Thunar's personal actions file: the SHA-256 (hex) of that file
+    // without Quillmark's action. Empty when the file was the user's.
+    QString thunarBaseDigest;
+};
 
-// Removes every entry (from Thunar's shared actions file only Quillmark's action, the file only
-// when no other action is left), then those of `createdFolders` that are left empty.
-void RemoveLauncherEntries(const QStringList& createdFolders);
+// Adds the folders along `folder` that do not exist yet to `createdFolders`, outermost first.
+void NoteMissingFolders(const QString& folder, QStringList& createdFolders);
+
+// False when a file cannot be written. Thunar reads only the first actions file it finds, so a
+// personal file that registration creates starts with the system's actions, as Thunar's own
+// editor does.
+bool WriteLauncherEntries(const LauncherEntry& entry, LauncherRecord& record);
+
+// Removes every entry and Quillmark's action from Thunar's actions file; that file goes only when
+// registration created it and it holds nothing else since. Then those of the created folders
+// that are left empty.
+void RemoveLauncherEntries(const LauncherRecord& record);

@@ -35,12 +35,29 @@ HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
 
 namespace {
 
-// Where registration notes the folders it made for the launcher entries.
+// Where registration notes what it made for the launcher entries.
 const QString kLauncherFoldersValue = QStringLiteral("LauncherFolders");
+const QString kThunarBaseValue = QStringLiteral("ThunarActionsBase");
 
 QString HandlerClassKey()
 {
     return ClassKey(QString::fromUtf16(kContextMenuHandlerClassText));
+}
+
+LauncherRecord ReadLauncherRecord(const ShellRegistry& registry)
+{
+    const auto value = [&registry](const QString& name) {
+        return registry.value(RegistryHive::ClassesRoot, HandlerClassKey(), name).value_or(QString());
+    };
+    return {value(kLauncherFoldersValue).split(u'\n', Qt::SkipEmptyParts), value(kThunarBaseValue)};
+}
+
+bool WriteLauncherRecord(ShellRegistry& registry, const LauncherRecord& record)
+{
+    return registry.setValue(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue,
+                             record.createdFolders.join(u'\n'))
+           && registry.setValue(RegistryHive::ClassesRoot, HandlerClassKey(), kThunarBaseValue,
+                                record.thunarBaseDigest);
 }
 
 }  // namespace
@@ -49,15 +66,15 @@ HRESULT DllRegisterServer()
 {
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString modulePath = ModuleFilePath();
-    QStringList created = registry.value(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue)
-                              .value_or(QString())
-                              .split(u'\n', Qt::SkipEmptyParts);
+    LauncherRecord record = ReadLauncherRecord(registry);
+    // The registry's own folders count too: a home without a configuration folder gets none back.
+    NoteMissingFolders(ShellRegistry::userFolder(), record.createdFolders);
     if (RegisterServer(registry, modulePath) != S_OK)
         return SELFREG_E_CLASS;
     const LauncherEntry entry {ShellHostPath(modulePath), g_menuItems.verb, g_menuItems.menuText, g_menuItems.helpText,
                                g_menuItems.bitmap};
-    const bool written = WriteLauncherEntries(entry, created);
-    if (!registry.setValue(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue, created.join(u'\n')))
+    const bool written = WriteLauncherEntries(entry, record);
+    if (!WriteLauncherRecord(registry, record))
         return SELFREG_E_CLASS;
     return written ? S_OK : SELFREG_E_CLASS;
 }
@@ -65,14 +82,14 @@ HRESULT DllRegisterServer()
 HRESULT DllUnregisterServer()
 {
     const QString folder = ShellRegistry::userFolder();
+    LauncherRecord record;
     {
         ShellRegistry registry(folder);
-        const QStringList created = registry.value(RegistryHive::ClassesRoot, HandlerClassKey(), kLauncherFoldersValue)
-                                        .value_or(QString())
-                                        .split(u'\n', Qt::SkipEmptyParts);
+        record = ReadLauncherRecord(registry);
         UnregisterServer(registry);
-        RemoveLauncherEntries(created);
     }
     ShellRegistry::RemoveIfEmpty(folder);
+    // After the registry's files, so that the folders registration made are empty by then.
+    RemoveLauncherEntries(record);
     return S_OK;
 }

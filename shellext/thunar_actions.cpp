@@ -45,8 +45,13 @@ QByteArray ThunarAction(const QString& name, const QString& comment, const QStri
 
 QByteArray WithThunarAction(const QByteArray& file, const QByteArray& action)
 {
-    QByteArray text = WithoutThunarAction(file);
+    // Replaced where it stands, so that registering again leaves the user's order alone.
+    QByteArray text = file;
+    if (const auto [start, end] = FindAction(text); start >= 0)
+        return text.replace(start, end - start, action);
     const qsizetype end = text.lastIndexOf("</actions>");
+    if (end < 0 && !text.trimmed().isEmpty())
+        return {};
     if (end < 0)
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + action + "</actions>\n";
     return text.insert(end, action);
@@ -58,5 +63,5 @@ QByteArray WithoutThunarAction(const QByteArray& file)
     const auto [start, end] = FindAction(text);
     if (start >= 0)
         text.remove(start, end - start);
-    return text.contains("<action>") ? text : QByteArray();
+    return text;
 }

@@ -47,7 +47,8 @@ std::optional<QString> keyNameOf(const QString& line)
 QString valueOf(const QString& line)
 {
     QString value = parsed(line.mid(line.indexOf(u'=') + 1)).trimmed();
-    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+    // One enclosing pair of the same quote, double or single, as the profile functions strip it.
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }

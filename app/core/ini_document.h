@@ -11,7 +11,7 @@
 // An INI text file in memory, following the rules of the Windows profile functions that stored
 // files rely on: section and key names compare ignoring case and blanks around them; the first
 // of duplicate sections or keys wins; a value loses its surrounding blanks and then exactly one
-// enclosing pair of double quotes; a new key goes to the end of its section and a new section
+// enclosing pair of double or of single quotes; a new key goes to the end of its section and a new section
 // to the end of the file; every other line (comments, text of no form) is kept as it stands.
 // The file's encoding and line ends are kept when it is written back.
 class IniDocument {

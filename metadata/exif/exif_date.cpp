@@ -2,6 +2,8 @@
 
 #include "engine/text/time_conversion.h"
 
+#include <QRegularExpression>
+
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -52,4 +54,15 @@ int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYe
     if (seconds < 0)
         seconds = LocalSeconds(fallbackYear, 1, 1, 23, 59, 59, 0);
     return FileTimeToLocalCTime(seconds).toSecsSinceEpoch();
+}
+
+QString ExifFormDateText(const QString& text)
+{
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?)?\s*$)"));
+    const QRegularExpressionMatch match = iso.match(text);
+    if (!match.hasMatch())
+        return text;
+    const auto field = [&match](int n) { return match.hasCaptured(n) ? match.captured(n) : QStringLiteral("00"); };
+    return QStringLiteral("%1:%2:%3 %4:%5:%6").arg(field(1), field(2), field(3), field(4), field(5), field(6));
 }

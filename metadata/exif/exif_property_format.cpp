@@ -1,5 +1,6 @@
 #include "metadata/exif/exif_property_format.h"
 
+#include "metadata/exif/exif_date.h"
 #include "metadata/exif/exif_number_text.h"
 
 #include <optional>
@@ -61,7 +62,8 @@ void AddExifProperties(const ExifFieldRecord& r, ExifPropertySet& set)
         {"BitsPerSample", Unsigned(r.BitsPerSample)},
         {"Software", String(r.Software)},
         {"DateTime", String(r.DateTime)},
-        {"DateTimeOriginal", String(r.DateTimeOriginal)},
+        // XMP writes its dates in ISO form; the key gives the EXIF form whatever the source.
+        {"DateTimeOriginal", String(ExifFormDateText(r.DateTimeOriginal))},
         {"DateTimeDigitized", String(r.DateTimeDigitized)},
         {"SubSecTimeOriginal", String(r.SubSecTimeOriginal)},
         {"Copyright", String(r.Copyright)},

@@ -62,15 +62,15 @@ int32_t ReadFileProperty(const QString& path, const QString& nameOrLabel, FilePr
 {
     if (path.isEmpty() || nameOrLabel.isEmpty())
         return kPropertyInvalidArgument;
+    FilePropertySource source(path);
+    if (!source.Exists())
+        return kPropertyFileNotFound;
+
     QString name = nameOrLabel;
     if (!KnownPropertyNames().contains(name))
         name = GetPropertyCanonicalName(nameOrLabel);
     if (name.isEmpty())
         return kPropertyUnknownName;
-
-    FilePropertySource source(path);
-    if (!source.Exists())
-        return kPropertyFileNotFound;
     const QString value = ProvidePropertyValue(source, name);
     if (value.isEmpty())
         return kPropertyUnknownName;

@@ -17,6 +17,6 @@ int32_t EnumerateFilePropertiesOnThread(const QString& path, FilePropertyList& r
                                         FilePropertyIndex& byName);
 
 // One property by canonical name or display label, reading only what that property needs (the list's
-// Item Date column asks for one property per row). kPropertyUnknownName when the name is neither, or when
-// the property has no value for this file.
+// Item Date column asks for one property per row). kPropertyFileNotFound when the path names nothing;
+// then kPropertyUnknownName when the name is neither, or when the property has no value for this file.
 int32_t ReadFileProperty(const QString& path, const QString& nameOrLabel, FilePropertyRecord& record);

@@ -149,6 +149,37 @@ TEST_F(IniFileTest, StoredFilesFollowTheProfileRules)
                                               "k=3"));
 }
 
+TEST_F(IniFileTest, OneEnclosingPairOfTheSameQuoteIsStripped)
+{
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"'single'", "single"},
+        {"\"double\"", "double"},
+        {"  ' padded '  ", " padded "},
+        {"'it's'", "it's"},
+        {"\"'both'\"", "'both'"},
+        {"''", ""},
+        {"'mixed\"", "'mixed\""},
+        {"'", "'"},
+        {"'open", "'open"},
+        {"close'", "close'"},
+    };
+    QByteArray file = "[S]\nn='42'\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        file += "k" + QByteArray::number(qulonglong(i)) + '=' + cases[i].stored + '\n';
+    writeAll(path, file);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ini.GetString("S", "k" + QString::number(i), QStringLiteral("default")),
+                  QString::fromLatin1(cases[i].read))
+            << cases[i].stored;
+    EXPECT_EQ(ini.GetInt("S", "n", 0), 42);
+    // What the program writes reads back as written, quotes of either kind included.
+    ASSERT_TRUE(ini.WriteString("S", "k", QStringLiteral("'kept'")));
+    EXPECT_EQ(ini.GetString("S", "k", {}), QStringLiteral("'kept'"));
+}
+
 TEST_F(IniFileTest, LineBreaksInValuesCannotForgeKeys)
 {
     ASSERT_TRUE(ini.WriteString("S", "Text", QStringLiteral("a\r\n[S]\nInjected=1")));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
@@ -142,4 +143,22 @@ void PressInNextDialog(const QString& buttonName)
         timer->deleteLater();
     });
     timer->start();
+}
+
+ModalBoxWatcher::ModalBoxWatcher()
+{
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QStringList texts;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts << label->text();
+        }
+        m_texts << texts.join(u' ');
+        box->close();
+    });
+    m_timer.start();
 }

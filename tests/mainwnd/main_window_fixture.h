@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,3 +45,14 @@ void ChooseFileIn(QFileDialog* dialog, const QString& path);
 void AnswerNextMessageBox(int buttonIndex);
 // Presses the button of this object name in the next modal dialog that opens.
 void PressInNextDialog(const QString& buttonName);
+
+// Closes every modal box that opens while it lives and keeps the boxes' texts.
+class ModalBoxWatcher {
+public:
+    ModalBoxWatcher();
+    const QStringList& Texts() const { return m_texts; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+};

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -22,33 +21,6 @@ namespace {
 // A script that takes its time over every row and keeps the name the earlier stages made.
 const QString kSlowScript =
     QStringLiteral("var end = Date.now() + 20; while (Date.now() < end) {} newName = name; true");
-
-// Closes every modal box that opens while it lives and keeps the boxes' texts.
-class ModalBoxWatcher {
-public:
-    ModalBoxWatcher()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QStringList texts;
-            for (const QLabel* label : box->findChildren<QLabel*>()) {
-                if (!label->text().isEmpty())
-                    texts << label->text();
-            }
-            m_texts << texts.join(u' ');
-            box->close();
-        });
-        m_timer.start();
-    }
-    const QStringList& Texts() const { return m_texts; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-};
 
 class WindowLongRunTest : public MainWindowTest {
 protected:

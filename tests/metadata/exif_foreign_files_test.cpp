@@ -178,18 +178,20 @@ int64_t Utc(int y, int mo, int d, int h, int mi, int s)
 
 TEST(ExifForeignFiles, DateTakenFromXmpAlone)
 {
+    // The properties keep the instant the zone gives; the "exif:" key the EXIF form of the wall-clock time.
     struct DateCase {
         const char* text;
         int64_t expected;
+        const char* exifForm;
     };
     const DateCase cases[] = {
-        {"2021-07-14T09:30:15+02:00", Utc(2021, 7, 14, 7, 30, 15)},
-        {"2021-07-14T09:30:15.25Z", Utc(2021, 7, 14, 9, 30, 15)},
-        {"2021-07-14T09:30-05:00", Utc(2021, 7, 14, 14, 30, 0)},
-        {"2021-07-14T09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15)},
-        {"2021-07-14T09:30", LocalSeconds(2021, 7, 14, 9, 30, 0)},
-        {"2021-07-14", LocalSeconds(2021, 7, 14, 0, 0, 0)},
-        {"2021:07:14 09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15)},
+        {"2021-07-14T09:30:15+02:00", Utc(2021, 7, 14, 7, 30, 15), "2021:07:14 09:30:15"},
+        {"2021-07-14T09:30:15.25Z", Utc(2021, 7, 14, 9, 30, 15), "2021:07:14 09:30:15"},
+        {"2021-07-14T09:30-05:00", Utc(2021, 7, 14, 14, 30, 0), "2021:07:14 09:30:00"},
+        {"2021-07-14T09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15), "2021:07:14 09:30:15"},
+        {"2021-07-14T09:30", LocalSeconds(2021, 7, 14, 9, 30, 0), "2021:07:14 09:30:00"},
+        {"2021-07-14", LocalSeconds(2021, 7, 14, 0, 0, 0), "2021:07:14 00:00:00"},
+        {"2021:07:14 09:30:15", LocalSeconds(2021, 7, 14, 9, 30, 15), "2021:07:14 09:30:15"},
     };
     TestFolder folder;
     for (const DateCase& c : cases) {
@@ -200,7 +202,15 @@ TEST(ExifForeignFiles, DateTakenFromXmpAlone)
             ASSERT_EQ(ReadFileProperty(path, property, record), kPropertyOk) << property;
             EXPECT_EQ(ParsePropertyDateText(record.displayValue), c.expected) << property;
         }
+        ExifPropertySet set;
+        ASSERT_EQ(ReadExifProperties(path, set, false), 0);
+        EXPECT_EQ(set.values.value(QStringLiteral("exif:DateTimeOriginal")), QString::fromLatin1(c.exifForm));
     }
+    // Not a date that either form holds: kept as written.
+    ExifPropertySet set;
+    ASSERT_EQ(ReadExifProperties(folder.Write("odd.jpg", XmpJpeg("exif:DateTimeOriginal=\"about 2021\"")), set, false),
+              0);
+    EXPECT_EQ(set.values.value(QStringLiteral("exif:DateTimeOriginal")), QStringLiteral("about 2021"));
     FilePropertyRecord record;
     EXPECT_NE(ReadFileProperty(folder.Write("bad.jpg", XmpJpeg("exif:DateTimeOriginal=\"2021-13-40T99:00\"")),
                                "System.Photo.DateTaken", record),

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <optional>
+
 namespace {
 
 bool writeAll(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions = {})
@@ -38,9 +40,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        m_saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("PATH")};
+        m_saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME"), qgetenv("XDG_CONFIG_DIRS"), qgetenv("PATH")};
         qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("xdg")));
         qputenv("PATH", QFile::encodeName(path("bin")));
         // The host stands in as a script that records how a file manager ran it.
         const QByteArray host =
@@ -54,7 +57,8 @@ protected:
         DeleteObject(m_entry.icon);
         qputenv("XDG_DATA_HOME", m_saved[0]);
         qputenv("XDG_CONFIG_HOME", m_saved[1]);
-        qputenv("PATH", m_saved[2]);
+        qputenv("XDG_CONFIG_DIRS", m_saved[2]);
+        qputenv("PATH", m_saved[3]);
     }
 
     QString path(const QString& name) const { return m_home.filePath(name); }
@@ -76,12 +80,12 @@ protected:
     QTemporaryDir m_home;
     QList<QByteArray> m_saved;
     LauncherEntry m_entry;
-    QStringList m_created;
+    LauncherRecord m_record;
 };
 
 TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
 {
-    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));
     EXPECT_EQ(tree(path("data")), (QStringList {"applications", "applications/quillmark-here.desktop", "icons",
                                                 "icons/hicolor", "icons/hicolor/16x16", "icons/hicolor/16x16/apps",
                                                 "icons/hicolor/16x16/apps/quillmark-here.xpm"}));
@@ -90,7 +94,7 @@ TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
     EXPECT_FALSE(entry.contains("NoDisplay")) << entry.constData();
     EXPECT_TRUE(entry.contains("MimeType=inode/directory;")) << entry.constData();
 
-    RemoveLauncherEntries(m_created);
+    RemoveLauncherEntries(m_record);
     EXPECT_FALSE(QFileInfo::exists(path("data")));
 }
 
@@ -107,7 +111,7 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
     const QString work = path("work folder");
     ASSERT_TRUE(QDir().mkpath(work));
 
-    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));
     EXPECT_TRUE(ReadFileBytes(ServiceMenuPath()).contains("X-KDE-ServiceTypes=KonqPopupMenu/Plugin"));
     EXPECT_TRUE(QFileInfo(ServiceMenuPath()).isExecutable());
 
@@ -125,14 +129,14 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
                                   "--verb 'verb1' %F</command>"))
         << thunar.constData();
     EXPECT_TRUE(thunar.contains("<directories/>"));
-    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));  // registering again keeps one action
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));  // registering again keeps one action
     EXPECT_EQ(ReadFileBytes(ThunarActionsPath()).count("quillmark-here</unique-id>"), 1);
 
     const QByteArray nemo = ReadFileBytes(NemoActionPath());
     EXPECT_TRUE(nemo.startsWith("[Nemo Action]\nName=Quillmark Here\n")) << nemo.constData();
     EXPECT_TRUE(nemo.contains("Selection=any\n"));
 
-    RemoveLauncherEntries(m_created);
+    RemoveLauncherEntries(m_record);
     EXPECT_EQ(ReadFileBytes(ThunarActionsPath()), thunarFile);
     EXPECT_EQ(tree(path("data")), QStringList {"kio"});
     EXPECT_EQ(tree(path("config")), (QStringList {"Thunar", "Thunar/uca.xml"}));
@@ -141,11 +145,75 @@ TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)
 TEST_F(FileManagerEntries, ThunarFileOfQuillmarkAloneGoesWithIt)
 {
     ASSERT_TRUE(QDir().mkpath(path("config/Thunar")));
-    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_created));
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));
     EXPECT_TRUE(ReadFileBytes(ThunarActionsPath())
                     .startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>"));
-    RemoveLauncherEntries(m_created);
+    RemoveLauncherEntries(m_record);
     EXPECT_EQ(tree(path("config")), QStringList {"Thunar"});
+}
+
+// Thunar reads the first uca.xml it finds, the user's before the system's.
+TEST_F(FileManagerEntries, ThunarKeepsTheActionsItReadAndTheUserKeepsTheirFile)
+{
+    const QByteArray terminal = "<action>\n\t<name>Open Terminal Here</name>\n\t<unique-id>1-1</unique-id>\n"
+                                "\t<command>exo-open --launch TerminalEmulator</command>\n</action>\n";
+    const QByteArray systemFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n" + terminal + "</actions>\n";
+    const QByteArray mine = "<action>\n\t<name>Mine</name>\n\t<unique-id>2-2</unique-id>\n</action>\n";
+    struct Case {
+        const char* label;
+        std::optional<QByteArray> userFile;  // before registering; none: no file of the user's
+        QByteArray userAddsLater;  // an action the user adds in Thunar while registered
+    };
+    const Case cases[] = {
+        {"no file of the user's", std::nullopt, {}},
+        {"no file, an action added while registered", std::nullopt, mine},
+        {"the user's file without actions", QByteArray("<?xml version=\"1.0\"?>\n<actions>\n</actions>\n"), {}},
+        {"the user's file with the system's action", systemFile, {}},
+        {"the user's file on one line", QByteArray("<actions></actions>"), {}},
+    };
+    ASSERT_TRUE(writeAll(path("xdg/Thunar/uca.xml"), systemFile));
+    installProgram(QStringLiteral("thunar"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(path("config")).removeRecursively();
+        if (c.userFile) {
+            ASSERT_TRUE(writeAll(ThunarActionsPath(), *c.userFile));
+        }
+        m_record = {};
+
+        ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));
+        const QByteArray registered = ReadFileBytes(ThunarActionsPath());
+        EXPECT_EQ(registered.count("quillmark-here</unique-id>"), 1);
+        EXPECT_EQ(registered.contains("Open Terminal Here"), !c.userFile || c.userFile->contains("Open Terminal"))
+            << registered.constData();
+        QByteArray edited = registered;
+        if (!c.userAddsLater.isEmpty()) {
+            edited.insert(edited.indexOf("</actions>"), c.userAddsLater);
+            ASSERT_TRUE(writeAll(ThunarActionsPath(), edited));
+        }
+        ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));  // registering again changes nothing
+        EXPECT_EQ(ReadFileBytes(ThunarActionsPath()), edited);
+
+        RemoveLauncherEntries(m_record);
+        const QByteArray afterwards = ReadFileBytes(ThunarActionsPath());
+        if (c.userFile) {
+            EXPECT_EQ(afterwards, *c.userFile);
+        } else if (!c.userAddsLater.isEmpty()) {
+            EXPECT_EQ(afterwards, systemFile.left(systemFile.indexOf("</actions>")) + c.userAddsLater + "</actions>\n");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(path("config")));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path("xdg/Thunar/uca.xml")), systemFile);
+}
+
+TEST_F(FileManagerEntries, AThunarFileThatIsNoActionListIsNeitherOverwrittenNorRemoved)
+{
+    installProgram(QStringLiteral("thunar"));
+    ASSERT_TRUE(writeAll(path("config/Thunar/uca.xml"), "not xml\n"));
+    EXPECT_FALSE(WriteLauncherEntries(m_entry, m_record));
+    RemoveLauncherEntries(m_record);
+    EXPECT_EQ(ReadFileBytes(path("config/Thunar/uca.xml")), "not xml\n");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_contents.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -157,6 +160,41 @@ TEST(ServerExports, RegistrationFailsWhenTheLauncherEntriesCannotBeWritten)
     EXPECT_EQ(DllUnregisterServer(), S_OK);
     EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
     EXPECT_FALSE(ShellRegistry(ShellRegistry::userFolder()).hasKey(RegistryHive::ClassesRoot, QStringLiteral("CLSID")));
+}
+
+// A home that has no configuration folder yet, with Thunar installed and its system actions.
+TEST(ServerExports, UnregisteringLeavesTheHomeAsRegistrationFoundIt)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(dir.filePath(QStringLiteral("xdg/Thunar")))
+                && QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
+    const QByteArray systemActions = "<actions>\n<action>\n\t<name>Open Terminal Here</name>\n</action>\n</actions>\n";
+    QFile system(dir.filePath(QStringLiteral("xdg/Thunar/uca.xml")));
+    QFile thunar(dir.filePath(QStringLiteral("bin/thunar")));
+    ASSERT_TRUE(system.open(QIODevice::WriteOnly) && system.write(systemActions) == systemActions.size()
+                && thunar.open(QIODevice::WriteOnly) && thunar.setPermissions(QFileDevice::ExeOwner));
+    system.close();
+    const char* const variables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS", "PATH"};
+    const QString values[] = {home + QStringLiteral("/.config"), home + QStringLiteral("/.local/share"),
+                              dir.filePath(QStringLiteral("xdg")), dir.filePath(QStringLiteral("bin"))};
+    QList<QByteArray> saved;
+    for (std::size_t i = 0; i < std::size(variables); ++i) {
+        saved << qgetenv(variables[i]);
+        qputenv(variables[i], QFile::encodeName(values[i]));
+    }
+
+    EXPECT_EQ(DllRegisterServer(), S_OK);
+    const QByteArray actions = ReadFileBytes(ThunarActionsPath());
+    EXPECT_TRUE(actions.contains("Open Terminal Here") && actions.contains("Quillmark Here")) << actions.constData();
+    EXPECT_EQ(DllRegisterServer(), S_OK);
+    EXPECT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_TRUE(QDir(home).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        << QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_EQ(ReadFileBytes(system.fileName()), systemActions);
+
+    for (std::size_t i = 0; i < std::size(variables); ++i)
+        qputenv(variables[i], saved[i]);
 }
 
 }  // namespace

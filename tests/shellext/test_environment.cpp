@@ -18,6 +18,7 @@ public:
         qputenv("HOME", home);
         qputenv("XDG_CONFIG_HOME", home + "/config");
         qputenv("XDG_DATA_HOME", home + "/data");
+        qputenv("XDG_CONFIG_DIRS", home + "/xdg");
         qputenv("XDG_RUNTIME_DIR", home + "/runtime");
         qunsetenv("QMK_CONFIG_DIR");
         qunsetenv("QMK_DATA_DIR");

@@ -6,6 +6,8 @@
 #include "ui/html/html_tags.h"
 #include "ui/html/html_url.h"
 
+#include <algorithm>
+
 int HtmlAlignValue(const QString& value, int otherwise)
 {
     if (value.compare(QStringLiteral("right"), Qt::CaseInsensitive) == 0)
@@ -30,6 +32,11 @@ int HtmlNumberAttribute(const HtmlStringTable& attributes, const char* name, int
     bool ok = false;
     const int number = value.left(end).toInt(&ok);
     return ok ? qBound(-1000000, number, 1000000) : 0;
+}
+
+int BoundedHtmlHeight(qint64 height)
+{
+    return int(std::clamp<qint64>(height, -1000, 1000));
 }
 
 void HtmlParser::Run()
@@ -203,10 +210,10 @@ qsizetype HtmlParser::Tag(int tag, qsizetype pos)
         m_state.linkActive = false;
         break;
     case kTagSmall:
-        m_state.height = m_state.height + m_state.height / -3;
+        m_state.height = BoundedHtmlHeight(qint64(m_state.height) + m_state.height / -3);
         break;
     case kTagBig:
-        m_state.height = m_state.height + m_state.height / 3;
+        m_state.height = BoundedHtmlHeight(qint64(m_state.height) + m_state.height / 3);
         break;
     case kTagSmallEnd:
     case kTagBigEnd:
@@ -340,9 +347,9 @@ void HtmlParser::Font(const HtmlStringTable& attributes)
     const QString size = HtmlAttribute(attributes, QStringLiteral("size")).trimmed();
     const int number = HtmlNumberAttribute(attributes, "size");
     if (!size.isEmpty() && (size[0] == u'+' || size[0] == u'-'))
-        m_state.height = qBound(-1000, m_height + number, 1000);
+        m_state.height = BoundedHtmlHeight(qint64(m_height) + number);
     else if (number != 0)
-        m_state.height = qBound(-1000, number * 4 + 8, 1000);
+        m_state.height = BoundedHtmlHeight(qint64(number) * 4 + 8);
 }
 
 void HtmlDocument::Parse(QStringView text, HtmlBoxList& list, const QString& face, int height, qint32 colour,

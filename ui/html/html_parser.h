@@ -36,16 +36,19 @@ int HtmlAlignValue(const QString& value, int otherwise);
 // The leading number of an attribute's value, bounded; the fallback when the attribute is empty.
 int HtmlNumberAttribute(const HtmlStringTable& attributes, const char* name, int otherwise = 0);
 
+// A font height held within what can be drawn, so that nested size tags cannot grow it without end.
+int BoundedHtmlHeight(qint64 height);
+
 // One level of the recursive parse: walks a prepared text and appends boxes to a list.
 class HtmlParser {
 public:
     HtmlParser(HtmlDocument& document, QStringView text, HtmlBoxList& list, const QString& face, int height,
                qint32 colour, const QString& basePath, int depth, int blockAlign, bool preformatted)
-        : m_doc(document), m_text(text), m_list(list), m_face(face), m_height(height), m_colour(colour),
-          m_base(basePath), m_depth(depth), m_blockAlign(blockAlign), m_pre(preformatted)
+        : m_doc(document), m_text(text), m_list(list), m_face(face), m_height(BoundedHtmlHeight(height)),
+          m_colour(colour), m_base(basePath), m_depth(depth), m_blockAlign(blockAlign), m_pre(preformatted)
     {
         m_state.face = face;
-        m_state.height = height;
+        m_state.height = m_height;
         m_state.colour = colour;
     }
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -25,8 +26,8 @@ QFont HtmlBoxFont(const QString& face, int height, bool bold, bool italic)
         height = -13;
     QFont font(face);
     // A cell height includes the internal leading; about a fifth of it on common faces.
-    const int pixels = height < 0 ? -height : height * 4 / 5;
-    font.setPixelSize(qBound(1, pixels, 2000));
+    const qint64 pixels = height < 0 ? -qint64(height) : qint64(height) * 4 / 5;
+    font.setPixelSize(int(std::clamp<qint64>(pixels, 1, 2000)));
     font.setBold(bold);
     font.setItalic(italic);
     return font;

@@ -60,6 +60,9 @@ QString NumberText(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("null");
+    // Qt drops the sign of a zero that printf keeps.
+    if (value == 0 && std::signbit(value))
+        return QStringLiteral("-0");
     return QString::number(value, 'g', 15);
 }
 

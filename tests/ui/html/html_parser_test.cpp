@@ -1,9 +1,12 @@
 #include "tests/ui/html/html_test_font.h"
 #include "ui/html/html_document.h"
+#include "ui/html/html_text_measure.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <climits>
 
 namespace {
 
@@ -103,19 +106,33 @@ TEST(HtmlParser, PlainTextKeepsLinesAndTabStops)
 
 TEST(HtmlParser, FontSizes)
 {
+    // Nested size tags grow or shrink the height step by step, up to a bound a font can be drawn at.
+    const QString bigs = QStringLiteral("<big>").repeated(80);
     const struct {
-        const char* html;
+        QString html;
         int height;
     } cases[] = {{"<font size=+2>x", kHeight + 2},
                  {"<font size=3>x", 20},
                  {"<font size=0>x", kHeight},
                  {"<font size=-1>x", kHeight - 1},
-                 {"<font size=3>y</font>x", kHeight}};
+                 {"<font size=3>y</font>x", kHeight},
+                 {"<font size=999999999>x", 1000},
+                 {"<font size=+999999999>x", 1000},
+                 {"<big><big>x", kHeight + kHeight / 3 + (kHeight + kHeight / 3) / 3},
+                 {bigs + u'x', -1000},
+                 {QStringLiteral("<small>").repeated(80) + u'x', -2},
+                 {bigs + QStringLiteral("</big>x"), kHeight}};
     for (const auto& c : cases) {
         HtmlDocument document;
-        document.SetContent(QString::fromLatin1(c.html), kFace, kHeight, 0, QString());
-        EXPECT_EQ(document.Boxes().back()->fontHeight, c.height) << c.html;
+        document.SetContent(c.html, kFace, kHeight, 0, QString());
+        EXPECT_EQ(document.Boxes().back()->fontHeight, c.height) << c.html.left(40).toStdString();
     }
+    // A height from the caller far out of range is held as well, and measured without overflow.
+    HtmlDocument document;
+    document.SetContent(QStringLiteral("<big>x"), kFace, INT_MAX, 0, QString());
+    EXPECT_EQ(document.Boxes().back()->fontHeight, 1000);
+    EXPECT_GT(MeasureHtmlText(kFace, INT_MAX, false, false, QStringLiteral("x")).height(), 0);
+    EXPECT_GT(MeasureHtmlText(kFace, INT_MIN, false, false, QStringLiteral("x")).height(), 0);
 }
 
 TEST(HtmlParser, TextStateReachesTheBoxes)
