@@ -1,3 +1,4 @@
+#include "hostile_files.h"
 #include "main_window_commands_fixture.h"
 
 #include "filelist/shell_list_ctrl.h"
@@ -585,6 +586,31 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
     EXPECT_FALSE(label->isVisible());
     EXPECT_TRUE(m_window->RenamePairs().newNames.isEmpty());
     EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
+}
+
+// A pairs file that cannot be read takes the new names of the pairs before it off the list, as it
+// takes the pairs: nothing is left on screen that Clear and View could not reach.
+TEST_F(MainWindowCommandsTest, FailedPairsImportLeavesNoNewNamesOfTheOldPairs)
+{
+    CreateFile(QStringLiteral("old.txt"));
+    Open();
+    ListFiles();
+    SelectAllRows();
+    ImportPairs();
+    ASSERT_TRUE(WaitUntil([this] { return NewNames().contains(QStringLiteral("new.txt")); }));
+
+    const QString fifo = m_settings.filePath(QStringLiteral("pairs.txt"));
+    ASSERT_TRUE(PlantHostileFile(HostileFile::Fifo, fifo));
+    m_modals.texts.clear();
+    m_modals.Queue(ChooseFile(fifo));
+    Trigger(kCommandImportRenamePairs);
+    ASSERT_TRUE(WaitUntil([this] { return m_modals.texts.size() >= 2; }));
+    EXPECT_EQ(m_modals.texts.value(1), "File " + fifo + " could not be opened. It is not a regular file.");
+    EXPECT_TRUE(m_window->RenamePairs().newNames.isEmpty());
+    ASSERT_TRUE(WaitUntil([this] { return !NewNames().contains(QStringLiteral("new.txt")); }));
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
+    EXPECT_FALSE(Action(kCommandViewRenamePairs)->isEnabled());
 }
 
 // Resting the mouse on a free-text field shows its whole text.
