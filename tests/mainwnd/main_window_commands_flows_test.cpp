@@ -613,6 +613,24 @@ TEST_F(MainWindowCommandsTest, FailedPairsImportLeavesNoNewNamesOfTheOldPairs)
     EXPECT_FALSE(Action(kCommandViewRenamePairs)->isEnabled());
 }
 
+// A preferences file too large to read is said at start and at close, where the session's changes
+// could not be saved: nothing is lost without a word, and the file is left as it was.
+TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadOrSavedIsSaidAtStartAndClose)
+{
+    QFile huge(m_iniPath);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(65) << 20));
+    huge.close();
+    Open();
+    const QString reason = QStringLiteral("It is larger than 64 MB.");
+    EXPECT_TRUE(m_modals.texts.contains("File " + m_iniPath + " could not be opened. " + reason))
+        << m_modals.texts.join(u'\n').toStdString();
+    m_modals.texts.clear();
+    CloseWindow();
+    EXPECT_EQ(m_modals.texts, QStringList {"File " + m_iniPath + " could not be saved. " + reason});
+    EXPECT_EQ(QFileInfo(m_iniPath).size(), qint64(65) << 20);
+}
+
 // Resting the mouse on a free-text field shows its whole text.
 TEST_F(MainWindowCommandsTest, FreeTextFieldsShowTheirTextInATip)
 {
