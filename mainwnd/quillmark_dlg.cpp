@@ -154,8 +154,13 @@ void CQuillmarkDlg::OnInitDialog()
     m_notificationsEnabled = true;
     m_list->Model().SetOwner(this);
     RefreshFileList();
-    // Made and dropped unseen: reading the next tip moves the tips file's position on.
-    const CTipDlg tip(nullptr, QString(), m_ini.GetPath());
+    // Made and dropped unseen: reading the next tip moves the tips file's position on. What it
+    // writes to the preferences file is saved in one go.
+    m_ini.BeginUpdate();
+    {
+        const CTipDlg tip(nullptr, QString(), m_ini);
+    }
+    m_ini.EndUpdate();
     if (m_preferences.autoSelectEntries)
         m_list->setFocus();
     ApplyPictureViewerOption();

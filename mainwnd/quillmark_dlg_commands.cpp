@@ -330,7 +330,7 @@ void CQuillmarkDlg::OpenHelpCommand(int command)
         OpenHelpTopic(QStringLiteral("::/search.htm"));
         break;
     case kCommandTipOfTheDay: {
-        CTipDlg tip(nullptr, QString(), m_ini.GetPath());
+        CTipDlg tip(nullptr, QString(), m_ini);
         tip.exec();
         break;
     }

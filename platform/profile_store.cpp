@@ -1,11 +1,16 @@
 #include "platform/profile_store.h"
 
 #include "platform/app_paths.h"
+#include "platform/file_read.h"
+#include "platform/file_write.h"
 
 #include <QDir>
 #include <QSettings>
 
 namespace {
+
+// Far more than the program ever stores; a larger file is not its profile.
+constexpr qint64 kMaxProfileSize = 16 * 1024 * 1024;
 
 // QSettings reads "/" and "\" in a key as group separators; value names keep them escaped.
 QString encodeName(const QString& name)
@@ -52,9 +57,14 @@ QString keyOf(const QString& section, const QString& name)
 
 }  // namespace
 
-ProfileStore::ProfileStore(const QString& filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+ProfileStore::ProfileStore(const QString& filePath) : m_filePath(filePath)
 {
+    // QSettings would wait on a FIFO or read a device without end, at every read and at its own
+    // destruction; a file it may not read is not given to it at all, so the store stays empty.
+    const FileReadResult check = CheckRegularFile(filePath, kMaxProfileSize);
+    if (!check.ok() && check.status != FileReadResult::Status::Missing)
+        m_readProblem = check.error;
+    m_settings = std::make_unique<QSettings>(m_readProblem.isEmpty() ? filePath : QString(), QSettings::IniFormat);
 }
 
 ProfileStore::~ProfileStore() = default;
@@ -66,7 +76,7 @@ std::unique_ptr<ProfileStore> ProfileStore::openUserProfile()
 
 QString ProfileStore::filePath() const
 {
-    return m_settings->fileName();
+    return m_filePath;
 }
 
 bool ProfileStore::hasSection(const QString& section) const
@@ -180,7 +190,9 @@ bool ProfileStore::removeSection(const QString& section)
 
 bool ProfileStore::flush()
 {
-    QDir().mkpath(QFileInfo(m_settings->fileName()).absolutePath());
+    if (!m_readProblem.isEmpty())
+        return false;
+    CreatePrivateFolders(QFileInfo(m_filePath).absolutePath());
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
 }

@@ -28,6 +28,9 @@ public:
     static std::unique_ptr<ProfileStore> openUserProfile();
 
     QString filePath() const;
+    // Why the file was left unread (it is no regular file or far too large): the store then
+    // starts empty and refuses every write. Empty when the file was fine or missing.
+    QString readProblem() const { return m_readProblem; }
 
     bool hasSection(const QString& section) const;
     bool hasValue(const QString& section, const QString& name) const;
@@ -53,5 +56,7 @@ public:
 private:
     bool flush();
 
+    QString m_filePath;
+    QString m_readProblem;
     std::unique_ptr<QSettings> m_settings;
 };

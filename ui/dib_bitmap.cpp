@@ -1,5 +1,9 @@
 #include "ui/dib_bitmap.h"
 
+#include "platform/file_read.h"
+#include "platform/file_write.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +16,8 @@
 namespace {
 
 constexpr quint16 kBitmapFileType = 19778;  // "BM"
+// Far past any bitmap the program shows; a larger file is not read at all.
+constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
 constexpr int kWidthField = 4;
 constexpr int kHeightField = 8;
 constexpr int kPlanesField = 12;
@@ -137,9 +143,11 @@ void CDIBitmap::Clear()
 
 bool CDIBitmap::Load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    FileReadResult read = ReadRegularFile(path, kMaxFileBytes);
+    if (!read.ok())
         return false;
+    QBuffer file(&read.bytes);
+    file.open(QIODevice::ReadOnly);
     return Load(file);
 }
 
@@ -279,10 +287,10 @@ void CDIBitmap::PackRows()
 
 bool CDIBitmap::Save(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return Save(file) && file.flush();
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
+    return Save(file) && SaveFileWhole(path, bytes).ok();
 }
 
 bool CDIBitmap::Save(QIODevice& file)

@@ -1,12 +1,12 @@
 #include "app/core/activity_log.h"
 
 #include "app/core/user_folders.h"
+#include "platform/file_read.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,11 +42,15 @@ CActivityLog::~CActivityLog()
     Close();
 }
 
-void CActivityLog::Open(const QString& path)
+bool CActivityLog::Open(const QString& path)
 {
     Close();
     const QString target = path.isEmpty() ? GetDefaultLogPath() : path;
-    m_fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    QString reason;
+    m_fd = OpenRegularFileForAppend(target, &reason);
+    m_error =
+        IsOpen() ? QString() : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
+    return IsOpen();
 }
 
 QString CActivityLog::FormatTime(const QDateTime& utc, const QLocale& locale)

@@ -18,8 +18,11 @@ public:
     CActivityLog(const CActivityLog&) = delete;
     CActivityLog& operator=(const CActivityLog&) = delete;
 
-    // An empty path opens GetDefaultLogPath(). A failure leaves the log closed and silent.
-    void Open(const QString& path = {});
+    // An empty path opens GetDefaultLogPath(). A failure leaves the log closed and writes to it do
+    // nothing; ErrorText() then says which file could not be opened and why. Only a regular file is
+    // appended to: a FIFO or a device in its place is refused, never waited on.
+    bool Open(const QString& path = {});
+    QString ErrorText() const { return m_error; }
     bool IsOpen() const { return m_fd >= 0; }
     // "<UTC time in the user's format> - <text>".
     void WriteLine(const QString& text);
@@ -40,6 +43,7 @@ private:
 
     bool m_flushAfterWrite = true;
     int m_fd = -1;
+    QString m_error;
     QByteArray m_buffer;
     Clock m_clock;
     QLocale m_locale;

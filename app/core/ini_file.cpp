@@ -1,10 +1,14 @@
 #include "app/core/ini_file.h"
 
+#include "platform/file_read.h"
+#include "platform/file_write.h"
+#include "platform/fileops/system_error_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -14,7 +18,6 @@ namespace {
 // Larger files are not ours: holding them would stall the program or exhaust its memory.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 constexpr qsizetype kMaxLineBreaks = 1'000'000;
-constexpr qint64 kReadBlock = 64 * 1024;
 
 // LF, CR LF and a CR alone each end a line.
 qsizetype countLineBreaks(const QByteArray& bytes)
@@ -168,6 +171,11 @@ bool CINIFile::EndUpdate()
     return ok;
 }
 
+bool CINIFile::IsReadable()
+{
+    return m_path.isEmpty() || Load();
+}
+
 std::optional<QString> CINIFile::ReadValue(const QString& section, const QString& key)
 {
     if (m_path.isEmpty() || !Load())
@@ -178,6 +186,8 @@ std::optional<QString> CINIFile::ReadValue(const QString& section, const QString
 bool CINIFile::WriteValue(const QString& section, const QString& key, const std::optional<QString>& value)
 {
     if (m_path.isEmpty() || !Load()) {
+        if (m_path.isEmpty())
+            m_error = systemErrorText(ENOENT);
         m_pendingFailed = m_updateDepth > 0;
         return false;
     }
@@ -216,37 +226,23 @@ bool CINIFile::Load()
     m_document = IniDocument();
     m_stamp = stamp;
     if (stamp) {
-        const std::optional<QByteArray> bytes = ReadWholeFile(stamp->size);
+        const FileReadResult read = ReadRegularFile(m_path, kMaxFileSize);
         // Unreadable is not empty: a write must not replace what could not be read.
-        if (!bytes || countLineBreaks(*bytes) > kMaxLineBreaks) {
+        if (!read.ok() && read.status != FileReadResult::Status::Missing) {
+            m_error = read.error;
             m_refused = true;
             return false;
         }
-        m_document = IniDocument::fromBytes(*bytes, DecidedEncodings::find(m_path));
+        if (countLineBreaks(read.bytes) > kMaxLineBreaks) {
+            m_error = QStringLiteral("It has more than %1 lines.").arg(kMaxLineBreaks);
+            m_refused = true;
+            return false;
+        }
+        m_document = IniDocument::fromBytes(read.bytes, DecidedEncodings::find(m_path));
         DecidedEncodings::remember(m_path, m_document.textEncoding());
     }
     m_loaded = true;
     return true;
-}
-
-std::optional<QByteArray> CINIFile::ReadWholeFile(qint64 expectedSize) const
-{
-    if (expectedSize > kMaxFileSize)
-        return std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Room for what the file held a moment ago; a file that grew since is read on in blocks.
-    QByteArray bytes = file.read(expectedSize + 1);
-    while (bytes.size() > expectedSize && bytes.size() <= kMaxFileSize) {
-        const QByteArray more = file.read(kReadBlock);
-        if (more.isEmpty())
-            break;
-        bytes += more;
-    }
-    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
 }
 
 bool CINIFile::Save()
@@ -254,16 +250,17 @@ bool CINIFile::Save()
     // Root may write anywhere: a file without write permission bits is refused for every user.
     struct stat info { };
     if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
+        m_error = QStringLiteral("It is read-only.");
         m_loaded = false;
         return false;
     }
-    QSaveFile file(m_path);
-    const QByteArray bytes = m_document.toBytes();
-    const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const PlatformStatus saved = SaveFileWhole(m_path, m_document.toBytes());
     m_stamp = StampOfFile();
-    if (!saved)
+    if (!saved.ok()) {
+        m_error = saved.text;
         m_loaded = false;  // memory holds what the disk does not; read the disk again
-    else
+    } else {
         DecidedEncodings::remember(m_path, m_document.textEncoding());
-    return saved;
+    }
+    return saved.ok();
 }

@@ -32,8 +32,17 @@ public:
     // Deleting a key that does not exist succeeds and changes nothing.
     bool DeleteKey(const QString& section, const QString& key);
 
+    // While an update is open, reads and writes work on the file as it was read once; EndUpdate
+    // saves what was written.
     void BeginUpdate();
     bool EndUpdate();
+
+    // True when there is no path, no file yet, or a file that was read; false for a file refused
+    // (ErrorText says why).
+    bool IsReadable();
+
+    // Why the last read or write that failed did: one sentence for an error prompt.
+    QString ErrorText() const { return m_error; }
 
 private:
     struct FileStamp {
@@ -50,10 +59,9 @@ private:
     bool Load();
     bool Save();
     std::optional<FileStamp> StampOfFile() const;
-    // Empty when the file cannot be read or is too large to load.
-    std::optional<QByteArray> ReadWholeFile(qint64 expectedSize) const;
 
     QString m_path;
+    QString m_error;
     IniDocument m_document;
     std::optional<FileStamp> m_stamp;
     bool m_loaded = false;

@@ -1,6 +1,7 @@
 #include "app/core/text_log_file.h"
 
 #include "app/core/activity_log.h"
+#include "platform/file_read.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -22,8 +23,10 @@ bool CTextLogFile::OpenNew(const QString& path)
 bool CTextLogFile::OpenExisting(const QString& path)
 {
     Close();
-    m_file.setFileName(path);
-    return m_file.exists() && m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    if (!QFile::exists(path))
+        return false;
+    const int fd = OpenRegularFileForAppend(path, nullptr);
+    return fd >= 0 && m_file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle);
 }
 
 void CTextLogFile::Close()

@@ -3,6 +3,7 @@
 #include "app/crash/crash_notice.h"
 #include "app/crash/crash_report_path.h"
 #include "app/crash/crash_report_writer.h"
+#include "platform/file_write.h"
 
 #include <QFileInfo>
 
@@ -12,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,15 +23,18 @@ constexpr std::size_t kPathCapacity = 4096;
 
 struct ReportTarget {
     char path[kPathCapacity] = {};
-    // Written first and renamed over the report, so an older report is never half replaced.
-    char partPath[kPathCapacity] = {};
+    // Made when the report goes here; empty for the folder beside the program, which must exist.
+    char folder[kPathCapacity] = {};
 };
 
 struct CrashHandlerState {
     bool installed = false;
     CrashReportHead head;
     ReportTarget beside;
-    ReportTarget temporary;
+    ReportTarget perUser;
+    // The report is written under a fresh name first and renamed over the report, so an older
+    // report is never half replaced and nothing planted under a fixed name is written through.
+    char tempPath[kPathCapacity] = {};
     // The note that tells the next start where the report is, and its folder.
     char noticePath[kPathCapacity] = {};
     char noticeFolder[kPathCapacity] = {};
@@ -55,10 +57,10 @@ bool CopyPath(const QString& path, const char* suffix, char (&target)[kPathCapac
     return true;
 }
 
-bool PrepareTarget(const QString& path, ReportTarget& target)
+bool PrepareTarget(const QString& path, const QString& folder, ReportTarget& target)
 {
     target = ReportTarget {};
-    return CopyPath(path, "", target.path) && CopyPath(path, ".part", target.partPath);
+    return CopyPath(path, "", target.path) && CopyPath(folder, "", target.folder);
 }
 
 void WriteAll(int fd, const char* text)
@@ -78,18 +80,15 @@ void WriteAll(int fd, const char* text)
 // The path of the finished report, or null when neither folder took it.
 const char* WriteReportFile(const CrashEvent& event)
 {
-    for (const ReportTarget* target : {&g_crash.beside, &g_crash.temporary}) {
-        if (target->path[0] == 0)
+    for (const ReportTarget* target : {&g_crash.beside, &g_crash.perUser}) {
+        if (target->path[0] == 0 || (target->folder[0] != 0 && !CreatePrivateFolders(target->folder)))
             continue;
-        const int fd = ::open(target->partPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = CreateExclusiveTemp(target->path, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
         if (fd < 0)
             continue;
         WriteCrashReport(fd, g_crash.head, event);
-        ::fsync(fd);
-        ::close(fd);
-        if (::rename(target->partPath, target->path) == 0)
+        if (PlaceExclusiveTemp(fd, g_crash.tempPath, target->path) == 0)
             return target->path;
-        ::unlink(target->partPath);
     }
     return nullptr;
 }
@@ -115,13 +114,14 @@ void LeaveNotice(const char* reportPath)
 {
     if (!reportPath || g_crash.noticePath[0] == 0)
         return;
-    ::mkdir(g_crash.noticeFolder, 0700);
-    const int fd = ::open(g_crash.noticePath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!CreatePrivateFolders(g_crash.noticeFolder))
+        return;
+    const int fd = CreateExclusiveTemp(g_crash.noticePath, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
     if (fd < 0)
         return;
     WriteAll(fd, reportPath);
     WriteAll(fd, "\n");
-    ::close(fd);
+    PlaceExclusiveTemp(fd, g_crash.tempPath, g_crash.noticePath);
 }
 
 void HandleCrash(const CrashEvent& event)
@@ -233,8 +233,9 @@ void RestoreCrashHandler()
 
 void SetCrashReportPath(const QString& path)
 {
-    if (!PrepareTarget(path, g_crash.beside))
+    if (!PrepareTarget(path, QString(), g_crash.beside))
         g_crash.beside = ReportTarget {};
-    if (!PrepareTarget(CrashReportTempPath(path), g_crash.temporary))
-        g_crash.temporary = ReportTarget {};
+    const QString perUser = CrashReportUserPath(path);
+    if (perUser.isEmpty() || !PrepareTarget(perUser, perUser.left(perUser.lastIndexOf(u'/')), g_crash.perUser))
+        g_crash.perUser = ReportTarget {};
 }

@@ -10,7 +10,7 @@
 bool InstallCrashHandler();
 void RestoreCrashHandler();
 
-// Replaces the report path; the temporary-folder fallback keeps its file name.
+// Replaces the report path; the per-user fallback keeps its file name.
 void SetCrashReportPath(const QString& path);
 
 // Installs on construction and restores on destruction; meant as a static object of the

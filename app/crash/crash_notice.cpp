@@ -1,6 +1,7 @@
 #include "app/crash/crash_notice.h"
 
 #include "platform/app_paths.h"
+#include "platform/file_read.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +22,12 @@ QString CrashNoticePath()
 QString TakeLastCrashReport()
 {
     const QString notePath = CrashNoticePath();
-    QFile note(notePath);
-    if (notePath.isEmpty() || !note.open(QIODevice::ReadOnly))
+    if (notePath.isEmpty())
         return QString();
-    const QByteArray bytes = note.read(kMaxNoteSize);
-    note.close();
+    const FileReadResult note = ReadRegularFile(notePath, kMaxNoteSize);
+    if (note.status == FileReadResult::Status::Missing)
+        return QString();
     QFile::remove(notePath);
-    const QString report = QFile::decodeName(bytes.trimmed());
+    const QString report = QFile::decodeName(note.bytes.trimmed());
     return !report.isEmpty() && QFileInfo(report).isFile() ? report : QString();
 }

@@ -1,6 +1,6 @@
 #include "app/crash/crash_report_path.h"
 
-#include <QDir>
+#include "platform/app_paths.h"
 
 QString CrashReportPathFor(const QString& programPath)
 {
@@ -11,12 +11,10 @@ QString CrashReportPathFor(const QString& programPath)
     return programPath + QStringLiteral(".rpt");
 }
 
-QString CrashReportTempPath(const QString& reportPath)
+QString CrashReportUserPath(const QString& reportPath)
 {
-    const QString name = reportPath.mid(reportPath.lastIndexOf(u'/') + 1);
-    // Qt gives an empty path when $TMPDIR names no existing folder.
-    QString folder = QDir::tempPath();
+    const QString folder = AppPaths::dataFolder();
     if (folder.isEmpty())
-        folder = QStringLiteral("/tmp");
-    return folder + u'/' + name;
+        return QString();
+    return folder + u'/' + reportPath.mid(reportPath.lastIndexOf(u'/') + 1);
 }

@@ -6,5 +6,6 @@
 // file name has none, so the report can never take the program's own name.
 QString CrashReportPathFor(const QString& programPath);
 
-// The same file name in the temporary folder ($TMPDIR, else /tmp).
-QString CrashReportTempPath(const QString& reportPath);
+// The same file name in the user's own data folder (AppPaths::dataFolder), where no other user can
+// put anything in its way; empty when that folder is unknown.
+QString CrashReportUserPath(const QString& reportPath);

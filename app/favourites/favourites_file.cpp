@@ -5,8 +5,6 @@
 #include "app/favourites/translation_pairs.h"
 #include "engine/text/text_conversion.h"
 
-#include <QFileInfo>
-
 #include <variant>
 
 namespace {
@@ -250,8 +248,18 @@ void ReadTranslations(CINIFile& ini, RenameCriteria& criteria)
 
 }  // namespace
 
-bool WriteFavouritesFile(const QString& path, const FavouriteSetup& setup)
+bool WriteFavouritesFile(const QString& path, const FavouriteSetup& setup, QString* reason)
 {
+    QString refusal;
+    if (Base64Encode(WideToUtf8(setup.criteria.scriptText)).size() > kMaxScriptPieces * kScriptPieceLength)
+        refusal = QStringLiteral("The JavaScript renaming script is too long to be stored.");
+    else if (setup.criteria.translations.size() > kMaxTranslationPairs)
+        refusal = QStringLiteral("More than %1 character translations cannot be stored.").arg(kMaxTranslationPairs);
+    if (!refusal.isEmpty()) {
+        if (reason)
+            *reason = refusal;
+        return false;
+    }
     CINIFile ini;
     ini.SetPath(path);
     FavouriteSetup values = setup;
@@ -260,18 +268,28 @@ bool WriteFavouritesFile(const QString& path, const FavouriteSetup& setup)
         WriteBinding(ini, binding, values);
     WriteScript(ini, setup.criteria.scriptText);
     WriteTranslations(ini, setup.criteria);
-    return ini.EndUpdate();
+    const bool saved = ini.EndUpdate();
+    if (!saved && reason)
+        *reason = ini.ErrorText();
+    return saved;
 }
 
-FavouriteSetup ReadFavouritesFile(const QString& path)
+FavouriteSetup ReadFavouritesFile(const QString& path, QString* reason)
 {
     FavouriteSetup setup;
     CINIFile ini;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        ini.SetPath(path);
+    ini.SetPath(path);
+    if (!ini.IsReadable()) {
+        if (reason)
+            *reason = ini.ErrorText();
+        return setup;
+    }
+    // One look at the file for all of its values.
+    ini.BeginUpdate();
     for (const Binding& binding : kBindings)
         ReadBinding(ini, binding, setup);
     setup.criteria.scriptText = ReadScript(ini);
     ReadTranslations(ini, setup.criteria);
+    ini.EndUpdate();
     return setup;
 }

@@ -22,17 +22,19 @@ void ShowCurrentFavourite(FavouritesWindow& window, const QString& favouritePath
 
 }  // namespace
 
-QString FavouritesNotSavedMessage(const QString& path)
+QString FavouritesNotSavedMessage(const QString& path, const QString& reason)
 {
-    return QStringLiteral("File ") + path + QStringLiteral(" could not be saved.");
+    QString message = QStringLiteral("File ") + path + QStringLiteral(" could not be saved.");
+    return reason.isEmpty() ? message : message + u' ' + reason;
 }
 
 bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path)
 {
     FavouriteSetup setup = window.CurrentSetup();
     setup.storedFolder = window.SelectedFolderPath();
-    if (path.isEmpty() || !WriteFavouritesFile(path, setup)) {
-        window.ShowError(FavouritesNotSavedMessage(path));
+    QString reason;
+    if (path.isEmpty() || !WriteFavouritesFile(path, setup, &reason)) {
+        window.ShowError(FavouritesNotSavedMessage(path, reason));
         return false;
     }
     if (!preferences.favouritePath.isEmpty())
@@ -43,12 +45,18 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
-    const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
+    // A link to a device names something that exists but is no file; it is refused with a reason.
+    const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+    QString reason;
+    const FavouriteSetup setup = ReadFavouritesFile(exists ? path : QString(), &reason);
+    if (!reason.isEmpty()) {
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason);
+        return;
+    }
     if (exists) {
         window.AddRecentFile(path);
         preferences.favouritePath = path;
     }
-    const FavouriteSetup setup = ReadFavouritesFile(exists ? path : QString());
     window.ApplySetup(setup);
     ShowCurrentFavourite(window, preferences.favouritePath);
 

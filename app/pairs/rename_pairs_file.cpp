@@ -4,8 +4,6 @@
 
 namespace {
 
-// U+00EF U+00BB U+00BF: the UTF-8 mark read as 8-bit text.
-const QString kUtf8MarkAsLatin1 = QStringLiteral("\u00EF\u00BB\u00BF");
 constexpr qsizetype kMaxCauseLength = 1023;
 
 QChar ChooseSeparator(const QString& firstLine)
@@ -42,9 +40,8 @@ bool ReadRenamePairsFile(const QString& path, ImportedRenamePairs& pairs, QStrin
         if (line.isEmpty())
             continue;
         if (first) {
-            const QString mark = file.IsUtf8() ? QString(QChar(0xFEFF)) : kUtf8MarkAsLatin1;
-            if (!file.IsUtf16() && line.startsWith(mark))
-                line.remove(0, mark.size());
+            if (!file.IsUtf16() && line.startsWith(QChar(0xFEFF)))
+                line.remove(0, 1);
             separator = ChooseSeparator(line);
             first = false;
         }

@@ -11,6 +11,9 @@ bool ReadRenamePairsFile(RenamePairsWindow& window, ImportedRenamePairs& pairs, 
     window.UpdatePairsImportedLabel();
     QString error;
     if (!ReadRenamePairsFile(path, pairs, error)) {
+        // The new names the old pairs gave must go with them, or they would stay on screen with
+        // nothing left to clear or view.
+        window.RefreshPreview();
         window.ShowError(error);
         return false;
     }

@@ -56,6 +56,8 @@ PreferenceSet ReadPreferences(CINIFile& ini)
 {
     PreferenceSet preferences;
     const QString section = Text(kPreferencesSection);
+    // The file is read once for all the keys, not looked at again for each.
+    ini.BeginUpdate();
     preferences.favouritePath = ini.GetString(section, Text(u"Favourite Path"), preferences.favouritePath);
     preferences.renamePairsPath = ini.GetString(section, Text(u"Rename Pairs Path"), preferences.renamePairsPath);
     for (const IntKey& entry : kIntKeys) {
@@ -67,6 +69,7 @@ PreferenceSet ReadPreferences(CINIFile& ini)
     preferences.sortDir = ini.GetInt(section, Text(u"Sort Dir"), preferences.sortDir);
     preferences.sortColumn = ini.GetInt(section, Text(u"Sort Column"), preferences.sortColumn);
     preferences.desktopRoot = ini.GetInt(section, Text(u"Desktop Root"), preferences.desktopRoot);
+    ini.EndUpdate();
     return preferences;
 }
 

@@ -1,18 +1,31 @@
 #include "app/settings/preferences_startup.h"
 
 #include "app/core/ini_file.h"
-#include "app/core/user_folders.h"
 #include "app/settings/preferences_window.h"
 #include "app/settings/profile_reset.h"
 #include "engine/text/command_line_arguments.h"
+#include "platform/file_write.h"
+#include "platform/fileops/system_error_text.h"
 #include "platform/profile_store.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kLastPathSelected = QStringLiteral("last_path_selected");
+
+QString NotReadMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason;
+}
+
+QString NotSavedMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("File ") + path + QStringLiteral(" could not be saved. ") + reason;
+}
 
 bool IsFavouritesFileName(const QString& path)
 {
@@ -70,6 +83,10 @@ void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& pro
         startCommandLine.clear();
     }
 
+    if (!ini.IsReadable())
+        window.ShowError(NotReadMessage(ini.GetPath(), ini.ErrorText()));
+    if (!profile.readProblem().isEmpty())
+        window.ShowError(NotReadMessage(profile.filePath(), profile.readProblem()));
     preferences = ReadPreferences(ini);
     window.ApplyPreferences(preferences);
 
@@ -88,8 +105,15 @@ bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStor
         profile.writeString(kSettingsSection, kLastPathSelected, folder);
     preferences.sortColumn = window.SortColumn();
     preferences.sortDir = window.SortAscending() ? 1 : 0;
-    const bool saved = CreateFolderTree(ini.GetPath()) && WritePreferences(ini, preferences);
+    // First, so that a file chosen by the Save As it may offer is the "Favourite Path" written below.
     if (preferences.autoSaveFavouriteOnExit)
         window.SaveCurrentFavourite();
+    const QString path = ini.GetPath();
+    const QString iniFolder = path.left(path.lastIndexOf(u'/'));
+    bool saved = false;
+    if (!iniFolder.isEmpty() && !CreatePrivateFolders(iniFolder))
+        window.ShowError(NotSavedMessage(path, systemErrorText(errno)));
+    else if (!(saved = WritePreferences(ini, preferences)))
+        window.ShowError(NotSavedMessage(path, ini.ErrorText()));
     return saved;
 }

@@ -6,13 +6,14 @@ class CINIFile;
 class PreferencesWindow;
 class ProfileStore;
 
-// Start-up of the main window: the "/RESET" command line, every preference read into `preferences`
+// Start-up of the main window: the "/RESET" command line, a preferences or profile file that cannot
+// be read shown as an error, every preference read into `preferences`
 // (the window's own set, which loading a favourites file may change) and applied, then the start
 // folder and the favourites file opened and the list's sort set.
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences);
 
-// Closing the main window: the listing stopped, the last folder kept in the profile, every
-// preference written, and the current favourite saved when asked to. False when the preferences
-// file was not saved.
+// Closing the main window: the listing stopped, the last folder kept in the profile, the current
+// favourite saved when asked to, then every preference written. False when the preferences file
+// was not saved; the window has then been told which file and why.
 bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, PreferenceSet& preferences);

@@ -30,4 +30,6 @@ public:
     virtual void CancelFolderListing() = 0;
     // As the Save command does: Save As when no favourites file is current.
     virtual void SaveCurrentFavourite() = 0;
+    // An error box: a settings file that could not be read or saved.
+    virtual void ShowError(const QString& message) = 0;
 };

@@ -1,6 +1,7 @@
 // What a favourites file costs: some 300 keys written one by one (each an atomic replace of the
 // file) or batched into one save, and read back; a huge file read; many pairs removed and rewritten.
 #include "app/core/ini_file.h"
+#include "app/settings/preference_set.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,6 +115,27 @@ void RewriteManyPairs(benchmark::State& state)
     }
 }
 BENCHMARK(RewriteManyPairs)->Unit(benchmark::kMillisecond);
+
+// Start-up with a preferences file of 62.7 MB, just under the reader's limit: every preference is
+// read from one reading of the file.
+void ReadPreferencesFromLargeFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillmark.ini"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("[Preferences]\nDisplay Icons=0\nSort Column=3\n[Filler]\n");
+    const QByteArray line = "Key=" + QByteArray(95, 'v') + '\n';
+    while (file.size() < qint64(62.7 * 1024 * 1024))
+        file.write(line);
+    file.close();
+    for (auto _ : state) {
+        CINIFile ini;
+        ini.SetPath(path);
+        benchmark::DoNotOptimize(ReadPreferences(ini));
+    }
+}
+BENCHMARK(ReadPreferencesFromLargeFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

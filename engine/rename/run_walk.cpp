@@ -34,8 +34,8 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
     const KeyReleaseGuard altGuard = KeyReleaseGuard::ForAlt(m_host.KeyState());
     const KeyReleaseGuard escapeGuard = KeyReleaseGuard::ForEscape(m_host.KeyState());
     CActivityLog log;
-    if (m_settings.logActivity)
-        log.Open();
+    if (m_settings.logActivity && !log.Open())
+        m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);
     m_host.StartProgress();
 
     RenameWalk walk(*this, pairs, log);

@@ -2,8 +2,7 @@
 
 #include "engine/rename/rename_run.h"
 #include "engine/rename/run_scopes.h"
-
-#include <QSaveFile>
+#include "platform/file_write.h"
 
 namespace {
 
@@ -12,18 +11,8 @@ QByteArray ShellQuoted(QByteArray text)
     return '\'' + text.replace('\'', "'\\''") + '\'';
 }
 
-// Whoever may read the script may run it; the umask already chose the readers.
-bool MakeExecutable(QFileDevice& file)
-{
-    QFileDevice::Permissions permissions = file.permissions();
-    if (permissions & QFileDevice::ReadOwner)
-        permissions |= QFileDevice::ExeOwner;
-    if (permissions & QFileDevice::ReadGroup)
-        permissions |= QFileDevice::ExeGroup;
-    if (permissions & QFileDevice::ReadOther)
-        permissions |= QFileDevice::ExeOther;
-    return file.setPermissions(permissions);
-}
+// Whoever may read a new script may run it; the umask chooses the readers.
+constexpr mode_t kScriptMode = 0777;
 
 }  // namespace
 
@@ -53,10 +42,9 @@ void CRenameRun::WriteUndoBatch()
         return;
     }
     const QByteArray batch = BuildUndoBatch(m_host.UndoList());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(batch) != batch.size() || !MakeExecutable(file)
-        || !file.commit()) {
-        m_host.ShowMessage(file.errorString(), MessageIcon::Error);
+    const PlatformStatus saved = SaveFileWhole(path, batch, kScriptMode);
+    if (!saved.ok()) {
+        m_host.ShowMessage(saved.text, MessageIcon::Error);
         return;
     }
     m_host.SetStatusMessage(QStringLiteral("批处理文件创建成功。"));

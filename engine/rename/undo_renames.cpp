@@ -101,8 +101,8 @@ void CRenameRun::UndoNow()
         return;
     WaitCursorScope waitCursor(m_host);
     CActivityLog log;
-    if (m_settings.logActivity)
-        log.Open();
+    if (m_settings.logActivity && !log.Open())
+        m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);
     // Newest first: a chain or a folder renamed before its content can only be taken back in reverse.
     // Names come back before any time: every change inside a folder moves the folder's own times.
     // An entry's old path holds for the moment its name came back; the older folder renames taken

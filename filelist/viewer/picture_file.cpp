@@ -1,14 +1,14 @@
 #include "picture_file.h"
 
+#include "platform/file_read.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 #include <array>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,29 +24,12 @@ bool ExistsAsFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-// A FIFO or a device named like a picture is opened without blocking and then refused.
-bool ReadRegularFile(const QString& path, QByteArray& bytes)
+// A FIFO or a device named like a picture is refused, never waited on.
+bool ReadPictureBytes(const QString& path, QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat status;
-    bool ok =
-        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0 && status.st_size <= kMaxFileBytes;
-    if (ok) {
-        bytes.resize(qsizetype(status.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        bytes.truncate(done);
-        ok = done > 0;
-    }
-    ::close(fd);
-    return ok;
+    FileReadResult read = ReadRegularFile(path, kMaxFileBytes);
+    bytes = std::move(read.bytes);
+    return read.ok() && !bytes.isEmpty();
 }
 
 }  // namespace
@@ -86,7 +69,7 @@ bool CPictureFile::LoadFile(const QString& path)
 {
     Clear();
     QByteArray bytes;
-    if (!ReadRegularFile(path, bytes))
+    if (!ReadPictureBytes(path, bytes))
         return false;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);

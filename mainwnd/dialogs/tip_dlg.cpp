@@ -2,6 +2,7 @@
 
 #include "engine/text/module_paths.h"
 #include "platform/app_paths.h"
+#include "platform/file_read.h"
 #include "ui/extended_message_box.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@ namespace {
 
 const QString kSection = QStringLiteral("Tip");
 constexpr qint64 kLineLength = 1000;
+// Far more tips than anyone writes; a larger file is not read.
+constexpr qint64 kMaxTipsSize = 4 * 1024 * 1024;
 
 bool IsTipLine(const QString& line)
 {
@@ -28,15 +31,27 @@ bool IsTipLine(const QString& line)
 
 }  // namespace
 
-CTipDlg::CTipDlg(QWidget* parent, const QString& tipsPath, const QString& iniPath) : QDialog(parent)
+CTipDlg::CTipDlg(QWidget* parent, const QString& tipsPath, const QString& iniPath) : QDialog(parent), m_ini(m_ownIni)
+{
+    m_ini.SetPath(iniPath.isEmpty() ? AppPaths::preferencesIniPath() : iniPath);
+    Build(tipsPath);
+}
+
+CTipDlg::CTipDlg(QWidget* parent, const QString& tipsPath, CINIFile& ini) : QDialog(parent), m_ini(ini)
+{
+    Build(tipsPath);
+}
+
+void CTipDlg::Build(const QString& tipsPath)
 {
     setWindowTitle(QStringLiteral("每日提示"));
-    m_ini.SetPath(iniPath.isEmpty() ? AppPaths::preferencesIniPath() : iniPath);
     m_startUp = m_ini.GetInt(kSection, QStringLiteral("StartUp"), 1);
     qint64 position = qint64(m_ini.GetUInt64(kSection, QStringLiteral("FilePos"), 0));
 
-    m_file.setFileName(tipsPath.isEmpty() ? GetModuleFolder() + QStringLiteral("Tips.txt") : tipsPath);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    const FileReadResult tips =
+        ReadRegularFile(tipsPath.isEmpty() ? GetModuleFolder() + QStringLiteral("Tips.txt") : tipsPath, kMaxTipsSize);
+    m_file.setData(tips.bytes);
+    if (!tips.ok() || !m_file.open(QIODevice::ReadOnly)) {
         m_tip = QStringLiteral("每日提示文件不在程序目录中");
     } else {
         m_hasFile = true;

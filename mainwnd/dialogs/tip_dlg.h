@@ -2,8 +2,8 @@
 
 #include "app/core/ini_file.h"
 
+#include <QBuffer>
 #include <QDialog>
-#include <QFile>
 #include <QString>
 
 class QCheckBox;
@@ -18,6 +18,8 @@ class CTipDlg : public QDialog {
 public:
     // Without paths: "Tips.txt" beside the program and the program's preferences file.
     explicit CTipDlg(QWidget* parent = nullptr, const QString& tipsPath = {}, const QString& iniPath = {});
+    // Over the preferences file the caller has read already, so that it is not read again.
+    CTipDlg(QWidget* parent, const QString& tipsPath, CINIFile& ini);
     // Stores the position of the next tip.
     ~CTipDlg() override;
 
@@ -33,10 +35,13 @@ protected:
     virtual void ShowReadError();
 
 private:
+    void Build(const QString& tipsPath);
     bool readLine(QString& line);
 
-    CINIFile m_ini;
-    QFile m_file;
+    CINIFile m_ownIni;
+    CINIFile& m_ini;
+    // The tips file, read whole when the dialog is made: only a regular file of a sensible size.
+    QBuffer m_file;
     bool m_hasFile = false;
     bool m_readErrorPending = false;
     int m_startUp = 1;

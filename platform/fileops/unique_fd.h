@@ -22,6 +22,14 @@ public:
         return fd >= 0 && ::close(fd) != 0 ? errno : 0;
     }
 
+    // Hands the descriptor over; it is not closed here any more.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
     void reset(int fd = -1)
     {
         if (m_fd >= 0)

@@ -1,5 +1,6 @@
 #include "app/core/activity_log.h"
 #include "file_contents.h"
+#include "hostile_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -77,10 +78,32 @@ TEST(ActivityLog, UnopenableFileLeavesLogClosed)
 {
     QTemporaryDir dir;
     CActivityLog log;
-    log.Open(dir.filePath("missing/sub/x.log"));
+    EXPECT_FALSE(log.Open(dir.filePath("missing/sub/x.log")));
     EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(log.ErrorText(), "File " + dir.filePath("missing/sub/x.log")
+                                   + " could not be opened. The system cannot find the file specified.");
     log.WriteLine(QStringLiteral("nothing"));
 }
+
+namespace {
+
+class HostileActivityLog : public ::testing::TestWithParam<HostileFileCase> { };
+
+TEST_P(HostileActivityLog, RefusedWithAReasonInsteadOfWaitedOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Quillmark.log");
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path));
+    CActivityLog log;
+    EXPECT_FALSE(log.Open(path));
+    EXPECT_EQ(log.ErrorText(), "File " + path + " could not be opened. It is not a regular file.");
+    log.WriteLine(QStringLiteral("nothing"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileActivityLog, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
 
 TEST(ActivityLog, DefaultPathInDocuments)
 {

@@ -2,8 +2,10 @@
 #include "app/core/ini_file.h"
 #include "app/core/text_encoding_guess.h"
 #include "file_contents.h"
+#include "hostile_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -453,4 +455,39 @@ TEST_F(IniFileTest, ManyRemovalsThenWritesKeepOrderAndDuplicates)
     ini.WriteInt("S", "y", 2);
     ASSERT_TRUE(ini.EndUpdate());
     EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nK=second\nx=1\ny=2\n\n[T]\n"));
+}
+
+namespace {
+
+class IniHostileFile : public ::testing::TestWithParam<HostileFileCase> { };
+
+TEST_P(IniHostileFile, RefusedWithItsReasonAndNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillmark.ini"));
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path));
+    CINIFile ini;
+    ini.SetPath(path);
+    EXPECT_FALSE(ini.IsReadable());
+    EXPECT_EQ(ini.ErrorText(), QStringLiteral("It is not a regular file."));
+    EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
+    EXPECT_FALSE(ini.WriteInt("S", "k", 2));
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "what could not be read is not replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniHostileFile, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST_F(IniFileTest, OversizedFileIsRefusedWithItsReason)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(65) << 20));
+    file.close();
+    EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
+    EXPECT_FALSE(ini.WriteInt("S", "k", 2));
+    EXPECT_EQ(ini.ErrorText(), QStringLiteral("It is larger than 64 MB."));
+    EXPECT_EQ(QFileInfo(path).size(), qint64(65) << 20);
 }

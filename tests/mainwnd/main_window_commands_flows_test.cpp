@@ -1,3 +1,4 @@
+#include "hostile_files.h"
 #include "main_window_commands_fixture.h"
 
 #include "filelist/shell_list_ctrl.h"
@@ -585,6 +586,49 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
     EXPECT_FALSE(label->isVisible());
     EXPECT_TRUE(m_window->RenamePairs().newNames.isEmpty());
     EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
+}
+
+// A pairs file that cannot be read takes the new names of the pairs before it off the list, as it
+// takes the pairs: nothing is left on screen that Clear and View could not reach.
+TEST_F(MainWindowCommandsTest, FailedPairsImportLeavesNoNewNamesOfTheOldPairs)
+{
+    CreateFile(QStringLiteral("old.txt"));
+    Open();
+    ListFiles();
+    SelectAllRows();
+    ImportPairs();
+    ASSERT_TRUE(WaitUntil([this] { return NewNames().contains(QStringLiteral("new.txt")); }));
+
+    const QString fifo = m_settings.filePath(QStringLiteral("pairs.txt"));
+    ASSERT_TRUE(PlantHostileFile(HostileFile::Fifo, fifo));
+    m_modals.texts.clear();
+    m_modals.Queue(ChooseFile(fifo));
+    Trigger(kCommandImportRenamePairs);
+    ASSERT_TRUE(WaitUntil([this] { return m_modals.texts.size() >= 2; }));
+    EXPECT_EQ(m_modals.texts.value(1), "File " + fifo + " could not be opened. It is not a regular file.");
+    EXPECT_TRUE(m_window->RenamePairs().newNames.isEmpty());
+    ASSERT_TRUE(WaitUntil([this] { return !NewNames().contains(QStringLiteral("new.txt")); }));
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
+    EXPECT_FALSE(Action(kCommandViewRenamePairs)->isEnabled());
+}
+
+// A preferences file too large to read is said at start and at close, where the session's changes
+// could not be saved: nothing is lost without a word, and the file is left as it was.
+TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadOrSavedIsSaidAtStartAndClose)
+{
+    QFile huge(m_iniPath);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(65) << 20));
+    huge.close();
+    Open();
+    const QString reason = QStringLiteral("It is larger than 64 MB.");
+    EXPECT_TRUE(m_modals.texts.contains("File " + m_iniPath + " could not be opened. " + reason))
+        << m_modals.texts.join(u'\n').toStdString();
+    m_modals.texts.clear();
+    CloseWindow();
+    EXPECT_EQ(m_modals.texts, QStringList {"File " + m_iniPath + " could not be saved. " + reason});
+    EXPECT_EQ(QFileInfo(m_iniPath).size(), qint64(65) << 20);
 }
 
 // Resting the mouse on a free-text field shows its whole text.

@@ -1,3 +1,4 @@
+#include "hostile_files.h"
 #include "ui/dib_bitmap.h"
 #include "ui_test_support.h"
 
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,23 @@ TEST(DibBitmap, SavesAFileThatLoadsBackTheSame)
     CDIBitmap again;
     ASSERT_TRUE(LoadBytes(again, saved));
     EXPECT_EQ(again.ToImage(), bitmap.ToImage());
+}
+
+TEST(DibBitmap, FilesSaveWholeAndOnlyRegularFilesLoad)
+{
+    QTemporaryDir dir;
+    CDIBitmap bitmap;
+    ASSERT_TRUE(LoadBytes(bitmap, MakeBmp()));
+    const QString path = dir.filePath(QStringLiteral("saved.bmp"));
+    ASSERT_TRUE(bitmap.Save(path));
+    CDIBitmap again;
+    ASSERT_TRUE(again.Load(path));
+    EXPECT_EQ(again.ToImage(), bitmap.ToImage());
+    for (const HostileFileCase& c : kHostileFiles) {
+        const QString hostile = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".bmp"));
+        ASSERT_TRUE(PlantHostileFile(c.kind, hostile)) << c;
+        EXPECT_FALSE(again.Load(hostile)) << c;
+    }
 }
 
 TEST(DibBitmap, ImagesBecomeTwentyFourOrIndexedBitmapsThatSaveCorrectly)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,18 +79,16 @@ struct ChildResult {
     QString stdErr;
 };
 
-// Runs the crash in a child that installed the handler with the given report path and temporary folder.
-ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QString& tempFolder,
+// Runs the crash in a child that installed the handler with the given report path and per-user data
+// folder, which takes the note for the next start and the report that the program's folder refuses.
+ChildResult CrashInChild(void (*crash)(), const QString& reportPath, const QString& dataFolder,
                          const QString& errorFile)
 {
     const pid_t child = fork();
     if (child == 0) {
         const int errorFd = ::open(QFile::encodeName(errorFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(errorFd, STDERR_FILENO);
-        ::setenv("TMPDIR", QFile::encodeName(tempFolder).constData(), 1);
-        // The note for the next start goes beside the report, never into the user's folders.
-        ::setenv("QMK_DATA_DIR", QFile::encodeName(QFileInfo(reportPath).path() + QStringLiteral("/data")).constData(),
-                 1);
+        ::setenv("QMK_DATA_DIR", QFile::encodeName(dataFolder).constData(), 1);
         if (!InstallCrashHandler())
             ::_exit(3);
         SetCrashReportPath(reportPath);
@@ -115,7 +114,7 @@ TEST_P(CrashReport, WrittenBesideTheProgram)
 {
     const CrashCase& c = GetParam();
     const QString report = m_dir.filePath(QStringLiteral("Quillmark.rpt"));
-    const ChildResult result = CrashInChild(c.crash, report, m_dir.filePath(QStringLiteral("none")),
+    const ChildResult result = CrashInChild(c.crash, report, m_dir.filePath(QStringLiteral("data")),
                                             m_dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, c.expectedSignal);
 
@@ -130,7 +129,8 @@ TEST_P(CrashReport, WrittenBesideTheProgram)
     EXPECT_TRUE(text.contains(QStringLiteral("\nCall stack:\n")));
     // The abort that follows std::terminate is a second crash and gets no report of its own.
     EXPECT_EQ(text.count(QStringLiteral("Exception code:")), 1);
-    EXPECT_FALSE(QFile::exists(report + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("Quillmark.rpt"), QStringLiteral("stderr.txt")}));
     EXPECT_TRUE(result.stdErr.contains(QStringLiteral("崩溃报告已保存到 \"") + report + u'"'));
 }
 
@@ -138,7 +138,7 @@ TEST(CrashNotice, NextStartLearnsWhereTheReportIsOnce)
 {
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("Quillmark.rpt"));
-    CrashInChild([] { std::abort(); }, report, dir.filePath(QStringLiteral("none")),
+    CrashInChild([] { std::abort(); }, report, dir.filePath(QStringLiteral("data")),
                  dir.filePath(QStringLiteral("stderr.txt")));
 
     const QByteArray saved = qgetenv("QMK_DATA_DIR");
@@ -161,28 +161,58 @@ TEST(CrashNotice, NextStartLearnsWhereTheReportIsOnce)
 INSTANTIATE_TEST_SUITE_P(Crashes, CrashReport, ::testing::ValuesIn(kCrashCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CrashReportFallback, TemporaryFolderWhenTheProgramFolderRefuses)
+// A fresh account has no data folder yet, not even the folders above it.
+TEST(CrashReportFallback, PerUserFolderWhenTheProgramFolderRefuses)
 {
     QTemporaryDir dir;
-    const QString temp = dir.filePath(QStringLiteral("temp"));
-    ASSERT_TRUE(QDir().mkpath(temp));
-    const QString missingFolderReport = dir.filePath(QStringLiteral("missing/Quillmark.rpt"));
-    const ChildResult result =
-        CrashInChild(kCrashCases[2].crash, missingFolderReport, temp, dir.filePath(QStringLiteral("stderr.txt")));
+    const QString data = dir.filePath(QStringLiteral("home/.local/share/Quillmark"));
+    const ChildResult result = CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("missing/Quillmark.rpt")),
+                                            data, dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
-    EXPECT_TRUE(ReadFileText(temp + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
+    const QString report = data + QStringLiteral("/Quillmark.rpt");
+    EXPECT_TRUE(ReadFileText(report).contains(QStringLiteral("SIGABRT")));
+    for (const char* folder : {"home", "home/.local", "home/.local/share", "home/.local/share/Quillmark"}) {
+        struct stat info { };
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QString::fromLatin1(folder))).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+    EXPECT_EQ(ReadFileText(data + QStringLiteral("/last_crash")), report + u'\n');
+}
+
+// Another user's links where the report and its temporary file would go: they are replaced or passed
+// by, and what they point to stays as it was.
+TEST(CrashReportFallback, PlantedLinksAreNotFollowed)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    for (const char* name : {"Quillmark.rpt", "Quillmark.rpt.part", "last_crash"})
+        ASSERT_TRUE(QFile::link(victim, data + u'/' + QString::fromLatin1(name)));
+
+    const ChildResult result = CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("missing/Quillmark.rpt")),
+                                            data, dir.filePath(QStringLiteral("stderr.txt")));
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_EQ(ReadFileBytes(victim), QByteArray("precious"));
+    EXPECT_FALSE(QFileInfo(data + QStringLiteral("/Quillmark.rpt")).isSymLink());
+    EXPECT_TRUE(ReadFileText(data + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
 }
 
 TEST(CrashReportFallback, NoFolderTakesTheReport)
 {
     QTemporaryDir dir;
-    // A temporary "folder" that is a plain file takes nothing, even for root.
+    // A data "folder" under a plain file takes nothing, even for root.
     const QString notAFolder = dir.filePath(QStringLiteral("plain"));
     QFile plain(notAFolder);
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
-    const ChildResult result = CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("a/Quillmark.rpt")),
-                                            notAFolder, dir.filePath(QStringLiteral("stderr.txt")));
+    const ChildResult result =
+        CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("a/Quillmark.rpt")),
+                     notAFolder + QStringLiteral("/data"), dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
     EXPECT_TRUE(result.stdErr.contains(QStringLiteral("无法保存崩溃报告。"))) << result.stdErr.toStdString();
 }
@@ -196,7 +226,7 @@ TEST(CrashHandler, RestoredHandlerWritesNothing)
             RestoreCrashHandler();
             std::abort();
         },
-        report, dir.path(), dir.filePath(QStringLiteral("stderr.txt")));
+        report, dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
     EXPECT_FALSE(QFile::exists(report));
 }

@@ -3,6 +3,7 @@
 #include "app/favourites/favourites_load.h"
 #include "app/favourites/favourites_window.h"
 #include "app/settings/preference_set.h"
+#include "hostile_files.h"
 
 #include <QTemporaryDir>
 
@@ -62,8 +63,60 @@ TEST_F(FavouritesLoadTest, FailedSaveIsShownAndNotReportedAsSaved)
 {
     preferences.favouritePath = path("missing/set.qmk");
     EXPECT_FALSE(SaveFavourites(window, preferences, path("missing/set.qmk")));
-    EXPECT_EQ(window.calls, QStringList {"error File " + path("missing/set.qmk") + " could not be saved."});
+    EXPECT_EQ(window.calls, QStringList {"error File " + path("missing/set.qmk")
+                                         + " could not be saved. The system cannot find the file specified."});
 }
+
+// What the file cannot hold whole is refused, not cut; the old file stays as it was.
+TEST_F(FavouritesLoadTest, SetUpTooLargeForTheFileIsRefusedWithItsReason)
+{
+    window.current.criteria.add.prefix = QStringLiteral("old");
+    ASSERT_TRUE(SaveFavourites(window, preferences, path("set.qmk")));
+    FavouriteSetup longScript = window.current;
+    // 10,000 pieces of 900 base64 characters hold 6,750,000 bytes of script.
+    longScript.criteria.scriptText = QString(6'750'001, u'x');
+    FavouriteSetup manyPairs = window.current;
+    TRANSLATIONPAIR pair;
+    pair.sourceCodes = QStringLiteral("65");
+    pair.targetCodes = QStringLiteral("97");
+    for (int i = 0; i < 501; ++i)
+        manyPairs.criteria.translations.append(pair);
+    const struct {
+        const FavouriteSetup& setup;
+        const char* reason;
+    } cases[] = {
+        {longScript, "The JavaScript renaming script is too long to be stored."},
+        {manyPairs, "More than 500 character translations cannot be stored."},
+    };
+    for (const auto& c : cases) {
+        window.calls.clear();
+        window.current = c.setup;
+        EXPECT_FALSE(SaveFavourites(window, preferences, path("set.qmk")));
+        EXPECT_EQ(window.calls, QStringList {"error File " + path("set.qmk") + " could not be saved. " + c.reason});
+        EXPECT_EQ(ReadFavouritesFile(path("set.qmk")).criteria.add.prefix, QStringLiteral("old"));
+    }
+}
+
+namespace {
+
+class HostileFavouritesFile : public FavouritesLoadTest, public ::testing::WithParamInterface<HostileFileCase> { };
+
+}  // namespace
+
+TEST_P(HostileFavouritesFile, RefusedWithAReasonAndNothingChanges)
+{
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path("set.qmk")));
+    window.applied.criteria.add.prefix = QStringLiteral("kept");
+    preferences.favouritePath = path("before.qmk");
+    LoadFavourites(window, preferences, path("set.qmk"), true);
+    EXPECT_EQ(window.calls,
+              QStringList {"error File " + path("set.qmk") + " could not be opened. It is not a regular file."});
+    EXPECT_EQ(window.applied.criteria.add.prefix, QStringLiteral("kept"));
+    EXPECT_EQ(preferences.favouritePath, path("before.qmk"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileFavouritesFile, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FavouritesLoadTest, LoadingAMissingFileResetsAndKeepsTheFavouritePath)
 {

@@ -4,10 +4,12 @@
 #include "app/settings/preferences_window.h"
 #include "app/settings/profile_reset.h"
 #include "file_contents.h"
+#include "hostile_files.h"
 #include "platform/profile_store.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,16 @@ public:
     int SortColumn() override { return 4; }
     bool SortAscending() override { return false; }
     void CancelFolderListing() override { calls.append(QStringLiteral("cancel listing")); }
-    void SaveCurrentFavourite() override { calls.append(QStringLiteral("save favourite")); }
+    void SaveCurrentFavourite() override
+    {
+        calls.append(QStringLiteral("save favourite"));
+        if (!saveAsChoice.isEmpty())
+            m_preferences.favouritePath = saveAsChoice;
+    }
+    void ShowError(const QString& message) override { calls.append(QStringLiteral("error ") + message); }
+
+    // What the Save As of a window without a current favourites file chooses.
+    QString saveAsChoice;
 
     bool answerYes = false;
     bool virtualSelected = false;
@@ -226,7 +237,58 @@ TEST_F(PreferencesTest, FailedSaveIsReportedAndKeepsTheOldFile)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(SavePreferencesOnExit(window, ini, profile, preferences));
+    EXPECT_EQ(window.calls, QStringList({"cancel listing", "error File " + path("blocker/Quillmark.ini")
+                                                               + " could not be saved. The system cannot find the "
+                                                                 "path specified."}));
 }
+
+TEST_F(PreferencesTest, FileTooLargeToReadIsReportedAtStartAndAtExit)
+{
+    ASSERT_TRUE(QDir().mkpath(path("config/Quillmark")));
+    QFile huge(iniPath);
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(65) << 20));
+    huge.close();
+    LoadPreferences(window, ini, profile, QString(), preferences);
+    const QString reason = QStringLiteral("It is larger than 64 MB.");
+    EXPECT_EQ(window.calls.value(0), "error File " + iniPath + " could not be opened. " + reason);
+    EXPECT_EQ(preferences.displayIcons, 1);
+    window.calls.clear();
+    EXPECT_FALSE(SavePreferencesOnExit(window, ini, profile, preferences));
+    EXPECT_EQ(window.calls,
+              QStringList({"cancel listing", "error File " + iniPath + " could not be saved. " + reason}));
+}
+
+namespace {
+
+class PreferencesHostileFile : public PreferencesTest, public ::testing::WithParamInterface<HostileFileCase> { };
+
+}  // namespace
+
+TEST_P(PreferencesHostileFile, PreferencesFileIsRefusedAndTheWindowStarts)
+{
+    ASSERT_TRUE(QDir().mkpath(path("config/Quillmark")));
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, iniPath));
+    LoadPreferences(window, ini, profile, QString(), preferences);
+    EXPECT_EQ(window.calls.value(0), "error File " + iniPath + " could not be opened. It is not a regular file.");
+    EXPECT_EQ(window.applyCount, 1);
+}
+
+TEST_P(PreferencesHostileFile, ProfileFileIsRefusedAndTheWindowStarts)
+{
+    const QString profilePath = path("hostile.conf");
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, profilePath));
+    ProfileStore hostile(profilePath);
+    EXPECT_EQ(hostile.readProblem(), QStringLiteral("It is not a regular file."));
+    window.virtualSelected = true;
+    LoadPreferences(window, ini, hostile, QString(), preferences);
+    EXPECT_EQ(window.calls.value(0), "error File " + profilePath + " could not be opened. It is not a regular file.");
+    EXPECT_FALSE(hostile.writeString(QStringLiteral("Settings"), QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_FALSE(QFileInfo(profilePath).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreferencesHostileFile, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, ResetAsksAndDeletesOnlyOnYes)
 {
@@ -288,4 +350,16 @@ TEST_F(PreferencesTest, AutoSaveOfTheFavouriteAtExit)
     preferences.autoSaveFavouriteOnExit = 1;
     ASSERT_TRUE(SavePreferencesOnExit(window, ini, profile, preferences));
     EXPECT_EQ(window.calls, QStringList({"cancel listing", "save favourite"}));
+}
+
+// Without a current favourites file the save at exit asks where to save: that file is the one the
+// next start opens.
+TEST_F(PreferencesTest, FileChosenByTheSaveAsAtExitIsRemembered)
+{
+    preferences.autoSaveFavouriteOnExit = 1;
+    window.saveAsChoice = path("chosen.qmk");
+    ASSERT_TRUE(SavePreferencesOnExit(window, ini, profile, preferences));
+    CINIFile again;
+    again.SetPath(iniPath);
+    EXPECT_EQ(ReadPreferences(again).favouritePath, path("chosen.qmk"));
 }

@@ -1,8 +1,10 @@
+#include "app/core/code_page.h"
 #include "app/pairs/rename_pairs_file.h"
 #include "app/pairs/rename_pairs_import.h"
 #include "app/pairs/rename_pairs_window.h"
 #include "app/pairs/utf16_line_reader.h"
 #include "app/settings/preference_set.h"
+#include "hostile_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +75,10 @@ const PairsCase kCases[] = {
     {"OneInvalidByteMakesTheWholeFileEightBit",
      "café|a\nb|\xE9\n",
      {{QString::fromUtf16(u"caf\u00E3\u00A9"), "a"}, {"b", QString::fromUtf16(u"\u00E9")}}},
+    // Written by Windows in the users' code page: no mark, not UTF-8.
+    {"ChineseNamesInCodePage936",
+     EncodeCodePage(QStringLiteral("旧名字.txt|新名字.txt\r\n图片 1.jpg|照片 1.jpg\r\n"), CodePage::SimplifiedChinese),
+     {{"旧名字.txt", "新名字.txt"}, {"图片 1.jpg", "照片 1.jpg"}}},
     {"WindowsFullPath", "C:\\Data\\A.txt|B.txt\n", {{"c:\\data\\a.txt", "B.txt"}}, true},
     {"NativeFullPath", "/home/u/A.txt|B.txt\nx|y\n", {{"/home/u/a.txt", "B.txt"}, {"x", "y"}}, true},
     {"OneByteFile", "x", {}},
@@ -195,7 +201,45 @@ TEST(ImportRenamePairs, UnreadableFileEmptiesThePairsAndSaysWhy)
     EXPECT_TRUE(pairs.newNames.isEmpty());
     EXPECT_FALSE(pairs.fullPath);
     EXPECT_EQ(preferences.renamePairsPath, QStringLiteral("/nonexistent/pairs.txt"));
-    ASSERT_EQ(window.calls.size(), 4);
-    EXPECT_TRUE(window.calls[3].startsWith("error File /nonexistent/pairs.txt could not be opened. "));
-    EXPECT_GT(window.calls[3].size(), QStringLiteral("error File /nonexistent/pairs.txt could not be opened. ").size());
+    // The preview is computed again, so no new name of the old pairs stays on screen.
+    EXPECT_EQ(window.calls,
+              QStringList({"choose ", "status 导入成双从 pairs.txt", "label", "refresh",
+                           "error File /nonexistent/pairs.txt could not be opened. The system cannot find the file "
+                           "specified."}));
+}
+
+namespace {
+
+class HostilePairsFile : public ::testing::TestWithParam<HostileFileCase> { };
+
+TEST_P(HostilePairsFile, RefusedWithAReason)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/pairs.txt";
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path));
+    ImportedRenamePairs pairs;
+    pairs.newNames.insert("x", "y");
+    QString error;
+    EXPECT_FALSE(ReadRenamePairsFile(path, pairs, error));
+    EXPECT_TRUE(pairs.newNames.isEmpty());
+    EXPECT_EQ(error, "File " + path + " could not be opened. It is not a regular file.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostilePairsFile, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+TEST(RenamePairsFile, OversizedFileIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/pairs.txt";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(CUTF16File::kMaxFileSize + 1));
+    file.close();
+    ImportedRenamePairs pairs;
+    QString error;
+    EXPECT_FALSE(ReadRenamePairsFile(path, pairs, error));
+    EXPECT_EQ(error, "File " + path + " could not be opened. It is larger than 16 MB.");
 }

@@ -1,3 +1,4 @@
+#include "hostile_files.h"
 #include "tests/engine/rename/rename_fixture.h"
 
 #include "platform/fileops/fileop_faults.h"
@@ -330,4 +331,25 @@ TEST_F(RenameTest, TheActivityLogHasALineForEveryRenameFailureAndUndo)
     EXPECT_TRUE(lines[1].contains("Target item '" + QFile::decodeName(path("taken")) + "' already exists."));
     EXPECT_TRUE(lines[1].endsWith("Ignore this error and continue processing?"));
     EXPECT_TRUE(lines[2].endsWith(" - UNDO! Renamed \"" + b + "\" back to \"" + a + "\""));
+}
+
+// A FIFO or a link to /dev/zero in place of the log is refused, said once, and the run goes on.
+TEST_F(RenameTest, ActivityLogThatIsNoRegularFileIsReportedAndNotWaitedOn)
+{
+    for (const HostileFileCase& c : kHostileFiles) {
+        const QByteArray folder = QByteArray(c.name) + "-docs";
+        ASSERT_EQ(::mkdir(path(folder).constData(), 0700), 0);
+        ASSERT_EQ(::mkdir(path(folder + "/Quillmark").constData(), 0700), 0);
+        const QString log = QFile::decodeName(path(folder + "/Quillmark/Quillmark.log"));
+        ASSERT_TRUE(PlantHostileFile(c.kind, log)) << c;
+        qputenv("QMK_DOCUMENTS_DIR", path(folder));
+        writeFile(QByteArray(c.name) + "-old", "");
+        host.settings.logActivity = true;
+        host.messages.clear();
+        AddRow(QByteArray(c.name) + "-old", QString::fromLatin1(c.name) + QStringLiteral("-new"));
+        Rename();
+        qunsetenv("QMK_DOCUMENTS_DIR");
+        EXPECT_EQ(host.messages, QStringList {"File " + log + " could not be opened. It is not a regular file."}) << c;
+        EXPECT_TRUE(readFile(QByteArray(c.name) + "-new").has_value()) << c;
+    }
 }

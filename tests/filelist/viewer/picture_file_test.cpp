@@ -1,4 +1,5 @@
 #include "filelist/viewer/picture_file.h"
+#include "hostile_files.h"
 
 #include "picture_test_images.h"
 
@@ -81,9 +82,12 @@ TEST_F(PictureFileTest, BrokenAndHostileFilesLoadNothing)
 
     ASSERT_TRUE(QDir().mkpath(Path("folder.jpg")));
     EXPECT_FALSE(m_picture.Load(Path("folder.jpg")));
-    // A FIFO is never waited on.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.jpg")).constData(), 0600), 0);
-    EXPECT_FALSE(m_picture.Load(Path("pipe.jpg")));
+    // A FIFO is never waited on, a link to /dev/zero never read.
+    for (const HostileFileCase& c : kHostileFiles) {
+        const QString hostile = Path(QString::fromLatin1(c.name) + QStringLiteral(".jpg"));
+        ASSERT_TRUE(PlantHostileFile(c.kind, hostile)) << c;
+        EXPECT_FALSE(m_picture.Load(hostile)) << c;
+    }
 }
 
 TEST_F(PictureFileTest, HugeDimensionsAreRefused)

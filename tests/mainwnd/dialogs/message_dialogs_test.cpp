@@ -1,4 +1,5 @@
 #include "dialog_test_support.h"
+#include "hostile_files.h"
 
 #include "mainwnd/dialogs/about_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
@@ -105,6 +106,30 @@ TEST_F(TipFiles, CommentsAreSkippedAndTheLastTipWraps)
     ClickControl(&dialog, 1077);
     EXPECT_EQ(dialog.GetTip(), QStringLiteral("第一条提示"));
     EXPECT_EQ(dialog.errors, 0);
+}
+
+TEST_F(TipFiles, TipsFileThatIsNoRegularFileIsNotWaitedOn)
+{
+    for (const HostileFileCase& c : kHostileFiles) {
+        const QString tips = m_folder.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(PlantHostileFile(c.kind, tips)) << c;
+        QuietTipDlg dialog(nullptr, tips, Ini());
+        EXPECT_EQ(dialog.GetTip(), QStringLiteral("每日提示文件不在程序目录中")) << c;
+        EXPECT_FALSE(Control<QPushButton>(&dialog, 1077)->isEnabled()) << c;
+    }
+}
+
+// The main window hands over the preferences file it has read; what the dialog stores goes there.
+TEST_F(TipFiles, SharedPreferencesFileKeepsThePosition)
+{
+    const QString tips = Write("one\ntwo\n");
+    CINIFile ini;
+    ini.SetPath(Ini());
+    {
+        QuietTipDlg dialog(nullptr, tips, ini);
+        EXPECT_EQ(dialog.GetTip(), QStringLiteral("one"));
+    }
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Tip"), QStringLiteral("FilePos"), -1), 4);
 }
 
 TEST_F(TipFiles, CloseWritesStartUpAndTheCloseBoxDoesNot)
