@@ -1,8 +1,8 @@
 #include "app/core/activity_log.h"
 
 #include "app/core/user_folders.h"
+#include "platform/name_bytes.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -46,7 +46,7 @@ void CActivityLog::Open(const QString& path)
 {
     Close();
     const QString target = path.isEmpty() ? GetDefaultLogPath() : path;
-    m_fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    m_fd = ::open(NameBytes(target).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 }
 
 QString CActivityLog::FormatTime(const QDateTime& utc, const QLocale& locale)

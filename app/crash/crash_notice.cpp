@@ -1,6 +1,7 @@
 #include "app/crash/crash_notice.h"
 
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,6 @@ QString TakeLastCrashReport()
     const QByteArray bytes = note.read(kMaxNoteSize);
     note.close();
     QFile::remove(notePath);
-    const QString report = QFile::decodeName(bytes.trimmed());
+    const QString report = NameText(bytes.trimmed());
     return !report.isEmpty() && QFileInfo(report).isFile() ? report : QString();
 }

@@ -1,7 +1,7 @@
 #include "picture_file.h"
+#include "platform/name_bytes.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <array>
@@ -21,13 +21,13 @@ constexpr int kMaxShownSide = 4096;
 bool ExistsAsFile(const QString& path)
 {
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::stat(NameBytes(path).constData(), &status) == 0;
 }
 
 // A FIFO or a device named like a picture is opened without blocking and then refused.
 bool ReadRegularFile(const QString& path, QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(NameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat status;
