@@ -1,4 +1,5 @@
 #include "desktop_link_file.h"
+#include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QUrl>
@@ -17,7 +18,7 @@ QString ResolveDesktopLink(const QString& path)
     if (!path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive))
         return {};
     struct stat status;
-    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
+    if (stat(NameBytes(path).constData(), &status) != 0 || !S_ISREG(status.st_mode)
         || status.st_size > kLargestLinkFile)
         return {};
     QFile file(path);

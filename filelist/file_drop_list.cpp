@@ -3,9 +3,9 @@
 #include "desktop_link_file.h"
 #include "engine/text/case_mapping.h"
 #include "engine/text/path_parts.h"
+#include "platform/name_bytes.h"
 
 #include <QDragEnterEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QUrl>
@@ -49,7 +49,7 @@ int CFileDropListCtrl::InsertDroppedPath(const QString& path)
 bool CFileDropListCtrl::Classify(const QString& path, int& kind) const
 {
     struct stat status;
-    if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0)
+    if (path.isEmpty() || stat(NameBytes(path).constData(), &status) != 0)
         return false;
     if (S_ISDIR(status.st_mode)) {
         kind = DroppedFolder;

@@ -13,6 +13,7 @@
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "script/script_engine.h"
 #include "ui/font_face.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFont>
 
 #include <algorithm>
@@ -34,7 +34,7 @@ QStringList ArgumentsOf(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(NameText(argv[i]));
     return arguments;
 }
 

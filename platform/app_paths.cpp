@@ -1,4 +1,5 @@
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,7 @@ QString homeFolder()
 // A folder only this user may enter: created 0700, or checked when it exists already.
 bool ensurePrivateFolder(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = NameBytes(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info { };

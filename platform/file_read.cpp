@@ -2,8 +2,7 @@
 
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/unique_fd.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,7 +75,7 @@ FileReadResult OpenChecked(const QByteArray& nativePath, int flags, qint64 maxBy
 FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes)
 {
     UniqueFd fd;
-    FileReadResult result = OpenChecked(QFile::encodeName(path), O_RDONLY, maxBytes, fd);
+    FileReadResult result = OpenChecked(NameBytes(path), O_RDONLY, maxBytes, fd);
     if (!result.ok())
         return result;
     struct stat info { };
@@ -107,14 +106,14 @@ FileReadResult ReadRegularFile(const QString& path, qint64 maxBytes)
 FileReadResult CheckRegularFile(const QString& path, qint64 maxBytes)
 {
     UniqueFd fd;
-    return OpenChecked(QFile::encodeName(path), O_RDONLY, maxBytes, fd);
+    return OpenChecked(NameBytes(path), O_RDONLY, maxBytes, fd);
 }
 
 int OpenRegularFileForAppend(const QString& path, QString* error)
 {
     UniqueFd fd;
     const FileReadResult result =
-        OpenChecked(QFile::encodeName(path), O_WRONLY | O_APPEND | O_CREAT, std::numeric_limits<qint64>::max(), fd);
+        OpenChecked(NameBytes(path), O_WRONLY | O_APPEND | O_CREAT, std::numeric_limits<qint64>::max(), fd);
     if (!result.ok()) {
         if (error)
             *error = result.error;

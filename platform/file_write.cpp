@@ -1,8 +1,7 @@
 #include "platform/file_write.h"
 
 #include "platform/fileops/system_error_text.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -91,7 +90,7 @@ bool CreatePrivateFolders(const char* folder)
 
 bool CreatePrivateFolders(const QString& folder)
 {
-    return CreatePrivateFolders(QFile::encodeName(folder).constData());
+    return CreatePrivateFolders(NameBytes(folder).constData());
 }
 
 int CreateExclusiveTemp(const char* target, mode_t mode, char* tempPath, std::size_t capacity)
@@ -128,7 +127,7 @@ int PlaceExclusiveTemp(int fd, const char* tempPath, const char* target)
 
 PlatformStatus SaveFileWhole(const QString& path, const QByteArray& bytes, mode_t newMode)
 {
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = NameBytes(path);
     if (target.isEmpty())
         return systemErrorStatus(ENOENT);
     struct stat old { };

@@ -1,12 +1,12 @@
 #include "script_include.h"
 
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 #include "script_isolate_data.h"
 #include "script_source.h"
 #include "script_values.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <v8-context.h>
@@ -31,7 +31,7 @@ QString LibraryPath(const QString& name)
 // Never waits on a FIFO or a device that merely carries a script's name.
 bool ReadLibrary(const QString& path, QByteArray& source)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(NameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info { };

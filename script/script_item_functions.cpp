@@ -4,8 +4,7 @@
 #include "script_values.h"
 
 #include "platform/file_times.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <v8-primitive.h>
 
@@ -23,7 +22,7 @@ v8::Local<v8::Value> FileSize(v8::Isolate* isolate, const ScriptItemInfo& item)
         return v8::Number::New(isolate, 0);
     const QString path = ScriptItemPath();
     std::uint64_t size = 0;
-    if (!readFileSize(QFile::encodeName(path), size).ok()) {
+    if (!readFileSize(NameBytes(path), size).ok()) {
         ThrowScriptText(isolate,
                         QStringLiteral("'object' function -> \"size\", error retrieving file size of ") + path);
         return {};
@@ -36,7 +35,7 @@ ScriptFileTimes ItemTimes(const ScriptItemInfo& item)
     if (item.rowRecord)
         return CurrentScriptDataProvider().RowTimes(*item.rowRecord);
     FileTimes times;
-    if (!readFileTimes(QFile::encodeName(ScriptItemPath()), times).ok())
+    if (!readFileTimes(NameBytes(ScriptItemPath()), times).ok())
         return {};
     return {times.created ? times.created->seconds : 0, times.modified.seconds, times.accessed.seconds};
 }

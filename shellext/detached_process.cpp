@@ -1,6 +1,5 @@
 #include "shellext/detached_process.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <cerrno>
 #include <vector>
@@ -24,9 +23,9 @@ int StartDetachedProcess(const QString& program, const QStringList& arguments)
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are allowed.
     std::vector<QByteArray> encoded;
-    encoded.push_back(QFile::encodeName(program));
+    encoded.push_back(NameBytes(program));
     for (const QString& argument : arguments)
-        encoded.push_back(QFile::encodeName(argument));
+        encoded.push_back(NameBytes(argument));
     std::vector<char*> argv;
     for (QByteArray& element : encoded)
         argv.push_back(element.data());

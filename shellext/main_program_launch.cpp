@@ -1,9 +1,8 @@
 #include "shellext/main_program_launch.h"
 
+#include "platform/name_bytes.h"
 #include "shellext/detached_process.h"
 #include "shellext/message_box.h"
-
-#include <QFile>
 
 #include <climits>
 
@@ -26,7 +25,7 @@ QString MainProgramPath(const QString& modulePath)
         return {};
     const QString folder = modulePath.left(slash);
     const QString program = folder + u'/' + QString::fromUtf16(kMainProgramName);
-    return QFile::encodeName(program).size() < PATH_MAX ? program : folder;
+    return NameBytes(program).size() < PATH_MAX ? program : folder;
 }
 
 QString MainProgramCommandLine(const QString& programPath, const QString& extraText, const QString& argument)

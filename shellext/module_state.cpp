@@ -1,4 +1,5 @@
 #include "shellext/module_state.h"
+#include "platform/name_bytes.h"
 
 #include <QFileInfo>
 
@@ -13,7 +14,7 @@ QString ModuleFilePath()
     Dl_info info {};
     if (::dladdr(reinterpret_cast<void*>(&ModuleFilePath), &info) == 0 || !info.dli_fname)
         return {};
-    const QString name = QFile::decodeName(info.dli_fname);
+    const QString name = NameText(info.dli_fname);
     // A program, rather than a library, may be named as it was started, relative to a folder
     // it has since left.
     if (!name.startsWith(u'/'))

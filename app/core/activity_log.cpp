@@ -2,8 +2,8 @@
 
 #include "app/core/user_folders.h"
 #include "platform/file_read.h"
+#include "platform/name_bytes.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <cerrno>

@@ -2,8 +2,7 @@
 
 #include "app/core/file_time_conversion.h"
 #include "platform/file_times.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <sys/stat.h>
 
@@ -30,7 +29,7 @@ bool GetFileSizeByHandle(int fd, quint64& size)
 bool GetFileSizeByName(const QString& path, quint64& size)
 {
     std::uint64_t bytes = 0;
-    if (!readFileSize(QFile::encodeName(path), bytes).ok())
+    if (!readFileSize(NameBytes(path), bytes).ok())
         return false;
     size = bytes;
     return true;
@@ -39,7 +38,7 @@ bool GetFileSizeByName(const QString& path, quint64& size)
 bool GetFileTimesByName(const QString& path, quint64& created, quint64& accessed, quint64& written)
 {
     FileTimes times;
-    if (!readFileTimes(QFile::encodeName(path), times).ok())
+    if (!readFileTimes(NameBytes(path), times).ok())
         return false;
     created = times.created ? toFileTime(*times.created) : 0;
     accessed = toFileTime(times.accessed);

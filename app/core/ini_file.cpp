@@ -1,4 +1,5 @@
 #include "app/core/ini_file.h"
+#include "platform/name_bytes.h"
 
 #include "platform/file_read.h"
 #include "platform/file_write.h"
@@ -205,7 +206,7 @@ bool CINIFile::WriteValue(const QString& section, const QString& key, const std:
 std::optional<CINIFile::FileStamp> CINIFile::StampOfFile() const
 {
     struct stat info { };
-    if (::stat(QFile::encodeName(m_path).constData(), &info) != 0)
+    if (::stat(NameBytes(m_path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp {info.st_dev, info.st_ino, info.st_size,
                       qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
@@ -249,7 +250,7 @@ bool CINIFile::Save()
 {
     // Root may write anywhere: a file without write permission bits is refused for every user.
     struct stat info { };
-    if (::stat(QFile::encodeName(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
+    if (::stat(NameBytes(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
         m_error = QStringLiteral("It is read-only.");
         m_loaded = false;
         return false;

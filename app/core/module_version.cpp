@@ -1,6 +1,5 @@
 #include "app/core/module_version.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <dlfcn.h>
 
@@ -63,7 +62,7 @@ QString CModuleVersion::GetValue(const QString& key) const
 
 bool GetDllVersion(const QString& libraryName, DLLVERSIONINFO& info)
 {
-    void* library = ::dlopen(QFile::encodeName(libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
+    void* library = ::dlopen(NameBytes(libraryName).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return false;
     using DllGetVersionFunction = std::int32_t (*)(DLLVERSIONINFO*);

@@ -1,8 +1,7 @@
 #include "app/core/user_folders.h"
 
 #include "platform/app_paths.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -29,7 +28,7 @@ bool CreateFolderTree(const QString& path)
         return false;
     if (lastSlash == 0)
         return true;  // the root
-    const QByteArray folder = QFile::encodeName(path.left(lastSlash));
+    const QByteArray folder = NameBytes(path.left(lastSlash));
     if (isFolder(folder))
         return true;
     for (qsizetype slash = folder.indexOf('/', 1); slash >= 0; slash = folder.indexOf('/', slash + 1))

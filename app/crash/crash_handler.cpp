@@ -4,6 +4,7 @@
 #include "app/crash/crash_report_path.h"
 #include "app/crash/crash_report_writer.h"
 #include "platform/file_write.h"
+#include "platform/name_bytes.h"
 
 #include <QFileInfo>
 
@@ -50,7 +51,7 @@ alignas(16) char g_alternateStack[64 * 1024];
 
 bool CopyPath(const QString& path, const char* suffix, char (&target)[kPathCapacity])
 {
-    const QByteArray bytes = QFile::encodeName(path) + suffix;
+    const QByteArray bytes = NameBytes(path) + suffix;
     if (std::size_t(bytes.size()) >= kPathCapacity)
         return false;
     std::memcpy(target, bytes.constData(), std::size_t(bytes.size()) + 1);

@@ -2,6 +2,7 @@
 
 #include "platform/app_paths.h"
 #include "platform/file_read.h"
+#include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,6 @@ QString TakeLastCrashReport()
     if (note.status == FileReadResult::Status::Missing)
         return QString();
     QFile::remove(notePath);
-    const QString report = QFile::decodeName(note.bytes.trimmed());
+    const QString report = NameText(note.bytes.trimmed());
     return !report.isEmpty() && QFileInfo(report).isFile() ? report : QString();
 }

@@ -4,6 +4,7 @@
 #include "app/instance/exclusion_name.h"
 #include "app/instance/shared_data.h"
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -162,6 +163,6 @@ QString CommandLineText(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QuotedArgument(QFile::decodeName(argv[i])));
+        arguments.append(QuotedArgument(NameText(argv[i])));
     return arguments.join(u' ');
 }

@@ -1,8 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "filelist/model/shell_list_model.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 bool CRenameRun::ShowPreviewDialog(const std::vector<RENAMEPAIR>& pairs, bool subfoldersListed, bool locationChanges)
 {
@@ -27,7 +26,7 @@ QString CRenameRun::GetPreviewCellText(QString& text, int row, int column, int q
     const bool sameFolder = pair.sourceFolder == pair.targetFolder;
     switch (column) {
     case 0:
-        text = QFile::decodeName(pair.oldName);
+        text = NameText(pair.oldName);
         break;
     case 1:
         text = m_list.IsItemNameChanged(pair.row) ? pair.newName : QStringLiteral("Same");
@@ -45,11 +44,11 @@ QString CRenameRun::GetPreviewCellText(QString& text, int row, int column, int q
         break;
     case 3:
         if (!sameFolder || m_previewSubfolders)
-            text = QFile::decodeName(pair.sourceFolder);
+            text = NameText(pair.sourceFolder);
         break;
     case 4:
         if (!sameFolder)
-            text = QFile::decodeName(pair.targetFolder);
+            text = NameText(pair.targetFolder);
         else if (m_previewSubfolders)
             text = QStringLiteral("Same");
         break;

@@ -4,8 +4,7 @@
 #include "engine/rename/run_scopes.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 namespace {
 
@@ -100,7 +99,7 @@ void CRenameRun::RunRename(bool preview, bool manual)
         location.append(u'/');
     location.replace(u'\\', u'/');
     bool locationFlag = false;
-    std::vector<RENAMEPAIR> pairs = CollectRenamePairs(QFile::encodeName(location), locationFlag);
+    std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
 
     if (preview) {
         m_host.SetStatusMessage(QString());
@@ -240,7 +239,7 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
         pair.hasNewLocation = !newLocation.isEmpty();
         const QString ownLocation = m_list.GetItemNewLocation(row);
         if (!ownLocation.isEmpty()) {
-            pair.targetFolder = QFile::encodeName(QString(ownLocation).replace(u'\\', u'/'));
+            pair.targetFolder = NameBytes(QString(ownLocation).replace(u'\\', u'/'));
             pair.hasNewLocation = true;
             locationFlag = true;
         }

@@ -10,9 +10,9 @@
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
+#include "platform/name_bytes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <cerrno>
@@ -22,14 +22,18 @@ namespace {
 
 constexpr qint64 kPumpIntervalMs = 5;
 
-QByteArray NativeName(const QString& newName)
+// An unchanged name keeps its bytes, a "\\" that is part of them included; in a new name "\\" marks
+// a sub-path.
+QByteArray NativeName(const QString& newName, const QByteArray& oldName)
 {
-    return QFile::encodeName(QString(newName).replace(u'\\', u'/'));
+    if (newName == NameText(oldName))
+        return oldName;
+    return NameBytes(QString(newName).replace(u'\\', u'/'));
 }
 
 bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
 {
-    return QString::compare(QFile::decodeName(a), QFile::decodeName(b), Qt::CaseInsensitive) == 0;
+    return QString::compare(NameText(a), NameText(b), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -118,11 +122,13 @@ bool RenameWalk::ProcessPair(size_t index)
     if (!m_attributesBefore.empty() && m_attributesBefore[index])
         attributes = *m_attributesBefore[index];
 
-    // The list refuses such names already; this keeps one that slipped through off the disk.
-    if (CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
-        return Failed(pair, oldPath, pair.targetFolder + NativeName(pair.newName), systemErrorStatus(EINVAL));
+    // The list refuses such names already; this keeps one that slipped through off the disk. A name on
+    // disk is no new name, whatever characters it holds.
+    if (pair.newName != NameText(pair.oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
+        return Failed(pair, oldPath, pair.targetFolder + NativeName(pair.newName, pair.oldName),
+                      systemErrorStatus(EINVAL));
 
-    QByteArray newName = NativeName(pair.newName);
+    QByteArray newName = NativeName(pair.newName, pair.oldName);
     QByteArray newPath = pair.targetFolder + newName;
     if (oldPath == newPath) {
         ApplyOnly(index, oldPath, attributes);
@@ -137,7 +143,7 @@ bool RenameWalk::ProcessPair(size_t index)
         const QString extension = GetExtension(pair.newName);
         for (int k = 1; k <= 99 && isNameConflict(result.status); ++k) {
             const QString candidate = base + u'_' + QString::number(k) + extension;
-            newName = NativeName(candidate);
+            newName = NativeName(candidate, pair.oldName);
             newPath = pair.targetFolder + newName;
             // Only the planned name may be replaced; a numbered name is taken only when free.
             result = Attempt(pair, oldPath, newPath, false);
@@ -200,8 +206,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     if (m_run.m_settings.overwriteTargetFiles)
         NoteProducedTarget(newPath);
     if (m_log.IsOpen())
-        m_log.WriteLine(
-            QStringLiteral("Renamed \"%1\" to \"%2\"").arg(QFile::decodeName(oldPath), QFile::decodeName(newPath)));
+        m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(NameText(oldPath), NameText(newPath)));
     const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
@@ -228,10 +233,10 @@ bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const
                         const PlatformStatus& status)
 {
     ++m_errors;
-    QString message = QStringLiteral("Item '") + QFile::decodeName(oldPath) + QStringLiteral("' could not be renamed.");
+    QString message = QStringLiteral("Item '") + NameText(oldPath) + QStringLiteral("' could not be renamed.");
     if (isNameConflict(status))
         message +=
-            QStringLiteral("\nTarget item '") + QFile::decodeName(newPath)
+            QStringLiteral("\nTarget item '") + NameText(newPath)
             + QStringLiteral("' already exists. To prevent duplicate names, enable the option 'Prevent Duplicates'.");
     else
         message += QStringLiteral("\nError: ") + status.text;
@@ -258,7 +263,7 @@ void RenameWalk::ReportApplyFailure(int row, const QByteArray& path, const QStri
     if (failure.isEmpty())
         return;
     ++m_errors;
-    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + QFile::decodeName(path)
+    m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + NameText(path)
                     + QStringLiteral("' could not be changed.\nError: ") + failure);
     m_run.m_list.SetItemStatus(row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
 }

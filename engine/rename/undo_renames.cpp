@@ -6,8 +6,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
 #include "platform/fileops/file_operations.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <optional>
 
@@ -61,11 +60,11 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
         const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep);
         if (!moved.ok()) {
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
-                              .arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath), moved.text));
+                              .arg(NameText(entry.newPath), NameText(entry.oldPath), moved.text));
             return false;
         }
         log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
-                          .arg(QFile::decodeName(entry.newPath), QFile::decodeName(entry.oldPath)));
+                          .arg(NameText(entry.newPath), NameText(entry.oldPath)));
         RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();
@@ -128,7 +127,7 @@ void CRenameRun::UndoNow()
         entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
         if (const QString failure = RestoreAttributesAndTimes(entry); !failure.isEmpty()) {
             log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
-                              .arg(QFile::decodeName(entry.oldPath), failure));
+                              .arg(NameText(entry.oldPath), failure));
             keep[index] = true;
         }
     }

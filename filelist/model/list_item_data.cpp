@@ -1,8 +1,7 @@
 #include "list_item_data.h"
 
 #include "listing/item_probe.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <fcntl.h>
 
@@ -19,7 +18,7 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
         if (unit == text.size())
             return true;
     }
-    return bytes == QFile::encodeName(text);
+    return bytes == NameBytes(text);
 }
 
 }  // namespace
@@ -94,5 +93,5 @@ void ListItemData::SetName(const QString& text, const QByteArray& bytes)
 
 QByteArray ListItemData::NameBytes() const
 {
-    return nameBytes.isNull() ? QFile::encodeName(name) : nameBytes;
+    return nameBytes.isNull() ? ::NameBytes(name) : nameBytes;
 }

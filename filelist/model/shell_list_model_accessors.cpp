@@ -319,7 +319,7 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     record->newName = text.isEmpty() ? record->name : text;
     record->newNameLength = int(record->newName.size());
     record->nameChanged = record->newName != record->name;
-    const NewNameCheck check = CheckNewName(record->newName, m_allowSubPaths);
+    const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};
     record->invalid = check.invalid;
     record->subPath = check.subPath;
     NotifyCells(row, ColNewName, ColNewLength);

@@ -24,9 +24,9 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
     record.newName = record.name;
     record.newNameLength = int(record.newName.size());
     record.nameChanged = false;
-    const NewNameCheck check = CheckNewName(record.newName, m_allowSubPaths);
-    record.invalid = check.invalid;
-    record.subPath = check.subPath;
+    // The name on disk is no new name, whatever characters it holds.
+    record.invalid = false;
+    record.subPath = false;
     record.plan.reset();
     record.createdChanged = record.modifiedChanged = record.accessedChanged = false;
     record.newAttributes = record.attributes;

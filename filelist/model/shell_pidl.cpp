@@ -1,9 +1,9 @@
 #include "shell_pidl.h"
 
 #include "app/core/system_icons.h"
+#include "platform/name_bytes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -202,7 +202,7 @@ CShellPidl NativePathToPidl(const QByteArray& path)
 
 CShellPidl PathToPidl(const QString& path)
 {
-    return NativePathToPidl(QFile::encodeName(path));
+    return NativePathToPidl(NameBytes(path));
 }
 
 CShellPidl::CShellPidl(const ItemIdList* list) : m_bytes(CopyPidl(list).m_bytes)
@@ -283,7 +283,7 @@ QByteArray CShellPidl::GetNativePath() const
 
 QString CShellPidl::GetPath() const
 {
-    return QFile::decodeName(GetNativePath());
+    return NameText(GetNativePath());
 }
 
 int CShellPidl::GetIconIndex(quint32) const
@@ -292,8 +292,7 @@ int CShellPidl::GetIconIndex(quint32) const
     const QString path = GetPath();
     struct stat status;
     const bool folder =
-        IsDesktop()
-        || (!path.isEmpty() && stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode));
+        IsDesktop() || (!path.isEmpty() && stat(NameBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode));
     return GetSystemIconIndex(path, folder ? kFileAttributeDirectory : 0);
 }
 

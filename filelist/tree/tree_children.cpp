@@ -4,9 +4,9 @@
 
 #include "app/core/general_text_search.h"
 #include "filelist/model/listing/pseudo_file_systems.h"
+#include "platform/name_bytes.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <algorithm>
 
@@ -134,7 +134,7 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
         slow = slow || clock.elapsed() > kSlowAfterMs;
         const QByteArray name(entry->d_name);
         child.pidl = AppendPathComponent(folderPidl.Get(), name);
-        child.text = QFile::decodeName(name);
+        child.text = NameText(name);
         child.kind = isFolder ? TreeItemKind::Folder : TreeItemKind::File;
         child.hidden = hidden;
         child.hasChildren = isFolder && (slow || HasSubfolder(folder.Fd(), status.st_dev, entry->d_name, flags));

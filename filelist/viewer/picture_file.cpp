@@ -1,9 +1,9 @@
 #include "picture_file.h"
+#include "platform/name_bytes.h"
 
 #include "platform/file_read.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 
 #include <array>
@@ -21,7 +21,7 @@ constexpr int kMaxShownSide = 4096;
 bool ExistsAsFile(const QString& path)
 {
     struct stat status;
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::stat(NameBytes(path).constData(), &status) == 0;
 }
 
 // A FIFO or a device named like a picture is refused, never waited on.

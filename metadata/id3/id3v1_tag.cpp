@@ -2,8 +2,7 @@
 
 #include "metadata/io/regular_file.h"
 #include "metadata/text/legacy_text.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <cstring>
 
@@ -25,7 +24,7 @@ void CID3v1Tag::Clear()
 
 bool CID3v1Tag::Read(const QString& path)
 {
-    return Read(QFile::encodeName(path));
+    return Read(NameBytes(path));
 }
 
 bool CID3v1Tag::Read(const QByteArray& nativePath)

@@ -1,6 +1,5 @@
 #include "metadata/io/regular_file.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -25,7 +24,7 @@ FileIdentity IdentityOf(const struct stat& st)
 std::optional<FileIdentity> ReadFileIdentity(const QString& path)
 {
     struct stat st;
-    const QByteArray nativePath = QFile::encodeName(path);
+    const QByteArray nativePath = NameBytes(path);
     if (nativePath.isEmpty() || ::stat(nativePath.constData(), &st) != 0)
         return std::nullopt;
     return IdentityOf(st);
@@ -38,7 +37,7 @@ RegularFile::~RegularFile()
 
 RegularFile::OpenResult RegularFile::Open(const QString& path)
 {
-    return Open(QFile::encodeName(path));
+    return Open(NameBytes(path));
 }
 
 RegularFile::OpenResult RegularFile::Open(const QByteArray& nativePath)

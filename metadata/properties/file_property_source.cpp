@@ -2,8 +2,8 @@
 
 #include "metadata/exif/exif_field_reader.h"
 #include "metadata/io/regular_file.h"
+#include "platform/name_bytes.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -17,7 +17,7 @@ const QStringList kImageSuffixes = {"jpg", "jpeg", "tif", "tiff", "cr2", "nef"};
 
 }  // namespace
 
-FilePropertySource::FilePropertySource(const QString& path) : m_path(path), m_nativePath(QFile::encodeName(path))
+FilePropertySource::FilePropertySource(const QString& path) : m_path(path), m_nativePath(NameBytes(path))
 {
 }
 

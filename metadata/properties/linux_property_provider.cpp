@@ -5,6 +5,7 @@
 #include "metadata/exif/exif_number_text.h"
 #include "metadata/properties/property_date_text.h"
 #include "platform/file_attributes.h"
+#include "platform/name_bytes.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -107,7 +108,7 @@ const QHash<QString, Provider>& Providers()
         {"System.FileAttributes",
          [](FilePropertySource& s) {
              uint32_t attributes = 0;
-             if (!readFileAttributes(QFile::encodeName(s.Path()), attributes).ok())
+             if (!readFileAttributes(NameBytes(s.Path()), attributes).ok())
                  return QString();
              return FormatAttributeLetters(attributes);
          }},

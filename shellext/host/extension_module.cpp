@@ -1,6 +1,5 @@
 #include "shellext/host/extension_module.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <dlfcn.h>
 
@@ -16,7 +15,7 @@ template <typename Function> bool resolve(void* handle, const char* name, Functi
 
 ExtensionModule::ExtensionModule(const QString& path)
 {
-    m_handle = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    m_handle = ::dlopen(NameBytes(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         m_error = QString::fromLocal8Bit(::dlerror());
         return;

@@ -10,6 +10,7 @@
 // command line of another form.
 
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 #include "shellext/host/extension_module.h"
 #include "shellext/host/shell_host.h"
 #include "shellext/shell_registry.h"
@@ -106,7 +107,7 @@ int main(int argc, char** argv)
     g_argv = argv;
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+        arguments << NameText(argv[i]);
     if (arguments == QStringList {QStringLiteral("--register")})
         return registration(true);
     if (arguments == QStringList {QStringLiteral("--unregister")})

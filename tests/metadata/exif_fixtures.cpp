@@ -163,3 +163,17 @@ int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int sec
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::LocalTime).toSecsSinceEpoch();
 }
+
+QByteArray CameraJpeg(const QByteArray& make)
+{
+    TiffBuilder tiff(false);
+    const int ifd0 = tiff.AddDirectory();
+    const int exif = tiff.AddDirectory();
+    tiff.AddAscii(ifd0, 271, make);
+    tiff.AddShort(ifd0, 274, 6);
+    tiff.AddLink(ifd0, 34665, {exif});
+    tiff.AddRational(exif, 33437, 28, 10);
+    tiff.AddShort(exif, 40962, 4000);
+    tiff.AddShort(exif, 40963, 3000);
+    return JpegWithSections({ExifApp1(tiff.Build())});
+}

@@ -62,3 +62,5 @@ QByteArray JpegSection(uint8_t marker, const QByteArray& payload);
 QByteArray ExifApp1(const QByteArray& tiff);
 // Seconds since 1970 of a local wall-clock time, as the readers give EXIF dates.
 int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second);
+// A camera picture: its maker, orientation 6, f/2.8 and 4000 x 3000 pixels.
+QByteArray CameraJpeg(const QByteArray& make);

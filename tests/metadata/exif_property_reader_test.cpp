@@ -13,20 +13,6 @@
 
 namespace {
 
-QByteArray CameraJpeg(const QByteArray& make)
-{
-    TiffBuilder tiff(false);
-    const int ifd0 = tiff.AddDirectory();
-    const int exif = tiff.AddDirectory();
-    tiff.AddAscii(ifd0, 271, make);
-    tiff.AddShort(ifd0, 274, 6);
-    tiff.AddLink(ifd0, 34665, {exif});
-    tiff.AddRational(exif, 33437, 28, 10);
-    tiff.AddShort(exif, 40962, 4000);
-    tiff.AddShort(exif, 40963, 3000);
-    return JpegWithSections({ExifApp1(tiff.Build())});
-}
-
 QByteArray XmpApp1(const QByteArray& xml)
 {
     return JpegSection(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + xml);

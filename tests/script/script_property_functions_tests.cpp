@@ -1,5 +1,8 @@
 #include "script_test_support.h"
 
+#include "platform/name_bytes.h"
+#include "tests/platform/fileops/fileops_fixture.h"
+
 #include <QDateTime>
 #include <QTemporaryDir>
 
@@ -119,6 +122,24 @@ QByteArray JpegWithCameraModel()
     static const char scanAndEnd[] = "\xff\xda\0\x08\x01\x01\0\0\x3f\0\xff\xd9";
     return QByteArray("\xff\xd8\xff\xe1", 4) + char(length >> 8) + char(length & 0xff) + app1
            + QByteArray(scanAndEnd, sizeof scanAndEnd - 1);
+}
+
+// The item's path is text; the file behind it has a Latin-1 folder and name.
+class ScriptFileOfBytes : public FileOpsTest { };
+
+TEST_F(ScriptFileOfBytes, DigestAndExifOfLatin1Names)
+{
+    makeFolder("d\xe9j\xe0");
+    writeFile("d\xe9j\xe0/caf\xe9.txt", "abc");
+    writeFile("d\xe9j\xe0/caf\xe9.jpg", JpegWithCameraModel());
+    const QString folder = NameText(path("d\xe9j\xe0")) + u'/';
+    const QString name = NameText("caf\xe9");
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('hash:md5')"),
+                                       ItemForFile(folder, name, QStringLiteral("txt"))),
+              QStringLiteral("text:900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("fileProperty('exif:Model')"),
+                                       ItemForFile(folder, name, QStringLiteral("jpg"))),
+              QStringLiteral("text:ModelX1"));
 }
 
 TEST(ScriptFileExif, ValuesFromTheImageFile)

@@ -8,8 +8,7 @@
 #include "engine/text/case_mapping.h"
 #include "engine/text/path_parts.h"
 #include "platform/file_attributes.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -132,14 +131,14 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     if (scan.folderNativePath.isEmpty())
         return false;
     scan.childName = GetPidlItemName(GetLastPidlItem(folder.Get()));
-    scan.folderPath = QFile::decodeName(scan.folderNativePath);
+    scan.folderPath = NameText(scan.folderNativePath);
     scan.folderName = GetFileNamePart(scan.folderPath);
     if (scan.folderPath.size() > filter.rootPathLength)
         scan.subfolder = scan.folderPath.mid(filter.rootPathLength);
 
     if (filter.singleItem) {
         scan.folderFd = AT_FDCWD;
-        scan.childName = QFile::encodeName(filter.singleItemPath);
+        scan.childName = NameBytes(filter.singleItemPath);
         scan.childType = DT_UNKNOWN;
         bool stop = false;
         ProcessItem(scan, stop, true, block);
@@ -213,8 +212,7 @@ bool CFolderEnumerator::PassesFilter(const LISTFILTER& filter, const QString& na
 bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const
 {
     const LISTFILTER& filter = *scan.filter;
-    probe.name =
-        QFile::decodeName(single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes);
+    probe.name = NameText(single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes);
     if (probe.name.isEmpty() || IsSkippedName(probe.name))
         return false;
     if (!single && !filter.hidden && probe.name.startsWith(u'.'))

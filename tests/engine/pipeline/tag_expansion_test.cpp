@@ -1,6 +1,10 @@
 #include "engine/tag_expansion.h"
+#include "platform/name_bytes.h"
 #include "tests/engine/pipeline/pipeline_test_support.h"
 #include "tests/engine/pipeline/tag_test_support.h"
+#include "tests/metadata/exif_fixtures.h"
+#include "tests/metadata/id3_fixtures.h"
+#include "tests/platform/fileops/fileops_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,6 +164,33 @@ TEST_F(TagExpansion, DigestsFromTheDigestCache)
     EXPECT_EQ(Add("<(hash:crc32)>"), "352441c2");
     EXPECT_EQ(Add("<(hash:nope)>x"), "x");
     EXPECT_EQ(ExpandItemTemplate(context, "<(hash:md5)>", 5, true, true, true), "");
+}
+
+// The readers find files whose folder and names are no UTF-8, through the rows' own reading of them.
+class ByteNameTags : public FileOpsTest { };
+
+TEST_F(ByteNameTags, MetadataOfFilesWithLatin1Names)
+{
+    makeFolder("d\xe9j\xe0");
+    writeFile("d\xe9j\xe0/caf\xe9.jpg", CameraJpeg("Korvath"));
+    writeFile("d\xe9j\xe0/caf\xe9.mp3", QByteArray(300, '\0') + Id3v1Block("Title", "Artist", "", "", "", 0, 1));
+    writeFile("d\xe9j\xe0/caf\xe9.txt", "abc");
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (const QByteArray name : {"caf\xe9.jpg", "caf\xe9.mp3", "caf\xe9.txt"}) {
+        rows.push_back(std::make_unique<ListItemData>());
+        rows.back()->folderPidl = NativePathToPidl(path("d\xe9j\xe0"));
+        rows.back()->SetName(NameText(name), name);
+    }
+    list.AppendRows(std::move(rows));
+    TagContext context;
+    context.list = &list;
+    context.extractExif = true;
+    context.extractId3 = true;
+    context.extractFileProperties = true;
+    EXPECT_EQ(ExpandAddText(context, "<(exif:Make)>|<(System.Photo.CameraManufacturer)>", 0, {}), "Korvath|Korvath");
+    EXPECT_EQ(ExpandAddText(context, "<(System.Music.Artist)>", 1, {}), "Artist");
+    EXPECT_EQ(ExpandAddText(context, "<(hash:md5)>", 2, {}), "900150983cd24fb0d6963f7d28e17f72");
 }
 
 TEST_F(TagExpansion, NoListNoRowValues)

@@ -3,6 +3,7 @@
 #include "engine/rename/stamp_times.h"
 #include "engine/text/attributes.h"
 #include "platform/file_attributes.h"
+#include "platform/name_bytes.h"
 
 #include <QDateTime>
 
@@ -30,6 +31,32 @@ TEST_F(RenameTest, AnAttributeOnlyRowIsProcessedButNotRenamed)
     EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::AttributesOnly);
     EXPECT_EQ(run->GetProcessedCount(), 1);
     EXPECT_EQ(host.LastStatus(), "1 个项目已处理, 0 个项目已重命名。 1 个项目无需更改名称。");
+}
+
+// Names that are no valid UTF-8, or that no new name could hold, stay exactly as they are when only
+// their attributes change; the list's own reading of the name is what the row plans.
+TEST_F(RenameTest, AnAttributeOnlyRowKeepsANameOfAnyBytes)
+{
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    const QList<QByteArray> names = {"caf\xe9.txt", "\xd5\xd5\xc6\xac", "a\\b.txt", "q\"|*?:", "-\n\x01"};
+    for (const QByteArray& name : names) {
+        writeFile(name, name);
+        const int row = AddRow(name, NameText(name));
+        list.SetItemNewAttributes(row, FileAttribute::Archive);
+    }
+    Rename();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(u'\n').toStdString();
+    QMap<QByteArray, QByteArray> expected;
+    for (const QByteArray& name : names)
+        expected.insert(name, name);
+    EXPECT_EQ(Tree(), expected);
+    ASSERT_EQ(host.undoList.size(), size_t(names.size()));
+    for (const RENAMEHISTORY& entry : host.undoList) {
+        EXPECT_TRUE(entry.newPath.isEmpty()) << entry.oldPath.toHex().constData();
+        EXPECT_EQ(AttributesOf(entry.oldPath), FileAttribute::Archive);
+    }
+    EXPECT_EQ(host.LastStatus(), "5 个项目已处理, 0 个项目已重命名。 5 个项目无需更改名称。");
 }
 
 TEST_F(RenameTest, AReadOnlyFileGetsItsTimesAndThenExactlyItsAttributes)

@@ -1,8 +1,7 @@
 #include "tests/engine/rename/list_rows.h"
 
 #include "platform/file_attributes.h"
-
-#include <QFile>
+#include "platform/name_bytes.h"
 
 #include <sys/stat.h>
 
@@ -10,8 +9,8 @@ int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByt
 {
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = NativePathToPidl(folder);
-    record->folderPath = QFile::decodeName(folder);
-    record->SetName(QFile::decodeName(name), name);
+    record->folderPath = NameText(folder);
+    record->SetName(NameText(name), name);
     record->newName = record->name;
     struct stat info { };
     if (::lstat((folder + '/' + name).constData(), &info) == 0) {

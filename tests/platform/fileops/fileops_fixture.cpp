@@ -33,6 +33,8 @@ QList<QByteArray> namesIn(const QByteArray& folder)
     return names;
 }
 
+}  // namespace
+
 void removePath(const QByteArray& path)
 {
     struct stat info { };
@@ -47,8 +49,6 @@ void removePath(const QByteArray& path)
         removePath(path + '/' + name);
     ::rmdir(path.constData());
 }
-
-}  // namespace
 
 void FileOpsTest::SetUp()
 {

@@ -12,6 +12,9 @@
 
 // A fresh folder per test, with helpers that work on names inside it. Names are bytes and need
 // not be UTF-8.
+// Removes a file, or a folder with everything in it, whatever bytes their names hold.
+void removePath(const QByteArray& path);
+
 class FileOpsTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A Linux name is bytes and need not be UTF-8. Its text is its UTF-8 reading, except that every
+// byte of an invalid sequence becomes the private-use character U+EF00 + byte (U+EF80 to U+EFFF).
+// So that the mapping is one-to-one, a valid sequence that reads as one of those characters is
+// escaped byte by byte too. NameBytes(NameText(b)) == b for every byte string b; a text that came
+// from elsewhere is encoded as UTF-8, the escape characters again as their single bytes.
+
+QString NameText(const QByteArray& bytes);
+QByteArray NameBytes(const QString& text);
