@@ -102,6 +102,18 @@ bool HasSubfolder(int parentFd, dev_t parentDevice, const char* name, quint32 fl
     return false;
 }
 
+// Another file system mounted on a child is never opened to ask: a share that stopped answering would
+// hold the fill for good. Its folder offers to expand unless it is a kernel file system.
+bool HasChildFolders(int folderFd, dev_t device, const char* name, quint32 flags, bool slow,
+                     const QByteArray& folderPath, const std::vector<MountEntry>& mounts)
+{
+    bool pseudo = false;
+    const QByteArray childPath = (folderPath.endsWith('/') ? folderPath : folderPath + '/') + name;
+    if (IsMountFolder(mounts, childPath, pseudo))
+        return !pseudo;
+    return slow || HasSubfolder(folderFd, device, name, flags);
+}
+
 TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const std::atomic<bool>* cancel)
 {
     TreeFill fill;
@@ -112,6 +124,7 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
     if (!folder.IsOpen())
         return fill;
     fill.bound = true;
+    const std::vector<MountEntry> mounts = CurrentMountTable();
     fill.volatileContent = IsRemovablePath(folderPidl.GetPath());
     struct stat status;
     if (::fstat(folder.Fd(), &status) != 0 || IsPseudoFolder(folder.Fd(), dev_t(-1)))
@@ -137,7 +150,8 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
         child.text = QFile::decodeName(name);
         child.kind = isFolder ? TreeItemKind::Folder : TreeItemKind::File;
         child.hidden = hidden;
-        child.hasChildren = isFolder && (slow || HasSubfolder(folder.Fd(), status.st_dev, entry->d_name, flags));
+        child.hasChildren =
+            isFolder && HasChildFolders(folder.Fd(), status.st_dev, entry->d_name, flags, slow, path, mounts);
         fill.children.push_back(std::move(child));
     }
     std::sort(fill.children.begin(), fill.children.end(),

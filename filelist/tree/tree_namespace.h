@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mount_table.h"
 #include "tree_item_data.h"
 
 #include <QString>
@@ -22,3 +23,5 @@ TreeChildInfo NetworkEntry();
 bool IsNetworkPath(const QString& path);
 // A path on a volume whose content may change under the tree: removable media and network shares.
 bool IsRemovablePath(const QString& path);
+// Whether the path is the folder of a mount in the table; `pseudo` then tells a kernel file system.
+bool IsMountFolder(const std::vector<MountEntry>& table, const QByteArray& path, bool& pseudo);
