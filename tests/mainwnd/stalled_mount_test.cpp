@@ -19,13 +19,21 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 
 namespace {
+
+// Where the system allows it (as root), the stopped mount lives in a mount namespace of this program's
+// own, so no other process of the machine meets it. Made before main, while the process has one thread.
+const bool g_privateMounts = [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
 
 bool IsMounted(const QByteArray& folder)
 {
@@ -76,6 +84,8 @@ protected:
         MainWindowTest::SetUp();
         if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
             GTEST_SKIP() << "no /dev/fuse here: a FUSE file system cannot be mounted";
+        if (!g_privateMounts)
+            std::fprintf(stderr, "note: no private mount namespace; the stopped mount is seen machine-wide\n");
         ASSERT_TRUE(m_mountParent.isValid());
         m_mount = m_mountParent.filePath(QStringLiteral("share"));
         ASSERT_TRUE(QDir().mkpath(m_mount));
