@@ -95,7 +95,8 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
         first = GetFolderPart(first);
     } else {
         // A path on a share that stopped answering counts as a file: its folder is looked for next.
-        const std::optional<PathFacts> facts = ReadPathFacts(first);
+        // Before the window shows, nobody could press Escape: the wait has a limit then.
+        const std::optional<PathFacts> facts = ReadPathFacts(first, isVisible() ? -1 : kStartFolderAnswerMs);
         if (!facts || !facts->folder)
             first = GetFolderPart(first);
     }

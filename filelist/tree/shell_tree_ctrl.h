@@ -15,13 +15,16 @@ struct VolumeAnswer;
 template <typename T> class ThreadMailbox;
 class QSocketNotifier;
 
-// What a jump needs to know of a path, read on a helper thread; nullopt when Escape gave up the wait.
+// What a jump needs to know of a path, read on a helper thread; nullopt when Escape gave up the wait
+// or, with a limit, when no answer came within it.
 struct PathFacts {
     bool exists = false;
     bool folder = false;
     bool file = false;
 };
-std::optional<PathFacts> ReadPathFacts(const QString& path);
+std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs = -1);
+// How long start-up waits for a folder before it starts without it.
+inline constexpr int kStartFolderAnswerMs = 500;
 
 // The main window's folder tree. Items are filled with their folders when first expanded: on a
 // helper thread when the person expands one (so a folder of 100,000 entries never stops the window),

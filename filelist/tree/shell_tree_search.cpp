@@ -46,14 +46,15 @@ QString CutLastComponent(const QString& path)
 
 }  // namespace
 
-std::optional<PathFacts> ReadPathFacts(const QString& path)
+std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs)
 {
     if (path.isEmpty())
         return PathFacts();
-    return WaitCancellable<PathFacts>([path] {
+    std::function<PathFacts()> read = [path] {
         const QFileInfo info(path);
         return PathFacts {info.exists(), info.isDir(), info.isFile()};
-    });
+    };
+    return limitMs < 0 ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), limitMs);
 }
 
 QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex& parent)

@@ -7,6 +7,7 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
+#include "platform/app_paths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,6 +174,23 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     path->clear();
     QTest::keyClicks(path, QStringLiteral("cd"));
     EXPECT_EQ(path->text(), QStringLiteral("cd"));
+}
+
+TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
+{
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"),
+                           m_mount + QStringLiteral("/inner"));
+    QElapsedTimer clock;
+    clock.start();
+    CreateWindow();
+    // Without a limit the start would wait until the watchdog ends the server, a minute on.
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), AppPaths::documentsFolder());
+    QLineEdit* path = PathEdit();
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("ab"));
+    EXPECT_EQ(path->text(), QStringLiteral("ab"));
 }
 
 TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
