@@ -40,6 +40,8 @@ namespace {
 
 // A volume that has not answered by then is marked, and the mark goes once it answers.
 constexpr qint64 kVolumeAnswerMs = 2000;
+constexpr qint64 kMarkedSilent = std::numeric_limits<qint64>::max();
+const QString kSilentNote = QStringLiteral(" (无响应)");
 
 void Detach(TreeFillChannel& channel)
 {
@@ -132,8 +134,15 @@ void CShellTreeCtrl::AskVolumes(const QModelIndex& parent)
     for (int row = 0; row < m_model->rowCount(parent); ++row) {
         const FolderTreeModel::Node* node = m_model->NodeAt(m_model->index(row, 0, parent));
         const QByteArray folder = QFile::encodeName(node->path);
-        if (node->info.kind != TreeItemKind::Volume || m_unansweredVolumes.count(folder))
+        if (node->info.kind != TreeItemKind::Volume)
             continue;
+        const auto unanswered = m_unansweredVolumes.find(folder);
+        if (unanswered != m_unansweredVolumes.end()) {
+            // A new item of a volume still asked, as after a refresh, shows what is known of it.
+            if (unanswered->second == kMarkedSilent)
+                m_model->SetVolumeNote(node->path, kSilentNote);
+            continue;
+        }
         if (!m_volumeAnswers->IsUsable())
             return;
         m_unansweredVolumes.emplace(folder, MonotonicMs());
@@ -165,8 +174,8 @@ void CShellTreeCtrl::MarkSilentVolumes()
             continue;
         }
         // Still asked, so it is not asked again, but it no longer holds anyone up.
-        m_model->SetVolumeNote(QFile::decodeName(volume->first), QStringLiteral(" (无响应)"));
-        volume->second = std::numeric_limits<qint64>::max();
+        m_model->SetVolumeNote(QFile::decodeName(volume->first), kSilentNote);
+        volume->second = kMarkedSilent;
         ++volume;
     }
 }

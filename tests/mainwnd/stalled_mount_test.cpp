@@ -149,6 +149,9 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     EXPECT_EQ(path->text(), QStringLiteral("ab"));
     EXPECT_LT(clock.elapsed(), 1000) << "the window started and took keys only after " << clock.elapsed() << " ms";
     ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    // A refresh neither asks the mount again nor forgets that it does not answer.
+    m_window->FolderTree().Refresh();
+    EXPECT_TRUE(TreeShows(m_mount + QStringLiteral(" (无响应)")));
 
     // Jumping into the mount waits with the busy cursor; Escape ends the wait.
     const QString listed = m_window->FolderTree().SelectedPath();
