@@ -207,11 +207,14 @@ bool IsRemovablePath(const QString& path)
     return mount && mount->mountPoint != "/" && IsRemovableMount(*mount);
 }
 
-bool IsMountFolder(const std::vector<MountEntry>& table, const QByteArray& path, bool& pseudo)
+std::map<QByteArray, bool> MountFoldersIn(const std::vector<MountEntry>& table, const QByteArray& folder)
 {
-    const MountEntry* mount = MountHolding(table, path);
-    if (!mount || mount->mountPoint != path)
-        return false;
-    pseudo = IsPseudoFileSystemType(mount->fileSystemType);
-    return true;
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    std::map<QByteArray, bool> below;
+    for (const MountEntry& mount : table) {
+        if (mount.mountPoint.size() > prefix.size() && mount.mountPoint.startsWith(prefix)
+            && mount.mountPoint.indexOf('/', prefix.size()) < 0)
+            below[mount.mountPoint.mid(prefix.size())] = IsPseudoFileSystemType(mount.fileSystemType);
+    }
+    return below;
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // The places above the file system's folders: the top entries (the home folder, mounted volumes, then
@@ -23,5 +24,6 @@ TreeChildInfo NetworkEntry();
 bool IsNetworkPath(const QString& path);
 // A path on a volume whose content may change under the tree: removable media and network shares.
 bool IsRemovablePath(const QString& path);
-// Whether the path is the folder of a mount in the table; `pseudo` then tells a kernel file system.
-bool IsMountFolder(const std::vector<MountEntry>& table, const QByteArray& path, bool& pseudo);
+// The children of the folder on which a mount of the table sits, each with whether it is a kernel file
+// system; the last mount over a folder counts.
+std::map<QByteArray, bool> MountFoldersIn(const std::vector<MountEntry>& table, const QByteArray& folder);
