@@ -31,8 +31,10 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-        case QEvent::Close:
             return true;
+        case QEvent::Close:
+            // The window manager's close waits; the program's own closing of a popup does not.
+            return event->spontaneous() || QObject::eventFilter(watched, event);
         default:
             return QObject::eventFilter(watched, event);
         }
