@@ -82,7 +82,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
     const QString& commandLine = request.commandLine;
     int exitCode = 0;
     // Before any window exists: a second start hands its command line over and ends.
-    if (!CheckSingleInstance(commandLine, TheSharedData(), exitCode)) {
+    if (!CheckSingleInstance(commandLine, exitCode)) {
         if (exitCode != 0)
             Print(stderr, QStringLiteral("quillmark: Quillmark already runs on this desktop but did not take "
                                          "the command line over.\n"));
@@ -109,8 +109,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
     {
         const DialogFontSettings font = ReadDialogFontSettings(*profile, QString(), 0);
         CQuillmarkDlg window(*profile, AppPaths::preferencesIniPath(), commandLine, font.zoom);
-        QObject::connect(&instanceServer, &InstanceMessageServer::commandLineWaiting, &window,
-                         &CQuillmarkDlg::OnCommandLineHandedOver);
+        window.ServeHandOver(instanceServer);
         ScheduleStartScreenshot(window);
         ScheduleLastCrashNotice(window);
         window.exec();

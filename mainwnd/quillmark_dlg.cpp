@@ -24,7 +24,6 @@
 #include "ui/gradient_static.h"
 #include "ui/system_colours.h"
 
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -45,7 +44,9 @@ const QString kMaximisedValue = QStringLiteral("最大化列表");
 QString StartFolder(const ProfileStore& profile)
 {
     const QString last = profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected"));
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : AppPaths::documentsFolder();
+    // A share that no longer answers never holds the start up.
+    const std::optional<PathFacts> facts = ReadPathFacts(last, kStartFolderAnswerMs);
+    return facts && facts->folder ? last : AppPaths::documentsFolder();
 }
 
 }  // namespace
@@ -136,7 +137,8 @@ void CQuillmarkDlg::OnInitDialog()
 
     LoadPreferences(*this, m_ini, m_profile, m_commandLine, m_preferences);
     const QString startFolder = ParseStartPathList(m_commandLine);
-    if (!startFolder.isEmpty() && !QFileInfo(startFolder).isDir()) {
+    const std::optional<PathFacts> start = ReadPathFacts(startFolder, kStartFolderAnswerMs);
+    if (!startFolder.isEmpty() && (!start || !start->folder)) {
         // Listing another folder in its place would let the person rename the wrong files.
         m_tree->setCurrentIndex(QModelIndex());
         QMetaObject::invokeMethod(

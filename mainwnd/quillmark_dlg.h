@@ -32,6 +32,7 @@ class CMainMenu;
 class CPictureViewer;
 class CQMKMainDlgEditBrowse;
 class IListCommandHost;
+class InstanceMessageServer;
 class ListRowCommands;
 class ListTreeEvents;
 class QLabel;
@@ -191,8 +192,12 @@ public:
     QString ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,
                                bool invalidCharacters) override;
 
-    // A second start handed its command line over.
+    // A second start handed its command line over: left in the shared area, or whole over the socket.
+    // Either way the window comes forward first, restored when it was minimised.
     void OnCommandLineHandedOver();
+    void TakeHandedOverCommandLine(const QString& commandLine);
+    // Takes the hand-overs that the server receives.
+    void ServeHandOver(InstanceMessageServer& server);
 
     // Commands of the file list (quillmark_dlg_list_commands.cpp). A command number of the list or
     // the tree runs through OnListTreeCommand, which is false for any other number.

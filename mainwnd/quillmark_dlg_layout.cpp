@@ -7,7 +7,6 @@
 
 #include "app/core/desktop_services.h"
 #include "app/core/dpi_scale.h"
-#include "app/instance/shared_data.h"
 #include "app/settings/preferences_startup.h"
 #include "engine/preview/recompute_request.h"
 #include "engine/rename/rename_run.h"
@@ -120,8 +119,6 @@ void CQuillmarkDlg::OnCancel()
     SavePreferencesOnExit(*this, m_ini, m_profile, m_preferences);
     SaveLayout();
     m_list->SaveColumnLayout();
-    if (TheSharedData().IsValid())
-        TheSharedData().SetMainWindow(0);
     QDialog::reject();
 }
 

@@ -3,6 +3,7 @@
 #include "criteria_panels.h"
 #include "main_window_events.h"
 
+#include "app/instance/instance_message_server.h"
 #include "app/instance/shared_data.h"
 #include "engine/preview/recompute_request.h"
 #include "engine/rename/rename_run.h"
@@ -90,25 +91,46 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
         return {};
     const qsizetype bar = m_startSelection.indexOf(u'|');
     QString first = bar < 0 ? m_startSelection : m_startSelection.left(bar);
-    if (bar >= 0 || !QFileInfo(first).isDir())
+    if (bar >= 0) {
         first = GetFolderPart(first);
+    } else {
+        // A path on a share that stopped answering counts as a file: its folder is looked for next.
+        // Before the window shows, nobody could press Escape: the wait has a limit then.
+        const std::optional<PathFacts> facts = ReadPathFacts(first, isVisible() ? -1 : kStartFolderAnswerMs);
+        if (!facts || !facts->folder)
+            first = GetFolderPart(first);
+    }
     return first;
+}
+
+void CQuillmarkDlg::ServeHandOver(InstanceMessageServer& server)
+{
+    connect(&server, &InstanceMessageServer::commandLineWaiting, this, &CQuillmarkDlg::OnCommandLineHandedOver);
+    connect(&server, &InstanceMessageServer::commandLineHandedOver, this, &CQuillmarkDlg::TakeHandedOverCommandLine);
 }
 
 void CQuillmarkDlg::OnCommandLineHandedOver()
 {
     CSharedData& shared = TheSharedData();
     const QString commandLine = shared.GetCommandLine();
-    const QString folder = ParseStartPathList(commandLine);
     shared.SetCommandLine(QString());
+    TakeHandedOverCommandLine(commandLine);
+}
+
+void CQuillmarkDlg::TakeHandedOverCommandLine(const QString& commandLine)
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    const QString folder = ParseStartPathList(commandLine);
     if (folder.isEmpty()) {
         // A favourites file started with the program while it runs.
         const QString file = ParseFolderArgument(commandLine);
-        if (file.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) && QFileInfo(file).isFile()) {
+        const std::optional<PathFacts> facts =
+            file.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) ? ReadPathFacts(file) : std::nullopt;
+        if (facts && facts->file)
             LoadFavourites(file, true);
-            raise();
-            activateWindow();
-        }
         return;
     }
     m_notificationsEnabled = false;
@@ -122,8 +144,6 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
         return;
     RepaintCriteriaGroups();
     PostCommand(kCommandRefreshFiles);
-    raise();
-    activateWindow();
 }
 
 void CQuillmarkDlg::ClearSubfoldersCheck()

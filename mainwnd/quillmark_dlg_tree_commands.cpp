@@ -83,13 +83,22 @@ int CQuillmarkDlg::OnGoToTypedPath()
 
 bool CQuillmarkDlg::SelectExistingFolder(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString folder = info.isFile() ? GetParentFolder(path) : path;
+    // Asked off the window's thread: the path may be on a share that no longer answers.
+    const std::optional<PathFacts> info = ReadPathFacts(path);
+    if (!info) {
+        SetStatusMessage(QStringLiteral("跳转到路径被取消"));
+        return false;
+    }
+    const QString folder = info->file ? GetParentFolder(path) : path;
     // Reading the tree's folders again may move its current item for a moment; only the end counts.
     const bool notifications = m_notificationsEnabled;
     m_notificationsEnabled = false;
-    const QModelIndex item = path.isEmpty() || !info.exists() ? QModelIndex() : m_tree->ExpandToPath(folder);
+    const QModelIndex item = path.isEmpty() || !info->exists ? QModelIndex() : m_tree->ExpandToPath(folder);
     m_notificationsEnabled = notifications;
+    if (m_tree->SearchCancelled()) {
+        SetStatusMessage(QStringLiteral("跳转到路径被取消"));
+        return false;
+    }
     if (!item.isValid()) {
         // Listing a folder above it instead would let the person rename the wrong files.
         MessageBoxFor(QStringLiteral("找不到文件夹: ") + path, kMbOk | kMbIconWarning);

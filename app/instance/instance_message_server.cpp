@@ -64,17 +64,31 @@ void InstanceMessageServer::ReadPacket(QLocalSocket* socket)
     auto received = m_received.find(socket);
     if (received == m_received.end())
         return;
-    received->append(socket->read(kCopyDataPacketSize + 1 - received->size()));
-    if (received->size() < kCopyDataPacketSize)
+    QByteArray& bytes = *received;
+    bytes.append(socket->readAll());
+    if (bytes.size() < kCopyDataPacketSize)
         return;
-    const bool wellFormed = received->size() == kCopyDataPacketSize
-                            && qFromLittleEndian<quint32>(received->constData()) == kCommandLineWaiting;
-    received->clear();
-    if (!wellFormed) {
+    const quint32 kind = qFromLittleEndian<quint32>(bytes.constData());
+    qsizetype whole = kCopyDataPacketSize;
+    if (kind == kCommandLineFollows) {
+        if (bytes.size() < kCopyDataPacketSize + kHandOverCountSize)
+            return;
+        const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + kCopyDataPacketSize);
+        whole = count <= kMaxHandedOverBytes ? kCopyDataPacketSize + kHandOverCountSize + qsizetype(count) : -1;
+        if (whole > 0 && bytes.size() < whole)
+            return;
+    }
+    if ((kind != kCommandLineWaiting && kind != kCommandLineFollows) || bytes.size() != whole) {
+        m_received.remove(socket);
         socket->abort();
         return;
     }
-    emit commandLineWaiting();
+    const QByteArray text = bytes.mid(kCopyDataPacketSize + kHandOverCountSize);
+    m_received.remove(socket);
+    if (kind == kCommandLineWaiting)
+        emit commandLineWaiting();
+    else
+        emit commandLineHandedOver(QString::fromUtf8(text));
     socket->write("1", 1);
     socket->flush();
     socket->disconnectFromServer();

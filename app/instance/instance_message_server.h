@@ -23,6 +23,8 @@ public:
 signals:
     // A command line waits in the shared area.
     void commandLineWaiting();
+    // A command line came whole with the packet.
+    void commandLineHandedOver(const QString& commandLine);
 
 private:
     void AcceptConnections();

@@ -2,14 +2,12 @@
 
 #include "app/instance/copy_data_packet.h"
 #include "app/instance/exclusion_name.h"
-#include "app/instance/shared_data.h"
 #include "platform/app_paths.h"
 #include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -100,30 +98,26 @@ bool PeerIsSameUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
 }
 
-// Sends the packet and waits for the receiver to have acted on it, at most kHandOverTimeoutMs.
-bool SendCommandLinePacket(const QString& socketPath)
+bool SendAll(int fd, const QByteArray& bytes, Clock::time_point deadline)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    bool delivered = false;
-    if (ConnectWithin(fd, socketPath, deadline) && PeerIsSameUser(fd)) {
-        std::array<uchar, kCopyDataPacketSize> packet {};
-        qToLittleEndian(kCommandLineWaiting, packet.data());
-        qsizetype sent = 0;
-        while (sent < qsizetype(packet.size()) && WaitFor(fd, POLLOUT, deadline)) {
-            const ssize_t written = ::send(fd, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
-            if (written < 0 && errno != EAGAIN && errno != EINTR)
-                break;
-            if (written > 0)
-                sent += written;
-        }
-        char answer = 0;
-        delivered = sent == qsizetype(packet.size()) && WaitFor(fd, POLLIN, deadline) && ::recv(fd, &answer, 1, 0) == 1;
+    qsizetype sent = 0;
+    while (sent < bytes.size() && WaitFor(fd, POLLOUT, deadline)) {
+        const ssize_t written = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        if (written > 0)
+            sent += written;
     }
-    ::close(fd);
-    return delivered;
+    return sent == bytes.size();
+}
+
+QByteArray CommandLinePacket(const QString& commandLine)
+{
+    const QByteArray text = commandLine.toUtf8();
+    QByteArray packet(kCopyDataPacketSize + kHandOverCountSize, '\0');
+    qToLittleEndian(kCommandLineFollows, packet.data());
+    qToLittleEndian(quint32(text.size()), packet.data() + kCopyDataPacketSize);
+    return packet + text;
 }
 
 QString QuotedArgument(const QString& argument)
@@ -145,17 +139,31 @@ QString InstanceSocketPath()
     return InstancePath(QStringLiteral(".sock"));
 }
 
-bool CheckSingleInstance(const QString& commandLine, CSharedData& shared, int& exitCode)
+bool HandCommandLineOver(const QString& socketPath, const QString& commandLine)
+{
+    const QByteArray packet = CommandLinePacket(commandLine);
+    if (packet.size() - kCopyDataPacketSize - kHandOverCountSize > qsizetype(kMaxHandedOverBytes))
+        return false;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    char answer = 0;
+    const bool delivered = ConnectWithin(fd, socketPath, deadline) && PeerIsSameUser(fd)
+                           && SendAll(fd, packet, deadline) && WaitFor(fd, POLLIN, deadline)
+                           && ::recv(fd, &answer, 1, 0) == 1;
+    ::close(fd);
+    return delivered;
+}
+
+bool CheckSingleInstance(const QString& commandLine, int& exitCode)
 {
     // Without a lock to take, nothing shows another instance: start as the first.
     if (TakeInstanceLock() != LockResult::HeldElsewhere)
         return true;
-    bool delivered = false;
-    if (shared.GetMainWindow() != 0) {
-        shared.SetCommandLine(commandLine);
-        delivered = SendCommandLinePacket(InstanceSocketPath());
-    }
-    exitCode = delivered ? 0 : 1;
+    // The socket is this desktop's alone and is served by its main window, so the shared window
+    // token, which every desktop writes, is not asked.
+    exitCode = HandCommandLineOver(InstanceSocketPath(), commandLine) ? 0 : 1;
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/rename/key_state.h"
 #include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/quillmark_dlg.h"
@@ -339,6 +340,8 @@ int main(int argc, char** argv)
         QDir().mkpath(folder);
         qputenv(name, folder.toUtf8());
     }
+    // The folder tree sees "/" alone: a mount of the machine that does not answer never skews a figure.
+    UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
     // "preview" or "rename" runs one part alone, for a profiler.

@@ -186,6 +186,13 @@ CShellPidl NativePathToPidl(const QByteArray& path)
     struct stat status;
     if (!path.startsWith('/') || lstat(path.constData(), &status) != 0)
         return {};
+    return ComposePathPidl(path);
+}
+
+CShellPidl ComposePathPidl(const QByteArray& path)
+{
+    if (!path.startsWith('/'))
+        return {};
     CShellPidl list = MakePidlItem(PidlItemKind::FileSystemRoot);
     for (const QByteArray& component : path.split('/')) {
         if (component.isEmpty() || component == ".")

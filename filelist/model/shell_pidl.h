@@ -35,6 +35,9 @@ CShellPidl CopyPidlRange(const ItemIdList* first, const ItemIdList* end);
 CShellPidl ConcatPidls(const ItemIdList* first, const ItemIdList* second);
 CShellPidl PathToPidl(const QString& path);
 CShellPidl NativePathToPidl(const QByteArray& path);
+// The list of an absolute path, made without asking the disk whether it exists: for a mount folder,
+// whose file system may no longer answer.
+CShellPidl ComposePathPidl(const QByteArray& path);
 
 PidlItemKind GetPidlItemKind(const ItemIdList* item);
 QByteArray GetPidlItemName(const ItemIdList* item);

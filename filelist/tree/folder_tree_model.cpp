@@ -147,7 +147,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return node->info.text;
+        return node->note.isEmpty() ? node->info.text : node->info.text + node->note;
     case Qt::DecorationRole:
         return IconOf(*node);
     case Qt::FontRole:
@@ -221,4 +221,20 @@ void FolderTreeModel::SetBoldItem(const QModelIndex& item)
         emit dataChanged(previous, previous, {Qt::FontRole});
     if (item.isValid())
         emit dataChanged(item, item, {Qt::FontRole});
+}
+
+void FolderTreeModel::SetVolumeNote(const QString& folder, const QString& note)
+{
+    const auto noteNode = [&](Node& node) {
+        if (node.info.kind != TreeItemKind::Volume || node.path != folder || node.note == note)
+            return;
+        node.note = note;
+        const QModelIndex item = IndexOf(&node);
+        emit dataChanged(item, item, {Qt::DisplayRole});
+    };
+    for (const std::unique_ptr<Node>& top : m_roots) {
+        noteNode(*top);
+        for (const std::unique_ptr<Node>& child : top->children)
+            noteNode(*child);
+    }
 }

@@ -20,6 +20,7 @@ public:
         TREEITEMDATA data;
         TreeChildInfo info;
         QString path;  // file-system path; empty for a virtual folder
+        QString note;  // shown after the text, such as a volume's state
         FillState state = FillState::NotFilled;
         quint64 fillTicket = 0;
         Node* parent = nullptr;
@@ -46,6 +47,8 @@ public:
     void SetChildren(const QModelIndex& item, std::vector<TreeChildInfo> children, quint32 flags);
     void Clear();
     void SetBoldItem(const QModelIndex& item);
+    // Notes every volume item of the folder, among the top items and their children.
+    void SetVolumeNote(const QString& folder, const QString& note);
 
 private:
     const std::vector<std::unique_ptr<Node>>& ChildrenOf(const Node* node) const;

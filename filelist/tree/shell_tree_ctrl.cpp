@@ -2,14 +2,21 @@
 
 #include "tree_namespace.h"
 
+#include "filelist/cancellable_wait.h"
 #include "platform/thread_mailbox.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <atomic>
+#include <limits>
 #include <thread>
+
+#include <sys/statvfs.h>
 
 // How a helper thread hands its result back. A helper may hang on a share that no longer answers,
 // so nobody waits for one: the tree closes the channel when it goes or rebuilds, and a helper whose
@@ -23,7 +30,18 @@ struct TreeFillChannel {
     std::atomic<bool> cancel {false};
 };
 
+// Whether a mounted volume could tell its size, asked on a helper thread.
+struct VolumeAnswer {
+    QByteArray folder;
+    bool ready;
+};
+
 namespace {
+
+// A volume that has not answered by then is marked, and the mark goes once it answers.
+constexpr qint64 kVolumeAnswerMs = 2000;
+constexpr qint64 kMarkedSilent = std::numeric_limits<qint64>::max();
+const QString kSilentNote = QStringLiteral(" (无响应)");
 
 void Detach(TreeFillChannel& channel)
 {
@@ -31,11 +49,24 @@ void Detach(TreeFillChannel& channel)
     channel.results.Close();
 }
 
+qint64 MonotonicMs()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
 }  // namespace
 
-CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeView(parent), m_model(new FolderTreeModel(this))
+CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
+    : QTreeView(parent), m_model(new FolderTreeModel(this)),
+      m_volumeAnswers(std::make_shared<ThreadMailbox<VolumeAnswer>>())
 {
     WatchNewFillChannel();
+    m_volumeAnswers->Watch(this, [this] { ApplyVolumeAnswers(); });
     setModel(m_model);
     header()->hide();
     setUniformRowHeights(true);
@@ -54,6 +85,7 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent) : QTreeView(parent), m_model(new
 CShellTreeCtrl::~CShellTreeCtrl()
 {
     Detach(*m_fillChannel);
+    m_volumeAnswers->Close();
 }
 
 void CShellTreeCtrl::DropPendingFills()
@@ -93,6 +125,59 @@ void CShellTreeCtrl::BuildRoot(bool skip, quint32 flags)
     }
     for (const TreeChildInfo& entry : ComputerEntries())
         m_model->AddRootItem(entry, flags);
+    AskVolumes(QModelIndex());
+}
+
+void CShellTreeCtrl::AskVolumes(const QModelIndex& parent)
+{
+    bool asked = false;
+    for (int row = 0; row < m_model->rowCount(parent); ++row) {
+        const FolderTreeModel::Node* node = m_model->NodeAt(m_model->index(row, 0, parent));
+        const QByteArray folder = QFile::encodeName(node->path);
+        if (node->info.kind != TreeItemKind::Volume)
+            continue;
+        const auto unanswered = m_unansweredVolumes.find(folder);
+        if (unanswered != m_unansweredVolumes.end()) {
+            // A new item of a volume still asked, as after a refresh, shows what is known of it.
+            if (unanswered->second == kMarkedSilent)
+                m_model->SetVolumeNote(node->path, kSilentNote);
+            continue;
+        }
+        if (!m_volumeAnswers->IsUsable())
+            return;
+        m_unansweredVolumes.emplace(folder, MonotonicMs());
+        asked = true;
+        std::thread([answers = m_volumeAnswers, folder] {
+            struct statvfs status { };
+            answers->Post({folder, ::statvfs(folder.constData(), &status) == 0});
+        }).detach();
+    }
+    if (asked)
+        QTimer::singleShot(kVolumeAnswerMs, Qt::PreciseTimer, this, &CShellTreeCtrl::MarkSilentVolumes);
+}
+
+void CShellTreeCtrl::ApplyVolumeAnswers()
+{
+    while (std::optional<VolumeAnswer> answer = m_volumeAnswers->Take()) {
+        m_unansweredVolumes.erase(answer->folder);
+        m_model->SetVolumeNote(QFile::decodeName(answer->folder),
+                               answer->ready ? QString() : QStringLiteral(" (无法访问)"));
+    }
+}
+
+void CShellTreeCtrl::MarkSilentVolumes()
+{
+    const qint64 now = MonotonicMs();
+    for (auto volume = m_unansweredVolumes.begin(); volume != m_unansweredVolumes.end();) {
+        if (now - volume->second < kVolumeAnswerMs) {
+            ++volume;
+            continue;
+        }
+        // Still asked, so it is not asked again, but it no longer holds anyone up.
+        m_model->SetVolumeNote(QFile::decodeName(volume->first), kSilentNote);
+        volume->second = kMarkedSilent;
+        ++volume;
+    }
 }
 
 void CShellTreeCtrl::AddNetworkNode()
@@ -203,6 +288,7 @@ int CShellTreeCtrl::FinishFill(const QModelIndex& item, TreeFill fill)
     node->fillTicket = 0;
     const bool none = fill.children.empty();
     m_model->SetChildren(item, std::move(fill.children), node->data.flags);
+    AskVolumes(item);
     // The view keeps its expand button until it lays the items out anew.
     if (none)
         scheduleDelayedItemsLayout();
@@ -218,7 +304,14 @@ int CShellTreeCtrl::FillItemOnExpand(const QModelIndex& item)
     const FolderTreeModel::Node* node = m_model->NodeAt(item);
     if (!node)
         return 1;
-    return FinishFill(item, ListTreeChildren(node->data.pidl, node->data.flags));
+    const QPersistentModelIndex kept(item);
+    std::optional<TreeFill> fill = WaitCancellable<TreeFill>(
+        [pidl = node->data.pidl, flags = node->data.flags] { return ListTreeChildren(pidl, flags); });
+    // While the wait ran, the tree may have been rebuilt: a search on the way gives up then too.
+    m_searchCancelled = !fill || !kept.isValid();
+    if (m_searchCancelled)
+        return 0;
+    return FinishFill(kept, std::move(*fill));
 }
 
 void CShellTreeCtrl::ExpandNow(const QModelIndex& item)
@@ -226,8 +319,11 @@ void CShellTreeCtrl::ExpandNow(const QModelIndex& item)
     const FolderTreeModel::Node* node = m_model->NodeAt(item);
     if (!node)
         return;
-    if (node->state != FolderTreeModel::FillState::Filled)
+    if (node->state != FolderTreeModel::FillState::Filled) {
         FillItemOnExpand(item);
+        if (m_searchCancelled)
+            return;
+    }
     m_expandingNow = true;
     expand(item);
     m_expandingNow = false;

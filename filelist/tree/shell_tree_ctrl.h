@@ -8,14 +8,29 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 struct TreeFillChannel;
+struct VolumeAnswer;
+template <typename T> class ThreadMailbox;
 class QSocketNotifier;
+
+// What a jump needs to know of a path, read on a helper thread; nullopt when Escape gave up the wait
+// or, with a limit, when no answer came within it.
+struct PathFacts {
+    bool exists = false;
+    bool folder = false;
+    bool file = false;
+};
+std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs = -1);
+// How long start-up waits for a folder before it starts without it.
+inline constexpr int kStartFolderAnswerMs = 500;
 
 // The main window's folder tree. Items are filled with their folders when first expanded: on a
 // helper thread when the person expands one (so a folder of 100,000 entries never stops the window),
-// at once when a search expands it on the way to a path. The current item is the selected folder and
-// is drawn bold. A right click selects nothing: it only asks for a context menu.
+// and waited for when a search expands it on the way to a path. Mounted volumes are taken from the
+// mount table and asked whether they answer on helper threads; one that does not is marked. The current item is the
+// selected folder and is drawn bold. A right click selects nothing: it only asks for a context menu.
 class CShellTreeCtrl : public QTreeView {
     Q_OBJECT
 
@@ -34,19 +49,23 @@ public:
     // The item's file-system path; empty for a virtual folder or no item.
     QString GetItemPath(const QModelIndex& item) const;
 
+    // The searches wait for the disk without stopping the window, and Escape ends them: they then give
+    // an invalid item and SearchCancelled tells why.
     // The item of the path, or of its nearest existing folder; the first root item at worst. An
     // invalid parent searches the whole tree.
     QModelIndex SelectPath(const QString& path, const QModelIndex& parent = {});
     // The item whose path is the path, expanding on the way; invalid when there is none.
     QModelIndex ExpandToPath(const QString& path, const QModelIndex& parent = {});
     QModelIndex FindItemByPidl(const CShellPidl& pidl, const QModelIndex& parent = {});
+    bool SearchCancelled() const { return m_searchCancelled; }
     // Rebuilds the tree and selects the folder that was selected, as far as it still exists.
     void Refresh();
     // Reads an item's folders from disk again once it has been filled; its own state stays.
     void RefreshChildren(const QModelIndex& item);
 
-    // Fills the item's children now; 0 when the item must be filled again on its next expansion
-    // (a removable or network volume, whose content changes under the tree).
+    // Fills the item's children now, waiting for them as ReadPathFacts does; 0 when the item must be
+    // filled again on its next expansion (a removable or network volume, whose content changes under
+    // the tree, or a wait given up).
     int FillItemOnExpand(const QModelIndex& item);
 
     // Makes the item current (which lists it); an invalid item changes nothing.
@@ -85,13 +104,20 @@ private:
     void DeliverFills();
     QModelIndex FindByPidlBelow(const CShellPidl& pidl, const QModelIndex& parent);
     bool HasChildOnPath(const QModelIndex& item, const QString& target) const;
+    void AskVolumes(const QModelIndex& parent);
+    void ApplyVolumeAnswers();
+    void MarkSilentVolumes();
 
     FolderTreeModel* m_model;
     bool m_desktopRoot = false;
     bool m_networkAdded = false;
     bool m_expandingNow = false;
+    bool m_searchCancelled = false;
     quint64 m_nextTicket = 0;
     std::map<quint64, QPersistentModelIndex> m_pendingFills;
     std::shared_ptr<TreeFillChannel> m_fillChannel;
     QSocketNotifier* m_fillNotifier = nullptr;  // wakes the tree when m_fillChannel holds results
+    // Outlives refreshes, so a volume that hangs is asked once, not once per refresh.
+    std::shared_ptr<ThreadMailbox<VolumeAnswer>> m_volumeAnswers;
+    std::map<QByteArray, qint64> m_unansweredVolumes;  // folder -> when it was asked
 };

@@ -1,5 +1,6 @@
 #include "shell_tree_ctrl.h"
 
+#include "filelist/cancellable_wait.h"
 #include "filelist/wait_cursor.h"
 #include "tree_namespace.h"
 
@@ -45,17 +46,31 @@ QString CutLastComponent(const QString& path)
 
 }  // namespace
 
+std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs)
+{
+    if (path.isEmpty())
+        return PathFacts();
+    std::function<PathFacts()> read = [path] {
+        const QFileInfo info(path);
+        return PathFacts {info.exists(), info.isDir(), info.isFile()};
+    };
+    return limitMs < 0 ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), limitMs);
+}
+
 QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex& parent)
 {
+    m_searchCancelled = false;
     if (IsNetworkPath(path)) {
         WaitCursor wait;
         AddNetworkNode();
     }
     const QString target = QDir::cleanPath(path);
-    if (target.isEmpty() || !QFileInfo::exists(target))
+    const std::optional<PathFacts> facts = ReadPathFacts(target);
+    m_searchCancelled = !facts;
+    if (target.isEmpty() || !facts || !facts->exists)
         return {};
     QModelIndex item = m_model->index(0, 0, parent);
-    while (item.isValid()) {
+    while (item.isValid() && !m_searchCancelled) {
         const QString comparable = GetItemPath(item);
         const QString prefix = comparable.endsWith(QLatin1Char('/')) ? comparable : comparable + QLatin1Char('/');
         if (comparable == target)
@@ -63,8 +78,10 @@ QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex&
         if (comparable.isEmpty() || target.startsWith(prefix)) {
             ExpandNow(item);
             // A folder made after the item was filled is found on disk.
-            if (!comparable.isEmpty() && !HasChildOnPath(item, target))
+            if (!comparable.isEmpty() && !HasChildOnPath(item, target) && !m_searchCancelled)
                 RefreshChildren(item);
+            if (m_searchCancelled)
+                return {};
             const QModelIndex child = m_model->index(0, 0, item);
             if (child.isValid()) {
                 item = child;
@@ -102,6 +119,8 @@ void CShellTreeCtrl::RefreshChildren(const QModelIndex& item)
     // The selected folder goes with the old items; it is the same folder again, so nothing re-lists.
     const QSignalBlocker quiet(selectionModel());
     FillItemOnExpand(item);
+    if (m_searchCancelled)
+        return;
     const QModelIndex again = ExpandToPath(current, item);
     if (again.isValid()) {
         setCurrentIndex(again);
@@ -112,15 +131,20 @@ void CShellTreeCtrl::RefreshChildren(const QModelIndex& item)
 
 QModelIndex CShellTreeCtrl::SelectPath(const QString& path, const QModelIndex& parent)
 {
+    m_searchCancelled = false;
     if (IsNetworkPath(path)) {
         WaitCursor wait;
         AddNetworkNode();
     }
     QString folder = QDir::cleanPath(path);
     while (folder.contains(QLatin1Char('/'))) {
-        if (QFileInfo(folder).isDir()) {
+        const std::optional<PathFacts> facts = ReadPathFacts(folder);
+        m_searchCancelled = !facts;
+        if (!facts)
+            return {};
+        if (facts->folder) {
             const QModelIndex item = ExpandToPath(folder, parent);
-            if (item.isValid())
+            if (item.isValid() || m_searchCancelled)
                 return item;
         }
         if (folder == QStringLiteral("/"))
@@ -132,6 +156,7 @@ QModelIndex CShellTreeCtrl::SelectPath(const QString& path, const QModelIndex& p
 
 QModelIndex CShellTreeCtrl::FindItemByPidl(const CShellPidl& pidl, const QModelIndex& parent)
 {
+    m_searchCancelled = false;
     return pidl.IsNull() ? QModelIndex() : FindByPidlBelow(pidl, parent);
 }
 
@@ -145,6 +170,8 @@ QModelIndex CShellTreeCtrl::FindByPidlBelow(const CShellPidl& pidl, const QModel
         if (GetPidlDataSize(childPidl.Get()) == GetPidlDataSize(pidl.Get()))
             return child;
         ExpandNow(child);
+        if (m_searchCancelled)
+            return {};
         const QModelIndex found = FindByPidlBelow(pidl, child);
         if (found.isValid())
             return found;

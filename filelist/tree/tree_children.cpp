@@ -102,6 +102,19 @@ bool HasSubfolder(int parentFd, dev_t parentDevice, const char* name, quint32 fl
     return false;
 }
 
+// Another file system mounted on a child is never opened to ask: a share that stopped answering would
+// hold the fill for good. Its folder offers to expand unless it is a kernel file system.
+bool HasChildFolders(int folderFd, dev_t device, const char* name, quint32 flags, bool slow,
+                     const std::map<QByteArray, bool>& mountFolders)
+{
+    if (!mountFolders.empty()) {
+        const auto mount = mountFolders.find(QByteArray(name));
+        if (mount != mountFolders.end())
+            return !mount->second;
+    }
+    return slow || HasSubfolder(folderFd, device, name, flags);
+}
+
 TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const std::atomic<bool>* cancel)
 {
     TreeFill fill;
@@ -112,6 +125,7 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
     if (!folder.IsOpen())
         return fill;
     fill.bound = true;
+    const std::map<QByteArray, bool> mountFolders = MountFoldersIn(CurrentMountTable(), path);
     fill.volatileContent = IsRemovablePath(folderPidl.GetPath());
     struct stat status;
     if (::fstat(folder.Fd(), &status) != 0 || IsPseudoFolder(folder.Fd(), dev_t(-1)))
@@ -137,7 +151,8 @@ TreeFill ListFileSystemFolder(const CShellPidl& folderPidl, quint32 flags, const
         child.text = NameText(name);
         child.kind = isFolder ? TreeItemKind::Folder : TreeItemKind::File;
         child.hidden = hidden;
-        child.hasChildren = isFolder && (slow || HasSubfolder(folder.Fd(), status.st_dev, entry->d_name, flags));
+        child.hasChildren =
+            isFolder && HasChildFolders(folder.Fd(), status.st_dev, entry->d_name, flags, slow, mountFolders);
         fill.children.push_back(std::move(child));
     }
     std::sort(fill.children.begin(), fill.children.end(),

@@ -1,13 +1,21 @@
 #include "tree_namespace.h"
 
+#include "mount_table.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
 
 namespace {
+
+bool IsOneOf(const QByteArray& type, const auto& known)
+{
+    return std::any_of(known.begin(), known.end(), [&type](const char* name) { return type == name; });
+}
 
 bool IsNetworkFileSystem(const QByteArray& type)
 {
@@ -15,60 +23,104 @@ bool IsNetworkFileSystem(const QByteArray& type)
         "nfs", "nfs4", "cifs",      "smb3",       "smbfs",          "ncpfs", "afs",
         "9p",  "ceph", "glusterfs", "fuse.sshfs", "fuse.glusterfs", "davfs",
     };
-    return std::any_of(kTypes.begin(), kTypes.end(), [&type](const char* known) { return type == known; });
+    return IsOneOf(type, kTypes);
 }
 
-bool IsRemovableMount(const QStorageInfo& volume)
+// Kernel file systems hold no files of a person's: their mount folders are never looked into.
+bool IsPseudoFileSystemType(const QByteArray& type)
 {
-    const QString root = volume.rootPath();
-    return root.startsWith(QStringLiteral("/media/")) || root.startsWith(QStringLiteral("/run/media/"))
-           || IsNetworkFileSystem(volume.fileSystemType());
+    static constexpr std::array<const char*, 17> kTypes = {
+        "proc",     "sysfs",   "devtmpfs", "devpts", "cgroup", "cgroup2",   "securityfs",  "debugfs",  "tracefs",
+        "configfs", "fusectl", "pstore",   "bpf",    "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs",
+    };
+    return IsOneOf(type, kTypes);
 }
 
-// Volumes a person would open: block devices and network shares that are mounted on folders. Kernel
-// file systems, image mounts of packages and the files that containers bind in are left out.
-bool IsUserVolume(const QStorageInfo& volume)
+bool IsUnder(const QByteArray& path, const char* folder)
 {
-    if (!volume.isValid() || !volume.isReady() || volume.rootPath() == QStringLiteral("/"))
+    return path.startsWith(folder) && (path.size() == qsizetype(qstrlen(folder)) || path[qstrlen(folder)] == '/');
+}
+
+bool IsRemovableMount(const MountEntry& mount)
+{
+    return IsUnder(mount.mountPoint, "/media") || IsUnder(mount.mountPoint, "/run/media")
+           || IsNetworkFileSystem(mount.fileSystemType) || mount.fileSystemType.startsWith("fuse.");
+}
+
+// Volumes a person would open: block devices, network shares and user file systems mounted on
+// folders. Kernel file systems, image mounts of packages and the files that containers bind into
+// system folders are left out. Decided from the table alone: nothing on the mount is asked.
+bool IsUserVolume(const MountEntry& mount)
+{
+    const QByteArray& folder = mount.mountPoint;
+    if (folder == "/" || mount.fileSystemType == "squashfs" || mount.fileSystemType == "fuse.lxcfs")
         return false;
-    const QByteArray type = volume.fileSystemType();
-    if (type == "squashfs")
+    for (const char* system : {"/proc", "/sys", "/dev", "/etc", "/boot/efi"}) {
+        if (IsUnder(folder, system))
+            return false;
+    }
+    if (IsUnder(folder, "/run") && !IsUnder(folder, "/run/media"))
         return false;
-    if (!volume.device().startsWith("/dev/") && !IsNetworkFileSystem(type))
-        return false;
-    return QFileInfo(volume.rootPath()).isDir();
+    return mount.source.startsWith("/dev/") || IsNetworkFileSystem(mount.fileSystemType)
+           || mount.fileSystemType.startsWith("fuse.");
 }
 
-QString VolumeText(const QStorageInfo& volume)
+// udev writes the characters of a label that are not plain as \xNN.
+QString DecodeLabel(const QByteArray& name)
 {
-    const QString name = volume.name();
-    return name.isEmpty() ? volume.rootPath() : name + QStringLiteral(" (") + volume.rootPath() + QLatin1Char(')');
+    QByteArray bytes;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        bool ok = false;
+        const int value = name.mid(i, 2) == "\\x" ? name.mid(i + 2, 2).toInt(&ok, 16) : 0;
+        if (ok && i + 3 < name.size()) {
+            bytes.append(char(value));
+            i += 3;
+        } else {
+            bytes.append(name[i]);
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
-TreeChildInfo VolumeEntry(const QStorageInfo& volume)
+// The file system labels of the machine's block devices, by device path; /dev is the kernel's own.
+QHash<QString, QString> VolumeLabels()
 {
+    QHash<QString, QString> labels;
+    const QDir folder(QStringLiteral("/dev/disk/by-label"));
+    for (const QFileInfo& link : folder.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        labels.insert(link.symLinkTarget(), DecodeLabel(QFile::encodeName(link.fileName())));
+    return labels;
+}
+
+TreeChildInfo VolumeEntry(const MountEntry& mount, const QHash<QString, QString>& labels)
+{
+    const QString folder = QFile::decodeName(mount.mountPoint);
+    const QString label = labels.value(QFile::decodeName(mount.source));
     TreeChildInfo entry;
-    entry.pidl = PathToPidl(volume.rootPath());
-    entry.text = VolumeText(volume);
+    entry.pidl = ComposePathPidl(mount.mountPoint);
+    entry.text = label.isEmpty() ? folder : label + QStringLiteral(" (") + folder + QLatin1Char(')');
     entry.kind = TreeItemKind::Volume;
     entry.hasChildren = true;
-    entry.removable = IsRemovableMount(volume);
+    entry.removable = IsRemovableMount(mount);
     return entry;
 }
 
-// The mount that holds the path, found in the mount table by the longest matching mount folder, so
-// nothing on the path itself is asked (a share that no longer answers would block).
-const QStorageInfo* MountOf(const QList<QStorageInfo>& volumes, const QString& path)
+// The user volumes of the table, each folder once: the last mount over a folder is the one seen.
+std::vector<const MountEntry*> UserVolumes(const std::vector<MountEntry>& table)
 {
-    const QStorageInfo* best = nullptr;
-    for (const QStorageInfo& volume : volumes) {
-        const QString root = volume.rootPath();
-        const bool holds = path == root || root == QStringLiteral("/")
-                           || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-        if (holds && (!best || root.size() > best->rootPath().size()))
-            best = &volume;
+    std::vector<const MountEntry*> volumes;
+    for (const MountEntry& mount : table) {
+        const auto same = std::find_if(volumes.begin(), volumes.end(), [&mount](const MountEntry* seen) {
+            return seen->mountPoint == mount.mountPoint;
+        });
+        if (same != volumes.end())
+            volumes.erase(same);
+        volumes.push_back(&mount);
     }
-    return best;
+    volumes.erase(
+        std::remove_if(volumes.begin(), volumes.end(), [](const MountEntry* mount) { return !IsUserVolume(*mount); }),
+        volumes.end());
+    return volumes;
 }
 
 TreeChildInfo VirtualEntry(SpecialFolder folder, const QString& text, TreeItemKind kind)
@@ -81,13 +133,18 @@ TreeChildInfo VirtualEntry(SpecialFolder folder, const QString& text, TreeItemKi
     return entry;
 }
 
+const MountEntry* MountOfPath(const std::vector<MountEntry>& table, const QString& path)
+{
+    return MountHolding(table, QFile::encodeName(QDir::cleanPath(path)));
+}
+
 }  // namespace
 
 std::vector<TreeChildInfo> ComputerEntries()
 {
     std::vector<TreeChildInfo> entries;
     const QString home = QDir::homePath();
-    if (QFileInfo(home).isDir() && home != QStringLiteral("/")) {
+    if (home != QStringLiteral("/") && QFileInfo(home).isDir()) {
         TreeChildInfo entry;
         entry.pidl = PathToPidl(home);
         entry.text = QStringLiteral("主文件夹");
@@ -95,9 +152,12 @@ std::vector<TreeChildInfo> ComputerEntries()
         entry.hasChildren = true;
         entries.push_back(entry);
     }
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (IsUserVolume(volume) && !IsNetworkFileSystem(volume.fileSystemType()) && volume.rootPath() != home)
-            entries.push_back(VolumeEntry(volume));
+    const std::vector<MountEntry> table = CurrentMountTable();
+    const QHash<QString, QString> labels = VolumeLabels();
+    const QByteArray homeBytes = QFile::encodeName(home);
+    for (const MountEntry* mount : UserVolumes(table)) {
+        if (!IsNetworkFileSystem(mount->fileSystemType) && mount->mountPoint != homeBytes)
+            entries.push_back(VolumeEntry(*mount, labels));
     }
     TreeChildInfo root;
     root.pidl = PathToPidl(QStringLiteral("/"));
@@ -111,9 +171,10 @@ std::vector<TreeChildInfo> ComputerEntries()
 std::vector<TreeChildInfo> NetworkEntries()
 {
     std::vector<TreeChildInfo> entries;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (IsUserVolume(volume) && IsNetworkFileSystem(volume.fileSystemType()))
-            entries.push_back(VolumeEntry(volume));
+    const std::vector<MountEntry> table = CurrentMountTable();
+    for (const MountEntry* mount : UserVolumes(table)) {
+        if (IsNetworkFileSystem(mount->fileSystemType))
+            entries.push_back(VolumeEntry(*mount, {}));
     }
     return entries;
 }
@@ -134,14 +195,26 @@ bool IsNetworkPath(const QString& path)
 {
     if (path.startsWith(QStringLiteral("//")) || path.startsWith(QStringLiteral("\\\\")))
         return true;
-    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    const QStorageInfo* mount = MountOf(volumes, QDir::cleanPath(path));
-    return mount && IsNetworkFileSystem(mount->fileSystemType());
+    const std::vector<MountEntry> table = CurrentMountTable();
+    const MountEntry* mount = MountOfPath(table, path);
+    return mount && IsNetworkFileSystem(mount->fileSystemType);
 }
 
 bool IsRemovablePath(const QString& path)
 {
-    const QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
-    const QStorageInfo* mount = MountOf(volumes, QDir::cleanPath(path));
-    return mount && mount->rootPath() != QStringLiteral("/") && IsRemovableMount(*mount);
+    const std::vector<MountEntry> table = CurrentMountTable();
+    const MountEntry* mount = MountOfPath(table, path);
+    return mount && mount->mountPoint != "/" && IsRemovableMount(*mount);
+}
+
+std::map<QByteArray, bool> MountFoldersIn(const std::vector<MountEntry>& table, const QByteArray& folder)
+{
+    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
+    std::map<QByteArray, bool> below;
+    for (const MountEntry& mount : table) {
+        if (mount.mountPoint.size() > prefix.size() && mount.mountPoint.startsWith(prefix)
+            && mount.mountPoint.indexOf('/', prefix.size()) < 0)
+            below[mount.mountPoint.mid(prefix.size())] = IsPseudoFileSystemType(mount.fileSystemType);
+    }
+    return below;
 }

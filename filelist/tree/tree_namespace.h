@@ -1,9 +1,11 @@
 #pragma once
 
+#include "mount_table.h"
 #include "tree_item_data.h"
 
 #include <QString>
 
+#include <map>
 #include <vector>
 
 // The places above the file system's folders: the top entries (the home folder, mounted volumes, then
@@ -22,3 +24,6 @@ TreeChildInfo NetworkEntry();
 bool IsNetworkPath(const QString& path);
 // A path on a volume whose content may change under the tree: removable media and network shares.
 bool IsRemovablePath(const QString& path);
+// The children of the folder on which a mount of the table sits, each with whether it is a kernel file
+// system; the last mount over a folder counts.
+std::map<QByteArray, bool> MountFoldersIn(const std::vector<MountEntry>& table, const QByteArray& folder);

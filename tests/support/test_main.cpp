@@ -30,6 +30,11 @@ bool UsePrivateHome(const QTemporaryDir& home)
     set("XDG_CACHE_HOME", "cache");
     for (const char* variable : {"QMK_CONFIG_DIR", "QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"})
         set(variable, variable);
+    // The folder tree sees "/" alone, never the machine's mounts, one of which may not answer.
+    QFile mounts(home.filePath(QStringLiteral("mountinfo")));
+    if (!mounts.open(QIODevice::WriteOnly) || mounts.write("1 0 254:0 / / rw - ext4 /dev/root rw\n") < 0)
+        return false;
+    qputenv("QMK_MOUNT_TABLE", QFile::encodeName(mounts.fileName()));
     return true;
 }
 

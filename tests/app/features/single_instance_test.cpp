@@ -1,6 +1,7 @@
 #include "app/instance/copy_data_packet.h"
 #include "app/instance/exclusion_name.h"
 #include "app/instance/instance_message_server.h"
+#include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,23 @@ TEST_F(SingleInstanceTest, LockOfAKilledInstanceDoesNotBlockANewStart)
     next->waitForFinished(kWaitMs);
 }
 
+TEST_F(SingleInstanceTest, HandOverDoesNotHangOnTheWindowTokenThatAnotherDesktopLeft)
+{
+    auto first = Start({});
+    QByteArray line;
+    ASSERT_TRUE(WaitForLine(*first, "ready", line));
+    // A window on another desktop closed and left 0 in the area that every desktop shares.
+    CSharedData shared(m_dir.path() + "/run");
+    ASSERT_TRUE(shared.SetMainWindow(0));
+
+    auto second = Start({"/here:/srv"});
+    ASSERT_TRUE(second->waitForFinished(kWaitMs));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(WaitForLine(*first, "received:", line));
+    EXPECT_EQ(line, QByteArray("received:/here:/srv"));
+    first->waitForFinished(kWaitMs);
+}
+
 TEST_F(SingleInstanceTest, WithoutAMainWindowNothingIsHandedOver)
 {
     auto first = Start({"--no-window"});
@@ -120,6 +139,9 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
     ASSERT_TRUE(server.Listen(socketPath));
     int announced = 0;
     QObject::connect(&server, &InstanceMessageServer::commandLineWaiting, [&] { ++announced; });
+    QStringList handed;
+    QObject::connect(&server, &InstanceMessageServer::commandLineHandedOver,
+                     [&](const QString& commandLine) { handed.append(commandLine); });
 
     const auto send = [&](const QByteArray& packet) {
         QLocalSocket client;
@@ -139,9 +161,24 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
     EXPECT_EQ(announced, 1);
 
     QByteArray otherKind = packet;
-    otherKind[0] = 2;
+    otherKind[0] = 3;
     EXPECT_EQ(send(otherKind), QByteArray());
     EXPECT_EQ(send(packet + "extra"), QByteArray());
+    EXPECT_EQ(announced, 1);
+
+    // Kind 2 carries the command line itself, its byte count first.
+    QByteArray following = packet;
+    following[0] = 2;
+    const QByteArray text = QStringLiteral("/here:/tmp/照片 1|/tmp/b").toUtf8();
+    const auto count = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    EXPECT_EQ(send(following + count(quint32(text.size())) + text), QByteArray("1"));
+    EXPECT_EQ(handed, QStringList {QStringLiteral("/here:/tmp/照片 1|/tmp/b")});
+    EXPECT_EQ(send(following + count(kMaxHandedOverBytes + 1)), QByteArray()) << "more than any hand-over";
+    EXPECT_EQ(handed.size(), 1);
     EXPECT_EQ(announced, 1);
 }
 

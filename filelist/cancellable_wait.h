@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/thread_mailbox.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Runs a step that may block on a file system (a share or mount that no longer answers) on a helper
+// thread, and waits for it on the UI thread. A quick answer comes back without the window doing
+// anything else meanwhile. A slow one is waited for with the busy cursor while the window paints and
+// takes a hand-over from another start; the person's clicks and keys are held back, except Escape,
+// which gives the wait up: the result is then nullopt, and the helper's answer is dropped whenever,
+// if ever, it comes. Nobody waits for the helper thread itself.
+template <typename T> std::optional<T> WaitCancellable(std::function<T()> work);
+// The same without a window to press Escape in (during start-up): gives up after limitMs, and the
+// event loop does not run meanwhile.
+template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs);
+
+namespace cancellable_wait {
+inline constexpr int kQuickAnswerMs = 150;
+// Runs the event loop until `watch`'s notifier fires or Escape is pressed; false on Escape.
+bool WaitForWake(const std::function<QSocketNotifier*(QObject* receiver, std::function<void()> wake)>& watch);
+
+template <typename T> struct Answer {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<T> value;
+    ThreadMailbox<bool> wake;
+
+    // The value once it came within the time, taken out.
+    std::optional<T> TakeWithin(int limitMs)
+    {
+        std::unique_lock lock(mutex);
+        answered.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return value.has_value(); });
+        std::optional<T> taken = std::move(value);
+        value.reset();
+        return taken;
+    }
+};
+
+template <typename T> std::shared_ptr<Answer<T>> Start(std::function<T()> work)
+{
+    auto answer = std::make_shared<Answer<T>>();
+    std::thread([answer, work = std::move(work)] {
+        T value = work();
+        {
+            const std::lock_guard lock(answer->mutex);
+            answer->value = std::move(value);
+        }
+        answer->answered.notify_all();
+        answer->wake.Post(true);
+    }).detach();
+    return answer;
+}
+}  // namespace cancellable_wait
+
+template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
+{
+    const std::shared_ptr<cancellable_wait::Answer<T>> answer = cancellable_wait::Start(std::move(work));
+    if (std::optional<T> quick = answer->TakeWithin(cancellable_wait::kQuickAnswerMs))
+        return quick;
+    if (!answer->wake.IsUsable())
+        return std::nullopt;
+    const bool waited = cancellable_wait::WaitForWake([&answer](QObject* receiver, std::function<void()> wake) {
+        return answer->wake.Watch(receiver, std::move(wake));
+    });
+    return waited ? answer->TakeWithin(0) : std::nullopt;
+}
+
+template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs)
+{
+    return cancellable_wait::Start(std::move(work))->TakeWithin(limitMs);
+}

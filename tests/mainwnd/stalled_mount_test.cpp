@@ -1,0 +1,224 @@
+#include "main_window_fixture.h"
+
+#include "app/instance/instance_message_server.h"
+#include "app/instance/single_instance.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/mount_table.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/main_status_bar.h"
+#include "mainwnd/window_control_ids.h"
+#include "platform/app_paths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+
+namespace {
+
+// Where the system allows it (as root), the stopped mount lives in a mount namespace of this program's
+// own, so no other process of the machine meets it. Made before main, while the process has one thread.
+const bool g_privateMounts = [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
+
+bool IsMounted(const QByteArray& folder)
+{
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const std::vector<MountEntry> mounts = ParseMountInfo(table.readAll());
+    return IsMountPoint(mounts, folder);
+}
+
+// Kills the server if the test has not ended in time: a window thread stuck on the mount then gets an
+// error back, so the test fails instead of hanging.
+class Watchdog {
+public:
+    explicit Watchdog(qint64 pid)
+        : m_thread([this, pid] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; }))
+                  ::kill(pid_t(pid), SIGKILL);
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_done.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_ended = false;
+    std::thread m_thread;
+};
+
+// A real FUSE file system whose server is stopped, as a share whose server no longer answers, and the
+// tree's mount table holding only it and "/".
+class StalledMountTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            GTEST_SKIP() << "no /dev/fuse here: a FUSE file system cannot be mounted";
+        if (!g_privateMounts)
+            std::fprintf(stderr, "note: no private mount namespace; the stopped mount is seen machine-wide\n");
+        ASSERT_TRUE(m_mountParent.isValid());
+        m_mount = m_mountParent.filePath(QStringLiteral("share"));
+        ASSERT_TRUE(QDir().mkpath(m_mount));
+        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), {m_mount});
+        ASSERT_TRUE(m_server.waitForStarted(10'000));
+        m_watchdog = std::make_unique<Watchdog>(m_server.processId());
+        const QByteArray folder = QFile::encodeName(m_mount);
+        ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
+        ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
+        ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+        UseMountTable({{"/", "ext4", "/dev/root"}, {folder, "fuse.qmkstall", "qmkstall"}});
+    }
+
+    void TearDown() override
+    {
+        // The server goes first: whatever still waits on the mount then gets an error and ends.
+        if (m_server.state() != QProcess::NotRunning) {
+            ::kill(pid_t(m_server.processId()), SIGKILL);
+            m_server.waitForFinished(10'000);
+        }
+        m_watchdog.reset();
+        if (!m_mount.isEmpty() && IsMounted(QFile::encodeName(m_mount))
+            && ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH) != 0)
+            QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), m_mount});
+        MainWindowTest::TearDown();
+        UseMountTableFile(QString());
+    }
+
+    QLineEdit* PathEdit() const
+    {
+        return m_window->findChild<QWidget*>(ControlName(kControlPathBox))->findChild<QLineEdit*>();
+    }
+
+    bool TreeShows(const QString& text) const
+    {
+        const QAbstractItemModel* model = m_window->FolderTree().model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == text)
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir m_mountParent;
+    QString m_mount;
+    QProcess m_server;
+    std::unique_ptr<Watchdog> m_watchdog;
+};
+
+TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEscape)
+{
+    QElapsedTimer clock;
+    clock.start();
+    CreateWindow();
+    QLineEdit* path = PathEdit();
+    ASSERT_NE(path, nullptr);
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("ab"));
+    EXPECT_EQ(path->text(), QStringLiteral("ab"));
+    EXPECT_LT(clock.elapsed(), 1000) << "the window started and took keys only after " << clock.elapsed() << " ms";
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    // A refresh neither asks the mount again nor forgets that it does not answer.
+    m_window->FolderTree().Refresh();
+    EXPECT_TRUE(TreeShows(m_mount + QStringLiteral(" (无响应)")));
+
+    // Jumping into the mount waits with the busy cursor; Escape ends the wait.
+    const QString listed = m_window->FolderTree().SelectedPath();
+    bool sawWait = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        sawWait = true;
+        escape.stop();
+        QTest::keyClick(path, Qt::Key_Escape);
+    });
+    escape.start(20);
+    path->setText(m_mount + QStringLiteral("/inner"));
+    QTest::keyClick(path, Qt::Key_Return);
+    escape.stop();
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(m_window->isVisible()) << "Escape ended the wait, not the window";
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("cd"));
+    EXPECT_EQ(path->text(), QStringLiteral("cd"));
+}
+
+TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
+{
+    m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"),
+                           m_mount + QStringLiteral("/inner"));
+    QElapsedTimer clock;
+    clock.start();
+    CreateWindow();
+    // Without a limit the start would wait until the watchdog ends the server, a minute on.
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), AppPaths::documentsFolder());
+    QLineEdit* path = PathEdit();
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("ab"));
+    EXPECT_EQ(path->text(), QStringLiteral("ab"));
+}
+
+TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
+{
+    CreateWindow();
+    CreateFile(QStringLiteral("a.txt"));
+    CreateFile(QStringLiteral("b.txt"));
+    CreateFile(QStringLiteral("c.txt"));
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+    m_window->ServeHandOver(server);
+
+    std::atomic<int> delivered {-1};
+    std::thread second([&] {
+        delivered = HandCommandLineOver(InstanceSocketPath(),
+                                        QStringLiteral("/here:") + FilePath("a.txt") + u'|' + FilePath("c.txt"))
+                        ? 1
+                        : 0;
+    });
+    const bool ended = WaitUntil([&] { return delivered >= 0; }, 20'000);
+    second.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(delivered, 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 2; }, 20'000));
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
+}
+
+}  // namespace
