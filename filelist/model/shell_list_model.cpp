@@ -5,6 +5,7 @@
 #include "property_item_date_source.h"
 
 #include <algorithm>
+#include <iterator>
 
 CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
@@ -74,18 +75,17 @@ QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void CShellListModel::AppendRows(std::vector<RowPointer> batch)
+void CShellListModel::InsertRows(int row, std::vector<RowPointer> batch)
 {
     if (batch.empty() || m_rowsFrozen)
         return;
-    const int first = GetRowCount();
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_rows.reserve(m_rows.size() + batch.size());
-    for (RowPointer& record : batch) {
+    row = std::clamp(row, 0, GetRowCount());
+    beginInsertRows({}, row, row + int(batch.size()) - 1);
+    for (const RowPointer& record : batch) {
         if (record->selected)
             ++m_selectedCount;
-        m_rows.push_back(std::move(record));
     }
+    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     endInsertRows();
 }
 

@@ -47,7 +47,9 @@ public:
     // walk writes them by index) nothing adds, removes or reorders rows: such calls do nothing.
     void FreezeRows(bool frozen) { m_rowsFrozen = frozen; }
     bool AreRowsFrozen() const { return m_rowsFrozen; }
-    void AppendRows(std::vector<RowPointer> batch);
+    void AppendRows(std::vector<RowPointer> batch) { InsertRows(GetRowCount(), std::move(batch)); }
+    // At `row` (clamped to the list): a listing's later runs land ahead of what its subfolders added.
+    void InsertRows(int row, std::vector<RowPointer> batch);
     void InsertRow(int row, RowPointer record);
     void DeleteAllRows();
     bool DeleteRow(int row);

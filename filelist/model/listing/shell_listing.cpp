@@ -9,6 +9,7 @@
 #include "platform/fileops/system_error_text.h"
 #include "script/script_isolate_table.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
@@ -27,6 +28,10 @@ public:
     {
         m_run.Post(ListingReport::Kind::FolderStarted, folderPath);
     }
+    void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
+    {
+        m_run.PostRows(position, std::move(rows));
+    }
     void OnRowMilestone() override { m_run.Post(ListingReport::Kind::RowMilestone); }
     void OnListingError(const QString& text) override { m_run.Post(ListingReport::Kind::Error, text); }
 
@@ -44,6 +49,10 @@ public:
         if (m_owner)
             m_owner->OnScanProgress();
     }
+    void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
+    {
+        m_list.InsertRows(position, std::move(rows));
+    }
     void OnRowMilestone() override
     {
         if (m_owner)
@@ -59,6 +68,8 @@ private:
     CShellListModel& m_list;
     IListingOwner* m_owner;
 };
+
+constexpr qint64 kLongestDeliveryMs = 15;
 
 std::mutex g_abandonedMutex;
 std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
@@ -145,7 +156,7 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     }
     StopWatchingRun();
     m_run = std::move(run);
-    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(); });
+    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
     m_busy = true;
     m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter);
     return true;
@@ -171,11 +182,8 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         }
         PostedProgress progress(*run);
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
-        ListingBlock block;
-        enumerator.List(filter, block);
-        ListingReport finished {ListingReport::Kind::Finished, {}, {}};
-        block.MoveRowsInto(finished.rows);
-        run->Reports().Post(std::move(finished));
+        enumerator.List(filter);
+        run->Post(ListingReport::Kind::Finished);
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -202,17 +210,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     const std::atomic<bool> neverCancelled {false};
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
-    ListingBlock block;
-    enumerator.List(filter, block);
-    std::vector<std::unique_ptr<ListItemData>> rows;
-    block.MoveRowsInto(rows);
-    if (m_filter.rowCount >= m_list.GetRowCount()) {
-        m_list.AppendRows(std::move(rows));
-        return true;
-    }
-    int row = m_filter.rowCount;
-    for (auto& record : rows)
-        m_list.InsertRow(row++, std::move(record));
+    enumerator.List(filter);
     return true;
 }
 
@@ -228,7 +226,7 @@ bool CShellListing::CancelFill()
         m_thread.join();
         // The worker's last reports, its rows among them, arrive now, as they would have been served
         // while the cancel waited.
-        DeliverReports();
+        DeliverReports(true);
     } else {
         m_run->Reports().Close();
         StopWatchingRun();
@@ -249,10 +247,14 @@ bool CShellListing::CancelFill()
     return true;
 }
 
-void CShellListing::DeliverReports()
+void CShellListing::DeliverReports(bool all)
 {
     // One at a time: an owner that processes events while it handles a report gets the next ones in order.
-    while (m_run) {
+    // A fast worker's reports are served in slices, so that the window's own events go on between them; the
+    // wake-up stays set while reports wait.
+    QElapsedTimer slice;
+    slice.start();
+    while (m_run && (all || slice.elapsed() < kLongestDeliveryMs)) {
         std::optional<ListingReport> report = m_run->Reports().Take();
         if (!report)
             return;
@@ -268,6 +270,9 @@ void CShellListing::Handle(ListingReport& report)
         if (m_owner)
             m_owner->OnScanProgress();
         break;
+    case ListingReport::Kind::Rows:
+        m_list.InsertRows(report.position, std::move(report.rows));
+        break;
     case ListingReport::Kind::RowMilestone:
         if (m_owner)
             m_owner->OnScanProgress();
@@ -277,7 +282,6 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->ShowListingMessage(report.text);
         break;
     case ListingReport::Kind::Finished:
-        m_list.AppendRows(std::move(report.rows));
         if (m_list.GetSortColumn() >= 0)
             m_list.SortItems();
         m_busy = false;

@@ -45,7 +45,8 @@ public:
 private:
     static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter);
     void StartFilter(const CShellPidl& folder);
-    void DeliverReports();
+    // All that wait, or what a short slice of the window's time serves.
+    void DeliverReports(bool all);
     void Handle(ListingReport& report);
     void StopWatchingRun();
 
