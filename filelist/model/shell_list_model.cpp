@@ -94,6 +94,7 @@ void CShellListModel::InsertRow(int row, RowPointer record)
     if (!record || m_rowsFrozen)
         return;
     row = std::clamp(row, 0, GetRowCount());
+    ++m_reorderCount;
     beginInsertRows({}, row, row);
     if (record->selected)
         ++m_selectedCount;
@@ -105,6 +106,7 @@ void CShellListModel::DeleteAllRows()
 {
     if (m_rowsFrozen)
         return;
+    ++m_reorderCount;
     beginResetModel();
     m_rows.clear();
     m_selectedCount = 0;
@@ -115,6 +117,7 @@ bool CShellListModel::DeleteRow(int row)
 {
     if (!IsValidRow(row) || m_rowsFrozen)
         return false;
+    ++m_reorderCount;
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
         --m_selectedCount;

@@ -236,7 +236,7 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
     // A condition script reads the row's facts; otherwise a file's wait for the list, but for the hidden bit
     // when hidden items stay out.
-    if (probe.passedAsFile && !filter.conditionActive) {
+    if (probe.passedAsFile && !filter.conditionActive && !m_readAllFacts) {
         probe.facts = filter.hidden ? ItemProbe::Facts::Deferred : ItemProbe::Facts::HiddenBitOnly;
         if (probe.facts == ItemProbe::Facts::Deferred)
             SetDeferredFacts(probe);

@@ -42,6 +42,8 @@ class CFolderEnumerator {
 public:
     CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress, const ListingCondition* condition);
 
+    // Reads every row's size, times and attributes rather than leave those of plain files to the list.
+    void SetReadAllFacts(bool all) { m_readAllFacts = all; }
     // Lists the filter's folder, or its single item, handing the rows to the progress as they are found.
     void List(LISTFILTER& filter);
 
@@ -77,4 +79,5 @@ private:
     int m_waitingPosition = 0;
     std::chrono::steady_clock::time_point m_lastHandOver;
     bool m_reported = false;
+    bool m_readAllFacts = false;
 };

@@ -20,23 +20,34 @@
 
 namespace {
 
-// Progress of the worker: queued for the list's thread in order.
+// Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
+// give, it keeps one key per row in the list's order, so that the sort at the end costs the list's thread
+// no more than putting the rows in place.
 class PostedProgress : public IListingProgress {
 public:
-    explicit PostedProgress(ListingRun& run) : m_run(run) { }
+    PostedProgress(ListingRun& run, const ListSortSettings& sort) : m_run(&run)
+    {
+        if (ListSortKeys::IsRecordColumn(sort.column))
+            m_keys.emplace(sort);
+    }
+    std::vector<int> SortedOrder() const { return m_keys ? m_keys->SortedOrder() : std::vector<int>(); }
     void OnFolderStarted(const QString& folderPath) override
     {
-        m_run.Post(ListingReport::Kind::FolderStarted, folderPath);
+        m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
     }
     void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
     {
-        m_run.PostRows(position, std::move(rows));
+        // Before the hand-over: from then on the records are the list's.
+        for (size_t row = 0; m_keys && row < rows.size(); ++row)
+            m_keys->InsertRecordKey(size_t(position) + row, *rows[row]);
+        m_run->PostRows(position, std::move(rows));
     }
-    void OnRowMilestone() override { m_run.Post(ListingReport::Kind::RowMilestone); }
-    void OnListingError(const QString& text) override { m_run.Post(ListingReport::Kind::Error, text); }
+    void OnRowMilestone() override { m_run->Post(ListingReport::Kind::RowMilestone); }
+    void OnListingError(const QString& text) override { m_run->Post(ListingReport::Kind::Error, text); }
 
 private:
-    ListingRun& m_run;
+    ListingRun* m_run;
+    std::optional<ListSortKeys> m_keys;
 };
 
 // Progress of a listing on the list's own thread: straight to the owner.
@@ -158,7 +169,9 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_run = std::move(run);
     m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
     m_busy = true;
-    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter);
+    m_sortAtStart = m_list.GetSortSettings();
+    m_reorderCountAtStart = m_list.GetReorderCount();
+    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart);
     return true;
 }
 
@@ -172,7 +185,7 @@ void CShellListing::StopWatchingRun()
     }
 }
 
-void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter)
+void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort)
 {
     {
         std::optional<ListingCondition> condition;
@@ -180,10 +193,13 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
             condition.emplace(filter, ListingCondition::IsolateAtEnd::Release);
             run->SetScriptSlot(CurrentScriptIsolateSlot());
         }
-        PostedProgress progress(*run);
+        PostedProgress progress(*run, sort);
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
+        // The sort at the end needs them; read now, they cost no wait later.
+        enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
         enumerator.List(filter);
-        run->Post(ListingReport::Kind::Finished);
+        // A cancel waits for this thread: the list sorts what it got instead.
+        run->PostFinished(run->CancelFlag().load() ? std::vector<int>() : progress.SortedOrder());
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -282,8 +298,16 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->ShowListingMessage(report.text);
         break;
     case ListingReport::Kind::Finished:
-        if (m_list.GetSortColumn() >= 0)
-            m_list.SortItems();
+        if (m_list.GetSortColumn() >= 0) {
+            // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
+            const bool ordered = !report.order.empty() && m_list.GetSortSettings() == m_sortAtStart
+                                 && m_list.GetReorderCount() == m_reorderCountAtStart
+                                 && report.order.size() == size_t(m_list.GetRowCount());
+            if (ordered)
+                m_list.ApplyRowOrder(report.order);
+            else
+                m_list.SortItems();
+        }
         m_busy = false;
         if (m_owner)
             m_owner->OnScanFinished();
