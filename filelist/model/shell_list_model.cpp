@@ -5,6 +5,7 @@
 #include "property_item_date_source.h"
 
 #include <algorithm>
+#include <iterator>
 
 CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
@@ -74,18 +75,17 @@ QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void CShellListModel::AppendRows(std::vector<RowPointer> batch)
+void CShellListModel::InsertRows(int row, std::vector<RowPointer> batch)
 {
     if (batch.empty() || m_rowsFrozen)
         return;
-    const int first = GetRowCount();
-    beginInsertRows({}, first, first + int(batch.size()) - 1);
-    m_rows.reserve(m_rows.size() + batch.size());
-    for (RowPointer& record : batch) {
+    row = std::clamp(row, 0, GetRowCount());
+    beginInsertRows({}, row, row + int(batch.size()) - 1);
+    for (const RowPointer& record : batch) {
         if (record->selected)
             ++m_selectedCount;
-        m_rows.push_back(std::move(record));
     }
+    m_rows.insert(m_rows.begin() + row, std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     endInsertRows();
 }
 
@@ -94,6 +94,7 @@ void CShellListModel::InsertRow(int row, RowPointer record)
     if (!record || m_rowsFrozen)
         return;
     row = std::clamp(row, 0, GetRowCount());
+    ++m_reorderCount;
     beginInsertRows({}, row, row);
     if (record->selected)
         ++m_selectedCount;
@@ -105,6 +106,7 @@ void CShellListModel::DeleteAllRows()
 {
     if (m_rowsFrozen)
         return;
+    ++m_reorderCount;
     beginResetModel();
     m_rows.clear();
     m_selectedCount = 0;
@@ -115,6 +117,7 @@ bool CShellListModel::DeleteRow(int row)
 {
     if (!IsValidRow(row) || m_rowsFrozen)
         return false;
+    ++m_reorderCount;
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
         --m_selectedCount;

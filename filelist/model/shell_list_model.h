@@ -3,6 +3,7 @@
 #include "list_column.h"
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
+#include "list_sort_keys.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -47,7 +48,9 @@ public:
     // walk writes them by index) nothing adds, removes or reorders rows: such calls do nothing.
     void FreezeRows(bool frozen) { m_rowsFrozen = frozen; }
     bool AreRowsFrozen() const { return m_rowsFrozen; }
-    void AppendRows(std::vector<RowPointer> batch);
+    void AppendRows(std::vector<RowPointer> batch) { InsertRows(GetRowCount(), std::move(batch)); }
+    // At `row` (clamped to the list): a listing's later runs land ahead of what its subfolders added.
+    void InsertRows(int row, std::vector<RowPointer> batch);
     void InsertRow(int row, RowPointer record);
     void DeleteAllRows();
     bool DeleteRow(int row);
@@ -165,8 +168,14 @@ public:
     bool GetGroupAffected() const { return m_groupAffected; }
     void SetSortFoldersWithFiles(bool on) { m_foldersWithFiles = on; }
     bool GetSortFoldersWithFiles() const { return m_foldersWithFiles; }
+    ListSortSettings GetSortSettings() const;
     void SortItems();
     void ShuffleRows();
+    // Puts row order[i] at row i; nothing unless the order holds every row once.
+    void ApplyRowOrder(const std::vector<int>& order);
+    // Counts the sorts, moves and removals of rows (not the insertions), so that an order computed elsewhere
+    // can tell whether the rows it ordered are still where it saw them.
+    int GetReorderCount() const { return m_reorderCount; }
 
     // Selection; walked in ascending row order.
     void SelectRow(int row, bool clamp = false);
@@ -202,6 +211,7 @@ signals:
     void RowSelectionChanged(int first, int last);
 
 private:
+    std::vector<int> SortedOrder();
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.
@@ -225,6 +235,7 @@ private:
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;
     bool m_rowsFrozen = false;
+    int m_reorderCount = 0;
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;
@@ -254,8 +265,6 @@ private:
     ITemplateExpander* m_templateExpander = nullptr;
     IListWarningSink* m_warningSink = nullptr;
     IItemDateSource* m_itemDateSource = nullptr;
-
-    friend class ShellListSorter;
 };
 
 // Holds one batch of cell updates for its lifetime.

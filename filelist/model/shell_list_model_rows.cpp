@@ -3,6 +3,8 @@
 #include "engine/text/case_mapping.h"
 #include "new_name_rules.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 void CShellListModel::SetSelected(ListItemData& record, bool selected)
@@ -118,36 +120,47 @@ void CShellListModel::SetRowsSelected(int first, int last, bool selected)
 
 std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, bool partial, bool allMatches)
 {
-    // One index of folded names serves every name, so a long clipboard list stays fast.
-    std::vector<std::pair<QString, int>> index;
-    index.reserve(m_rows.size());
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        index.emplace_back(FoldCaseUnits(m_rows[row]->name), int(row));
-    std::sort(index.begin(), index.end());
+    // One pass over the rows against a hash of the folded names. Folding keeps a text's length, so a row is
+    // folded only when its name is as long as some name (partial: at least as long as the shortest), and then
+    // only as far as the longest name reaches.
+    QHash<QString, bool> found;  // folded name: a row matched it already
+    std::vector<qsizetype> lengths;
+    for (const QString& name : names) {
+        const QString folded = FoldCaseUnits(name);
+        found.insert(folded, false);
+        lengths.push_back(folded.size());
+    }
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    if (lengths.empty())
+        return {-1, -1};
 
     int smallest = -1;
     int largest = -1;
-    for (const QString& name : names) {
-        const QString folded = FoldCaseUnits(name);
-        auto match = std::lower_bound(index.begin(), index.end(), std::make_pair(folded, -1));
-        const auto matches = [&](const std::pair<QString, int>& entry) {
-            return partial ? entry.first.startsWith(folded) : entry.first == folded;
-        };
-        int firstRow = -1;
-        for (; match != index.end() && matches(*match); ++match) {
-            if (allMatches) {
-                SetSelected(*m_rows[size_t(match->second)], true);
-                smallest = smallest < 0 ? match->second : std::min(smallest, match->second);
-                largest = std::max(largest, match->second);
-            } else if (firstRow < 0 || match->second < firstRow) {
-                firstRow = match->second;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const QString& name = m_rows[row]->name;
+        const bool candidate =
+            partial ? name.size() >= lengths.front() : std::binary_search(lengths.begin(), lengths.end(), name.size());
+        if (!candidate)
+            continue;
+        const QString folded = FoldCaseUnits(partial ? name.left(lengths.back()) : name);
+        bool matched = false;
+        for (const qsizetype length : lengths) {
+            if (length > folded.size())
+                break;
+            if (!partial && length != folded.size())
+                continue;
+            const auto entry = found.find(length == folded.size() ? folded : folded.left(length));
+            if (entry != found.end() && (allMatches || !entry.value())) {
+                entry.value() = true;
+                matched = true;
             }
         }
-        if (firstRow >= 0) {
-            SetSelected(*m_rows[size_t(firstRow)], true);
-            smallest = smallest < 0 ? firstRow : std::min(smallest, firstRow);
-            largest = std::max(largest, firstRow);
-        }
+        if (!matched)
+            continue;
+        SetSelected(*m_rows[row], true);
+        smallest = smallest < 0 ? int(row) : smallest;
+        largest = int(row);
     }
     if (smallest >= 0)
         emit RowSelectionChanged(smallest, largest);
@@ -160,6 +173,7 @@ bool CShellListModel::SwapRows(int a, int b)
         return false;
     if (a == b)
         return true;
+    ++m_reorderCount;
     std::swap(m_rows[size_t(a)], m_rows[size_t(b)]);
     NotifyRow(a);
     NotifyRow(b);
@@ -212,6 +226,7 @@ void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
     }
     if (ranges.empty())
         return;
+    ++m_reorderCount;
 
     for (size_t row = 0; row < remove.size(); ++row) {
         if (remove[row] && m_rows[row]->selected)

@@ -58,6 +58,14 @@ TEST(ListSelection, SelectByNamesIgnoresCaseAndMatchesPrefixes)
     list.SelectByNames({"img"}, true, false);
     EXPECT_EQ(Selected(list), std::vector<int>({0})) << "the first match alone";
     EXPECT_EQ(list.SelectByNames({"zzz"}, true, true), std::make_pair(-1, -1));
+
+    // Names of several lengths, each finding its own first row; one name twice finds one row.
+    list.SelectAllRows(false);
+    EXPECT_EQ(list.SelectByNames({"NO", "img_2", "i", "no"}, true, false), std::make_pair(0, 2));
+    EXPECT_EQ(Selected(list), std::vector<int>({0, 1, 2}));
+    list.SelectAllRows(false);
+    list.SelectByNames({"img_1.JPG", "IMG", "img"}, false, true);
+    EXPECT_EQ(Selected(list), std::vector<int>({0, 3}));
 }
 
 TEST(ListRowOperations, SwapAndDuplicate)

@@ -3,9 +3,11 @@
 #include "main_window_fixture.h"
 
 #include "engine/rename/rename_run.h"
+#include "filelist/model/listing/listing_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_status_bar.h"
 #include "script/script_engine.h"
 
 #include <QApplication>
@@ -15,6 +17,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -233,6 +239,59 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
         EXPECT_EQ(RowNames(), NamesOnDisk(listed));
         CloseWindow();
     }
+}
+
+// A listing held at its first progress after 500 rows: those rows are in the view and counted while the
+// worker still waits; the rest arrive once it goes on.
+TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
+{
+    constexpr int kFiles = 1200;
+    CreateNumberedFiles(kFiles);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    ListingReportSeam() = [held, released](ListingReport::Kind kind) {
+        if (kind == ListingReport::Kind::RowMilestone && !held->exchange(true))
+            released.wait();
+    };
+    CreateWindow();
+    // Whatever the test's end, the worker goes on and has ended before the seam goes.
+    struct Release {
+        std::promise<void>& promise;
+        CQuillmarkDlg& window;
+        ~Release()
+        {
+            try {
+                promise.set_value();
+            } catch (const std::future_error&) {  // released already
+            }
+            WaitUntil([this] { return !window.IsListingBusy(); });
+            ListingReportSeam() = nullptr;
+        }
+    } releaseAtEnd {release, *m_window};
+
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(m_files.path()));
+    m_window->RefreshFileList();
+    CShellListCtrl& view = m_window->ListCtrl();
+    ASSERT_TRUE(WaitUntil([&] {
+        return *held && m_window->StatusText(CMainStatusBar::CountsPane) != QStringLiteral("0 个对象 (0 个选择)");
+    }));
+    const int shown = view.model()->rowCount();
+    EXPECT_TRUE(m_window->IsListingBusy());
+    EXPECT_GE(shown, 500);
+    EXPECT_LT(shown, kFiles);
+    EXPECT_EQ(view.rowAt(0), 0);
+    EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.model()->index(0, 0))));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("%1 个对象 (0 个选择)").arg(shown));
+
+    release.set_value();
+    WaitForListing();
+    EXPECT_EQ(view.model()->rowCount(), kFiles);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("%1 个对象 (0 个选择)").arg(kFiles));
+    QStringList names = RowNames();
+    names.sort();
+    EXPECT_EQ(names, NamesOnDisk(m_files.path()));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "platform/name_bytes.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,6 +20,10 @@
 namespace {
 
 constexpr int kRowsPerProgress = 500;
+// Entries read from a folder before their rows are made: the first rows of a huge folder show early.
+constexpr size_t kEntriesPerRound = 4096;
+// The longest rows wait before the list gets them.
+constexpr std::chrono::milliseconds kLongestRowWait {20};
 
 // Names a Windows volume keeps for itself; a disk shared with Windows still carries them.
 bool IsSkippedName(const QString& name)
@@ -52,30 +55,6 @@ int PathLength(const FOLDERSCAN& scan, const ItemProbe& probe)
 
 }  // namespace
 
-void ListingBlock::MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out)
-{
-    // A listing's rows run to hundreds of thousands: the list grows once, not step by step.
-    out.reserve(out.size() + RowCount());
-    AppendRows(out);
-}
-
-size_t ListingBlock::RowCount() const
-{
-    size_t count = rows.size();
-    for (const auto& sub : subfolders)
-        count += sub->RowCount();
-    return count;
-}
-
-void ListingBlock::AppendRows(std::vector<std::unique_ptr<ListItemData>>& out)
-{
-    std::move(rows.begin(), rows.end(), std::back_inserter(out));
-    rows.clear();
-    for (auto sub = subfolders.rbegin(); sub != subfolders.rend(); ++sub)
-        (*sub)->AppendRows(out);
-    subfolders.clear();
-}
-
 CFolderEnumerator::CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress,
                                      const ListingCondition* condition)
     : m_cancel(cancel), m_progress(progress), m_condition(condition), m_workers(cancel)
@@ -90,7 +69,34 @@ void CFolderEnumerator::Report(const QString& text)
     m_progress.OnListingError(text);
 }
 
-void CFolderEnumerator::List(LISTFILTER& filter, ListingBlock& block)
+void CFolderEnumerator::AddRow(int position, std::unique_ptr<ListItemData> record)
+{
+    if (!m_waitingRows.empty() && m_waitingPosition + int(m_waitingRows.size()) != position)
+        HandOverRows();
+    if (m_waitingRows.empty()) {
+        m_waitingPosition = position;
+        m_waitingRows.reserve(kRowsPerProgress);
+    }
+    m_waitingRows.push_back(std::move(record));
+}
+
+void CFolderEnumerator::HandOverRows()
+{
+    m_lastHandOver = std::chrono::steady_clock::now();
+    if (m_waitingRows.empty())
+        return;
+    m_progress.OnRows(m_waitingPosition, std::move(m_waitingRows));
+    m_waitingRows.clear();
+}
+
+void CFolderEnumerator::List(LISTFILTER& filter)
+{
+    m_lastHandOver = std::chrono::steady_clock::now();
+    ListFilter(filter);
+    HandOverRows();
+}
+
+void CFolderEnumerator::ListFilter(LISTFILTER& filter)
 {
     QString error;
     if (!m_masks.Prepare(filter, error)) {
@@ -101,7 +107,7 @@ void CFolderEnumerator::List(LISTFILTER& filter, ListingBlock& block)
         Report(ListingCondition::ReportText(QString(), filter.compileError));
         return;
     }
-    EnumerateFolder(filter.folder, filter, block);
+    EnumerateFolder(filter.folder, filter);
 }
 
 bool CFolderEnumerator::OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentDevice)
@@ -121,8 +127,7 @@ bool CFolderEnumerator::OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentD
     return !((parentFd < 0 || info.st_dev != parentDevice) && IsPseudoFileSystem(scan.folderFd, info.st_dev));
 }
 
-bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, ListingBlock& block, int parentFd,
-                                        dev_t parentDevice)
+bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, int parentFd, dev_t parentDevice)
 {
     FOLDERSCAN scan;
     scan.folder = folder;
@@ -141,7 +146,7 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         scan.childName = NameBytes(filter.singleItemPath);
         scan.childType = DT_UNKNOWN;
         bool stop = false;
-        ProcessItem(scan, stop, true, block);
+        ProcessItem(scan, stop, true);
         return true;
     }
 
@@ -154,11 +159,44 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
     }
     m_progress.OnFolderStarted(scan.folderPath);
     std::vector<ItemProbe> probes;
-    probes.reserve(256);
-    while (!m_cancel.load(std::memory_order_relaxed)) {
+    std::vector<ItemProbe*> unread;
+    bool stop = false;
+    for (bool more = true; more && !stop && !m_cancel.load(std::memory_order_relaxed);) {
+        probes.clear();
+        more = ReadEntries(dir, scan, probes);
+        // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
+        // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
+        // no helper.
+        unread.clear();
+        for (ItemProbe& probe : probes) {
+            if (!probe.factsRead)
+                unread.push_back(&probe);
+        }
+        m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
+        for (ItemProbe& probe : probes) {
+            if (m_cancel.load(std::memory_order_relaxed))
+                break;
+            const bool descend = AdmitItem(scan, probe, stop, false);
+            if (stop)
+                break;
+            if (descend && filter.subfolders) {
+                const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
+                EnumerateFolder(child, filter, scan.folderFd, scan.device);
+            }
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool CFolderEnumerator::ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const
+{
+    while (probes.size() < kEntriesPerRound) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            return false;
         const dirent* entry = ::readdir(dir);  // NOLINT(concurrency-mt-unsafe): a stream of its own
         if (!entry)
-            break;
+            return false;
         if (entry->d_name[0] == '.' && (entry->d_name[1] == 0 || (entry->d_name[1] == '.' && entry->d_name[2] == 0)))
             continue;
         ItemProbe probe;
@@ -167,32 +205,6 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         if (ScreenItem(scan, probe, false))
             probes.push_back(std::move(probe));
     }
-    // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-    // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
-    // no helper.
-    std::vector<ItemProbe*> unread;
-    unread.reserve(probes.size());
-    for (ItemProbe& probe : probes) {
-        if (!probe.factsRead)
-            unread.push_back(&probe);
-    }
-    m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
-    for (ItemProbe& probe : probes) {
-        if (m_cancel.load(std::memory_order_relaxed))
-            break;
-        bool stop = false;
-        const bool descend = AdmitItem(scan, probe, stop, false, block);
-        if (stop)
-            break;
-        if (descend && filter.subfolders) {
-            auto sub = std::make_unique<ListingBlock>();
-            const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
-            EnumerateFolder(child, filter, *sub, scan.folderFd, scan.device);
-            if (!sub->rows.empty() || !sub->subfolders.empty())
-                block.subfolders.push_back(std::move(sub));
-        }
-    }
-    ::closedir(dir);
     return true;
 }
 
@@ -222,7 +234,7 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
     // A condition script reads the row's facts; otherwise a file's wait for the list, but for the hidden bit
     // when hidden items stay out.
-    if (probe.passedAsFile && !filter.conditionActive) {
+    if (probe.passedAsFile && !filter.conditionActive && !m_readAllFacts) {
         probe.facts = filter.hidden ? ItemProbe::Facts::Deferred : ItemProbe::Facts::HiddenBitOnly;
         if (probe.facts == ItemProbe::Facts::Deferred)
             SetDeferredFacts(probe);
@@ -230,7 +242,7 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     return probe.needsFacts;
 }
 
-bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block)
+bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single)
 {
     ItemProbe probe;
     probe.nameBytes = scan.childName;
@@ -239,10 +251,10 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, L
         return false;
     if (!probe.factsRead)
         ReadItemFacts(scan.folderFd, probe);
-    return AdmitItem(scan, probe, stop, single, block);
+    return AdmitItem(scan, probe, stop, single);
 }
 
-bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single, ListingBlock& block)
+bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single)
 {
     LISTFILTER& filter = *scan.filter;
     if (!probe.factsRead)
@@ -299,8 +311,12 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         }
     }
 
-    block.rows.push_back(std::move(record));
-    if (++filter.rowCount % kRowsPerProgress == 0)
+    AddRow(filter.rowCount, std::move(record));
+    if (++filter.rowCount % kRowsPerProgress == 0) {
+        HandOverRows();
         m_progress.OnRowMilestone();
+    } else if (std::chrono::steady_clock::now() - m_lastHandOver >= kLongestRowWait) {
+        HandOverRows();
+    }
     return descend;
 }

@@ -11,7 +11,10 @@
 
 #include <QString>
 
+#include <dirent.h>
+
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <utility>
@@ -25,24 +28,12 @@ public:
     virtual ~IListingProgress() = default;
     // At the start of every folder level.
     virtual void OnFolderStarted(const QString& folderPath) = 0;
-    // After every 500th row of a level.
+    // Rows found, to be inserted from this row index on, before any later rows or report.
+    virtual void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) = 0;
+    // After every 500th row of a level, once its rows were handed over.
     virtual void OnRowMilestone() = 0;
     // A filter expression or a condition failed; shown once per listing.
     virtual void OnListingError(const QString& text) = 0;
-};
-
-// The rows of one folder level as the list will hold them: the level's own rows first, then the rows
-// of its subfolders, the subfolder entered last first (each level inserts at its own row count, so its
-// later rows land ahead of what its subfolders added).
-struct ListingBlock {
-    std::vector<std::unique_ptr<ListItemData>> rows;
-    std::vector<std::unique_ptr<ListingBlock>> subfolders;
-
-    void MoveRowsInto(std::vector<std::unique_ptr<ListItemData>>& out);
-
-private:
-    size_t RowCount() const;
-    void AppendRows(std::vector<std::unique_ptr<ListItemData>>& out);
 };
 
 // Walks a folder, or one named item of it, through the filter into rows. Symbolic links to folders are
@@ -51,19 +42,28 @@ class CFolderEnumerator {
 public:
     CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress, const ListingCondition* condition);
 
-    // Lists the filter's folder, or its single item, into `block`.
-    void List(LISTFILTER& filter, ListingBlock& block);
-
-    bool EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, ListingBlock& block, int parentFd = -1,
-                         dev_t parentDevice = 0);
-    // Whether the item is a folder to descend into; a row goes to `block` when the item passes.
-    bool ProcessItem(FOLDERSCAN& scan, bool& stop, bool single, ListingBlock& block);
+    // Reads every row's size, times and attributes rather than leave those of plain files to the list.
+    void SetReadAllFacts(bool all) { m_readAllFacts = all; }
+    // Lists the filter's folder, or its single item, handing the rows to the progress as they are found.
+    void List(LISTFILTER& filter);
 
 private:
+    void ListFilter(LISTFILTER& filter);
+    bool EnumerateFolder(const CShellPidl& folder, LISTFILTER filter, int parentFd = -1, dev_t parentDevice = 0);
+    // Whether the item is a folder to descend into; the item gets a row when it passes.
+    bool ProcessItem(FOLDERSCAN& scan, bool& stop, bool single);
+    // Reads the next entries of an open folder into probes that passed the tests needing no look at the
+    // disk; false once the folder has no more.
+    bool ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const;
+
     // The tests that need no look at the disk; false when the item is out already.
     bool ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const;
     // The rest, once the facts are read: the row, and whether to descend.
-    bool AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single, ListingBlock& block);
+    bool AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single);
+    // Rows wait in one run of neighbouring positions and go to the progress in runs, so that the list shows
+    // them while the listing goes on without a hand-over per row.
+    void AddRow(int position, std::unique_ptr<ListItemData> record);
+    void HandOverRows();
     bool OpenFolder(FOLDERSCAN& scan, int parentFd, dev_t parentDevice);
     bool PassesFilter(const LISTFILTER& filter, const QString& name, int pathLength, bool isFolder) const;
     void Report(const QString& text);
@@ -75,5 +75,9 @@ private:
     ItemTypeNames m_typeNames;
     ItemWorkers m_workers;
     std::set<std::pair<dev_t, ino_t>> m_visited;
+    std::vector<std::unique_ptr<ListItemData>> m_waitingRows;
+    int m_waitingPosition = 0;
+    std::chrono::steady_clock::time_point m_lastHandOver;
     bool m_reported = false;
+    bool m_readAllFacts = false;
 };

@@ -21,7 +21,29 @@ void ListingRun::SetScriptSlot(int slot)
 
 void ListingRun::Post(ListingReport::Kind kind, const QString& text)
 {
-    m_reports.Post(ListingReport {kind, text, {}});
+    m_reports.Post(ListingReport {kind, text, 0, {}, {}});
+    if (const auto& seam = ListingReportSeam())
+        seam(kind);
+}
+
+void ListingRun::PostRows(int position, std::vector<std::unique_ptr<ListItemData>> rows)
+{
+    m_reports.Post(ListingReport {ListingReport::Kind::Rows, {}, position, std::move(rows), {}});
+    if (const auto& seam = ListingReportSeam())
+        seam(ListingReport::Kind::Rows);
+}
+
+void ListingRun::PostFinished(std::vector<int> order)
+{
+    m_reports.Post(ListingReport {ListingReport::Kind::Finished, {}, 0, {}, std::move(order)});
+    if (const auto& seam = ListingReportSeam())
+        seam(ListingReport::Kind::Finished);
+}
+
+std::function<void(ListingReport::Kind)>& ListingReportSeam()
+{
+    static std::function<void(ListingReport::Kind)> seam;
+    return seam;
 }
 
 void ListingRun::MarkEnded()

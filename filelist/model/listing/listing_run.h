@@ -8,17 +8,20 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 // What the listing worker tells the list's thread, in the order it happened.
 struct ListingReport {
-    enum class Kind { FolderStarted, RowMilestone, Error, Finished };
+    enum class Kind { FolderStarted, Rows, RowMilestone, Error, Finished };
 
     Kind kind;
     QString text;  // the folder path, or the error text
-    std::vector<std::unique_ptr<ListItemData>> rows;  // Finished: every row, in list order
+    int position = 0;  // Rows: the row index of the first
+    std::vector<std::unique_ptr<ListItemData>> rows;  // Rows: in list order
+    std::vector<int> order;  // Finished: the rows in sorted order, empty when the list sorts them itself
 };
 
 // Shared by the list and its worker, so that a worker the list gave up on never reaches a list that may
@@ -33,6 +36,8 @@ public:
     void SetScriptSlot(int slot);
 
     void Post(ListingReport::Kind kind, const QString& text = {});
+    void PostRows(int position, std::vector<std::unique_ptr<ListItemData>> rows);
+    void PostFinished(std::vector<int> order);
     // The list's thread takes the reports from here; once it gives the run up, it closes it.
     ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 
@@ -47,3 +52,7 @@ private:
     int m_scriptSlot = -1;
     ThreadMailbox<ListingReport> m_reports;
 };
+
+// Runs on the worker after each report it posts, while set: tests hold a listing there. Set and clear it
+// only while no listing runs.
+std::function<void(ListingReport::Kind)>& ListingReportSeam();

@@ -9,6 +9,7 @@
 #include "platform/fileops/system_error_text.h"
 #include "script/script_isolate_table.h"
 
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
@@ -19,19 +20,34 @@
 
 namespace {
 
-// Progress of the worker: queued for the list's thread in order.
+// Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
+// give, it keeps one key per row in the list's order, so that the sort at the end costs the list's thread
+// no more than putting the rows in place.
 class PostedProgress : public IListingProgress {
 public:
-    explicit PostedProgress(ListingRun& run) : m_run(run) { }
+    PostedProgress(ListingRun& run, const ListSortSettings& sort) : m_run(&run)
+    {
+        if (ListSortKeys::IsRecordColumn(sort.column))
+            m_keys.emplace(sort);
+    }
+    std::vector<int> SortedOrder() const { return m_keys ? m_keys->SortedOrder() : std::vector<int>(); }
     void OnFolderStarted(const QString& folderPath) override
     {
-        m_run.Post(ListingReport::Kind::FolderStarted, folderPath);
+        m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
     }
-    void OnRowMilestone() override { m_run.Post(ListingReport::Kind::RowMilestone); }
-    void OnListingError(const QString& text) override { m_run.Post(ListingReport::Kind::Error, text); }
+    void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
+    {
+        // Before the hand-over: from then on the records are the list's.
+        for (size_t row = 0; m_keys && row < rows.size(); ++row)
+            m_keys->InsertRecordKey(size_t(position) + row, *rows[row]);
+        m_run->PostRows(position, std::move(rows));
+    }
+    void OnRowMilestone() override { m_run->Post(ListingReport::Kind::RowMilestone); }
+    void OnListingError(const QString& text) override { m_run->Post(ListingReport::Kind::Error, text); }
 
 private:
-    ListingRun& m_run;
+    ListingRun* m_run;
+    std::optional<ListSortKeys> m_keys;
 };
 
 // Progress of a listing on the list's own thread: straight to the owner.
@@ -43,6 +59,10 @@ public:
         m_list.SetFolderPath(folderPath);
         if (m_owner)
             m_owner->OnScanProgress();
+    }
+    void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
+    {
+        m_list.InsertRows(position, std::move(rows));
     }
     void OnRowMilestone() override
     {
@@ -59,6 +79,8 @@ private:
     CShellListModel& m_list;
     IListingOwner* m_owner;
 };
+
+constexpr qint64 kLongestDeliveryMs = 15;
 
 std::mutex g_abandonedMutex;
 std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
@@ -145,9 +167,11 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     }
     StopWatchingRun();
     m_run = std::move(run);
-    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(); });
+    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
     m_busy = true;
-    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter);
+    m_sortAtStart = m_list.GetSortSettings();
+    m_reorderCountAtStart = m_list.GetReorderCount();
+    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart);
     return true;
 }
 
@@ -161,7 +185,7 @@ void CShellListing::StopWatchingRun()
     }
 }
 
-void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter)
+void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort)
 {
     {
         std::optional<ListingCondition> condition;
@@ -169,13 +193,13 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
             condition.emplace(filter, ListingCondition::IsolateAtEnd::Release);
             run->SetScriptSlot(CurrentScriptIsolateSlot());
         }
-        PostedProgress progress(*run);
+        PostedProgress progress(*run, sort);
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
-        ListingBlock block;
-        enumerator.List(filter, block);
-        ListingReport finished {ListingReport::Kind::Finished, {}, {}};
-        block.MoveRowsInto(finished.rows);
-        run->Reports().Post(std::move(finished));
+        // The sort at the end needs them; read now, they cost no wait later.
+        enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
+        enumerator.List(filter);
+        // A cancel waits for this thread: the list sorts what it got instead.
+        run->PostFinished(run->CancelFlag().load() ? std::vector<int>() : progress.SortedOrder());
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -202,17 +226,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     const std::atomic<bool> neverCancelled {false};
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
-    ListingBlock block;
-    enumerator.List(filter, block);
-    std::vector<std::unique_ptr<ListItemData>> rows;
-    block.MoveRowsInto(rows);
-    if (m_filter.rowCount >= m_list.GetRowCount()) {
-        m_list.AppendRows(std::move(rows));
-        return true;
-    }
-    int row = m_filter.rowCount;
-    for (auto& record : rows)
-        m_list.InsertRow(row++, std::move(record));
+    enumerator.List(filter);
     return true;
 }
 
@@ -228,7 +242,7 @@ bool CShellListing::CancelFill()
         m_thread.join();
         // The worker's last reports, its rows among them, arrive now, as they would have been served
         // while the cancel waited.
-        DeliverReports();
+        DeliverReports(true);
     } else {
         m_run->Reports().Close();
         StopWatchingRun();
@@ -249,10 +263,14 @@ bool CShellListing::CancelFill()
     return true;
 }
 
-void CShellListing::DeliverReports()
+void CShellListing::DeliverReports(bool all)
 {
     // One at a time: an owner that processes events while it handles a report gets the next ones in order.
-    while (m_run) {
+    // A fast worker's reports are served in slices, so that the window's own events go on between them; the
+    // wake-up stays set while reports wait.
+    QElapsedTimer slice;
+    slice.start();
+    while (m_run && (all || slice.elapsed() < kLongestDeliveryMs)) {
         std::optional<ListingReport> report = m_run->Reports().Take();
         if (!report)
             return;
@@ -268,6 +286,9 @@ void CShellListing::Handle(ListingReport& report)
         if (m_owner)
             m_owner->OnScanProgress();
         break;
+    case ListingReport::Kind::Rows:
+        m_list.InsertRows(report.position, std::move(report.rows));
+        break;
     case ListingReport::Kind::RowMilestone:
         if (m_owner)
             m_owner->OnScanProgress();
@@ -277,9 +298,16 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->ShowListingMessage(report.text);
         break;
     case ListingReport::Kind::Finished:
-        m_list.AppendRows(std::move(report.rows));
-        if (m_list.GetSortColumn() >= 0)
-            m_list.SortItems();
+        if (m_list.GetSortColumn() >= 0) {
+            // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
+            const bool ordered = !report.order.empty() && m_list.GetSortSettings() == m_sortAtStart
+                                 && m_list.GetReorderCount() == m_reorderCountAtStart
+                                 && report.order.size() == size_t(m_list.GetRowCount());
+            if (ordered)
+                m_list.ApplyRowOrder(report.order);
+            else
+                m_list.SortItems();
+        }
         m_busy = false;
         if (m_owner)
             m_owner->OnScanFinished();

@@ -3,6 +3,8 @@
 #include "list_filter.h"
 #include "listing_owner.h"
 
+#include "filelist/model/list_sort_keys.h"
+
 #include <QObject>
 
 #include <chrono>
@@ -43,9 +45,10 @@ public:
     static bool WaitForAbandonedWorkers(std::chrono::milliseconds limit);
 
 private:
-    static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter);
+    static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort);
     void StartFilter(const CShellPidl& folder);
-    void DeliverReports();
+    // All that wait, or what a short slice of the window's time serves.
+    void DeliverReports(bool all);
     void Handle(ListingReport& report);
     void StopWatchingRun();
 
@@ -55,6 +58,8 @@ private:
     std::thread m_thread;
     std::shared_ptr<ListingRun> m_run;
     QSocketNotifier* m_wake = nullptr;  // watches m_run's wake-up counter
+    ListSortSettings m_sortAtStart;
+    int m_reorderCountAtStart = 0;
     bool m_busy = false;
     bool m_cancelling = false;
     std::chrono::milliseconds m_cancelWaitLimit {5000};

@@ -2,10 +2,16 @@
 
 #include "engine/text/time_conversion.h"
 #include "filelist/model/list_column.h"
+#include "filelist/model/listing/listing_run.h"
 #include "platform/file_attributes.h"
+#include "wait_until.h"
 
 #include <QFile>
 #include <QMimeDatabase>
+
+#include <algorithm>
+#include <functional>
+#include <future>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -220,6 +226,67 @@ TEST_F(WalkTest, FirstSortOnSizeReadsEverySizeItOrdersBy)
     m_list.SortItems();
     for (int row = 0; row < kFiles; ++row)
         ASSERT_EQ(m_list.GetItemSize(row), uint64_t(row)) << "row " << row;
+}
+
+// A listing that ends under a sort column orders its rows by it, subfolders' rows included, and reads the
+// sizes it orders by; a sort changed while the listing ran is the one that counts at its end.
+TEST_F(WalkTest, ListingEndsInTheOrderOfTheSortColumn)
+{
+    constexpr int kFiles = 700;  // past the first progress, where the listing below is held
+    MakeFolder("sub");
+    for (int file = 0; file < kFiles; ++file) {
+        const int size = (file * 7919) % kFiles;
+        MakeFile(QStringLiteral("%1f%2.bin").arg(file % 3 ? "" : "sub/").arg(size, 3, 10, QChar(u'0')),
+                 QByteArray(size, 'x'));
+    }
+    FilterSettings settings = Everything(true);
+    settings.folders = false;
+    const auto namesInOrder = [this] {
+        QStringList names;
+        for (int row = 0; row < m_list.GetRowCount(); ++row)
+            names.push_back(m_list.GetItemName(row));
+        return names;
+    };
+    const auto sizesInOrder = [this] {
+        std::vector<uint64_t> sizes;
+        for (int row = 0; row < m_list.GetRowCount(); ++row)
+            sizes.push_back(m_list.GetItemSize(row));
+        return sizes;
+    };
+
+    m_list.SetSortState(ColName, false);
+    ListRoot(settings);
+    QStringList names = namesInOrder();
+    ASSERT_EQ(names.size(), kFiles);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), std::greater<>());
+    EXPECT_EQ(names, expected);
+
+    m_list.SetSortState(ColSize, true);
+    ListRoot(settings);
+    std::vector<uint64_t> sizes = sizesInOrder();
+    ASSERT_EQ(sizes.size(), size_t(kFiles));
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    EXPECT_EQ(sizes.back(), uint64_t(kFiles - 1));
+
+    // Held at its first progress, the listing sorts on Name; the list is then sorted on Size, descending.
+    m_list.SetSortState(ColName, true);
+    std::promise<void> release;
+    ListingReportSeam() = [released = release.get_future().share()](ListingReport::Kind kind) {
+        if (kind == ListingReport::Kind::RowMilestone)
+            released.wait();
+    };
+    settings.ApplyTo(m_listing);
+    m_owner = FakeListingOwner();
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    ASSERT_TRUE(WaitUntil([this] { return m_list.GetRowCount() >= 500; }));
+    m_list.SetSortState(ColSize, false);
+    release.set_value();
+    WaitForFinish();
+    ListingReportSeam() = nullptr;
+    sizes = sizesInOrder();
+    ASSERT_EQ(sizes.size(), size_t(kFiles));
+    EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
 }
 
 TEST_F(WalkTest, SecondListingIsRefusedUntilTheFirstIsCollected)

@@ -1,0 +1,187 @@
+#include "list_sort_keys.h"
+
+#include "list_column.h"
+#include "list_item_data.h"
+
+#include "engine/text/attributes.h"
+#include "engine/text/case_mapping.h"
+#include "engine/text/text_matching.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+int64_t NumberKey(const ListItemData& record, int column)
+{
+    switch (column) {
+    case ColCreated:
+        return record.created;
+    case ColModified:
+        return record.modified;
+    case ColAccessed:
+        return record.accessed;
+    case ColTimeTaken:
+        return record.timeTaken;
+    case ColNewLength:
+        return record.newNameLength;
+    case ColTrack:
+        return record.track;
+    default:
+        return 0;
+    }
+}
+
+template <typename T> int Sign(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
+{
+    keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::move(key));
+}
+
+}  // namespace
+
+ListSortKeys::ListSortKeys(const ListSortSettings& settings) : m_settings(settings)
+{
+    switch (settings.column) {
+    case ColName:
+    case ColNewName:
+    case ColSubfolder:
+    case ColType:
+    case ColLocation:
+        m_kind = settings.logical ? KeyKind::NaturalText : KeyKind::Text;
+        break;
+    case ColAttributes:
+        m_kind = KeyKind::Text;
+        break;
+    case ColCustom:
+    case ColStatus:
+        m_kind = KeyKind::ExactText;
+        break;
+    case ColSize:
+        m_kind = KeyKind::Unsigned;
+        break;
+    case ColItemDate:
+        m_kind = KeyKind::Date;
+        break;
+    default:
+        m_kind = KeyKind::Signed;
+        break;
+    }
+}
+
+bool ListSortKeys::IsRecordColumn(int column)
+{
+    return IsValidListColumn(column) && column != ColItemDate && column != ColCustom && column != ColStatus;
+}
+
+void ListSortKeys::Reserve(size_t count)
+{
+    switch (m_kind) {
+    case KeyKind::Text:
+    case KeyKind::NaturalText:
+    case KeyKind::ExactText:
+        m_texts.reserve(count);
+        break;
+    case KeyKind::Unsigned:
+        m_unsigned.reserve(count);
+        break;
+    case KeyKind::Date:
+        m_dateValid.reserve(count);
+        [[fallthrough]];
+    case KeyKind::Signed:
+        m_signed.reserve(count);
+        break;
+    }
+}
+
+QString ListSortKeys::PrefixedText(const ListItemData& record) const
+{
+    QString key;
+    const QString* text = &record.name;
+    if (m_settings.column == ColNewName)
+        text = &record.newName;
+    else if (m_settings.column == ColSubfolder)
+        text = &record.subfolder;
+    else if (m_settings.column == ColType)
+        text = &record.type;
+    key.reserve(text->size() + 2);
+    key.append(QChar(m_settings.groupAffected && !record.nameChanged ? 0x0002 : 0x0001));
+    key.append(QChar(record.isFolder || m_settings.foldersWithFiles ? 0x0001 : 0x00FF));
+    key.append(*text);
+    return key;
+}
+
+void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
+{
+    ++m_count;
+    switch (m_settings.column) {
+    case ColName:
+    case ColNewName:
+    case ColSubfolder:
+    case ColType:
+    case ColLocation: {
+        QString key = m_settings.column == ColLocation ? record.NewLocation() : PrefixedText(record);
+        InsertAt(m_texts, row, m_kind == KeyKind::Text ? FoldCaseUnits(key) : std::move(key));
+        break;
+    }
+    case ColAttributes:
+        InsertAt(m_texts, row, FoldCaseUnits(FormatAttributeLetters(record.attributes)));
+        break;
+    case ColSize:
+        InsertAt(m_unsigned, row, record.size);
+        break;
+    default:
+        InsertAt(m_signed, row, NumberKey(record, m_settings.column));
+        break;
+    }
+}
+
+void ListSortKeys::AppendCellText(const QString& text)
+{
+    ++m_count;
+    m_texts.push_back(text);
+}
+
+void ListSortKeys::AppendDate(bool valid, int64_t msecs)
+{
+    ++m_count;
+    m_dateValid.push_back(valid);
+    m_signed.push_back(valid ? msecs : 0);
+}
+
+std::vector<int> ListSortKeys::SortedOrder() const
+{
+    std::vector<int> order(m_count);
+    std::iota(order.begin(), order.end(), 0);
+    if (!IsValidListColumn(m_settings.column))
+        return order;
+    const int direction = m_settings.ascending ? 1 : -1;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; });
+    return order;
+}
+
+int ListSortKeys::Compare(size_t a, size_t b) const
+{
+    switch (m_kind) {
+    case KeyKind::Text:
+    case KeyKind::ExactText:
+        return Sign(QStringView(m_texts[a]).compare(QStringView(m_texts[b])), 0);
+    case KeyKind::NaturalText:
+        return CompareNatural(m_texts[a], m_texts[b]);
+    case KeyKind::Unsigned:
+        return Sign(m_unsigned[a], m_unsigned[b]);
+    case KeyKind::Signed:
+        return Sign(m_signed[a], m_signed[b]);
+    case KeyKind::Date:
+        // Rows without a date sort together after the dated ones.
+        if (m_dateValid[a] != m_dateValid[b])
+            return m_dateValid[a] ? -1 : 1;
+        return Sign(m_signed[a], m_signed[b]);
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct ListItemData;
+
+// What a sort orders by; the list holds one, a listing takes a copy when it starts.
+struct ListSortSettings {
+    int column = -1;  // none
+    bool ascending = false;
+    bool logical = false;
+    bool groupAffected = false;
+    bool foldersWithFiles = false;
+
+    bool operator==(const ListSortSettings&) const = default;
+};
+
+// One sort key per row, in list order, compared by row index; ordered by a stable sort, so rows that compare
+// equal keep their order. Keys of the record's own fields can be built wherever the record is (the listing
+// worker builds them before it hands its rows over); Item Date and the on-demand cells come from the list.
+class ListSortKeys {
+public:
+    explicit ListSortKeys(const ListSortSettings& settings);
+
+    // Whether the column's keys come from the records alone.
+    static bool IsRecordColumn(int column);
+    void Reserve(size_t count);
+    // The key of the record's own fields, for a record column, at this row.
+    void InsertRecordKey(size_t row, const ListItemData& record);
+    void AppendCellText(const QString& text);
+    void AppendDate(bool valid, int64_t msecs);
+
+    // Row indices in sorted order.
+    std::vector<int> SortedOrder() const;
+
+private:
+    enum class KeyKind { Text, NaturalText, ExactText, Unsigned, Signed, Date };
+
+    QString PrefixedText(const ListItemData& record) const;
+    int Compare(size_t a, size_t b) const;
+
+    ListSortSettings m_settings;
+    KeyKind m_kind = KeyKind::Signed;
+    size_t m_count = 0;
+    std::vector<QString> m_texts;
+    std::vector<uint64_t> m_unsigned;
+    std::vector<int64_t> m_signed;
+    std::vector<bool> m_dateValid;
+};
