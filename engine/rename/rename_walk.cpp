@@ -8,7 +8,6 @@
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
 #include "platform/fileops/file_operations.h"
-#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
 
@@ -16,7 +15,6 @@
 #include <QThread>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -164,7 +162,7 @@ MoveOrCopyResult RenameWalk::Attempt(const RENAMEPAIR& pair, const QByteArray& o
 {
     // Replacing an item of this run would lose it: one that a later pair still has to move (a chain
     // or a swap), one that stays at its name, or one that an earlier pair just put there.
-    if (replace && IsHeldForThisRun(oldPath, newPath))
+    if (replace && m_heldItems.Holds(oldPath, newPath))
         return {systemErrorStatus(EEXIST), RenameHistoryKind::Moved, {}};
     return m_run.MoveOrCopyItem(oldPath, newPath, pair.hasNewLocation, pair.isFolder,
                                 m_run.m_settings.allowFolderCreation, replace);
@@ -203,8 +201,12 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     RENAMEHISTORY& entry =
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
     entry.createdFolders = std::move(result.createdFolders);
-    if (m_run.m_settings.overwriteTargetFiles)
-        NoteProducedTarget(newPath);
+    if (m_run.m_settings.overwriteTargetFiles) {
+        if (result.kind == RenameHistoryKind::Moved)
+            m_heldItems.Moved(oldPath, newPath, pair.isFolder);
+        else
+            m_heldItems.Note(newPath);
+    }
     if (m_log.IsOpen())
         m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(NameText(oldPath), NameText(newPath)));
     const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
@@ -279,32 +281,12 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         m_attributesBefore.resize(m_pairs.size());
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
-        struct stat info { };
-        if (settings.overwriteTargetFiles && ::lstat(path.constData(), &info) == 0)
-            m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
+        if (settings.overwriteTargetFiles)
+            m_heldItems.Note(path);
         // Before any change: renames inside a folder move the folder's own times.
         if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
             m_timesBefore[index] = before;
         if (uint32_t before = 0; attributes && readOwnFileAttributes(path, before).ok())
             m_attributesBefore[index] = before;
     }
-}
-
-void RenameWalk::NoteProducedTarget(const QByteArray& path)
-{
-    struct stat info { };
-    if (::lstat(path.constData(), &info) == 0)
-        m_heldItems.insert({uint64_t(info.st_dev), uint64_t(info.st_ino)});
-}
-
-bool RenameWalk::IsHeldForThisRun(const QByteArray& oldPath, const QByteArray& newPath) const
-{
-    struct stat target { };
-    if (::lstat(newPath.constData(), &target) != 0)
-        return false;
-    // The item's own entry under another path is no other item.
-    if (struct stat source {};
-        ::lstat(oldPath.constData(), &source) == 0 && isSameEntry(oldPath, newPath, source, target))
-        return false;
-    return m_heldItems.count({uint64_t(target.st_dev), uint64_t(target.st_ino)}) != 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/rename/held_items.h"
 #include "engine/rename/rename_records.h"
 #include "engine/rename/rename_run.h"
 #include "engine/rename/renamed_folders.h"
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 class CActivityLog;
@@ -31,15 +31,6 @@ public:
     bool FolderRenamed() const { return m_folderRenamed; }
 
 private:
-    struct FileIdentity {
-        uint64_t device;
-        uint64_t inode;
-        bool operator==(const FileIdentity&) const = default;
-    };
-    struct FileIdentityHash {
-        size_t operator()(const FileIdentity& id) const { return std::hash<uint64_t>()(id.inode * 31 + id.device); }
-    };
-
     bool ProcessPair(size_t index);
     void ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes);
     void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, const QByteArray& newName,
@@ -55,8 +46,6 @@ private:
     void WritePendingTimes();
 
     void NoteItemsBeforeTheWalk();
-    void NoteProducedTarget(const QByteArray& path);
-    bool IsHeldForThisRun(const QByteArray& oldPath, const QByteArray& newPath) const;
 
     CRenameRun& m_run;
     std::vector<RENAMEPAIR>& m_pairs;
@@ -65,7 +54,7 @@ private:
     // With overwriting on, no item of the run may be replaced, wherever it stands now: neither one
     // still at its name (not yet walked, failed, copied or only given new attributes) nor one that
     // this walk put in place.
-    std::unordered_set<FileIdentity, FileIdentityHash> m_heldItems;
+    HeldItems m_heldItems;
     // The attributes and times of every item as the walk found them, when the run sets them: two
     // rows of one file (hard links) keep what it had before either changed it.
     std::vector<std::optional<uint32_t>> m_attributesBefore;

@@ -63,9 +63,9 @@ void CShellContextMenu::SetObjects(const QStringList& paths)
                 continue;
             m_mimeType = MimeTypeOf(path);
         }
-        CShellPidl item;
-        item.SetLastItem(absolute.Get());
-        m_items.push_back(item);
+        // Whole paths: with subfolders listed the selected rows come from several folders, and a
+        // name joined to the first one's folder would be another item, or none.
+        m_items.push_back(absolute);
     }
 }
 
@@ -85,7 +85,7 @@ QStringList CShellContextMenu::GetPaths() const
 {
     QStringList paths;
     for (const CShellPidl& item : m_items)
-        paths << ConcatPidls(m_parent.GetPidl().Get(), item.Get()).GetPath();
+        paths << item.GetPath();
     return paths;
 }
 

@@ -15,7 +15,7 @@ class QMenu;
 class QPoint;
 class QWidget;
 
-// The desktop's own menu for files and folders of one folder (open, open with each application the
+// The desktop's own menu for files and folders (open, open with each application the
 // desktop associates with the type, copy the path, move to the trash) below the caller's items. The
 // menu runs a chosen desktop command itself and hands any other choice back by its number.
 class CShellContextMenu {
@@ -28,7 +28,7 @@ public:
     CShellContextMenu(const CShellContextMenu&) = delete;
     CShellContextMenu& operator=(const CShellContextMenu&) = delete;
 
-    // Items are taken relative to the first path's folder; a path that does not exist is skipped.
+    // Each path is kept whole; the parent folder is the first path's. A path that does not exist is skipped.
     void SetObjects(const QStringList& paths);
     void SetObjects(const QString& path);
     // The text of one desktop item to leave out, compared exactly.
@@ -54,7 +54,7 @@ private:
     void RunShellCommand(int command);
 
     ShellFolderRef m_parent;
-    std::vector<CShellPidl> m_items;  // the last item of each path
+    std::vector<CShellPidl> m_items;  // absolute
     std::unique_ptr<QMenu> m_menu;
     QString m_removeText;
     QString m_mimeType;

@@ -59,7 +59,12 @@ int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarge
         return ::unlink(from.constData()) == 0 ? 0 : errno;
     if (crossesMounts)
         return EXDEV;  // the copy replaces the target, see moveAcrossFileSystems
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+    if (::rename(from.constData(), to.constData()) != 0)
+        return errno;
+    // rename(2) does nothing between two names of one file, which inode numbers do not always tell
+    // (FUSE, SMB): a source still there was not moved.
+    struct stat after { };
+    return ::lstat(from.constData(), &after) == 0 ? EEXIST : 0;
 }
 
 int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing)

@@ -16,16 +16,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,6 +139,77 @@ INSTANTIATE_TEST_SUITE_P(Items, ListMenuCopyTest,
                                          ListMenuCase {"NameAndNewName", "文件名+新文件名+扩展名(&A)",
                                                        "b.txt\tb.txt\nd.txt\td.txt"}),
                          [](const testing::TestParamInfo<ListMenuCase>& info) { return std::string(info.param.name); });
+
+// A private trash: HOME beside the listed files puts the trash under XDG_DATA_HOME whatever the mounts.
+class PrivateTrash {
+public:
+    PrivateTrash()
+    {
+        for (const char* name : {"HOME", "XDG_DATA_HOME"})
+            m_saved.emplace_back(name, qgetenv(name));
+        qputenv("HOME", QFile::encodeName(m_home.path()));
+        QDir(m_home.path()).mkpath(QStringLiteral("data"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral("data"))));
+    }
+    ~PrivateTrash()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    PrivateTrash(const PrivateTrash&) = delete;
+    PrivateTrash& operator=(const PrivateTrash&) = delete;
+
+    QStringList Names() const
+    {
+        QStringList names = QDir(m_home.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::vector<std::pair<const char*, QByteArray>> m_saved;
+};
+
+// With subfolders listed, the selected rows come from two folders; b.txt beside a.txt shares its
+// name with the selected sub/b.txt and must stay.
+TEST_F(ListMenuTest, TrashTakesExactlyTheSelectedRowsOfEveryFolder)
+{
+    PrivateTrash trash;
+    MakeFolder(QStringLiteral("sub"));
+    CreateFile(QStringLiteral("sub/b.txt"));
+    m_window->Panels().Check(kCheckFilterSubfolders)->setChecked(true);
+    ListFiles();
+    const CShellListModel& model = List().Model();
+    const auto rowOfPath = [&model](const QString& path) {
+        for (int row = 0; row < model.GetRowCount(); ++row) {
+            if (model.GetItemFullPath(row) == path)
+                return row;
+        }
+        return -1;
+    };
+    const int top = rowOfPath(FilePath(QStringLiteral("a.txt")));
+    const int nested = rowOfPath(FilePath(QStringLiteral("sub/b.txt")));
+    ASSERT_GE(top, 0);
+    ASSERT_GE(nested, 0);
+    List().Model().SelectAllRows(false);
+    List().Model().SelectRow(top);
+    List().Model().SelectRow(nested);
+    List().scrollTo(model.index(nested, 0));
+
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("移到回收站(&D)")); });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(nested));
+
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("sub/b.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("b.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("c.txt"))));
+    EXPECT_EQ(trash.Names(), (QStringList {"a.txt", "b.txt"}));
+}
 
 TEST_F(ListMenuTest, PropertyListItemShowsTheFirstSelectedFilesProperties)
 {

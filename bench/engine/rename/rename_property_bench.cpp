@@ -1,5 +1,7 @@
 // The long run of the rename property check: seeded random trees and plans, each run, checked and
-// undone. Arguments: the first seed (default 1) and the number of cases (default 5,000).
+// undone. Arguments: the first seed (default 1), the number of cases (default 5,000) and, to run
+// them on a file system that finds names without regard to letter case (the tests' casefold_fs, say),
+// a folder there.
 #include "tests/engine/rename/rename_property.h"
 
 #include <QCoreApplication>
@@ -17,11 +19,13 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     const unsigned long long first = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const long long cases = argc > 2 ? std::strtoll(argv[2], nullptr, 10) : 5000;
+    const bool foldsCase = argc > 3;
+    const QString parent = foldsCase ? QFile::decodeName(argv[3]) : QDir::tempPath();
     long long failures = 0, rows = 0, renamed = 0, errors = 0, cancelled = 0, withFaults = 0;
     const auto start = std::chrono::steady_clock::now();
     for (unsigned long long seed = first; seed < first + cases; ++seed) {
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qmk-property-XXXXXX"));
-        const RenamePropertyCase result = RunRenamePropertyCase(seed, QFile::encodeName(folder.path()));
+        QTemporaryDir folder(parent + QStringLiteral("/qmk-property-XXXXXX"));
+        const RenamePropertyCase result = RunRenamePropertyCase(seed, QFile::encodeName(folder.path()), foldsCase);
         if (!result.failure.isEmpty()) {
             ++failures;
             std::printf("seed %llu: %s\n", seed, qPrintable(result.failure));

@@ -143,13 +143,18 @@ struct PlannedRow {
 
 class PropertyCase {
 public:
-    PropertyCase(uint64_t seed, const QByteArray& root) : m_random(seed), m_seed(seed), m_root(root) { }
+    PropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase)
+        : m_random(seed), m_seed(seed), m_root(root), m_foldsCase(foldsCase)
+    {
+    }
     RenamePropertyCase Run();
 
 private:
     int Pick(int count) { return int(std::uniform_int_distribution<int>(0, count - 1)(m_random)); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(m_random); }
     QByteArray Full(const QByteArray& relative) const { return relative.isEmpty() ? m_root : m_root + '/' + relative; }
+    // A path as the file system tells paths apart.
+    QByteArray Key(const QByteArray& relative) const { return m_foldsCase ? relative.toLower() : relative; }
 
     void BuildTree();
     void BuildPlan();
@@ -164,10 +169,11 @@ private:
     std::mt19937_64 m_random;
     uint64_t m_seed;
     QByteArray m_root;
+    bool m_foldsCase;
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
     QList<PlannedRow> m_rows;
-    QSet<QByteArray> m_plannedPaths;  // every planned new path, relative
+    QSet<QByteArray> m_plannedPaths;  // every planned new path, relative, as Key gives it
     QSet<QByteArray> m_itemContents;  // contents of the items of the run
     QSet<QByteArray> m_timedItems;  // items whose times the run changed
     QSet<QByteArray> m_copyNames;  // names of the copies the run made and of folders made for them
@@ -228,7 +234,7 @@ void PropertyCase::BuildTree()
 
 QString PropertyCase::PlanNewName(const PlannedRow& row)
 {
-    const int kind = Pick(10);
+    const int kind = Pick(12);
     const QList<QByteArray> siblings = [&] {
         QList<QByteArray> names;
         for (const QByteArray& file : m_files)
@@ -249,6 +255,15 @@ QString PropertyCase::PlanNewName(const PlannedRow& row)
         return QFile::decodeName(kFolderPool[Pick(4)] + '\\' + kNamePool[Pick(int(kNamePool.size()))]);
     case 6:  // another letter case
         return Chance(0.5) ? QFile::decodeName(row.name).toUpper() : QFile::decodeName(row.name).toLower();
+    case 7:
+    case 8: {  // any item's name in this folder, folders and rows of every kind among them, in any case
+        QList<QByteArray> names;
+        for (const QByteArray& item : m_files + m_folders.mid(1))
+            if (Folder(item) == row.folder)
+                names.append(Name(item));
+        const QString name = QFile::decodeName(names.isEmpty() ? row.name : names[Pick(int(names.size()))]);
+        return Chance(0.3) ? name : Chance(0.5) ? name.toUpper() : name.toLower();
+    }
     default:
         return QFile::decodeName(kNamePool[Pick(int(kNamePool.size()))] + (Chance(0.5) ? "n" : ""));
     }
@@ -345,8 +360,8 @@ void PropertyCase::RunPlan()
             continue;  // no item of the run
         ++m_host.settings.affectedCount;
         const QByteArray target = row.ownLocation.isEmpty() ? row.folder : row.ownLocation;
-        m_plannedPaths.insert((target.isEmpty() ? QByteArray() : target + '/')
-                              + QFile::encodeName(QString(row.newName).replace(u'\\', u'/')));
+        m_plannedPaths.insert(Key((target.isEmpty() ? QByteArray() : target + '/')
+                                  + QFile::encodeName(QString(row.newName).replace(u'\\', u'/'))));
         const QByteArray item = (row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name;
         row.isItem = true;
         if (m_files.contains(item)) {
@@ -391,7 +406,7 @@ void PropertyCase::RunPlan()
 // run, and standing at a planned new path.
 bool PropertyCase::MayVanish(const QByteArray& relative) const
 {
-    return m_host.settings.overwriteTargetFiles && m_plannedPaths.contains(relative);
+    return m_host.settings.overwriteTargetFiles && m_plannedPaths.contains(Key(relative));
 }
 
 QString PropertyCase::CheckRun(const Snapshot& before, const Snapshot& after) const
@@ -568,7 +583,7 @@ RenamePropertyCase PropertyCase::Run()
 
 }  // namespace
 
-RenamePropertyCase RunRenamePropertyCase(uint64_t seed, const QByteArray& root)
+RenamePropertyCase RunRenamePropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase)
 {
-    return PropertyCase(seed, root).Run();
+    return PropertyCase(seed, root, foldsCase).Run();
 }

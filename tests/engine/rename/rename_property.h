@@ -22,4 +22,5 @@ struct RenamePropertyCase {
 // `seed`; runs it and undoes it. Checks that every original content is kept unless the plan
 // replaced a target that was no item of the run, that no temporary file is left, that the rows
 // and the summary match the disk, and that undo restores names, contents, attributes and times.
-RenamePropertyCase RunRenamePropertyCase(uint64_t seed, const QByteArray& root);
+// `foldsCase`: `root` lies on a file system that finds names without regard to letter case.
+RenamePropertyCase RunRenamePropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase = false);

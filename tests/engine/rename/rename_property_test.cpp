@@ -1,3 +1,4 @@
+#include "tests/engine/rename/casefold_mount.h"
 #include "tests/engine/rename/rename_property.h"
 
 #include <QDir>
@@ -6,19 +7,37 @@
 
 #include <gtest/gtest.h>
 
-// Seeded random trees and plans; a failing seed replays with the bench program rename_property_bench.
-TEST(RenameProperty, RandomPlansKeepEveryFileAndUndoExactly)
+namespace {
+
+// Runs the seeded cases in folders made under `parent`.
+void RunCases(const QString& parent, bool foldsCase, uint64_t firstSeed, int cases)
 {
-    constexpr uint64_t kFirstSeed = 1;
-    constexpr int kCases = 300;
     int renamed = 0;
-    for (uint64_t seed = kFirstSeed; seed < kFirstSeed + kCases; ++seed) {
-        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qmk-property-XXXXXX"));
+    for (uint64_t seed = firstSeed; seed < firstSeed + cases; ++seed) {
+        QTemporaryDir folder(parent + QStringLiteral("/qmk-property-XXXXXX"));
         ASSERT_TRUE(folder.isValid());
-        const RenamePropertyCase result = RunRenamePropertyCase(seed, QFile::encodeName(folder.path()));
+        const RenamePropertyCase result = RunRenamePropertyCase(seed, QFile::encodeName(folder.path()), foldsCase);
         EXPECT_TRUE(result.failure.isEmpty()) << "seed " << seed << ": " << result.failure.toStdString();
         renamed += result.renamed;
     }
     // The plans must exercise the walk, not fail wholesale.
-    EXPECT_GT(renamed, kCases);
+    EXPECT_GT(renamed, cases);
+}
+
+}  // namespace
+
+// Seeded random trees and plans; a failing seed replays with the bench program rename_property_bench.
+TEST(RenameProperty, RandomPlansKeepEveryFileAndUndoExactly)
+{
+    RunCases(QDir::tempPath(), false, 1, 300);
+}
+
+// The same plans where inode numbers cannot tell the run's items from others: two spellings of one
+// file show two numbers, and names are found without regard to letter case.
+TEST(RenameProperty, RandomPlansKeepEveryFileWhereInodeNumbersCannotTell)
+{
+    const CasefoldMount mount;
+    if (!mount.IsMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    RunCases(QFile::decodeName(mount.Path()), true, 1, 300);
 }

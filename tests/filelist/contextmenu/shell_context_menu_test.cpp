@@ -37,7 +37,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(QDir().mkpath(Path("folder/sub")));
-        for (const char* name : {"folder/a.txt", "folder/b.txt"}) {
+        for (const char* name : {"folder/a.txt", "folder/b.txt", "folder/sub/b.txt"}) {
             QFile file(Path(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
@@ -49,12 +49,14 @@ protected:
     ChoosingMenu m_menu;
 };
 
-TEST_F(ShellContextMenuTest, ItemsAreBoundToTheFirstPathsFolder)
+TEST_F(ShellContextMenuTest, ItemsKeepTheirOwnFoldersWhateverTheFirstPathsFolder)
 {
-    m_menu.SetObjects(QStringList {Path("folder/a.txt"), Path("folder/missing.txt"), Path("folder/b.txt")});
-    EXPECT_EQ(m_menu.GetItemCount(), 2);
+    // folder/b.txt is the decoy: the same name as the selected sub/b.txt, in the first path's folder.
+    m_menu.SetObjects(
+        QStringList {Path("folder/a.txt"), Path("folder/missing.txt"), Path("folder/sub/b.txt"), Path("folder/sub")});
+    EXPECT_EQ(m_menu.GetItemCount(), 3);
     EXPECT_EQ(m_menu.GetParentFolder().GetPath(), Path("folder"));
-    EXPECT_EQ(m_menu.GetPaths(), (QStringList {Path("folder/a.txt"), Path("folder/b.txt")}));
+    EXPECT_EQ(m_menu.GetPaths(), (QStringList {Path("folder/a.txt"), Path("folder/sub/b.txt"), Path("folder/sub")}));
 
     m_menu.SetObjects(QStringLiteral("/"));
     EXPECT_EQ(m_menu.GetItemCount(), 1);
