@@ -61,6 +61,9 @@ FileReadResult OpenChecked(const QByteArray& nativePath, int flags, qint64 maxBy
             return checked;
     } else if (errno != ENOENT || !(flags & O_CREAT)) {
         return SystemRefusal(errno);
+    } else {
+        // Made new, never through a dangling link left at the name.
+        flags |= O_EXCL;
     }
     fd.reset(::open(nativePath.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (!fd)

@@ -108,7 +108,7 @@ QStringList ProfileStore::valueNames(const QString& section) const
 QStringList ProfileStore::subSections(const QString& section) const
 {
     m_settings->beginGroup(groupOf(section));
-    const QStringList groups = m_settings->childGroups();
+    QStringList groups = m_settings->childGroups();
     m_settings->endGroup();
     return groups;
 }

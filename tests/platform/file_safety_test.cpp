@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -97,6 +98,12 @@ TEST_F(FileSafety, AppendCreatesAPrivateFileAndKeepsWhatIsThere)
     }
     EXPECT_EQ(ReadFileBytes(log), "one\ntwo\n");
     EXPECT_EQ(modeOf(log) & 0777, 0600u);
+
+    // A dangling link at the name would make the file wherever it points.
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::link(elsewhere, path(QStringLiteral("dangling"))));
+    EXPECT_EQ(OpenRegularFileForAppend(path(QStringLiteral("dangling")), nullptr), -1);
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
 TEST_F(FileSafety, SaveReplacesALinkAtTheNameWithoutWritingThroughIt)
