@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,11 @@ public:
     QString ParseStartPathList(const QString& commandLine) override
     {
         return commandLine.startsWith(QStringLiteral("/here:")) ? commandLine.mid(6) : QString();
+    }
+    PathKind StartPathKind(const QString& path) override
+    {
+        const QFileInfo info(path);
+        return info.isDir() ? PathKind::Folder : (info.isFile() ? PathKind::File : PathKind::Unknown);
     }
     void LoadFavourites(const QString& path, bool selectStoredFolder) override
     {
