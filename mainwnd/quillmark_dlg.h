@@ -166,6 +166,7 @@ public:
     bool AskYesNo(const QString& question) override;
     void ApplyPreferences(const PreferenceSet& preferences) override;
     QString ParseStartPathList(const QString& commandLine) override;
+    PathKind StartPathKind(const QString& path) override;
     void LoadFavourites(const QString& path, bool selectStoredFolder) override;
     void SelectFolderInTree(const QString& path, bool walkUp) override;
     void ClearSubfoldersCheck() override;

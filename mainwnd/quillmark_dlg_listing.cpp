@@ -103,6 +103,14 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
     return first;
 }
 
+PreferencesWindow::PathKind CQuillmarkDlg::StartPathKind(const QString& path)
+{
+    const std::optional<PathFacts> facts = ReadPathFacts(path, isVisible() ? -1 : kStartFolderAnswerMs);
+    if (!facts)
+        return PathKind::Unknown;
+    return facts->folder ? PathKind::Folder : (facts->file ? PathKind::File : PathKind::Unknown);
+}
+
 void CQuillmarkDlg::ServeHandOver(InstanceMessageServer& server)
 {
     connect(&server, &InstanceMessageServer::commandLineWaiting, this, &CQuillmarkDlg::OnCommandLineHandedOver);

@@ -4,6 +4,7 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -85,10 +86,15 @@ void InstanceMessageServer::ReadPacket(QLocalSocket* socket)
     }
     const QByteArray text = bytes.mid(kCopyDataPacketSize + kHandOverCountSize);
     m_received.remove(socket);
+    // The handling may wait in an event loop of its own, longer than the sender waits: the socket may
+    // be gone when it returns.
+    const QPointer<QLocalSocket> alive(socket);
     if (kind == kCommandLineWaiting)
         emit commandLineWaiting();
     else
         emit commandLineHandedOver(QString::fromUtf8(text));
+    if (!alive)
+        return;
     socket->write("1", 1);
     socket->flush();
     socket->disconnectFromServer();

@@ -8,8 +8,6 @@
 #include "platform/fileops/system_error_text.h"
 #include "platform/profile_store.h"
 
-#include <QFileInfo>
-
 #include <cerrno>
 
 namespace {
@@ -42,19 +40,19 @@ bool OpenStartPath(PreferencesWindow& window, const QString& commandLine, const 
     const QString path = window.ParseStartPathList(commandLine);
     if (path.isEmpty()) {
         const QString file = ParseFolderArgument(commandLine);
-        if (!IsFavouritesFileName(file) || !QFileInfo(file).isFile())
+        if (!IsFavouritesFileName(file) || window.StartPathKind(file) != PreferencesWindow::PathKind::File)
             return false;
         window.LoadFavourites(file, true);
         return true;
     }
-    const QFileInfo info(path);
-    if (info.isDir()) {
+    const PreferencesWindow::PathKind kind = window.StartPathKind(path);
+    if (kind == PreferencesWindow::PathKind::Folder) {
         window.LoadFavourites(preferences.favouritePath, false);
         window.SelectFolderInTree(path, true);
         window.ClearSubfoldersCheck();
         return true;
     }
-    if (info.isFile() && IsFavouritesFileName(path)) {
+    if (kind == PreferencesWindow::PathKind::File && IsFavouritesFileName(path)) {
         window.LoadFavourites(path, true);
         return true;
     }

@@ -16,6 +16,10 @@ public:
     virtual void ApplyPreferences(const PreferenceSet& preferences) = 0;
     // The folder to open for a "/here:" command line; empty when there is none.
     virtual QString ParseStartPathList(const QString& commandLine) = 0;
+    // What a start path is, asked so that a share that no longer answers cannot hold the start up:
+    // Unknown for a path that is missing or did not answer in time.
+    enum class PathKind { Unknown, Folder, File };
+    virtual PathKind StartPathKind(const QString& path) = 0;
     // May change the preference "Favourite Path".
     virtual void LoadFavourites(const QString& path, bool selectStoredFolder) = 0;
     virtual void SelectFolderInTree(const QString& path, bool walkUp) = 0;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -189,6 +190,37 @@ TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
     // Without a limit the start would wait until the watchdog ends the server, a minute on.
     EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), AppPaths::documentsFolder());
+    QLineEdit* path = PathEdit();
+    path->setFocus();
+    path->clear();
+    QTest::keyClicks(path, QStringLiteral("ab"));
+    EXPECT_EQ(path->text(), QStringLiteral("ab"));
+}
+
+TEST_F(StalledMountTest, StartOnAFolderOfTheMountGivesItUpInsteadOfWaiting)
+{
+    QStringList told;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            told.append(label->text());
+        box->reject();
+    });
+    answer.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + inner);
+    m_window->show();
+    EXPECT_LT(clock.elapsed(), 10'000);
+    ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }, 20'000));
+    // The path that did not answer counts as a file; its folder, the mount, is the one not found.
+    EXPECT_TRUE(told.join(u' ').contains(QStringLiteral("找不到文件夹: ") + m_mount)) << told.join(u' ').toStdString();
+    // Nothing else is listed in its place.
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), QString());
     QLineEdit* path = PathEdit();
     path->setFocus();
     path->clear();

@@ -34,6 +34,11 @@ public:
     {
         return commandLine.startsWith(QStringLiteral("/here:")) ? commandLine.mid(6) : QString();
     }
+    PathKind StartPathKind(const QString& path) override
+    {
+        const QFileInfo info(path);
+        return info.isDir() ? PathKind::Folder : (info.isFile() ? PathKind::File : PathKind::Unknown);
+    }
     void LoadFavourites(const QString& path, bool selectStoredFolder) override
     {
         calls.append(QStringLiteral("load %1 %2").arg(path).arg(selectStoredFolder));

@@ -5,10 +5,12 @@
 #include "app/instance/single_instance.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,31 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
     EXPECT_EQ(send(following + count(kMaxHandedOverBytes + 1)), QByteArray()) << "more than any hand-over";
     EXPECT_EQ(handed.size(), 1);
     EXPECT_EQ(announced, 1);
+
+    // A handler that waits in an event loop of its own outlives the sender's connection: the server
+    // must not answer on the socket that went meanwhile.
+    QLocalSocket gone;
+    bool socketWent = false;
+    QObject::connect(&server, &InstanceMessageServer::commandLineHandedOver, [&] {
+        auto* accepted = server.findChild<QLocalSocket*>();
+        if (!accepted || socketWent)
+            return;
+        QEventLoop loop;
+        QObject::connect(accepted, &QObject::destroyed, &loop, [&] {
+            socketWent = true;
+            loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);  // only guards a broken test
+        gone.abort();
+        loop.exec();
+    });
+    gone.connectToServer(socketPath);
+    ASSERT_TRUE(gone.waitForConnected(kWaitMs));
+    gone.write(following + count(quint32(text.size())) + text);
+    gone.flush();
+    while (!socketWent && handed.size() < 3)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(socketWent);
 }
 
 TEST(MakeExclusionName, DesktopIsUserAndDisplay)
