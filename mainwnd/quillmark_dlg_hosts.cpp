@@ -12,6 +12,7 @@
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -70,6 +71,9 @@ TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& chang
 quint32 CQuillmarkDlg::MessageBoxFor(const QString& text, quint32 type)
 {
     FlushRowUpdates(true);  // the list behind the box shows what the run did so far
+    // The desktop's own box, in the interface's language, wherever it has the buttons asked for.
+    if ((type & kMbButtonSetMask) <= kMbCancelTryContinue)
+        return ShowSystemMessageBox(this, text, kProgramName, type);
     return ExtendedMessageBox(this, text, kProgramName, type);
 }
 
@@ -106,7 +110,8 @@ void CQuillmarkDlg::SetJobOptions(NewNameJob& job)
 
 void CQuillmarkDlg::ShowColumn(int column, bool show)
 {
-    m_list->setColumnHidden(column, !show);
+    // Through the picker, which gives a column shown again its remembered width.
+    m_list->CListCtrl_Column_Picker::ShowColumn(column, show);
 }
 
 void CQuillmarkDlg::SetWaitCursor(bool on)
@@ -161,7 +166,7 @@ INewNameWindow::ScriptRetryAnswer CQuillmarkDlg::AskScriptRetry(const QString& t
 
 void CQuillmarkDlg::ShowDebugTrace(const QString& title, const QString& text)
 {
-    ExtendedMessageBox(this, text, title, kMbOk | kMbIconInformation);
+    ShowSystemMessageBox(this, text, title, kMbOk | kMbIconInformation);
 }
 
 QString CQuillmarkDlg::ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,
@@ -218,6 +223,8 @@ void CQuillmarkDlg::AfterRenameRun()
     if (m_relistAfterRun) {
         m_relistAfterRun = false;
         RefreshFileList();
+        // The run's closing message stays over the listing it asked for.
+        m_listingOwnsStatus = false;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/text/module_paths.h"
 #include "platform/app_paths.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -107,7 +108,7 @@ CTipDlg::~CTipDlg()
 
 void CTipDlg::ShowReadError()
 {
-    ExtendedMessageBox(this, QStringLiteral("读取提示文件困难"), windowTitle(), kMbOk | kMbIconWarning);
+    ShowSystemMessageBox(this, QStringLiteral("读取提示文件困难"), windowTitle(), kMbOk | kMbIconWarning);
 }
 
 bool CTipDlg::readLine(QString& line)
