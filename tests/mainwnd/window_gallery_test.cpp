@@ -151,7 +151,10 @@ void LookAt(QWidget* window, const QString& name)
 
     EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
     EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
-    if (qobject_cast<QMessageBox*>(window)) {
+    if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        if (box->icon() == QMessageBox::Information) {
+            EXPECT_NE(box->windowTitle(), QStringLiteral("Error")) << "an information box tells of no failure";
+        }
         static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
         for (const QPushButton* button : window->findChildren<QPushButton*>())
             EXPECT_FALSE(button->text().contains(latin))
