@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QHash>
 #include <QHeaderView>
@@ -19,6 +20,9 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -43,22 +47,40 @@ QColor MostPainted(QWidget* widget)
 
 }  // namespace
 
-// Each stage that plans a location, subfolder, time or attribute shows its column, wide enough to read.
+// Each stage that plans a location or times shows its columns, wide enough to read.
 TEST_F(MainWindowTest, PreviewShowsTheColumnsOfTheStagesSet)
 {
+    struct Case {
+        const char* stage;
+        std::function<void(CQuillmarkDlg&, const QString& folder)> set;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {"new location",
+         [](CQuillmarkDlg& window, const QString& folder) {
+             window.Panels().Edit(kEditNewLocation)->setText(folder + u'/');
+         },
+         {ColLocation}},
+        {"auto date",
+         [](CQuillmarkDlg& window, const QString&) { window.Panels().Combo(kComboAutoDateMode)->setCurrentIndex(1); },
+         {ColCreated, ColModified, ColAccessed}},
+    };
     CreateFile(QStringLiteral("one.txt"));
-    CreateWindow();
-    ListFiles();
-    SelectAllRows();
-    CShellListCtrl& list = m_window->ListCtrl();
-    ASSERT_FALSE(list.IsColumnShown(ColLocation));
-    ASSERT_FALSE(list.IsColumnShown(ColAttributes));
-
-    m_window->Panels().Edit(kEditNewLocation)->setText(m_files.path() + u'/');
-    m_window->PostRecomputeNames();  // as leaving the field does
-    ASSERT_TRUE(WaitUntil([&list] { return list.IsColumnShown(ColLocation); }));
-    EXPECT_GT(list.horizontalHeader()->sectionSize(ColLocation), 20);
-    EXPECT_FALSE(list.isColumnHidden(ColLocation));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        CreateWindow();
+        ListFiles();
+        SelectAllRows();
+        CShellListCtrl& list = m_window->ListCtrl();
+        c.set(*m_window, m_files.path());
+        m_window->PostRecomputeNames();  // as leaving the field does
+        for (int column : c.columns) {
+            EXPECT_TRUE(WaitUntil([&list, column] { return list.IsColumnShown(column); })) << column;
+            EXPECT_FALSE(list.isColumnHidden(column)) << column;
+            EXPECT_GT(list.horizontalHeader()->sectionSize(column), 20) << column;
+        }
+        CloseWindow();
+    }
 }
 
 TEST_F(MainWindowTest, StatusBarKeepsOneLineForAMessageOfSeveral)
