@@ -78,9 +78,12 @@ void CCriteriaGroupBox::SetHighlight(bool active, COLORREF colour)
     if (active) {
         // White text when the highlight is too dark to read black on it.
         const QString text = ColourLuminance(colour) < 0.7 ? QStringLiteral("white") : QStringLiteral("black");
+        // Only the panel's own switch or title is a heading; the check boxes inside stay plain.
+        const QString heading =
+            m_enable ? QStringLiteral("QCheckBox#") + m_enable->objectName() : QStringLiteral("QLabel#title");
         css = QStringLiteral("QGroupBox#%1 { border: 3px double %2; margin-top: 0px; }"
-                             "QGroupBox#%1 > QCheckBox, QGroupBox#%1 > QLabel#title { background: %3; color: %4; }")
-                  .arg(name, CssColour(LightenColour(colour, 0.25)), CssColour(colour), text);
+                             "QGroupBox#%1 > %5 { background: %3; color: %4; }")
+                  .arg(name, CssColour(LightenColour(colour, 0.25)), CssColour(colour), text, heading);
     } else {
         css = QStringLiteral("QGroupBox#%1 { border: 1px solid #c0c0c0; border-radius: 2px; margin-top: 0px; }")
                   .arg(name);

@@ -2,6 +2,7 @@
 
 #include "app/crash/crash_notice.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -18,7 +19,7 @@ void ScheduleLastCrashNotice(QWidget& window)
     QTimer::singleShot(0, &window, [&window] {
         const QString report = TakeLastCrashReport();
         if (!report.isEmpty())
-            ExtendedMessageBox(&window, LastCrashNoticeText(report), QStringLiteral("Quillmark"),
-                               kMbOk | kMbIconWarning);
+            ShowSystemMessageBox(&window, LastCrashNoticeText(report), QStringLiteral("Quillmark"),
+                                 kMbOk | kMbIconWarning);
     });
 }

@@ -6,6 +6,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -267,8 +268,8 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
 void ListTreeEvents::BeginDrag(int row)
 {
     if (m_list.Model().GetSelectedCount() > 1) {
-        ExtendedMessageBox(&m_window, QStringLiteral("抱歉，您只能拖/放单个项目。"), QStringLiteral("Quillmark"),
-                           kMbOk);
+        ShowSystemMessageBox(&m_window, QStringLiteral("抱歉，您只能拖/放单个项目。"), QStringLiteral("Quillmark"),
+                             kMbOk);
         return;
     }
     m_dragSource = row;

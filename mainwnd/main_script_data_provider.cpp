@@ -4,6 +4,7 @@
 #include "filelist/model/list_item_data.h"
 #include "metadata/properties/file_properties.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -66,5 +67,5 @@ QString CMainScriptDataProvider::ClipboardText()
 void CMainScriptDataProvider::ShowAlert(const QString& text)
 {
     QWidget* window = m_window;
-    OnWindowThread(window, [window, &text] { ExtendedMessageBox(window, text, QStringLiteral("Alert"), kMbOk); });
+    OnWindowThread(window, [window, &text] { ShowSystemMessageBox(window, text, QStringLiteral("Alert"), kMbOk); });
 }

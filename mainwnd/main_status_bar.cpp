@@ -3,6 +3,23 @@
 #include "app/core/dpi_scale.h"
 
 #include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+// A bar pane holds one line: the breaks of a message written for a message box become spaces, so
+// the bar never grows and pushes the panels above it.
+QString OneLine(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+    QString line = text;
+    line.replace(breaks, QStringLiteral(" "));
+    return line.trimmed();
+}
+
+}  // namespace
 
 CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent)
 {
@@ -23,6 +40,7 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent)
             addWidget(label, 1);
         }
         m_panes[pane] = label;
+        m_texts[pane] = initial[pane];
     }
 }
 
@@ -32,10 +50,11 @@ void CMainStatusBar::SetPaneText(int pane, const QString& text)
         return;
     // Painted with the next pass of events: long runs serve events between their steps, and a repaint
     // here for every progress text would cost more than the work it reports.
-    m_panes[pane]->setText(text);
+    m_texts[pane] = text;
+    m_panes[pane]->setText(OneLine(text));
 }
 
 QString CMainStatusBar::PaneText(int pane) const
 {
-    return pane >= 0 && pane <= 2 ? m_panes[pane]->text() : QString();
+    return pane >= 0 && pane <= 2 ? m_texts[pane] : QString();
 }

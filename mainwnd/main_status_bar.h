@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStatusBar>
+#include <QString>
 
 class QLabel;
 
@@ -13,10 +14,11 @@ public:
 
     explicit CMainStatusBar(QWidget* parent = nullptr);
 
-    // Shown at once, also in the middle of a long run.
+    // Shown on one line; the pane keeps the text as given.
     void SetPaneText(int pane, const QString& text);
     QString PaneText(int pane) const;
 
 private:
     QLabel* m_panes[3];
+    QString m_texts[3];
 };

@@ -321,6 +321,7 @@ protected:
 private:
     void BuildControls();
     QWidget* BuildCaptionRow();
+    void ArrangeCaptionRow(QWidget* row, bool stacked);
     void BuildBottomArea(QBoxLayout* layout);
     void SetUpControls();
     void ShowFirstRunHint();
@@ -356,6 +357,7 @@ private:
     QString ChooseFavouriteFile(bool save);
     quint32 MessageBoxFor(const QString& text, quint32 type);
     void AfterRenameRun();
+    void ShowListingStatus(const QString& text);
     // Shows the rows a run changed: now, or when the last showing is long enough ago.
     void FlushRowUpdates(bool now);
 
@@ -413,6 +415,9 @@ private:
     QString m_startSelection;
     bool m_notificationsEnabled = false;
     bool m_listingBusy = false;
+    // Whether the listing writes its progress and folder into the status line: not for the listing
+    // that a rename or undo asked for, whose closing message stays.
+    bool m_listingOwnsStatus = false;
     bool m_closeRequested = false;
     bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran
     bool m_waitCursorShown = false;

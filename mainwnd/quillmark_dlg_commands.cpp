@@ -24,6 +24,7 @@
 #include "platform/profile_store.h"
 #include "ui/extended_message_box.h"
 #include "ui/help_tooltip.h"
+#include "ui/system_message_box.h"
 #include "ui/xhtml_static_qmk.h"
 
 #include <QAction>
@@ -438,8 +439,10 @@ void CQuillmarkDlg::FlipOption(int command)
     const int before = value;
     value = value == 0 ? 1 : 0;
     const bool on = value != 0;
+    // An information box captioned "Error" would read as a failure: an empty caption is the program's.
     auto inform = [this](const QString& text, const QString& caption) {
-        ExtendedMessageBox(this, text, caption, kMbOk | kMbIconInformation);
+        ShowSystemMessageBox(this, text, caption.isEmpty() ? QStringLiteral("Quillmark") : caption,
+                             kMbOk | kMbIconInformation);
     };
     switch (command) {
     case kCommandGridlines:

@@ -20,6 +20,7 @@
 #include "ui/xhtml_static_qmk.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +75,7 @@ void SetFace(QPushButton* button, COLORREF colour)
 QWidget* CQuillmarkDlg::BuildCaptionRow()
 {
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
+    auto* layout = new QGridLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     m_caption = new CPLGradientStatic(row);
     m_caption->setObjectName(ControlName(kControlCaption));
@@ -87,10 +88,31 @@ QWidget* CQuillmarkDlg::BuildCaptionRow()
     m_pathBox = m_pathBrowse->Edit();
     m_folderUpButton = NewImageButton(row, kControlFolderUp, kIconFolderUp);
     m_folderUpButton->setEnabled(false);
-    layout->addWidget(m_caption, 0);
-    layout->addWidget(m_pathBrowse, 1);
-    layout->addWidget(m_folderUpButton, 0);
+    ArrangeCaptionRow(row, false);
     return row;
+}
+
+// Across the top of the window the caption, path box and up button share one line; over the narrow
+// tree of the expanded layout the path box takes a line of its own under the caption.
+void CQuillmarkDlg::ArrangeCaptionRow(QWidget* row, bool stacked)
+{
+    auto* layout = static_cast<QGridLayout*>(row->layout());
+    for (QWidget* widget : {static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_pathBrowse),
+                            static_cast<QWidget*>(m_folderUpButton)})
+        layout->removeWidget(widget);
+    for (int column = 0; column < 3; ++column)
+        layout->setColumnStretch(column, 0);
+    if (stacked) {
+        layout->addWidget(m_caption, 0, 0, 1, 2);
+        layout->addWidget(m_pathBrowse, 1, 0);
+        layout->addWidget(m_folderUpButton, 1, 1);
+        layout->setColumnStretch(0, 1);
+    } else {
+        layout->addWidget(m_caption, 0, 0);
+        layout->addWidget(m_pathBrowse, 0, 1);
+        layout->addWidget(m_folderUpButton, 0, 2);
+        layout->setColumnStretch(1, 1);
+    }
 }
 
 // Below the panels: the grey line across the window, the hint label and the product line on the

@@ -13,6 +13,7 @@
 #include "mainwnd/dialogs/rename_messages.h"
 #include "ui/dialog_status.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,6 +72,9 @@ TimestampSetting ToTimestampSetting(const RenameCriteria::TimestampChange& chang
 quint32 CQuillmarkDlg::MessageBoxFor(const QString& text, quint32 type)
 {
     FlushRowUpdates(true);  // the list behind the box shows what the run did so far
+    // The desktop's own box, in the interface's language, wherever it has the buttons asked for.
+    if ((type & kMbButtonSetMask) <= kMbCancelTryContinue)
+        return ShowSystemMessageBox(this, text, kProgramName, type);
     return ExtendedMessageBox(this, text, kProgramName, type);
 }
 
@@ -107,7 +111,8 @@ void CQuillmarkDlg::SetJobOptions(NewNameJob& job)
 
 void CQuillmarkDlg::ShowColumn(int column, bool show)
 {
-    m_list->setColumnHidden(column, !show);
+    // Through the picker, which gives a column shown again its remembered width.
+    m_list->CListCtrl_Column_Picker::ShowColumn(column, show);
 }
 
 void CQuillmarkDlg::SetWaitCursor(bool on)
@@ -162,7 +167,7 @@ INewNameWindow::ScriptRetryAnswer CQuillmarkDlg::AskScriptRetry(const QString& t
 
 void CQuillmarkDlg::ShowDebugTrace(const QString& title, const QString& text)
 {
-    ExtendedMessageBox(this, text, title, kMbOk | kMbIconInformation);
+    ShowSystemMessageBox(this, text, title, kMbOk | kMbIconInformation);
 }
 
 QString CQuillmarkDlg::ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,
@@ -219,6 +224,8 @@ void CQuillmarkDlg::AfterRenameRun()
     if (m_relistAfterRun) {
         m_relistAfterRun = false;
         RefreshFileList();
+        // The run's closing message stays over the listing it asked for.
+        m_listingOwnsStatus = false;
     }
 }
 

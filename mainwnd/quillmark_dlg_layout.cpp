@@ -177,13 +177,14 @@ void CQuillmarkDlg::SetListLayout(bool expanded)
         mainLayout->removeWidget(m_captionRow);
         m_captionRow->setParent(m_leftPane);
         leftLayout->insertWidget(0, m_captionRow);
-        m_captionRow->setVisible(m_tree->isVisible());
     } else {
         leftLayout->removeWidget(m_captionRow);
         m_captionRow->setParent(this);
         mainLayout->insertWidget(0, m_captionRow);
-        m_captionRow->show();
     }
+    ArrangeCaptionRow(m_captionRow, expanded);
+    // A new parent hides it; hiding the tree hides the pane that holds it in the expanded layout.
+    m_captionRow->show();
     m_panels->Box(kGroupNewLocation)->setVisible(!expanded);
     m_panels->Box(kGroupSpecial)->setVisible(!expanded);
     for (int id : kCriteriaBandBoxes)

@@ -18,6 +18,7 @@
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "metadata/properties/file_properties.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -39,7 +40,7 @@ public:
     bool ConfirmRemoveFromList(const QString& text) override
     {
         return MessageBoxButton(
-                   ExtendedMessageBox(&m_window, text, QStringLiteral("Quillmark"), kMbOkCancel | kMbIconInformation))
+                   ShowSystemMessageBox(&m_window, text, QStringLiteral("Quillmark"), kMbOkCancel | kMbIconInformation))
                == kIdOk;
     }
     bool IsEscapePressed() override

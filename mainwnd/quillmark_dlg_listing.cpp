@@ -1,6 +1,7 @@
 #include "quillmark_dlg.h"
 
 #include "criteria_panels.h"
+#include "main_status_bar.h"
 #include "main_window_events.h"
 
 #include "app/instance/instance_message_server.h"
@@ -30,6 +31,7 @@ void CQuillmarkDlg::RefreshFileList()
     SaveCriteria();
     m_listing->CancelFill();
     m_listingBusy = true;
+    m_listingOwnsStatus = true;
     // A new listing reads every file again.
     ClearExifCache();
     ClearHashCache();
@@ -61,15 +63,15 @@ void CQuillmarkDlg::OnTreeFolderSelected()
 
 void CQuillmarkDlg::OnScanProgress()
 {
-    SetStatusMessage(QStringLiteral("Press ESC to cancel. Scanning folder ") + m_list->Model().GetFolderPath()
-                     + QStringLiteral("..."));
+    ShowListingStatus(QStringLiteral("Press ESC to cancel. Scanning folder ") + m_list->Model().GetFolderPath()
+                      + QStringLiteral("..."));
     UpdateItemCounts();
 }
 
 void CQuillmarkDlg::OnScanFinished()
 {
     UpdateItemCounts();
-    SetStatusMessage(m_tree->SelectedPath());
+    ShowListingStatus(m_tree->SelectedPath());
     m_listingBusy = false;
     if (!m_startSelection.isEmpty()) {
         QStringList names = SplitString(m_startSelection, QStringLiteral("|"));
@@ -82,6 +84,12 @@ void CQuillmarkDlg::OnScanFinished()
     if (m_preferences.autoSelectEntries)
         m_list->Model().SelectAllRows(true);
     ::PostRecomputeNames(this);
+}
+
+void CQuillmarkDlg::ShowListingStatus(const QString& text)
+{
+    if (m_listingOwnsStatus)
+        m_statusBar->SetPaneText(CMainStatusBar::MessagePane, text);
 }
 
 QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)

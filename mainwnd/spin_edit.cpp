@@ -2,7 +2,14 @@
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QToolButton>
 #include <QWheelEvent>
+
+namespace {
+
+constexpr int kArrowWidth = 14;
+
+}  // namespace
 
 CSpinEdit::CSpinEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -13,6 +20,47 @@ void CSpinEdit::SetRange(int lowest, int highest)
     m_lowest = lowest;
     m_highest = highest;
     m_hasRange = true;
+    if (!m_up) {
+        m_up = AddArrow(Qt::UpArrow, 1);
+        m_down = AddArrow(Qt::DownArrow, -1);
+        setTextMargins(0, 0, kArrowWidth, 0);
+        PlaceArrows();
+    }
+}
+
+QSize CSpinEdit::minimumSizeHint() const
+{
+    QSize size = QLineEdit::minimumSizeHint();
+    if (m_up)
+        size.rwidth() -= kArrowWidth;
+    return size;
+}
+
+QToolButton* CSpinEdit::AddArrow(Qt::ArrowType type, int delta)
+{
+    auto* arrow = new QToolButton(this);
+    arrow->setArrowType(type);
+    arrow->setAutoRepeat(true);
+    arrow->setFocusPolicy(Qt::NoFocus);
+    arrow->setCursor(Qt::ArrowCursor);
+    connect(arrow, &QToolButton::clicked, this, [this, delta] { Step(delta); });
+    return arrow;
+}
+
+void CSpinEdit::PlaceArrows()
+{
+    if (!m_up)
+        return;
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    const int half = inside.height() / 2;
+    m_up->setGeometry(inside.right() - kArrowWidth + 1, inside.top(), kArrowWidth, half);
+    m_down->setGeometry(inside.right() - kArrowWidth + 1, inside.top() + half, kArrowWidth, inside.height() - half);
+}
+
+void CSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    PlaceArrows();
 }
 
 void CSpinEdit::SetMask(const QString& characters)

@@ -2,7 +2,10 @@
 
 #include "ui/extended_message_box.h"
 
+#include <QAbstractButton>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -48,6 +51,20 @@ QMessageBox::Icon iconOf(quint32 type)
     }
 }
 
+// Room beside the title for the window manager's icon and buttons.
+constexpr int kTitleBarExtra = 150;
+
+// A short message must not leave the title cut to "…": the box is at least as wide as its title.
+void MakeRoomForTitle(QMessageBox& box, const QString& caption)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(caption) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 quint32 ShowSystemMessageBox(QWidget* owner, const QString& text, const QString& caption, quint32 type)
@@ -59,6 +76,10 @@ quint32 ShowSystemMessageBox(QWidget* owner, const QString& text, const QString&
     for (const StandardButton& button : buttons)
         all |= button.button;
     box.setStandardButtons(all);
+    // Named by the answer they give, as the program's own boxes name theirs.
+    for (const StandardButton& button : buttons)
+        box.button(button.button)->setObjectName(QString::number(button.id));
+    MakeRoomForTitle(box, caption);
     const int defaultIndex = int((type & kMbDefaultButtonMask) >> 8);
     box.setDefaultButton(buttons.value(defaultIndex < buttons.size() ? defaultIndex : 0).button);
     const int pressed = box.exec();

@@ -1,6 +1,7 @@
 #include "ui/xdialog_template.h"
 
 #include "app/core/dpi_scale.h"
+#include "ui/wrapped_text_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,10 +187,7 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
     if (m_params.htmlMode) {
         createHtmlBody(message, textRect);
     } else {
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setText(message);
+        auto* label = new CWrappedTextLabel(message, this);
         label->setGeometry(textRect);
     }
 

@@ -6,6 +6,7 @@
 #include "app/core/json/json_value.h"
 #include "ui/colour_ref.h"
 #include "ui/html_wnd.h"
+#include "ui/wrapped_text_label.h"
 #include "ui/xhtml_static.h"
 
 #include <QFontMetrics>
@@ -28,10 +29,10 @@ QSize CXDialogTemplate::measureMessage(const QString& message, int widthLimit) c
         static const QRegularExpression lineBreak(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
         shown = StripHtmlTags(QString(message).replace(lineBreak, QStringLiteral("\n")));
     }
+    if (!m_params.htmlMode)
+        return CWrappedTextLabel::Measure(shown, font(), widthLimit);
     QSize size =
         QFontMetrics(font()).boundingRect(QRect(0, 0, qMax(widthLimit, 1), 100000), Qt::TextWordWrap, shown).size();
-    if (!m_params.htmlMode)
-        return size;
     if (m_params.htmlSizeAdded) {
         size += QSize(DpiScaleX(m_params.htmlWidth), DpiScaleY(m_params.htmlHeight));
     } else {

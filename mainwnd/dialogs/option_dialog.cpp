@@ -4,6 +4,7 @@
 
 #include "ui/extended_message_box.h"
 #include "ui/gradient_static.h"
+#include "ui/system_message_box.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -14,6 +15,9 @@
 
 COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(parent), m_look(look)
 {
+    // The section every dialog of the program paints from; the base's own has no colours of the
+    // built-in scheme, which would paint the dialog black.
+    SetSkinSection(QStringLiteral("aboutdlg"), QString());
     setWindowTitle(look.title);
     auto* layout = new QVBoxLayout(this);
     if (look.captionBar) {
@@ -55,7 +59,7 @@ COptionDialog::~COptionDialog() = default;
 
 quint32 COptionDialog::ShowMessageBox(const QString& text, quint32 type)
 {
-    return ExtendedMessageBox(this, text, windowTitle(), type);
+    return ShowSystemMessageBox(this, text, windowTitle(), type);
 }
 
 void COptionDialog::keyPressEvent(QKeyEvent* event)

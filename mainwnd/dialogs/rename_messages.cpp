@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* IconLabel(QWidget* parent, QStyle::StandardPixmap icon)
@@ -33,6 +35,15 @@ QPushButton* Button(QDialogButtonBox* box, int id, const QString& text, QDialogB
     QPushButton* button = box->addButton(text, role);
     button->setObjectName(QString::number(id));
     return button;
+}
+
+// Wrapped labels need more height than the layout asks of the window: without it a long message
+// runs over the lines below it.
+void FitHeightToText(QDialog& dialog)
+{
+    QLayout* layout = dialog.layout();
+    if (layout && layout->hasHeightForWidth())
+        dialog.resize(dialog.width(), std::max(dialog.height(), layout->totalHeightForWidth(dialog.width())));
 }
 
 }  // namespace
@@ -77,6 +88,7 @@ CWarnRename::~CWarnRename() = default;
 void CWarnRename::SetMessage(const QString& text)
 {
     m_message->setText(text);
+    FitHeightToText(*this);
 }
 
 void CWarnRename::SetShowAgain(int showAgain)
@@ -132,6 +144,7 @@ CRenameComplete::~CRenameComplete() = default;
 void CRenameComplete::SetMessage(const QString& text)
 {
     m_message->setText(text);
+    FitHeightToText(*this);
 }
 
 void CRenameComplete::SetShowAgain(int showAgain)

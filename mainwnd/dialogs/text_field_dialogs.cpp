@@ -33,9 +33,25 @@ void CCustomColumnContentDlg::SetText(const QString& text)
     m_edit->setText(text);
 }
 
+void CCustomColumnContentDlg::showEvent(QShowEvent* event)
+{
+    COptionDialog::showEvent(event);
+    m_edit->setFocus();
+    m_edit->selectAll();
+}
+
 void CCustomColumnContentDlg::accept()
 {
-    m_text = m_edit->text();
+    // An empty expression takes the column away: only when the user says so.
+    const QString text = m_edit->text();
+    if (text.trimmed().isEmpty() && !m_text.trimmed().isEmpty()
+        && MessageBoxButton(ShowMessageBox(QStringLiteral("表达式为空。清除自定义列的内容吗？"),
+                                           kMbYesNo | kMbIconQuestion | kMbDefaultButton2))
+               != kIdYes) {
+        m_edit->setFocus();
+        return;
+    }
+    m_text = text;
     COptionDialog::accept();
 }
 

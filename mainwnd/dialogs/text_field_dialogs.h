@@ -20,6 +20,9 @@ public:
 
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString m_text;
     QLineEdit* m_edit = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/app_paths.h"
 #include "platform/file_read.h"
 #include "ui/extended_message_box.h"
+#include "ui/system_message_box.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -122,7 +123,7 @@ CTipDlg::~CTipDlg()
 
 void CTipDlg::ShowReadError()
 {
-    ExtendedMessageBox(this, QStringLiteral("读取提示文件困难"), windowTitle(), kMbOk | kMbIconWarning);
+    ShowSystemMessageBox(this, QStringLiteral("读取提示文件困难"), windowTitle(), kMbOk | kMbIconWarning);
 }
 
 bool CTipDlg::readLine(QString& line)

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_status_bar.h"
 #include "ui/dialog_status.h"
 #include "ui/separator.h"
 
@@ -50,6 +51,8 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_TRUE(m_window->UndoList().empty());
     WaitForListing();
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"))
+        << "the folder listed again after the undo does not replace its message";
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)

@@ -1,4 +1,5 @@
 #include "dialog_test_support.h"
+#include "wait_until.h"
 
 #include "mainwnd/dialogs/change_attributes.h"
 #include "mainwnd/dialogs/change_timestamp.h"
@@ -167,6 +168,30 @@ TEST(TextFieldDialogs, ZoomAndCustomColumn)
     Control<QLineEdit>(&custom, 1350)->setText(QStringLiteral("<exif:Model>"));
     ClickControl(&custom, 1);
     EXPECT_EQ(custom.GetText(), QStringLiteral("<exif:Model>"));
+}
+
+// The field has the focus, so typing and Enter reach it; an emptied expression clears the column
+// only when the user says so.
+TEST(CustomColumn, FocusInTheFieldAndEmptyAsksFirst)
+{
+    Answering<CCustomColumnContentDlg> dialog;
+    dialog.SetText(QStringLiteral("<exif:Model>"));
+    dialog.show();
+    auto* field = Control<QLineEdit>(&dialog, 1350);
+    ASSERT_TRUE(WaitUntil([field] { return field->hasFocus(); }));
+    EXPECT_EQ(field->selectedText(), QStringLiteral("<exif:Model>"));
+
+    field->clear();
+    dialog.answer = kIdNo;
+    ClickControl(&dialog, 1);
+    ASSERT_EQ(dialog.messages.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetText(), QStringLiteral("<exif:Model>"));
+
+    dialog.answer = kIdYes;
+    ClickControl(&dialog, 1);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetText(), QString());
 }
 
 TEST(JumpToPath, ShortMissingAndQuotedPaths)
