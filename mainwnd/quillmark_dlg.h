@@ -74,6 +74,9 @@ public:
     // The exit path of the close box and of Exit: preferences and layout saved, the modal loop ended.
     void OnCancel();
     void reject() override { OnCancel(); }
+    // Runs the window modally as the program's one loop, modal only to an owner it does not have, so
+    // that the program's other windows (the picture viewer) still take clicks, keys and close requests.
+    int exec() override;
     // Enter never closes the window.
     void accept() override { }
 

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QWindow>
 
 namespace {
 
@@ -544,10 +545,13 @@ void CQuillmarkDlg::ChangeFontStep(int step)
 void CQuillmarkDlg::ToggleAlwaysOnTop()
 {
     m_alwaysOnTop = !m_alwaysOnTop;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_alwaysOnTop);
-    if (visible)
-        show();
+    // setWindowFlag would create the window anew: hiding it ends the modal loop that runs the program,
+    // and the new window is placed again, a title bar lower. The window system is told in place instead.
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_alwaysOnTop);
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
     m_profile.writeInteger(kMainWindowSection, kAlwaysOnTopValue, m_alwaysOnTop ? 1 : 0);
 }
 

@@ -106,6 +106,12 @@ void CQuillmarkDlg::closeEvent(QCloseEvent* event)
     OnCancel();
 }
 
+int CQuillmarkDlg::exec()
+{
+    setWindowModality(Qt::WindowModal);
+    return QDialog::exec();
+}
+
 void CQuillmarkDlg::OnCancel()
 {
     if (m_closed)

@@ -107,6 +107,9 @@ bool KeyStateTracker::eventFilter(QObject* watched, QEvent* event)
         m_lastInput = QDeadlineTimer::current().deadline();
         break;
     case QEvent::ApplicationDeactivate:
+    case QEvent::WindowDeactivate:
+        // Key events go to the active window. One that closed on a key's press, or lost the keyboard to
+        // another, never hears of the release: a key held across the change counts as up.
         std::fill(std::begin(m_down), std::end(m_down), 0);
         break;
     default:

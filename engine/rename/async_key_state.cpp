@@ -3,12 +3,15 @@
 #include "app/core/desktop_services.h"
 #include "app/core/input_state.h"
 #include "app/core/key_state.h"
+#include "platform/physical_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QThread>
 
 namespace {
+
+constexpr qint64 kPhysicalAnswerMs = 10;
 
 int VirtualKeyOf(CancelKey key)
 {
@@ -32,9 +35,14 @@ AsyncKeyState::~AsyncKeyState()
 
 bool AsyncKeyState::IsKeyDown(CancelKey key)
 {
-    // The key events tell, which the long loops serve between their items: asking the display server
-    // instead costs a round trip per item.
-    return KeyStateTracker::instance().isKeyDown(VirtualKeyOf(key));
+    // The key tracker misses a release that went to a window closed by the key's own press; the display
+    // server does not. The tracker answers only where no display server can be asked.
+    PhysicalAnswer& answer = m_physical[key == CancelKey::Escape ? 0 : 1];
+    if (!answer.since.isValid() || answer.since.elapsed() >= kPhysicalAnswerMs) {
+        answer.down = IsPhysicalKeyDown(VirtualKeyOf(key));
+        answer.since.start();
+    }
+    return answer.down ? *answer.down : KeyStateTracker::instance().isKeyDown(VirtualKeyOf(key));
 }
 
 bool AsyncKeyState::TakeKeyPress(CancelKey key)

@@ -2,11 +2,14 @@
 
 #include "engine/rename/key_state.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
-// The cancel keys as the application's key tracker sees them, plus what the tracker does not keep:
-// whether a key went down since it was last asked, so that a press and release that both fall
-// between two polls still counts.
+#include <optional>
+
+// The cancel keys as the display server sees them where it can be asked, else as the application's key
+// tracker does, plus whether a key went down since it was last asked, so that a press and release that
+// both fall between two polls still counts.
 class AsyncKeyState : public QObject, public IKeyState {
 public:
     AsyncKeyState();
@@ -22,7 +25,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The display server's last answer for a key, kept a few milliseconds: each question is a round trip.
+    struct PhysicalAnswer {
+        QElapsedTimer since;
+        std::optional<bool> down;
+    };
+
     bool m_escapePressed = false;
     bool m_altPressed = false;
+    PhysicalAnswer m_physical[2];  // Escape, Alt
     std::chrono::milliseconds m_longestReleaseWait = IKeyState::LongestReleaseWait();
 };

@@ -38,11 +38,16 @@ TEST(KeyState, TrackerFollowsPressesAndReleases)
     EXPECT_FALSE(IsKeyDown(VirtualKey::Escape));
     EXPECT_FALSE(IsNavigationKeyDown(3));
 
-    // Leaving the application forgets keys whose release it will never see.
+    // Leaving the application, or a window that closed on the key's press, forgets keys whose release
+    // will never be seen.
     sendKey(target, QEvent::KeyPress, Qt::Key_PageDown);
     QEvent deactivate(QEvent::ApplicationDeactivate);
     QCoreApplication::sendEvent(qApp, &deactivate);
     EXPECT_FALSE(IsKeyDown(VirtualKey::PageDown));
+    sendKey(target, QEvent::KeyPress, Qt::Key_Escape);
+    QEvent windowDeactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&target, &windowDeactivate);
+    EXPECT_FALSE(IsKeyDown(VirtualKey::Escape));
     EXPECT_TRUE(ModifiersMatch(0));
 }
 

@@ -19,8 +19,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -162,15 +164,32 @@ TEST_F(MainWindowTest, FreeTextFieldsGetTheHelpTooltip)
     EXPECT_EQ(m_window->FieldTooltip()->TipWindow(), nullptr);
 }
 
-TEST_F(MainWindowTest, PictureViewerOptionOpensTheViewerAndItsCloseBoxSwitchesItOff)
+// The viewer beside the program's running window: input from the window system reaches it although the
+// main window runs modally, and closing it switches the option off, which the next start remembers.
+TEST_F(MainWindowTest, PictureViewerOptionOpensTheViewerAndClosingItSwitchesItOff)
 {
     WritePreference(QStringLiteral("Display Picture Viewer"), 1);
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    QTimer::singleShot(0, m_window.get(), [this] {
+        CPictureViewer* viewer = m_window->PictureViewer();
+        EXPECT_TRUE(viewer->IsActive());
+        if (QTest::qWaitForWindowExposed(viewer)) {
+            // Escape hides it as its close box does, and reaches it only when nothing blocks its window.
+            QTest::keyClick(viewer->windowHandle(), Qt::Key_Escape);
+            EXPECT_FALSE(viewer->isVisible());
+            EXPECT_FALSE(viewer->IsActive());
+            EXPECT_EQ(m_window->Preferences().displayPictureViewer, 0);
+        } else {
+            ADD_FAILURE() << "the viewer never showed";
+        }
+        m_window->OnCancel();
+    });
+    m_window->exec();
+    m_window.reset();
+
     CreateWindow();
-    ASSERT_NE(m_window->PictureViewer(), nullptr);
-    EXPECT_TRUE(m_window->PictureViewer()->isVisible());
-    EXPECT_TRUE(m_window->PictureViewer()->IsActive());
-    m_window->PictureViewer()->close();
-    EXPECT_EQ(m_window->Preferences().displayPictureViewer, 0);
+    EXPECT_FALSE(m_window->PictureViewer()->isVisible());
+    EXPECT_FALSE(m_window->PictureViewer()->IsActive());
 }
 
 TEST_F(MainWindowTest, MissingRecentFavouriteShowsTheErrorBox)

@@ -4,14 +4,19 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
+#include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
 {
@@ -93,4 +98,61 @@ TEST_F(MainWindowTest, ChoosingAFolderListsItsFiles)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("alpha.txt"), QStringLiteral("报告.doc")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("2 个对象 (0 个选择)"));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), m_files.path());
+}
+
+// The program runs its window modally; "总在最前面" switched on and off many times inside that loop
+// keeps the window up and the loop running, and only the exit path ends it.
+TEST_F(MainWindowTest, AlwaysOnTopTogglesWhileTheProgramRuns)
+{
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    QAction* command = m_window->MainMenu().Action(kCommandAlwaysOnTop);
+    ASSERT_NE(command, nullptr);
+    QList<bool> onTop;
+    bool visibleThroughout = true;
+    bool exitedByCommand = false;
+    QRect before;
+    // One toggle per pass of the loop, so that a loop ended by a toggle shows in the count.
+    QTimer toggler;
+    QObject::connect(&toggler, &QTimer::timeout, [&] {
+        if (onTop.size() == 6) {
+            toggler.stop();
+            EXPECT_EQ(m_window->geometry(), before);
+            exitedByCommand = true;
+            m_window->OnCancel();
+            return;
+        }
+        m_window->UpdateCommandStates();
+        command->trigger();
+        visibleThroughout = visibleThroughout && m_window->isVisible();
+        onTop << (m_window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) && m_window->IsAlwaysOnTop()
+                  && command->isChecked());
+    });
+    QTimer::singleShot(0, m_window.get(), [&] {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        before = m_window->geometry();
+        toggler.start(10);
+    });
+    m_window->exec();
+    toggler.stop();
+    EXPECT_TRUE(exitedByCommand);
+    EXPECT_TRUE(visibleThroughout);
+    EXPECT_EQ(onTop, (QList<bool> {true, false, true, false, true, false}));
+}
+
+// With the switch on, the window comes back on top where it was, start after start.
+TEST_F(MainWindowTest, AlwaysOnTopWindowStartsWhereItWas)
+{
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->MainMenu().Action(kCommandAlwaysOnTop)->trigger();
+    m_window->move(120, 90);
+    const QRect placed = m_window->geometry();
+    CloseWindow();
+    for (int start = 0; start < 3; ++start) {
+        CreateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        EXPECT_TRUE(m_window->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_EQ(m_window->geometry(), placed) << start;
+        CloseWindow();
+    }
 }

@@ -7,6 +7,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
 #include "script/script_engine.h"
 
@@ -14,9 +15,13 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <optional>
 
 #include <atomic>
 #include <future>
@@ -27,6 +32,55 @@ namespace {
 // A script that takes its time over every row and keeps the name the earlier stages made.
 const QString kSlowScript =
     QStringLiteral("var end = Date.now() + 20; while (Date.now() < end) {} newName = name; true");
+
+// How the release of an Escape that closes a box comes: in the same batch of input as its press (as remote
+// desktops and xdotool send them), or 12 ms later to the window that took the press, lost when that window
+// is gone by then, as the display server addresses it.
+enum class EscapeRelease { SameBatch, After12Ms };
+
+// Closes every modal box that opens while it lives with an Escape typed into the box's window through the
+// window system, released as `release` says.
+class EscapeEveryBox {
+public:
+    explicit EscapeEveryBox(EscapeRelease release)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, release] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->windowHandle())
+                return;
+            if (box == m_lastBox) {
+                ADD_FAILURE() << "Escape left a box open: " << box->metaObject()->className();
+                box->close();
+                return;
+            }
+            m_lastBox = box;
+            ++m_boxes;
+            QWindow* window = box->windowHandle();
+            QTest::keyPress(window, Qt::Key_Escape);
+            if (release == EscapeRelease::SameBatch) {
+                QTest::keyRelease(window, Qt::Key_Escape);
+                ++m_releasesSettled;
+                return;
+            }
+            QTimer::singleShot(12, qApp, [this, target = QPointer<QWindow>(window)] {
+                if (target)
+                    QTest::keyRelease(target, Qt::Key_Escape);
+                ++m_releasesSettled;
+            });
+        });
+        m_timer.start();
+    }
+    int Boxes() const { return m_boxes; }
+    // Every release has been sent or lost.
+    bool Settled() const { return m_releasesSettled == m_boxes; }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_lastBox;
+    int m_boxes = 0;
+    int m_releasesSettled = 0;
+};
 
 class WindowLongRunTest : public MainWindowTest {
 protected:
@@ -90,7 +144,9 @@ TEST_F(WindowLongRunTest, EscapeEndsALongPreview)
     ASSERT_TRUE(m_window->IsPreviewRunning());
 
     const ModalBoxWatcher boxes;
-    QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+    // Through the window system, as a person's key comes: the list has the focus.
+    m_window->ListCtrl().setFocus();
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
     WaitForPreview();
     EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("选择已取消。")});
     EXPECT_EQ(Rows().GetSelectedCount(), 0);
@@ -292,6 +348,69 @@ TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
     QStringList names = RowNames();
     names.sort();
     EXPECT_EQ(names, NamesOnDisk(m_files.path()));
-}
+
+    // A dialog, a message box, the warning before a rename and the rename's error prompt, each closed by
+    // Escape released either way: the selection made afterwards is previewed whole, as no Escape is still
+    // taken for held.
+    TEST_F(WindowLongRunTest, AnEscapeThatClosedABoxDoesNotCancelLaterPreviews)
+    {
+        struct Case {
+            const char* name;
+            std::function<void(CQuillmarkDlg&)> openBoxes;
+            bool warnBeforeRename = false;
+        };
+        const auto command = [](int id) { return [id](CQuillmarkDlg& window) { window.OnCommand(id); }; };
+        const Case cases[] = {
+            {"about", command(kCommandAbout)},
+            {"attributes", command(kCommandChangeAttributes)},
+            {"timestamps", command(kCommandChangeTimestamps)},
+            {"nothing to rename", [](CQuillmarkDlg& window) { window.RunRename(false, false); }},
+            {"warning before the rename",
+             [](CQuillmarkDlg& window) {
+                 window.Panels().Edit(kEditPrefix)->setText(QStringLiteral("x-"));
+                 window.RunRename(false, false);
+             },
+             true},
+            {"error prompt of the rename",
+             [](CQuillmarkDlg& window) {
+                 window.Panels().Edit(kEditSuffix)->setText(QStringLiteral("-taken"));
+                 window.RunRename(false, false);
+             }},
+        };
+        for (const EscapeRelease release : {EscapeRelease::SameBatch, EscapeRelease::After12Ms}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << c.name << (release == EscapeRelease::SameBatch ? ", same batch" : ", 12 ms"));
+                const QString folderName =
+                    QStringLiteral("%1-%2").arg(QString::fromLatin1(c.name).remove(u' ')).arg(int(release));
+                CreateNumberedFiles(5, folderName);
+                CreateFile(QDir(folderName).filePath(QStringLiteral("f002-taken.txt")));
+                WritePreference(QStringLiteral("Display Warning Message"), c.warnBeforeRename ? 1 : 0);
+                WritePreference(QStringLiteral("Prevent Duplicates"), 0);
+                CreateWindow();
+                m_window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+                std::optional<ModalBoxWatcher> boxes(std::in_place);
+                ListAndSelect(m_files.filePath(folderName));
+                EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
+                boxes.reset();
+                {
+                    const EscapeEveryBox escape(release);
+                    c.openBoxes(*m_window);
+                    EXPECT_GE(escape.Boxes(), 1);
+                    ASSERT_TRUE(WaitUntil([&escape] { return escape.Settled(); }));
+                }
+
+                boxes.emplace();
+                Rows().SelectAllRows(false);
+                Rows().SelectAllRows(true);
+                QCoreApplication::sendPostedEvents();  // the run the selection asked for starts
+                WaitForPreview();
+                EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
+                EXPECT_EQ(Rows().GetSelectedCount(), Rows().GetRowCount());
+                CloseWindow();
+            }
+        }
+    }
 
 }  // namespace

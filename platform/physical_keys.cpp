@@ -1,0 +1,44 @@
+#include "platform/physical_keys.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+// After Qt's headers: Xlib defines names (KeyPress, None) that Qt uses.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <array>
+
+namespace {
+
+constexpr int kEscape = 0x1B;
+constexpr int kAlt = 0x12;
+
+Display* X11Display()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!application)
+        return nullptr;
+    auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> IsPhysicalKeyDown(int virtualKey)
+{
+    if (virtualKey != kEscape && virtualKey != kAlt)
+        return std::nullopt;
+    Display* display = X11Display();
+    if (!display)
+        return std::nullopt;
+    std::array<char, 32> keys {};
+    XQueryKeymap(display, keys.data());
+    const auto isDown = [&](KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        return code != 0 && ((static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1) != 0;
+    };
+    if (virtualKey == kEscape)
+        return isDown(XK_Escape);
+    return isDown(XK_Alt_L) || isDown(XK_Alt_R);
+}
