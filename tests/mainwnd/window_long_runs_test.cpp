@@ -21,11 +21,10 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <optional>
-
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -297,6 +296,70 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
     }
 }
 
+// A dialog, a message box, the warning before a rename and the rename's error prompt, each closed by
+// Escape released either way: the selection made afterwards is previewed whole, as no Escape is still
+// taken for held.
+TEST_F(WindowLongRunTest, AnEscapeThatClosedABoxDoesNotCancelLaterPreviews)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CQuillmarkDlg&)> openBoxes;
+        bool warnBeforeRename = false;
+    };
+    const auto command = [](int id) { return [id](CQuillmarkDlg& window) { window.OnCommand(id); }; };
+    const Case cases[] = {
+        {"about", command(kCommandAbout)},
+        {"attributes", command(kCommandChangeAttributes)},
+        {"timestamps", command(kCommandChangeTimestamps)},
+        {"nothing to rename", [](CQuillmarkDlg& window) { window.RunRename(false, false); }},
+        {"warning before the rename",
+         [](CQuillmarkDlg& window) {
+             window.Panels().Edit(kEditPrefix)->setText(QStringLiteral("x-"));
+             window.RunRename(false, false);
+         },
+         true},
+        {"error prompt of the rename",
+         [](CQuillmarkDlg& window) {
+             window.Panels().Edit(kEditSuffix)->setText(QStringLiteral("-taken"));
+             window.RunRename(false, false);
+         }},
+    };
+    for (const EscapeRelease release : {EscapeRelease::SameBatch, EscapeRelease::After12Ms}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (release == EscapeRelease::SameBatch ? ", same batch" : ", 12 ms"));
+            const QString folderName =
+                QStringLiteral("%1-%2").arg(QString::fromLatin1(c.name).remove(u' ')).arg(int(release));
+            CreateNumberedFiles(5, folderName);
+            CreateFile(QDir(folderName).filePath(QStringLiteral("f002-taken.txt")));
+            WritePreference(QStringLiteral("Display Warning Message"), c.warnBeforeRename ? 1 : 0);
+            WritePreference(QStringLiteral("Prevent Duplicates"), 0);
+            CreateWindow();
+            m_window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+            std::optional<ModalBoxWatcher> boxes(std::in_place);
+            ListAndSelect(m_files.filePath(folderName));
+            EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
+            boxes.reset();
+            {
+                const EscapeEveryBox escape(release);
+                c.openBoxes(*m_window);
+                EXPECT_GE(escape.Boxes(), 1);
+                ASSERT_TRUE(WaitUntil([&escape] { return escape.Settled(); }));
+            }
+
+            boxes.emplace();
+            Rows().SelectAllRows(false);
+            Rows().SelectAllRows(true);
+            QCoreApplication::sendPostedEvents();  // the run the selection asked for starts
+            WaitForPreview();
+            EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
+            EXPECT_EQ(Rows().GetSelectedCount(), Rows().GetRowCount());
+            CloseWindow();
+        }
+    }
+}
+
 // A listing held at its first progress after 500 rows: those rows are in the view and counted while the
 // worker still waits; the rest arrive once it goes on.
 TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
@@ -348,69 +411,6 @@ TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
     QStringList names = RowNames();
     names.sort();
     EXPECT_EQ(names, NamesOnDisk(m_files.path()));
-
-    // A dialog, a message box, the warning before a rename and the rename's error prompt, each closed by
-    // Escape released either way: the selection made afterwards is previewed whole, as no Escape is still
-    // taken for held.
-    TEST_F(WindowLongRunTest, AnEscapeThatClosedABoxDoesNotCancelLaterPreviews)
-    {
-        struct Case {
-            const char* name;
-            std::function<void(CQuillmarkDlg&)> openBoxes;
-            bool warnBeforeRename = false;
-        };
-        const auto command = [](int id) { return [id](CQuillmarkDlg& window) { window.OnCommand(id); }; };
-        const Case cases[] = {
-            {"about", command(kCommandAbout)},
-            {"attributes", command(kCommandChangeAttributes)},
-            {"timestamps", command(kCommandChangeTimestamps)},
-            {"nothing to rename", [](CQuillmarkDlg& window) { window.RunRename(false, false); }},
-            {"warning before the rename",
-             [](CQuillmarkDlg& window) {
-                 window.Panels().Edit(kEditPrefix)->setText(QStringLiteral("x-"));
-                 window.RunRename(false, false);
-             },
-             true},
-            {"error prompt of the rename",
-             [](CQuillmarkDlg& window) {
-                 window.Panels().Edit(kEditSuffix)->setText(QStringLiteral("-taken"));
-                 window.RunRename(false, false);
-             }},
-        };
-        for (const EscapeRelease release : {EscapeRelease::SameBatch, EscapeRelease::After12Ms}) {
-            for (const Case& c : cases) {
-                SCOPED_TRACE(testing::Message()
-                             << c.name << (release == EscapeRelease::SameBatch ? ", same batch" : ", 12 ms"));
-                const QString folderName =
-                    QStringLiteral("%1-%2").arg(QString::fromLatin1(c.name).remove(u' ')).arg(int(release));
-                CreateNumberedFiles(5, folderName);
-                CreateFile(QDir(folderName).filePath(QStringLiteral("f002-taken.txt")));
-                WritePreference(QStringLiteral("Display Warning Message"), c.warnBeforeRename ? 1 : 0);
-                WritePreference(QStringLiteral("Prevent Duplicates"), 0);
-                CreateWindow();
-                m_window->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-                std::optional<ModalBoxWatcher> boxes(std::in_place);
-                ListAndSelect(m_files.filePath(folderName));
-                EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
-                boxes.reset();
-                {
-                    const EscapeEveryBox escape(release);
-                    c.openBoxes(*m_window);
-                    EXPECT_GE(escape.Boxes(), 1);
-                    ASSERT_TRUE(WaitUntil([&escape] { return escape.Settled(); }));
-                }
-
-                boxes.emplace();
-                Rows().SelectAllRows(false);
-                Rows().SelectAllRows(true);
-                QCoreApplication::sendPostedEvents();  // the run the selection asked for starts
-                WaitForPreview();
-                EXPECT_TRUE(boxes->Texts().isEmpty()) << boxes->Texts().join(u'\n').toStdString();
-                EXPECT_EQ(Rows().GetSelectedCount(), Rows().GetRowCount());
-                CloseWindow();
-            }
-        }
-    }
+}
 
 }  // namespace
