@@ -36,8 +36,6 @@ struct SyntheticRows {
         const QString name = QStringLiteral("IMG_%1.jpg").arg(numbers[size_t(i)]);
         record->folderPidl = folderPidl;
         record->SetName(name);
-        record->itemPidl =
-            ConcatPidls(folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, record->NameBytes()).Get());
         record->folderPath = QStringLiteral("/tmp");
         record->folderName = QStringLiteral("tmp");
         record->type = QStringLiteral("JPEG image");

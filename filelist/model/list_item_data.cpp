@@ -25,8 +25,8 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 }  // namespace
 
 ListItemData::ListItemData(const ListItemData& other)
-    : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), type(other.type), size(other.size),
-      folderName(other.folderName), folderPath(other.folderPath), subfolder(other.subfolder), newName(other.newName),
+    : folderPidl(other.folderPidl), name(other.name), type(other.type), size(other.size), folderName(other.folderName),
+      folderPath(other.folderPath), subfolder(other.subfolder), newName(other.newName),
       newNameLength(other.newNameLength), created(other.created), modified(other.modified), accessed(other.accessed),
       exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized), exifDateTime(other.exifDateTime),
       timeTaken(other.timeTaken), attributes(other.attributes), newAttributes(other.newAttributes),
@@ -34,7 +34,8 @@ ListItemData::ListItemData(const ListItemData& other)
       subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
-      factsPending(other.factsPending), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending),
+      plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
 {
 }

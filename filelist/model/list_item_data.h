@@ -36,7 +36,6 @@ enum ItemStatusBits : uint32_t {
 // and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {
     CShellPidl folderPidl;
-    CShellPidl itemPidl;
     QString name;
     QString type;
     uint64_t size = 0;
@@ -59,6 +58,9 @@ struct ListItemData {
     bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
     bool attributesChanged = false;
     bool selected = false;  // travels with the record when rows move
+    // The item's own list is the folder's with the name; a renamed folder's is dropped, as its children's
+    // lists would name the old folder.
+    bool itemPidlDropped = false;
     // Size, times and attributes are not read yet: a listing leaves them to the first that needs them.
     bool factsPending = false;
     std::unique_ptr<ListItemPlan> plan;

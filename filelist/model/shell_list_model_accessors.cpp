@@ -100,10 +100,12 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
     return path + record->NameBytes();
 }
 
-const CShellPidl* CShellListModel::GetItemPidl(int row) const
+CShellPidl CShellListModel::GetItemPidl(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record && !record->itemPidl.IsNull() ? &record->itemPidl : nullptr;
+    if (!record || record->itemPidlDropped || record->folderPidl.IsNull())
+        return {};
+    return AppendPathComponent(record->folderPidl.Get(), record->NameBytes());
 }
 
 const CShellPidl* CShellListModel::GetItemFolderPidl(int row) const
@@ -430,7 +432,7 @@ void CShellListModel::SetItemName(int row, const QString& name, const QByteArray
     if (ListItemData* record = RecordForSetter(row)) {
         record->SetName(name, nameBytes);
         if (record->isFolder)
-            record->itemPidl.Free();
+            record->itemPidlDropped = true;
         NotifyCells(row, ColName, ColName);
     }
 }

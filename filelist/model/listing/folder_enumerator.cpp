@@ -276,7 +276,6 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
     record->folderPidl = scan.folder;
-    record->itemPidl = single ? NativePathToPidl(nativePath()) : AppendPathComponent(scan.folder.Get(), nameBytes);
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
     record->size = probe.size;
