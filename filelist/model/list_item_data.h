@@ -21,6 +21,15 @@ struct ListItemExtras {
     QString statusText;
 };
 
+// The containing folder of rows, one for all the rows of a folder level: its absolute item-ID list, last
+// component, path, and path after the listed root's (empty in the root, else starting with a separator).
+struct ListFolder {
+    CShellPidl pidl;
+    QString name;
+    QString path;
+    QString subfolder;
+};
+
 // The planned times and folder, set only while a criterion plans them.
 struct ListItemPlan {
     int64_t newCreated = 0, newModified = 0, newAccessed = 0;
@@ -35,13 +44,10 @@ enum ItemStatusBits : uint32_t {
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
 // and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {
-    CShellPidl folderPidl;
+    std::shared_ptr<const ListFolder> folder;  // shared by the rows of one folder; null = none
     QString name;
     QString type;
     uint64_t size = 0;
-    QString folderName;
-    QString folderPath;
-    QString subfolder;
     QString newName;
     int newNameLength = 0;
     int64_t created = 0, modified = 0, accessed = 0;
@@ -71,6 +77,14 @@ struct ListItemData {
     ListItemData& operator=(const ListItemData&) = delete;
 
     bool IsChanged() const;
+    const ListFolder& Folder() const;
+    const CShellPidl& FolderPidl() const { return Folder().pidl; }
+    const QString& FolderName() const { return Folder().name; }
+    const QString& FolderPath() const { return Folder().path; }
+    const QString& Subfolder() const { return Folder().subfolder; }
+    // Gives the row a folder of its own with these values.
+    void SetFolder(const CShellPidl& pidl, const QString& path, const QString& name = {},
+                   const QString& subfolder = {});
     ListItemExtras& Extras();
     const ListItemExtras* FindExtras() const { return extras.get(); }
     ListItemPlan& Plan();

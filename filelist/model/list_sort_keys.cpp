@@ -105,7 +105,7 @@ QString ListSortKeys::PrefixedText(const ListItemData& record) const
     if (m_settings.column == ColNewName)
         text = &record.newName;
     else if (m_settings.column == ColSubfolder)
-        text = &record.subfolder;
+        text = &record.Subfolder();
     else if (m_settings.column == ColType)
         text = &record.type;
     key.reserve(text->size() + 2);

@@ -47,19 +47,19 @@ QString CShellListModel::GetItemType(int row) const
 QString CShellListModel::GetItemFolderName(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->folderName : QString();
+    return record ? record->FolderName() : QString();
 }
 
 QString CShellListModel::GetItemFolderPath(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->folderPath : QString();
+    return record ? record->FolderPath() : QString();
 }
 
 QString CShellListModel::GetItemSubfolder(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->subfolder : QString();
+    return record ? record->Subfolder() : QString();
 }
 
 QString CShellListModel::GetItemNewLocation(int row) const
@@ -79,7 +79,7 @@ QString CShellListModel::GetItemFullPath(int row) const
     const ListItemData* record = FindRecord(row);
     if (!record)
         return {};
-    QString path = record->folderPidl.GetPath();
+    QString path = record->FolderPidl().GetPath();
     if (path.isEmpty())
         return {};
     if (!path.endsWith(u'/'))
@@ -92,7 +92,7 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
     const ListItemData* record = FindRecord(row);
     if (!record)
         return {};
-    QByteArray path = record->folderPidl.GetNativePath();
+    QByteArray path = record->FolderPidl().GetNativePath();
     if (path.isEmpty())
         return {};
     if (!path.endsWith('/'))
@@ -103,15 +103,15 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
 CShellPidl CShellListModel::GetItemPidl(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    if (!record || record->itemPidlDropped || record->folderPidl.IsNull())
+    if (!record || record->itemPidlDropped || record->FolderPidl().IsNull())
         return {};
-    return AppendPathComponent(record->folderPidl.Get(), record->NameBytes());
+    return AppendPathComponent(record->FolderPidl().Get(), record->NameBytes());
 }
 
 const CShellPidl* CShellListModel::GetItemFolderPidl(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record && !record->folderPidl.IsNull() ? &record->folderPidl : nullptr;
+    return record && !record->FolderPidl().IsNull() ? &record->FolderPidl() : nullptr;
 }
 
 int64_t CShellListModel::GetItemCreated(int row) const

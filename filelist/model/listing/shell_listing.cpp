@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -211,6 +212,9 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         run->PostFinished(run->CancelFlag().load() ? std::vector<int>() : progress.SortedOrder());
         run->SetScriptSlot(-1);
     }
+    // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
+    // system gets them back rather than the process keeping them for good.
+    ::malloc_trim(0);
     run->MarkEnded();
 }
 

@@ -9,8 +9,7 @@
 int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName)
 {
     auto record = std::make_unique<ListItemData>();
-    record->folderPidl = NativePathToPidl(folder);
-    record->folderPath = QFile::decodeName(folder);
+    record->SetFolder(NativePathToPidl(folder), QFile::decodeName(folder));
     record->SetName(QFile::decodeName(name), name);
     record->newName = record->name;
     struct stat info { };
