@@ -27,10 +27,8 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 ListItemData::ListItemData(const ListItemData& other)
     : folder(other.folder), name(other.name), type(other.type), size(other.size), newName(other.newName),
       newNameLength(other.newNameLength), created(other.created), modified(other.modified), accessed(other.accessed),
-      exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized), exifDateTime(other.exifDateTime),
-      timeTaken(other.timeTaken), attributes(other.attributes), newAttributes(other.newAttributes),
-      status(other.status), track(other.track), isFolder(other.isFolder), invalid(other.invalid),
-      subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
+      attributes(other.attributes), newAttributes(other.newAttributes), status(other.status), isFolder(other.isFolder),
+      invalid(other.invalid), subPath(other.subPath), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
       itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending),

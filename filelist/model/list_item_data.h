@@ -11,6 +11,10 @@
 // Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text),
 // kept apart so that a plain row stays small.
 struct ListItemExtras {
+    bool hasExif = false;  // EXIF values were read at listing
+    // Seconds since 1970, 0 = none; taken is the Time Taken column's value.
+    int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
+    int track = 0;
     QString aperture, exposureTime, exposureBias, focalLength, exifComment, cameraMake, cameraModel;
     QString id3Artist, id3Album, id3Title;
     QDateTime itemDate;  // invalid = none
@@ -51,15 +55,12 @@ struct ListItemData {
     QString newName;
     int newNameLength = 0;
     int64_t created = 0, modified = 0, accessed = 0;
-    int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
     uint32_t attributes = 0;
     uint32_t newAttributes = 0;
     uint32_t status = 0;
-    int track = 0;
     bool isFolder = false;
     bool invalid = false;
     bool subPath = false;
-    bool hasExif = false;
     bool nameChanged = false;
     bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
     bool attributesChanged = false;
@@ -87,6 +88,12 @@ struct ListItemData {
                    const QString& subfolder = {});
     ListItemExtras& Extras();
     const ListItemExtras* FindExtras() const { return extras.get(); }
+    bool HasExif() const { return extras && extras->hasExif; }
+    int64_t ExifOriginal() const { return extras ? extras->exifOriginal : 0; }
+    int64_t ExifDigitized() const { return extras ? extras->exifDigitized : 0; }
+    int64_t ExifDateTime() const { return extras ? extras->exifDateTime : 0; }
+    int64_t TimeTaken() const { return extras ? extras->timeTaken : 0; }
+    int Track() const { return extras ? extras->track : 0; }
     ListItemPlan& Plan();
     int64_t NewCreated() const { return plan ? plan->newCreated : 0; }
     int64_t NewModified() const { return plan ? plan->newModified : 0; }

@@ -22,11 +22,11 @@ int64_t NumberKey(const ListItemData& record, int column)
     case ColAccessed:
         return record.accessed;
     case ColTimeTaken:
-        return record.timeTaken;
+        return record.TimeTaken();
     case ColNewLength:
         return record.newNameLength;
     case ColTrack:
-        return record.track;
+        return record.Track();
     default:
         return 0;
     }

@@ -135,25 +135,25 @@ int64_t CShellListModel::GetItemAccessed(int row) const
 int64_t CShellListModel::GetItemExifOriginal(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifOriginal : 0;
+    return record ? record->ExifOriginal() : 0;
 }
 
 int64_t CShellListModel::GetItemExifDigitized(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifDigitized : 0;
+    return record ? record->ExifDigitized() : 0;
 }
 
 int64_t CShellListModel::GetItemExifDateTime(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifDateTime : 0;
+    return record ? record->ExifDateTime() : 0;
 }
 
 int64_t CShellListModel::GetItemTimeTaken(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->timeTaken : 0;
+    return record ? record->TimeTaken() : 0;
 }
 
 int64_t CShellListModel::GetItemOriginalDate(int row)
@@ -161,8 +161,8 @@ int64_t CShellListModel::GetItemOriginalDate(int row)
     ListItemData* record = FindRecord(row);
     if (!record)
         return 0;
-    if (record->exifOriginal != 0)
-        return record->exifOriginal;
+    if (record->ExifOriginal() != 0)
+        return record->ExifOriginal();
     const QDateTime date = GetItemDate(row);
     if (!date.isValid() || date.date().year() < 1970)
         return 0;
@@ -237,7 +237,7 @@ QString CShellListModel::GetItemId3Title(int row) const
 int CShellListModel::GetItemTrack(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->track : 0;
+    return record ? record->Track() : 0;
 }
 
 bool CShellListModel::IsItemFolder(int row) const

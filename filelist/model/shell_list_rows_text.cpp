@@ -77,7 +77,7 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
     }
     for (int column : {ColNewLength, ColTimeTaken, ColItemDate, ColAttributes, ColTrack, ColStatus}) {
         if (column == ColNewLength || column == ColTrack)
-            AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.track);
+            AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.Track());
         else
             out += GetCellText(row, column);
         out += u'\t';

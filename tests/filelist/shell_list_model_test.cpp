@@ -225,7 +225,7 @@ TEST_F(ShellListModelTest, OnDemandCells)
 
     dates.text = "1960-01-01 00:00:00";
     EXPECT_EQ(list.GetItemOriginalDate(2), 0) << "dates before 1970 give 0";
-    const_cast<ListItemData*>(list.GetRecord(2))->exifOriginal = 1234;
+    const_cast<ListItemData*>(list.GetRecord(2))->Extras().exifOriginal = 1234;
     EXPECT_EQ(list.GetItemOriginalDate(2), 1234);
 }
 
