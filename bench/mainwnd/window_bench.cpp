@@ -201,7 +201,8 @@ double FindSeconds(const QString& folder)
 }
 
 struct ListingFigures {
-    double startMs = 0;
+    double treeMs = 0;  // selecting the folder in the tree
+    double startMs = 0;  // the window's start of the listing
     double firstRowsMs = 0;
     double allRowsMs = 0;
     double longestStallMs = 0;
@@ -218,8 +219,9 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     timer.start();
     CShellTreeCtrl& tree = dialog.FolderTree();
     tree.SelectItem(tree.SelectPath(folder));
+    figures.treeMs = timer.nsecsElapsed() / 1e6;
     dialog.RefreshFileList();
-    figures.startMs = timer.nsecsElapsed() / 1e6;
+    figures.startMs = timer.nsecsElapsed() / 1e6 - figures.treeMs;
     const StallWatch stalls;
     ServeUntil([&] { return dialog.ListCtrl().Model().GetRowCount() > 0 || !dialog.IsListingBusy(); });
     QApplication::processEvents();  // the paint that shows them
@@ -258,9 +260,10 @@ void ListingFiguresFor(int count)
                     : column == ColName ? "Name"
                                         : "Size",
                     figures.firstRowsMs, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds);
-        std::printf(
-            "    start %6.1f ms, end of listing %6.1f ms, longest stall between %6.1f ms   reference %6.1f ms\n",
-            figures.startMs, figures.endStallMs, figures.longestStallMs, count > 100'000 ? 100.0 : 50.0);
+        std::printf("    tree %6.1f ms, start %6.1f ms, end of listing %6.1f ms, longest stall between %6.1f ms   "
+                    "reference %6.1f ms\n",
+                    figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs,
+                    count > 100'000 ? 100.0 : 50.0);
     }
     QElapsedTimer timer;
     timer.start();
