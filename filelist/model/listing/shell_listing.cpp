@@ -32,7 +32,13 @@ public:
         if (ListSortKeys::IsRecordColumn(sort.column))
             m_keys.emplace(sort);
     }
-    std::vector<int> SortedOrder() const { return m_keys ? m_keys->SortedOrder() : std::vector<int>(); }
+    // The sorted order, once; the keys are gone after it.
+    std::vector<int> TakeSortedOrder()
+    {
+        std::vector<int> order = m_keys ? m_keys->SortedOrder() : std::vector<int>();
+        m_keys.reset();
+        return order;
+    }
     void OnFolderStarted(const QString& folderPath) override
     {
         m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
@@ -209,12 +215,14 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
         enumerator.List(filter);
         // A cancel waits for this thread: the list sorts what it got instead.
-        run->PostFinished(run->CancelFlag().load() ? std::vector<int>() : progress.SortedOrder());
+        std::vector<int> order = run->CancelFlag().load() ? std::vector<int>() : progress.TakeSortedOrder();
+        // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
+        // system gets them back rather than the process keeping them for good. Before the end is posted, so
+        // that the next listing's start never waits for it.
+        ::malloc_trim(0);
+        run->PostFinished(std::move(order));
         run->SetScriptSlot(-1);
     }
-    // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
-    // system gets them back rather than the process keeping them for good.
-    ::malloc_trim(0);
     run->MarkEnded();
 }
 
