@@ -249,14 +249,15 @@ void ListingFiguresFor(int count)
     const double windowMb = ResidentMegabytes();
     CShellListCtrl& list = window.dialog->ListCtrl();
     std::printf("%d files in one folder, listed through the window\n", count);
+    // First as the new window sorts, then on Name and on Size, each clicked before the listing starts.
     for (const int column : {-1, int(ColName), int(ColSize)}) {
         if (column >= 0)
             list.SetSortColumn(column, true, false, false);
         const ListingFigures figures = ListThroughWindow(window, files.path());
         if (list.Model().GetRowCount() != count)
             std::printf("error: %d rows listed\n", list.Model().GetRowCount());
-        std::printf("  sorted on %-5s first rows %7.1f ms, all rows %7.3f s   find %7.3f s: %.2fx\n",
-                    column < 0          ? "none"
+        std::printf("  sorted on %-6s first rows %7.1f ms, all rows %7.3f s   find %7.3f s: %.2fx\n",
+                    column < 0          ? "as set"
                     : column == ColName ? "Name"
                                         : "Size",
                     figures.firstRowsMs, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds);
