@@ -31,7 +31,7 @@ ScriptFileTimes CMainScriptDataProvider::RowTimes(const ListItemData& row)
 ScriptExifValues CMainScriptDataProvider::RowExif(const ListItemData& row)
 {
     ScriptExifValues values;
-    values.taken = row.timeTaken;
+    values.taken = row.TimeTaken();
     if (const ListItemExtras* extras = row.FindExtras()) {
         values.aperture = extras->aperture;
         values.exposure = extras->exposureTime;

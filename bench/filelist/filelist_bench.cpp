@@ -21,6 +21,8 @@ constexpr int kBatch = 500;  // the listing hands rows over in batches of this s
 
 struct SyntheticRows {
     CShellPidl folderPidl = PathToPidl(QStringLiteral("/tmp"));
+    std::shared_ptr<const ListFolder> folder =
+        std::make_shared<const ListFolder>(ListFolder {folderPidl, QStringLiteral("tmp"), QStringLiteral("/tmp"), {}});
     std::vector<int> numbers;
 
     SyntheticRows()
@@ -34,12 +36,8 @@ struct SyntheticRows {
     {
         auto record = std::make_unique<ListItemData>();
         const QString name = QStringLiteral("IMG_%1.jpg").arg(numbers[size_t(i)]);
-        record->folderPidl = folderPidl;
+        record->folder = folder;
         record->SetName(name);
-        record->itemPidl =
-            ConcatPidls(folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, record->NameBytes()).Get());
-        record->folderPath = QStringLiteral("/tmp");
-        record->folderName = QStringLiteral("tmp");
         record->type = QStringLiteral("JPEG image");
         record->newName = name;
         record->newNameLength = int(name.size());

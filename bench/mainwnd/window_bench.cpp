@@ -1,5 +1,7 @@
 // The main road through the real main window, offscreen, each figure beside its reference from the same
-// run: 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
+// run: 100,000 and 1,000,000 files listed (time to the first rows shown and to all, beside find(1) over the
+// same folder; the longest stall of the window's thread and the one at the end; memory with the rows
+// listed); 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
 // new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
 // window beside a loop of rename(2) over the same names.
@@ -24,14 +26,18 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +151,129 @@ bool VisibleRowsStartWith(CQuillmarkDlg& dialog, QChar first)
             return false;
     }
     return true;
+}
+
+// The longest time between two turns of the event loop while it runs.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        m_ticker.setInterval(1);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+            m_longestMs = std::max(m_longestMs, gap);
+            m_lastGapMs = gap;
+            m_sinceTick.start();
+        });
+        m_sinceTick.start();
+        m_ticker.start();
+    }
+    double LongestMs() const { return m_longestMs; }
+    // The gap that ended at the latest turn.
+    double LastGapMs() const { return m_lastGapMs; }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+    double m_lastGapMs = 0;
+};
+
+double ResidentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+double FindSeconds(const QString& folder)
+{
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    find.start(QStringLiteral("find"), {folder});
+    find.waitForFinished(-1);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+struct ListingFigures {
+    double treeMs = 0;  // selecting the folder in the tree
+    double startMs = 0;  // the window's start of the listing
+    double firstRowsMs = 0;
+    double allRowsMs = 0;
+    double longestStallMs = 0;
+    double endStallMs = 0;
+};
+
+// A listing through the window as the path box starts it, timed until the first rows are painted and until
+// the last has arrived; the end's stall is the gap of the event loop's turn in which the listing ended.
+ListingFigures ListThroughWindow(Window& window, const QString& folder)
+{
+    ListingFigures figures;
+    CQuillmarkDlg& dialog = *window.dialog;
+    QElapsedTimer timer;
+    timer.start();
+    CShellTreeCtrl& tree = dialog.FolderTree();
+    tree.SelectItem(tree.SelectPath(folder));
+    figures.treeMs = timer.nsecsElapsed() / 1e6;
+    dialog.RefreshFileList();
+    figures.startMs = timer.nsecsElapsed() / 1e6 - figures.treeMs;
+    const StallWatch stalls;
+    ServeUntil([&] { return dialog.ListCtrl().Model().GetRowCount() > 0 || !dialog.IsListingBusy(); });
+    QApplication::processEvents();  // the paint that shows them
+    figures.firstRowsMs = timer.nsecsElapsed() / 1e6;
+    while (dialog.IsListingBusy())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    figures.allRowsMs = timer.nsecsElapsed() / 1e6;
+    QApplication::processEvents();  // the turn after the end records its gap
+    figures.endStallMs = stalls.LastGapMs();
+    figures.longestStallMs = stalls.LongestMs();
+    window.Settle();
+    return figures;
+}
+
+void ListingFiguresFor(int count)
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), count);
+    const double emptyMb = ResidentMegabytes();
+    double findSeconds = 1e9;
+    for (int round = 0; round < 2; ++round)  // neither side meets the folder cold
+        findSeconds = std::min(findSeconds, FindSeconds(files.path()));
+    Window window(settings);
+    const double windowMb = ResidentMegabytes();
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    std::printf("%d files in one folder, listed through the window\n", count);
+    // First as the new window sorts, then on Name and on Size, each clicked before the listing starts.
+    for (const int column : {-1, int(ColName), int(ColSize)}) {
+        if (column >= 0)
+            list.SetSortColumn(column, true, false, false);
+        const ListingFigures figures = ListThroughWindow(window, files.path());
+        if (list.Model().GetRowCount() != count)
+            std::printf("error: %d rows listed\n", list.Model().GetRowCount());
+        std::printf("  sorted on %-6s first rows %7.1f ms, all rows %7.3f s   find %7.3f s: %.2fx\n",
+                    column < 0          ? "as set"
+                    : column == ColName ? "Name"
+                                        : "Size",
+                    figures.firstRowsMs, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds);
+        std::printf("    tree %6.1f ms, start %6.1f ms, end of listing %6.1f ms, longest stall between %6.1f ms   "
+                    "reference %6.1f ms\n",
+                    figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs,
+                    count > 100'000 ? 100.0 : 50.0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    list.SelectByNames({QStringLiteral("file_000001.txt")}, false, false, true);
+    std::printf("  select one row by name          %6.1f ms                      reference %6.1f ms\n",
+                timer.nsecsElapsed() / 1e6, count > 100'000 ? 100.0 : 50.0);
+    std::printf("  memory: %.0f MB listed, %.0f MB the empty window, %.0f MB before it: %.0f bytes a row\n",
+                ResidentMegabytes(), windowMb, emptyMb, (ResidentMegabytes() - windowMb) * 1024 * 1024 / count);
 }
 
 struct KeyFigures {
@@ -344,8 +473,17 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "preview" or "rename" runs one part alone, for a profiler.
+    // "listing", "preview" or "rename" runs one part alone, for a profiler.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (part.isEmpty() || part == "listing") {
+        // "listing N" lists N files alone.
+        if (argc > 2) {
+            ListingFiguresFor(std::atoi(argv[2]));
+        } else {
+            ListingFiguresFor(100'000);
+            ListingFiguresFor(1'000'000);
+        }
+    }
     if (part.isEmpty() || part == "preview")
         PreviewFigures();
     if (part.isEmpty() || part == "rename")

@@ -24,18 +24,27 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 }  // namespace
 
 ListItemData::ListItemData(const ListItemData& other)
-    : folderPidl(other.folderPidl), itemPidl(other.itemPidl), name(other.name), type(other.type), size(other.size),
-      folderName(other.folderName), folderPath(other.folderPath), subfolder(other.subfolder), newName(other.newName),
+    : folder(other.folder), name(other.name), type(other.type), size(other.size), newName(other.newName),
       newNameLength(other.newNameLength), created(other.created), modified(other.modified), accessed(other.accessed),
-      exifOriginal(other.exifOriginal), exifDigitized(other.exifDigitized), exifDateTime(other.exifDateTime),
-      timeTaken(other.timeTaken), attributes(other.attributes), newAttributes(other.newAttributes),
-      status(other.status), track(other.track), isFolder(other.isFolder), invalid(other.invalid),
-      subPath(other.subPath), hasExif(other.hasExif), nameChanged(other.nameChanged),
+      attributes(other.attributes), newAttributes(other.newAttributes), status(other.status), isFolder(other.isFolder),
+      invalid(other.invalid), subPath(other.subPath), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
-      factsPending(other.factsPending), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending),
+      plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
 {
+}
+
+const ListFolder& ListItemData::Folder() const
+{
+    static const ListFolder none;
+    return folder ? *folder : none;
+}
+
+void ListItemData::SetFolder(const CShellPidl& pidl, const QString& path, const QString& name, const QString& subfolder)
+{
+    folder = std::make_shared<const ListFolder>(ListFolder {pidl, name, path, subfolder});
 }
 
 bool ListItemData::IsChanged() const
@@ -50,8 +59,8 @@ void ListItemData::LoadFacts()
         return;
     factsPending = false;
     ItemProbe probe;
-    const QByteArray folder = folderPidl.GetNativePath();
-    probe.nameBytes = folder.endsWith('/') ? folder + NameBytes() : folder + '/' + NameBytes();
+    const QByteArray folderPath = FolderPidl().GetNativePath();
+    probe.nameBytes = folderPath.endsWith('/') ? folderPath + NameBytes() : folderPath + '/' + NameBytes();
     probe.name = name;
     ReadItemFacts(AT_FDCWD, probe);
     if (!probe.factsRead)

@@ -11,6 +11,10 @@
 // Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text),
 // kept apart so that a plain row stays small.
 struct ListItemExtras {
+    bool hasExif = false;  // EXIF values were read at listing
+    // Seconds since 1970, 0 = none; taken is the Time Taken column's value.
+    int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
+    int track = 0;
     QString aperture, exposureTime, exposureBias, focalLength, exifComment, cameraMake, cameraModel;
     QString id3Artist, id3Album, id3Title;
     QDateTime itemDate;  // invalid = none
@@ -19,6 +23,15 @@ struct ListItemExtras {
     QString customText;
     bool customTextLoaded = false;
     QString statusText;
+};
+
+// The containing folder of rows, one for all the rows of a folder level: its absolute item-ID list, last
+// component, path, and path after the listed root's (empty in the root, else starting with a separator).
+struct ListFolder {
+    CShellPidl pidl;
+    QString name;
+    QString path;
+    QString subfolder;
 };
 
 // The planned times and folder, set only while a criterion plans them.
@@ -35,30 +48,26 @@ enum ItemStatusBits : uint32_t {
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
 // and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {
-    CShellPidl folderPidl;
-    CShellPidl itemPidl;
+    std::shared_ptr<const ListFolder> folder;  // shared by the rows of one folder; null = none
     QString name;
     QString type;
     uint64_t size = 0;
-    QString folderName;
-    QString folderPath;
-    QString subfolder;
     QString newName;
     int newNameLength = 0;
     int64_t created = 0, modified = 0, accessed = 0;
-    int64_t exifOriginal = 0, exifDigitized = 0, exifDateTime = 0, timeTaken = 0;
     uint32_t attributes = 0;
     uint32_t newAttributes = 0;
     uint32_t status = 0;
-    int track = 0;
     bool isFolder = false;
     bool invalid = false;
     bool subPath = false;
-    bool hasExif = false;
     bool nameChanged = false;
     bool createdChanged = false, modifiedChanged = false, accessedChanged = false;
     bool attributesChanged = false;
     bool selected = false;  // travels with the record when rows move
+    // The item's own list is the folder's with the name; a renamed folder's is dropped, as its children's
+    // lists would name the old folder.
+    bool itemPidlDropped = false;
     // Size, times and attributes are not read yet: a listing leaves them to the first that needs them.
     bool factsPending = false;
     std::unique_ptr<ListItemPlan> plan;
@@ -69,8 +78,22 @@ struct ListItemData {
     ListItemData& operator=(const ListItemData&) = delete;
 
     bool IsChanged() const;
+    const ListFolder& Folder() const;
+    const CShellPidl& FolderPidl() const { return Folder().pidl; }
+    const QString& FolderName() const { return Folder().name; }
+    const QString& FolderPath() const { return Folder().path; }
+    const QString& Subfolder() const { return Folder().subfolder; }
+    // Gives the row a folder of its own with these values.
+    void SetFolder(const CShellPidl& pidl, const QString& path, const QString& name = {},
+                   const QString& subfolder = {});
     ListItemExtras& Extras();
     const ListItemExtras* FindExtras() const { return extras.get(); }
+    bool HasExif() const { return extras && extras->hasExif; }
+    int64_t ExifOriginal() const { return extras ? extras->exifOriginal : 0; }
+    int64_t ExifDigitized() const { return extras ? extras->exifDigitized : 0; }
+    int64_t ExifDateTime() const { return extras ? extras->exifDateTime : 0; }
+    int64_t TimeTaken() const { return extras ? extras->timeTaken : 0; }
+    int Track() const { return extras ? extras->track : 0; }
     ListItemPlan& Plan();
     int64_t NewCreated() const { return plan ? plan->newCreated : 0; }
     int64_t NewModified() const { return plan ? plan->newModified : 0; }

@@ -22,11 +22,11 @@ int64_t NumberKey(const ListItemData& record, int column)
     case ColAccessed:
         return record.accessed;
     case ColTimeTaken:
-        return record.timeTaken;
+        return record.TimeTaken();
     case ColNewLength:
         return record.newNameLength;
     case ColTrack:
-        return record.track;
+        return record.Track();
     default:
         return 0;
     }
@@ -105,7 +105,7 @@ QString ListSortKeys::PrefixedText(const ListItemData& record) const
     if (m_settings.column == ColNewName)
         text = &record.newName;
     else if (m_settings.column == ColSubfolder)
-        text = &record.subfolder;
+        text = &record.Subfolder();
     else if (m_settings.column == ColType)
         text = &record.type;
     key.reserve(text->size() + 2);

@@ -12,7 +12,11 @@ CShellListModel::CShellListModel(QObject* parent)
 {
 }
 
-CShellListModel::~CShellListModel() = default;
+CShellListModel::~CShellListModel()
+{
+    if (m_disposal.joinable())
+        m_disposal.join();
+}
 
 int CShellListModel::rowCount(const QModelIndex& parent) const
 {
@@ -108,9 +112,18 @@ void CShellListModel::DeleteAllRows()
         return;
     ++m_reorderCount;
     beginResetModel();
+    std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();
     m_selectedCount = 0;
     endResetModel();
+    // Freeing a large folder's rows takes a noticeable while: a helper thread does it while the window goes on.
+    // Nothing else refers to the records any more.
+    constexpr size_t kFewestRowsFreedAside = 10'000;
+    if (rows.size() < kFewestRowsFreedAside)
+        return;
+    if (m_disposal.joinable())
+        m_disposal.join();
+    m_disposal = std::thread([rows = std::move(rows)]() mutable { rows.clear(); });
 }
 
 bool CShellListModel::DeleteRow(int row)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -97,7 +98,8 @@ public:
     uint64_t GetItemSize(int row) const;
     QString GetItemFullPath(int row) const;
     QByteArray GetItemNativePath(int row) const;
-    const CShellPidl* GetItemPidl(int row) const;
+    // Null for a row without record and after a folder row's rename.
+    CShellPidl GetItemPidl(int row) const;
     const CShellPidl* GetItemFolderPidl(int row) const;
     int64_t GetItemCreated(int row) const;
     int64_t GetItemModified(int row) const;
@@ -236,6 +238,7 @@ private:
     int m_selectedCount = 0;
     bool m_rowsFrozen = false;
     int m_reorderCount = 0;
+    std::thread m_disposal;  // frees the rows that DeleteAllRows took out
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;

@@ -47,19 +47,19 @@ QString CShellListModel::GetItemType(int row) const
 QString CShellListModel::GetItemFolderName(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->folderName : QString();
+    return record ? record->FolderName() : QString();
 }
 
 QString CShellListModel::GetItemFolderPath(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->folderPath : QString();
+    return record ? record->FolderPath() : QString();
 }
 
 QString CShellListModel::GetItemSubfolder(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->subfolder : QString();
+    return record ? record->Subfolder() : QString();
 }
 
 QString CShellListModel::GetItemNewLocation(int row) const
@@ -79,7 +79,7 @@ QString CShellListModel::GetItemFullPath(int row) const
     const ListItemData* record = FindRecord(row);
     if (!record)
         return {};
-    QString path = record->folderPidl.GetPath();
+    QString path = record->FolderPidl().GetPath();
     if (path.isEmpty())
         return {};
     if (!path.endsWith(u'/'))
@@ -92,7 +92,7 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
     const ListItemData* record = FindRecord(row);
     if (!record)
         return {};
-    QByteArray path = record->folderPidl.GetNativePath();
+    QByteArray path = record->FolderPidl().GetNativePath();
     if (path.isEmpty())
         return {};
     if (!path.endsWith('/'))
@@ -100,16 +100,18 @@ QByteArray CShellListModel::GetItemNativePath(int row) const
     return path + record->NameBytes();
 }
 
-const CShellPidl* CShellListModel::GetItemPidl(int row) const
+CShellPidl CShellListModel::GetItemPidl(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record && !record->itemPidl.IsNull() ? &record->itemPidl : nullptr;
+    if (!record || record->itemPidlDropped || record->FolderPidl().IsNull())
+        return {};
+    return AppendPathComponent(record->FolderPidl().Get(), record->NameBytes());
 }
 
 const CShellPidl* CShellListModel::GetItemFolderPidl(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record && !record->folderPidl.IsNull() ? &record->folderPidl : nullptr;
+    return record && !record->FolderPidl().IsNull() ? &record->FolderPidl() : nullptr;
 }
 
 int64_t CShellListModel::GetItemCreated(int row) const
@@ -133,25 +135,25 @@ int64_t CShellListModel::GetItemAccessed(int row) const
 int64_t CShellListModel::GetItemExifOriginal(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifOriginal : 0;
+    return record ? record->ExifOriginal() : 0;
 }
 
 int64_t CShellListModel::GetItemExifDigitized(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifDigitized : 0;
+    return record ? record->ExifDigitized() : 0;
 }
 
 int64_t CShellListModel::GetItemExifDateTime(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->exifDateTime : 0;
+    return record ? record->ExifDateTime() : 0;
 }
 
 int64_t CShellListModel::GetItemTimeTaken(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->timeTaken : 0;
+    return record ? record->TimeTaken() : 0;
 }
 
 int64_t CShellListModel::GetItemOriginalDate(int row)
@@ -159,8 +161,8 @@ int64_t CShellListModel::GetItemOriginalDate(int row)
     ListItemData* record = FindRecord(row);
     if (!record)
         return 0;
-    if (record->exifOriginal != 0)
-        return record->exifOriginal;
+    if (record->ExifOriginal() != 0)
+        return record->ExifOriginal();
     const QDateTime date = GetItemDate(row);
     if (!date.isValid() || date.date().year() < 1970)
         return 0;
@@ -235,7 +237,7 @@ QString CShellListModel::GetItemId3Title(int row) const
 int CShellListModel::GetItemTrack(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->track : 0;
+    return record ? record->Track() : 0;
 }
 
 bool CShellListModel::IsItemFolder(int row) const
@@ -430,7 +432,7 @@ void CShellListModel::SetItemName(int row, const QString& name, const QByteArray
     if (ListItemData* record = RecordForSetter(row)) {
         record->SetName(name, nameBytes);
         if (record->isFolder)
-            record->itemPidl.Free();
+            record->itemPidlDropped = true;
         NotifyCells(row, ColName, ColName);
     }
 }

@@ -37,8 +37,8 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
     ListItemExtras& extras = record.Extras();
     extras.itemDateLoaded = true;
     QString text;
-    const QString path =
-        record.folderPath.endsWith(u'/') ? record.folderPath + record.name : record.folderPath + u'/' + record.name;
+    const QString path = record.FolderPath().endsWith(u'/') ? record.FolderPath() + record.name
+                                                            : record.FolderPath() + u'/' + record.name;
     if (m_itemDateSource && m_itemDateSource->ReadItemDateText(path, text)) {
         extras.itemDateText = text;
         const std::optional<int64_t> seconds = ParsePropertyDateText(text);
@@ -78,7 +78,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColNewName:
         return record.newName;
     case ColSubfolder:
-        return record.subfolder;
+        return record.Subfolder();
     case ColType:
         return record.type;
     case ColSize:
@@ -92,8 +92,8 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColNewLength:
         return QString::number(record.newNameLength);
     case ColTimeTaken:
-        if (record.hasExif && record.timeTaken != 0)
-            return FormatFileTimeForDisplay(record.timeTaken);
+        if (record.HasExif() && record.TimeTaken() != 0)
+            return FormatFileTimeForDisplay(record.TimeTaken());
         if (m_extractExif || record.isFolder || !HasRawImageExtension(record.name))
             return {};
         return QStringLiteral("设置菜单选项提取 EXIF 数据");
@@ -107,7 +107,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColAttributes:
         return FormatAttributeLetters(record.attributesChanged ? record.newAttributes : record.attributes);
     case ColTrack:
-        return QString::number(record.track);
+        return QString::number(record.Track());
     case ColLocation:
         return record.NewLocation();
     case ColCustom:

@@ -137,13 +137,16 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
 
     int smallest = -1;
     int largest = -1;
+    QString folded;  // one buffer, refilled for every row
     for (size_t row = 0; row < m_rows.size(); ++row) {
         const QString& name = m_rows[row]->name;
         const bool candidate =
             partial ? name.size() >= lengths.front() : std::binary_search(lengths.begin(), lengths.end(), name.size());
         if (!candidate)
             continue;
-        const QString folded = FoldCaseUnits(partial ? name.left(lengths.back()) : name);
+        folded.resize(std::min(name.size(), lengths.back()));
+        for (qsizetype unit = 0; unit < folded.size(); ++unit)
+            folded[unit] = QChar(FoldCaseUnit(name[unit].unicode()));
         bool matched = false;
         for (const qsizetype length : lengths) {
             if (length > folded.size())

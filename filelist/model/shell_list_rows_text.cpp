@@ -21,9 +21,9 @@ void AppendDecimal(QString& out, long long value)
 // As GetItemFullPath, without decoding the same folder again for every row.
 QString CShellListModel::RowFullPath(const ListItemData& record, FolderPathMemo& memo) const
 {
-    if (memo.folderPidl.isNull() || memo.folderPidl != record.folderPidl.GetBytes()) {
-        memo.folderPidl = record.folderPidl.GetBytes();
-        memo.path = record.folderPidl.GetPath();
+    if (memo.folderPidl.isNull() || memo.folderPidl != record.FolderPidl().GetBytes()) {
+        memo.folderPidl = record.FolderPidl().GetBytes();
+        memo.path = record.FolderPidl().GetPath();
         if (!memo.path.isEmpty() && !memo.path.endsWith(u'/'))
             memo.path.append(u'/');
     }
@@ -65,7 +65,7 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
         break;
     }
     // Added piece by piece to the one text: a hundred thousand rows make no texts of their own.
-    for (const QString* field : {&record.name, &record.folderName, &fullPath, &record.type}) {
+    for (const QString* field : {&record.name, &record.FolderName(), &fullPath, &record.type}) {
         out += *field;
         out += u'\t';
     }
@@ -77,7 +77,7 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
     }
     for (int column : {ColNewLength, ColTimeTaken, ColItemDate, ColAttributes, ColTrack, ColStatus}) {
         if (column == ColNewLength || column == ColTrack)
-            AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.track);
+            AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.Track());
         else
             out += GetCellText(row, column);
         out += u'\t';

@@ -72,7 +72,7 @@ TEST_F(ShellListModelTest, SettersOnRowsWithoutRecordWarnAndChangeNothing)
     EXPECT_EQ(list.GetItemName(7), QString());
     EXPECT_EQ(list.GetItemSize(-2), 0u);
     EXPECT_FALSE(list.IsItemChanged(9));
-    EXPECT_EQ(list.GetItemPidl(9), nullptr);
+    EXPECT_TRUE(list.GetItemPidl(9).IsNull());
     bool subPath = true;
     EXPECT_TRUE(list.IsItemNameInvalid(9, subPath));
 }
@@ -161,14 +161,10 @@ TEST_F(ShellListModelTest, PlannedTimesAttributesLocationAndCommit)
 
 TEST_F(ShellListModelTest, RenamedFolderLosesItsItemList)
 {
-    for (int row : {0, 1}) {
-        ListItemData* record = const_cast<ListItemData*>(list.GetRecord(row));
-        record->itemPidl = ConcatPidls(record->folderPidl.Get(), MakePidlItem(PidlItemKind::PathComponent, "x").Get());
-    }
     list.SetItemName(0, "renamed.jpg");
     list.SetItemName(1, "Renamed Folder");
-    EXPECT_NE(list.GetItemPidl(0), nullptr);
-    EXPECT_EQ(list.GetItemPidl(1), nullptr);
+    EXPECT_EQ(list.GetItemPidl(0).GetNativePath(), QByteArray("/data/renamed.jpg"));
+    EXPECT_TRUE(list.GetItemPidl(1).IsNull());
     EXPECT_EQ(list.GetItemFullPath(1), "/data/Renamed Folder");
     EXPECT_EQ(list.GetItemNameBytes(1), QByteArray("Renamed Folder"));
 }
@@ -229,7 +225,7 @@ TEST_F(ShellListModelTest, OnDemandCells)
 
     dates.text = "1960-01-01 00:00:00";
     EXPECT_EQ(list.GetItemOriginalDate(2), 0) << "dates before 1970 give 0";
-    const_cast<ListItemData*>(list.GetRecord(2))->exifOriginal = 1234;
+    const_cast<ListItemData*>(list.GetRecord(2))->Extras().exifOriginal = 1234;
     EXPECT_EQ(list.GetItemOriginalDate(2), 1234);
 }
 

@@ -161,7 +161,7 @@ TEST(ListRowsText, FullPathInTheRootHasOneSeparator)
 {
     CShellListModel list;
     auto record = MakeRow("top.txt");
-    record->folderPidl = MakePidlItem(PidlItemKind::FileSystemRoot);
+    record->SetFolder(MakePidlItem(PidlItemKind::FileSystemRoot), record->FolderPath(), record->FolderName());
     std::vector<std::unique_ptr<ListItemData>> rows;
     rows.push_back(std::move(record));
     list.AppendRows(std::move(rows));

@@ -9,10 +9,9 @@
 inline std::unique_ptr<ListItemData> MakeRow(const QString& name, bool isFolder = false, uint64_t size = 0)
 {
     auto record = std::make_unique<ListItemData>();
-    record->folderPidl = ConcatPidls(MakePidlItem(PidlItemKind::FileSystemRoot).Get(),
-                                     MakePidlItem(PidlItemKind::PathComponent, "data").Get());
-    record->folderPath = QStringLiteral("/data");
-    record->folderName = QStringLiteral("data");
+    record->SetFolder(ConcatPidls(MakePidlItem(PidlItemKind::FileSystemRoot).Get(),
+                                  MakePidlItem(PidlItemKind::PathComponent, "data").Get()),
+                      QStringLiteral("/data"), QStringLiteral("data"));
     record->SetName(name);
     record->newName = name;
     record->newNameLength = int(name.size());

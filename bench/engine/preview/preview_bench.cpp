@@ -49,7 +49,7 @@ public:
                                  + QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
             record->SetName(name);
             record->newName = name;
-            record->folderPath = QStringLiteral("/data/photos");
+            record->SetFolder({}, QStringLiteral("/data/photos"));
             record->attributes = record->newAttributes = 0x80;
             record->selected = true;
             rows.push_back(std::move(record));

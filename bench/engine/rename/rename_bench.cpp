@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<ListItemData>> rows;
     for (int k = 0; k < kFiles; ++k) {
         auto record = std::make_unique<ListItemData>();
-        record->folderPidl = NativePathToPidl(folder.chopped(1));
+        record->SetFolder(NativePathToPidl(folder.chopped(1)), QFile::decodeName(folder.chopped(1)));
         rows.push_back(std::move(record));
     }
     list.AppendRows(std::move(rows));

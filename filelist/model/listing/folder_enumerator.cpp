@@ -273,17 +273,16 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     // Only the metadata readers need the full path of a row.
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
-    record->folderPidl = scan.folder;
-    record->itemPidl = single ? NativePathToPidl(nativePath()) : AppendPathComponent(scan.folder.Get(), nameBytes);
+    if (!scan.rowFolder)
+        scan.rowFolder = std::make_shared<const ListFolder>(
+            ListFolder {scan.folder, scan.folderName, scan.folderPath, scan.subfolder});
+    record->folder = scan.rowFolder;
     record->SetName(name, nameBytes);
     record->type = m_typeNames.TypeName(name);
     record->size = probe.size;
     record->created = probe.created;
     record->modified = probe.modified;
     record->accessed = probe.accessed;
-    record->subfolder = scan.subfolder;
-    record->folderName = scan.folderName;
-    record->folderPath = scan.folderPath;
     record->newName = name;
     record->newNameLength = int(name.size());
     record->isFolder = probe.isFolder;

@@ -14,12 +14,12 @@ namespace {
 // The values both readers give.
 template <typename Reader> void StoreExifValues(const Reader& reader, ListItemData& record)
 {
-    record.hasExif = true;
-    record.exifOriginal = reader.GetDateTimeOriginal();
-    record.exifDigitized = reader.GetDateTimeDigitized();
-    record.exifDateTime = reader.GetDateTime();
-    record.timeTaken = reader.GetLatestDate();
     ListItemExtras& extras = record.Extras();
+    extras.hasExif = true;
+    extras.exifOriginal = reader.GetDateTimeOriginal();
+    extras.exifDigitized = reader.GetDateTimeDigitized();
+    extras.exifDateTime = reader.GetDateTime();
+    extras.timeTaken = reader.GetLatestDate();
     extras.aperture = reader.GetAperture();
     extras.exposureTime = reader.GetExposure();
     extras.exposureBias = reader.GetExposureBias();
@@ -35,12 +35,13 @@ void ReadJpeg(CJpegExifReader& reader, const QByteArray& nativePath, ListItemDat
     if (reader.Decode()) {
         StoreExifValues(reader, record);
         // The capture time only: a file's DateTime alone is when it was last edited.
-        if (record.exifOriginal != 0)
-            record.timeTaken = record.exifOriginal;
-        else if (record.exifDigitized != 0)
-            record.timeTaken = record.exifDigitized;
-        else if (record.exifDateTime != 0)
-            record.timeTaken = 0;
+        ListItemExtras& extras = record.Extras();
+        if (extras.exifOriginal != 0)
+            extras.timeTaken = extras.exifOriginal;
+        else if (extras.exifDigitized != 0)
+            extras.timeTaken = extras.exifDigitized;
+        else if (extras.exifDateTime != 0)
+            extras.timeTaken = 0;
         record.Extras().cameraMake = reader.GetCameraMake();
         record.Extras().cameraModel = reader.GetCameraModel();
     }
@@ -80,5 +81,5 @@ void ReadItemId3(FolderScanReaders& readers, const QByteArray& nativePath, const
     extras.id3Artist = tag.GetArtist();
     extras.id3Album = tag.GetAlbum();
     extras.id3Title = tag.GetTitle();
-    record.track = tag.GetTrack();
+    extras.track = tag.GetTrack();
 }

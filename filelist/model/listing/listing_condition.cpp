@@ -47,7 +47,7 @@ ListingCondition::Verdict ListingCondition::Test(const ListItemData& record, con
     item.folder = GetFolderPart(fullPath);
     item.extension = GetExtension(record.name);
     item.originalExtension = item.extension;
-    item.subfolder = record.subfolder;
+    item.subfolder = record.Subfolder();
     item.isFolder = record.isFolder ? 1 : 0;
     item.row = row;
     item.rowRecord = &record;

@@ -14,6 +14,8 @@
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <iterator>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -30,7 +32,13 @@ public:
         if (ListSortKeys::IsRecordColumn(sort.column))
             m_keys.emplace(sort);
     }
-    std::vector<int> SortedOrder() const { return m_keys ? m_keys->SortedOrder() : std::vector<int>(); }
+    // The sorted order, once; the keys are gone after it.
+    std::vector<int> TakeSortedOrder()
+    {
+        std::vector<int> order = m_keys ? m_keys->SortedOrder() : std::vector<int>();
+        m_keys.reset();
+        return order;
+    }
     void OnFolderStarted(const QString& folderPath) override
     {
         m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
@@ -81,6 +89,9 @@ private:
 };
 
 constexpr qint64 kLongestDeliveryMs = 15;
+constexpr size_t kFewestRowsInserted = 500;
+// The longest that received rows wait for more before they go into the list.
+constexpr int kLongestInsertWaitMs = 100;
 
 std::mutex g_abandonedMutex;
 std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
@@ -104,6 +115,9 @@ bool CShellListing::WaitForAbandonedWorkers(std::chrono::milliseconds limit)
 CShellListing::CShellListing(CShellListModel& list, IListingOwner* owner, QObject* parent)
     : QObject(parent), m_list(list), m_owner(owner)
 {
+    m_insertTimer.setSingleShot(true);
+    m_insertTimer.setInterval(kLongestInsertWaitMs);
+    connect(&m_insertTimer, &QTimer::timeout, this, &CShellListing::InsertWaitingRows);
 }
 
 CShellListing::~CShellListing()
@@ -156,6 +170,8 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     if (m_thread.joinable())
         return false;
     m_filter.rowCount = 0;
+    m_waitingRows.clear();
+    m_insertTimer.stop();
     m_list.DeleteAllRows();
     m_list.SetSynchronousFill(false);
     StartFilter(folder);
@@ -199,7 +215,12 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
         enumerator.List(filter);
         // A cancel waits for this thread: the list sorts what it got instead.
-        run->PostFinished(run->CancelFlag().load() ? std::vector<int>() : progress.SortedOrder());
+        std::vector<int> order = run->CancelFlag().load() ? std::vector<int>() : progress.TakeSortedOrder();
+        // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
+        // system gets them back rather than the process keeping them for good. Before the end is posted, so
+        // that the next listing's start never waits for it.
+        ::malloc_trim(0);
+        run->PostFinished(std::move(order));
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -263,6 +284,34 @@ bool CShellListing::CancelFill()
     return true;
 }
 
+void CShellListing::TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows)
+{
+    if (!m_waitingRows.empty() && m_waitingPosition + int(m_waitingRows.size()) != position)
+        InsertWaitingRows();
+    if (m_waitingRows.empty()) {
+        m_waitingPosition = position;
+        m_waitingRows = std::move(rows);
+    } else {
+        std::move(rows.begin(), rows.end(), std::back_inserter(m_waitingRows));
+    }
+    // Each insertion costs the view a pass over all its rows: they go in when they are many against the list,
+    // so a listing of n rows costs the view a few times n, not n times n.
+    const size_t enough = std::max<size_t>(kFewestRowsInserted, size_t(m_list.GetRowCount()) / 16);
+    if (m_waitingRows.size() >= enough)
+        InsertWaitingRows();
+    else if (!m_insertTimer.isActive())
+        m_insertTimer.start();
+}
+
+void CShellListing::InsertWaitingRows()
+{
+    m_insertTimer.stop();
+    if (m_waitingRows.empty())
+        return;
+    m_list.InsertRows(m_waitingPosition, std::move(m_waitingRows));
+    m_waitingRows.clear();
+}
+
 void CShellListing::DeliverReports(bool all)
 {
     // One at a time: an owner that processes events while it handles a report gets the next ones in order.
@@ -287,7 +336,7 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->OnScanProgress();
         break;
     case ListingReport::Kind::Rows:
-        m_list.InsertRows(report.position, std::move(report.rows));
+        TakeRows(report.position, report.rows);
         break;
     case ListingReport::Kind::RowMilestone:
         if (m_owner)
@@ -298,6 +347,7 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->ShowListingMessage(report.text);
         break;
     case ListingReport::Kind::Finished:
+        InsertWaitingRows();
         if (m_list.GetSortColumn() >= 0) {
             // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
             const bool ordered = !report.order.empty() && m_list.GetSortSettings() == m_sortAtStart

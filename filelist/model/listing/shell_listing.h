@@ -3,13 +3,16 @@
 #include "list_filter.h"
 #include "listing_owner.h"
 
+#include "filelist/model/list_item_data.h"
 #include "filelist/model/list_sort_keys.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class CShellListModel;
 class ListingRun;
@@ -50,6 +53,9 @@ private:
     // All that wait, or what a short slice of the window's time serves.
     void DeliverReports(bool all);
     void Handle(ListingReport& report);
+    // Rows received wait here until enough have come to be worth an insertion into the list.
+    void TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows);
+    void InsertWaitingRows();
     void StopWatchingRun();
 
     CShellListModel& m_list;
@@ -58,6 +64,9 @@ private:
     std::thread m_thread;
     std::shared_ptr<ListingRun> m_run;
     QSocketNotifier* m_wake = nullptr;  // watches m_run's wake-up counter
+    int m_waitingPosition = 0;
+    std::vector<std::unique_ptr<ListItemData>> m_waitingRows;
+    QTimer m_insertTimer;
     ListSortSettings m_sortAtStart;
     int m_reorderCountAtStart = 0;
     bool m_busy = false;

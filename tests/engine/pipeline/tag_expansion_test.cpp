@@ -26,7 +26,7 @@ protected:
         extras.focalLength = "50 mm";
         extras.cameraMake = "Canon";
         extras.id3Artist = "AC/DC";
-        row.track = 7;
+        extras.track = 7;
         list.SetSizeDisplayMode(SizeInBytes);
         values.exif = {
             {"exif:DateTimeOriginal", "2021:07:04 10:11:12"}, {"exif:Make", "Canon"}, {"exif:FNumber", "f/2.8"}};

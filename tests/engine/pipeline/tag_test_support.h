@@ -50,8 +50,7 @@ public:
 inline ListItemData& AddTagRow(CShellListModel& list, const QString& folder, const QString& name)
 {
     auto record = std::make_unique<ListItemData>();
-    record->folderPidl = PathToPidl(folder);
-    record->folderPath = folder;
+    record->SetFolder(PathToPidl(folder), folder);
     record->SetName(name);
     ListItemData& added = *record;
     std::vector<std::unique_ptr<ListItemData>> batch;

@@ -34,8 +34,8 @@ void FakePreviewHost::AddSelectedRows(const QStringList& paths)
     for (const QString& path : paths) {
         auto record = std::make_unique<ListItemData>();
         const QString subfolder = GetFolderPart(path);
-        record->folderPath = QStringLiteral("/data") + (subfolder.isEmpty() ? QString() : u'/' + subfolder);
-        record->subfolder = subfolder.isEmpty() ? QString() : u'/' + subfolder;
+        record->SetFolder({}, QStringLiteral("/data") + (subfolder.isEmpty() ? QString() : u'/' + subfolder), {},
+                          subfolder.isEmpty() ? QString() : u'/' + subfolder);
         const QString name = GetFileNamePart(path).isEmpty() ? path : GetFileNamePart(path);
         record->SetName(name);
         record->newName = name;

@@ -8,8 +8,7 @@
 int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName)
 {
     auto record = std::make_unique<ListItemData>();
-    record->folderPidl = NativePathToPidl(folder);
-    record->folderPath = NameText(folder);
+    record->SetFolder(NativePathToPidl(folder), NameText(folder));
     record->SetName(NameText(name), name);
     record->newName = record->name;
     struct stat info { };
