@@ -179,7 +179,7 @@ TEST_F(ByteNameTags, MetadataOfFilesWithLatin1Names)
     std::vector<std::unique_ptr<ListItemData>> rows;
     for (const QByteArray name : {"caf\xe9.jpg", "caf\xe9.mp3", "caf\xe9.txt"}) {
         rows.push_back(std::make_unique<ListItemData>());
-        rows.back()->folderPidl = NativePathToPidl(path("d\xe9j\xe0"));
+        rows.back()->SetFolder(NativePathToPidl(path("d\xe9j\xe0")), NameText(path("d\xe9j\xe0")));
         rows.back()->SetName(NameText(name), name);
     }
     list.AppendRows(std::move(rows));
