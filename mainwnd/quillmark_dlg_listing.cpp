@@ -8,16 +8,18 @@
 #include "engine/rename/rename_run.h"
 #include "engine/text/command_line_arguments.h"
 #include "engine/text/path_parts.h"
-#include "engine/text/text_splitting.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "metadata/digest/hash_cache.h"
 #include "metadata/exif/exif_property_reader.h"
+#include "platform/name_bytes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+
+#include <sys/stat.h>
 
 void CQuillmarkDlg::RefreshFileList()
 {
@@ -71,7 +73,7 @@ void CQuillmarkDlg::OnScanFinished()
     SetStatusMessage(m_tree->SelectedPath());
     m_listingBusy = false;
     if (!m_startSelection.isEmpty()) {
-        QStringList names = SplitString(m_startSelection, QStringLiteral("|"));
+        QStringList names = SplitHerePaths(m_startSelection);
         m_startSelection.clear();
         for (QString& name : names)
             name = GetLastPathComponent(name);
@@ -88,11 +90,10 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
     m_startSelection = ParseHereArgument(commandLine);
     if (m_startSelection.isEmpty())
         return {};
-    const qsizetype bar = m_startSelection.indexOf(u'|');
-    QString first = bar < 0 ? m_startSelection : m_startSelection.left(bar);
-    if (bar >= 0 || !QFileInfo(first).isDir())
-        first = GetFolderPart(first);
-    return first;
+    const QStringList paths = SplitHerePaths(m_startSelection);
+    struct stat info { };
+    const bool folder = ::stat(NameBytes(paths.constFirst()).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return paths.size() == 1 && folder ? paths.constFirst() : GetFolderPart(paths.constFirst());
 }
 
 void CQuillmarkDlg::OnCommandLineHandedOver()
