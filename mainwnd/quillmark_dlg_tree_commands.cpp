@@ -13,15 +13,16 @@
 #include "filelist/tree/tree_namespace.h"
 #include "filelist/wait_cursor.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
+#include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "ui/extended_message_box.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 
 #include <mutex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,12 +84,13 @@ int CQuillmarkDlg::OnGoToTypedPath()
 
 bool CQuillmarkDlg::SelectExistingFolder(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString folder = info.isFile() ? GetParentFolder(path) : path;
+    struct stat info { };
+    const bool exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
+    const QString folder = exists && S_ISREG(info.st_mode) ? GetParentFolder(path) : path;
     // Reading the tree's folders again may move its current item for a moment; only the end counts.
     const bool notifications = m_notificationsEnabled;
     m_notificationsEnabled = false;
-    const QModelIndex item = path.isEmpty() || !info.exists() ? QModelIndex() : m_tree->ExpandToPath(folder);
+    const QModelIndex item = exists ? m_tree->ExpandToPath(folder) : QModelIndex();
     m_notificationsEnabled = notifications;
     if (!item.isValid()) {
         // Listing a folder above it instead would let the person rename the wrong files.

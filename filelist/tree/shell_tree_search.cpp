@@ -1,12 +1,15 @@
 #include "shell_tree_ctrl.h"
 
 #include "filelist/wait_cursor.h"
+#include "platform/name_bytes.h"
 #include "tree_namespace.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalBlocker>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -52,7 +55,7 @@ QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex&
         AddNetworkNode();
     }
     const QString target = QDir::cleanPath(path);
-    if (target.isEmpty() || !QFileInfo::exists(target))
+    if (struct stat info {}; target.isEmpty() || ::stat(NameBytes(target).constData(), &info) != 0)
         return {};
     QModelIndex item = m_model->index(0, 0, parent);
     while (item.isValid()) {
