@@ -20,7 +20,6 @@
 #include "ui/system_colours.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 
 #include <algorithm>
@@ -67,7 +66,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
 {
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     const StartRequest request =
-        ParseStartArguments(ArgumentsOf(argc, argv), CommandLineText(argc, argv), QDir::currentPath());
+        ParseStartArguments(ArgumentsOf(argc, argv), CommandLineText(argc, argv), AppPaths::currentFolder());
     switch (request.kind) {
     case StartRequest::Kind::Help:
     case StartRequest::Kind::Version:

@@ -10,7 +10,6 @@
 #include "engine/rename/rename_run.h"
 #include "engine/text/command_line_arguments.h"
 #include "engine/text/path_parts.h"
-#include "engine/text/text_splitting.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "metadata/digest/hash_cache.h"
@@ -74,7 +73,7 @@ void CQuillmarkDlg::OnScanFinished()
     ShowListingStatus(m_tree->SelectedPath());
     m_listingBusy = false;
     if (!m_startSelection.isEmpty()) {
-        QStringList names = SplitString(m_startSelection, QStringLiteral("|"));
+        QStringList names = SplitHerePaths(m_startSelection);
         m_startSelection.clear();
         for (QString& name : names)
             name = GetLastPathComponent(name);
@@ -97,9 +96,11 @@ QString CQuillmarkDlg::ParseStartPathList(const QString& commandLine)
     m_startSelection = ParseHereArgument(commandLine);
     if (m_startSelection.isEmpty())
         return {};
-    const qsizetype bar = m_startSelection.indexOf(u'|');
-    QString first = bar < 0 ? m_startSelection : m_startSelection.left(bar);
-    if (bar >= 0) {
+    const QStringList paths = SplitHerePaths(m_startSelection);
+    if (paths.isEmpty())
+        return {};
+    QString first = paths.constFirst();
+    if (paths.size() > 1) {
         first = GetFolderPart(first);
     } else {
         // A path on a share that stopped answering counts as a file: its folder is looked for next.

@@ -17,7 +17,6 @@
 #include "ui/extended_message_box.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 

@@ -1,7 +1,12 @@
 #include "start_arguments.h"
 
+#include "engine/text/command_line_arguments.h"
+#include "platform/name_bytes.h"
+
 #include <QDir>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,7 +16,8 @@ const QString kUsage =
                    "Renames many files and folders at once.\n"
                    "\n"
                    "  PATH          a folder to open, files to select in their folder, or a favourites file (.qmk)\n"
-                   "  /here:LIST    the form the file-manager extension uses: paths joined by '|'\n"
+                   "  /here:LIST    the form the file-manager extension uses: paths joined by '|', with\n"
+                   "                '%', '|', '\"' and line breaks in a path written as %25, %7C, %22, %0D, %0A\n"
                    "  /RESET        reset the settings of the current user\n"
                    "  --help        show this text and exit\n"
                    "  --version     show the version and exit\n"
@@ -60,15 +66,13 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& le
 
     QStringList absolute;
     for (const QString& path : paths) {
-        const QFileInfo info(QDir(currentFolder), path);
-        if (!info.exists() && !info.isSymLink())
+        const QString full = QDir::cleanPath(path.startsWith(u'/') ? path : currentFolder + u'/' + path);
+        struct stat info { };
+        if (::lstat(NameBytes(full).constData(), &info) != 0)
             return Failure(QStringLiteral("no such file or folder: %1").arg(path));
-        // The hand-over list separates paths with '|' and drops double quotes.
-        if (path.contains(u'|') || path.contains(u'"'))
-            return Failure(QStringLiteral("cannot open a path holding '|' or '\"': %1").arg(path));
-        absolute.append(QDir::cleanPath(info.absoluteFilePath()));
+        absolute.append(full);
     }
     if (absolute.size() == 1 && IsFavouritesFile(QFileInfo(absolute.constFirst())))
         return {StartRequest::Kind::Run, u'"' + absolute.constFirst() + u'"', QString()};
-    return {StartRequest::Kind::Run, QStringLiteral("/here:") + absolute.join(u'|'), QString()};
+    return {StartRequest::Kind::Run, QStringLiteral("/here:") + JoinHerePaths(absolute), QString()};
 }

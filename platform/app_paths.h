@@ -11,6 +11,9 @@ namespace AppPaths {
 // Folder of the running executable.
 QString programFolder();
 
+// The process's current folder, its name read by the rule of NameText.
+QString currentFolder();
+
 // Base of per-user configuration: $XDG_CONFIG_HOME, else ~/.config.
 QString configHome();
 

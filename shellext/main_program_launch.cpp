@@ -1,5 +1,6 @@
 #include "shellext/main_program_launch.h"
 
+#include "engine/text/command_line_arguments.h"
 #include "platform/name_bytes.h"
 #include "shellext/detached_process.h"
 #include "shellext/message_box.h"
@@ -14,7 +15,7 @@ constexpr char16_t kMainProgramName[] = u"quillmark";
 
 QString HereArgument(const QStringList& paths)
 {
-    return QStringLiteral("/here:") + paths.join(u'|');
+    return QStringLiteral("/here:") + JoinHerePaths(paths);
 }
 
 QString MainProgramPath(const QString& modulePath)

@@ -3,10 +3,10 @@
 #include "tree_namespace.h"
 
 #include "filelist/cancellable_wait.h"
+#include "platform/name_bytes.h"
 #include "platform/thread_mailbox.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -133,7 +133,7 @@ void CShellTreeCtrl::AskVolumes(const QModelIndex& parent)
     bool asked = false;
     for (int row = 0; row < m_model->rowCount(parent); ++row) {
         const FolderTreeModel::Node* node = m_model->NodeAt(m_model->index(row, 0, parent));
-        const QByteArray folder = QFile::encodeName(node->path);
+        const QByteArray folder = NameBytes(node->path);
         if (node->info.kind != TreeItemKind::Volume)
             continue;
         const auto unanswered = m_unansweredVolumes.find(folder);
@@ -160,8 +160,7 @@ void CShellTreeCtrl::ApplyVolumeAnswers()
 {
     while (std::optional<VolumeAnswer> answer = m_volumeAnswers->Take()) {
         m_unansweredVolumes.erase(answer->folder);
-        m_model->SetVolumeNote(QFile::decodeName(answer->folder),
-                               answer->ready ? QString() : QStringLiteral(" (无法访问)"));
+        m_model->SetVolumeNote(NameText(answer->folder), answer->ready ? QString() : QStringLiteral(" (无法访问)"));
     }
 }
 
@@ -174,7 +173,7 @@ void CShellTreeCtrl::MarkSilentVolumes()
             continue;
         }
         // Still asked, so it is not asked again, but it no longer holds anyone up.
-        m_model->SetVolumeNote(QFile::decodeName(volume->first), kSilentNote);
+        m_model->SetVolumeNote(NameText(volume->first), kSilentNote);
         volume->second = kMarkedSilent;
         ++volume;
     }

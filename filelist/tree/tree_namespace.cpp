@@ -1,6 +1,7 @@
 #include "tree_namespace.h"
 
 #include "mount_table.h"
+#include "platform/name_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,8 +95,8 @@ QHash<QString, QString> VolumeLabels()
 
 TreeChildInfo VolumeEntry(const MountEntry& mount, const QHash<QString, QString>& labels)
 {
-    const QString folder = QFile::decodeName(mount.mountPoint);
-    const QString label = labels.value(QFile::decodeName(mount.source));
+    const QString folder = NameText(mount.mountPoint);
+    const QString label = labels.value(NameText(mount.source));
     TreeChildInfo entry;
     entry.pidl = ComposePathPidl(mount.mountPoint);
     entry.text = label.isEmpty() ? folder : label + QStringLiteral(" (") + folder + QLatin1Char(')');
@@ -135,7 +136,7 @@ TreeChildInfo VirtualEntry(SpecialFolder folder, const QString& text, TreeItemKi
 
 const MountEntry* MountOfPath(const std::vector<MountEntry>& table, const QString& path)
 {
-    return MountHolding(table, QFile::encodeName(QDir::cleanPath(path)));
+    return MountHolding(table, NameBytes(QDir::cleanPath(path)));
 }
 
 }  // namespace
@@ -154,7 +155,7 @@ std::vector<TreeChildInfo> ComputerEntries()
     }
     const std::vector<MountEntry> table = CurrentMountTable();
     const QHash<QString, QString> labels = VolumeLabels();
-    const QByteArray homeBytes = QFile::encodeName(home);
+    const QByteArray homeBytes = NameBytes(home);
     for (const MountEntry* mount : UserVolumes(table)) {
         if (!IsNetworkFileSystem(mount->fileSystemType) && mount->mountPoint != homeBytes)
             entries.push_back(VolumeEntry(*mount, labels));

@@ -16,8 +16,6 @@
 #include "shellext/shell_registry.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -75,7 +73,7 @@ int invoke(const QString& verb, const QStringList& arguments)
 {
     QStringList paths;
     for (const QString& path : arguments)
-        paths << QFileInfo(path).absoluteFilePath();
+        paths << (path.startsWith(u'/') ? path : AppPaths::currentFolder() + u'/' + path);
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString reason = ShellHost(registry).invokeVerb(paths, verb);
     if (!reason.isEmpty())
@@ -113,7 +111,7 @@ int main(int argc, char** argv)
     if (arguments == QStringList {QStringLiteral("--unregister")})
         return registration(false);
     if (arguments.size() == 2 && arguments.first() == QStringLiteral("--verb"))
-        return invoke(arguments.at(1), {QDir::currentPath()});
+        return invoke(arguments.at(1), {AppPaths::currentFolder()});
     if (arguments.size() >= 3 && arguments.first() == QStringLiteral("--verb"))
         return invoke(arguments.at(1), arguments.mid(2));
     return usage();

@@ -1,5 +1,6 @@
 #include "shellext/host/shell_host.h"
 
+#include "platform/name_bytes.h"
 #include "shellext/host/drop_data_object.h"
 #include "shellext/host/extension_module.h"
 #include "shellext/registry_keys.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,7 +55,7 @@ QString ShellHost::SelectionKind(const QStringList& paths)
     if (paths.isEmpty())
         return QStringLiteral("*");
     const QFileInfo first(paths.first());
-    if (!first.isDir())
+    if (struct stat info {}; ::stat(NameBytes(paths.first()).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return QStringLiteral("*");
     const QStorageInfo volume(first.absoluteFilePath());
     if (volume.isValid() && QDir(volume.rootPath()) == QDir(first.absoluteFilePath()))

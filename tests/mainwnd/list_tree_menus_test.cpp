@@ -2,6 +2,7 @@
 #include "wait_until.h"
 
 #include "app/instance/shared_data.h"
+#include "engine/text/command_line_arguments.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
@@ -10,6 +11,7 @@
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
+#include "platform/name_bytes.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -28,6 +30,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -426,6 +431,43 @@ TEST_F(NavigationTest, HandOverOfAMissingFolderIsReportedAndListsNothingElse)
     WaitForListing();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
     EXPECT_EQ(OrderedNames(), kAll);
+}
+
+// Names that the hand-over list once split or stripped, in a folder of such a name: the folder alone
+// lists itself, files are selected in their folder.
+TEST_F(NavigationTest, HandOverKeepsQuotesAndBarsOfEveryPath)
+{
+    const QByteArray root = NameBytes(m_files.path()) + '/';
+    const QList<QByteArray> folders = {"my \"best\" photos"};
+    const QList<QByteArray> names = {"dq\"double.jpg", "pipe|name.jpg", "plain.jpg"};
+    for (const QByteArray& folder : folders) {
+        ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0);
+        for (const QByteArray& name : names)
+            ::close(::open((root + folder + '/' + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    }
+    for (const QByteArray& folder : folders) {
+        const QString path = NameText(root + folder);
+        ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + JoinHerePaths({path})));
+        m_window->OnCommandLineHandedOver();
+        EXPECT_TRUE(WaitUntil([&] {
+            return OrderedNames() == QStringList {"dq\"double.jpg", "pipe|name.jpg", "plain.jpg"};
+        })) << OrderedNames().join(u',').toStdString();
+        WaitForListing();
+        EXPECT_EQ(List().Model().GetFolderPath(), path);
+
+        const QStringList files = {path + QStringLiteral("/dq\"double.jpg"), path + QStringLiteral("/pipe|name.jpg")};
+        ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + JoinHerePaths(files)));
+        m_window->OnCommandLineHandedOver();
+        EXPECT_TRUE(WaitUntil([&] {
+            return SelectedNames() == QStringList {"dq\"double.jpg", "pipe|name.jpg"};
+        })) << SelectedNames().join(u',').toStdString();
+        WaitForListing();
+    }
+    for (const QByteArray& folder : folders) {
+        for (const QByteArray& name : names)
+            ::unlink((root + folder + '/' + name).constData());
+        ::rmdir((root + folder).constData());
+    }
 }
 
 // The picture viewer shows the one selected file and follows the selection.

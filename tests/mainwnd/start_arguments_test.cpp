@@ -1,5 +1,7 @@
+#include "engine/text/command_line_arguments.h"
 #include "mainwnd/qt_translations.h"
 #include "mainwnd/start_arguments.h"
+#include "platform/name_bytes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +13,9 @@
 #include <QTranslator>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +62,29 @@ TEST_F(StartArguments, PathsBecomeTheHandOverList)
         EXPECT_EQ(request.kind, StartRequest::Kind::Run) << test.arguments.join(u' ').toStdString();
         EXPECT_EQ(request.commandLine, test.commandLine) << test.arguments.join(u' ').toStdString();
     }
+}
+
+// Names that the hand-over list once dropped or split, and names that are not UTF-8.
+TEST_F(StartArguments, AnyPathComesThroughWhole)
+{
+    const QByteArray folder = NameBytes(m_dir.path()) + '/';
+    const QList<QByteArray> names = {"pipe|name.jpg", "dq\"double.jpg", "my \"best\" photos", "it's $HOME \\ `x`",
+                                     "new\nline\r",   "caf\xe9.txt",    "100%7C.txt",         "-dash"};
+    QStringList arguments = {QStringLiteral("--")};
+    for (const QByteArray& name : names) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+        arguments.append(NameText(name));
+    }
+    const StartRequest request = Parse(arguments);
+    for (const QByteArray& name : names)
+        ::unlink((folder + name).constData());
+    ASSERT_EQ(request.kind, StartRequest::Kind::Run) << request.message.toStdString();
+    const QStringList paths = SplitHerePaths(ParseHereArgument(u'"' + request.commandLine + u'"'));
+    ASSERT_EQ(paths.size(), names.size()) << request.commandLine.toStdString();
+    for (qsizetype index = 0; index < names.size(); ++index)
+        EXPECT_EQ(NameBytes(paths[index]), folder + names[index]);
 }
 
 TEST_F(StartArguments, HelpVersionAndErrors)

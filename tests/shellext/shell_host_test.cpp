@@ -1,6 +1,8 @@
 #include "test_environment.h"
 
+#include "engine/text/command_line_arguments.h"
 #include "file_contents.h"
+#include "platform/name_bytes.h"
 #include "shellext/class_ids.h"
 #include "shellext/host/shell_host.h"
 #include "shellext/launcher_entries.h"
@@ -15,7 +17,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+void WriteBytes(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.constData();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+}
+
+QByteArray ShellQuoted(QByteArray text)
+{
+    return '\'' + text.replace('\'', "'\\''") + '\'';
+}
 
 TEST(ShellHost, SelectionKindFollowsTheFirstItem)
 {
@@ -45,7 +64,8 @@ protected:
     QString program() const { return m_install.filePath(QStringLiteral("quillmark")); }
 
     // Exit code; the error stream in `errors`.
-    int run(const QStringList& arguments, QString* errors = nullptr, const QString& folder = QString())
+    int run(const QStringList& arguments, QString* errors = nullptr, const QString& folder = QString(),
+            const QString& program = QString())
     {
         QProcess process;
         process.setWorkingDirectory(folder);
@@ -53,7 +73,7 @@ protected:
         environment.insert(QStringLiteral("QMK_FAKE_ARGV_FILE"), m_record);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
-        process.start(host(), arguments);
+        process.start(program.isEmpty() ? host() : program, arguments);
         if (!process.waitForFinished(60'000))
             return -1;
         if (errors)
@@ -127,6 +147,59 @@ TEST_F(InstalledExtensionTest, HostStartsTheProgramBesideTheModuleWithTheSelecti
     EXPECT_EQ(run({QStringLiteral("--verb"), QStringLiteral("verb1"), folder}, &errors), 1);
     EXPECT_TRUE(errors.contains(QStringLiteral("QMKMenuHandler: Error 2 while starting ") + program()))
         << errors.toStdString();
+    run({QStringLiteral("--unregister")});
+}
+
+// Each file manager's entry hands a selection of names that a shell, a list or a text encoding could
+// break to the host, and the program receives every path byte for byte.
+TEST_F(InstalledExtensionTest, EveryFileManagerEntryCarriesAnyPathWhole)
+{
+    for (const char* folder : {"/data/kio", "/data/nautilus", "/data/nemo", "/config/Thunar"})
+        ASSERT_TRUE(QDir().mkpath(TestHome() + QString::fromUtf8(folder)));
+    ASSERT_EQ(run({QStringLiteral("--register")}), 0);
+    const QByteArray work = NameBytes(m_work.path()) + '/';
+    const QList<QByteArray> names = {"my \"best\" photos", "pipe|name.jpg", "dq\"double.jpg", "it's $HOME \\ `x` %7C",
+                                     "new\nline",          "caf\xe9.jpg",   "-dash"};
+    QByteArray quotedPaths;
+    QByteArray quotedNames;
+    for (const QByteArray& name : names) {
+        if (name.startsWith("my"))
+            ASSERT_EQ(::mkdir((work + name).constData(), 0755), 0);
+        else
+            WriteBytes(work + name, "x");
+        quotedPaths += ' ' + ShellQuoted(work + name);
+        quotedNames += ' ' + ShellQuoted(name);
+    }
+    // How each one runs its entry: the Exec keys and the actions are read as a shell reads them, %F
+    // becoming the quoted paths; Nautilus runs its script in the folder with the selected names.
+    const auto command = [&](const QString& file, const QByteArray& key) {
+        QByteArray text = ReadFileBytes(file);
+        text = text.mid(text.indexOf(key) + key.size());
+        text = text.left(text.indexOf(key.startsWith('<') ? "</" : "\n"));
+        text.replace("&apos;", "'").replace("&quot;", "\"").replace("&lt;", "<").replace("&gt;", ">");
+        return text.replace("&amp;", "&").replace("%F", quotedPaths);
+    };
+    const QList<QByteArray> commands = {
+        command(ApplicationEntryPath(), "Exec="),
+        command(ServiceMenuPath(), "Exec="),
+        command(NemoActionPath(), "Exec="),
+        command(ThunarActionsPath(), "<command>"),
+        "cd " + ShellQuoted(work) + " && " + ShellQuoted(NameBytes(NautilusScriptPath())) + quotedNames,
+    };
+    for (const QByteArray& line : commands) {
+        QFile::remove(m_record);
+        WriteBytes(work + "run.sh", line + '\n');
+        ASSERT_EQ(run({m_work.filePath(QStringLiteral("run.sh"))}, nullptr, {}, QStringLiteral("/bin/sh")), 0)
+            << line.constData();
+        ASSERT_TRUE(WaitForFile(m_record));
+        const QStringList recorded = RecordedArguments(m_record);
+        ASSERT_EQ(recorded.size(), 2) << line.constData();
+        const QStringList paths = SplitHerePaths(ParseHereArgument(recorded[1]));
+        ASSERT_EQ(paths.size(), names.size()) << line.constData();
+        for (qsizetype index = 0; index < names.size(); ++index)
+            EXPECT_EQ(NameBytes(paths[index]), work + names[index]) << line.constData();
+    }
+    ::unlink((work + "caf\xe9.jpg").constData());
     run({QStringLiteral("--unregister")});
 }
 

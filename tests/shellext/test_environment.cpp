@@ -1,4 +1,5 @@
 #include "test_environment.h"
+#include "platform/name_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ QStringList RecordedArguments(const QString& path)
         return {};
     QStringList arguments;
     for (const QByteArray& argument : file.readAll().split('\0'))
-        arguments << QFile::decodeName(argument);
+        arguments << NameText(argument);
     arguments.removeLast();
     return arguments;
 }
