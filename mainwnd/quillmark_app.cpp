@@ -13,6 +13,7 @@
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 #include "platform/app_paths.h"
+#include "platform/fileops/temp_journal.h"
 #include "platform/profile_store.h"
 #include "script/script_engine.h"
 #include "ui/font_face.h"
@@ -104,6 +105,13 @@ int CQuillmarkApp::Run(int argc, char** argv)
     CCustomOccManager::Instance().Install();
     InitUseSystemColors();
 
+    // A move killed half-way leaves a temporary copy; the journal lets the next start name it.
+    const QString dataFolder = AppPaths::dataFolder();
+    const QByteArray tempJournal =
+        dataFolder.isEmpty() ? QByteArray() : QFile::encodeName(dataFolder + QStringLiteral("/journal"));
+    if (!tempJournal.isEmpty())
+        startTempJournal(tempJournal);
+
     InstanceMessageServer instanceServer;
     instanceServer.Listen(InstanceSocketPath());
     {
@@ -113,6 +121,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
                          &CQuillmarkDlg::OnCommandLineHandedOver);
         ScheduleStartScreenshot(window);
         ScheduleLastCrashNotice(window);
+        ScheduleLeftTemporariesNotice(window, tempJournal);
         window.exec();
     }
     StopScriptEngine();
