@@ -319,6 +319,8 @@ void RenameWalk::NoteItemsBeforeTheWalk()
 // the time of the one they were made in.
 void RenameWalk::NoteFolderTime(QByteArray folder)
 {
+    if (m_foldersNoted.contains(folder))
+        return;
     FileTimes times;
     while (!folder.isEmpty() && !readFileTimes(folder, times, LinkHandling::NoFollow).ok())
         folder.truncate(qMax<qsizetype>(0, folder.lastIndexOf('/')));
