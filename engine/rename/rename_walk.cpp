@@ -250,8 +250,12 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     ReportApplyFailure(pair.row, newPath, applied.failure);
     if (pair.isFolder) {
         m_folderRenamed = true;
-        if (result.kind == RenameHistoryKind::Moved)
+        if (result.kind == RenameHistoryKind::Moved) {
             m_renamedFolders.Add(oldPath, newPath);
+            // A noted path may now name another folder; one noted twice is restored by the older
+            // entry last.
+            m_foldersNoted.clear();
+        }
     }
 }
 

@@ -121,16 +121,13 @@ std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryLi
     return lifted;
 }
 
-// The folders whose items the entry moved get back the modified time they had before; a folder
-// that is gone has nothing to restore.
-void RestoreFolderTimes(const RENAMEHISTORY& entry, const RenamedFolders& foldersBack, int renamesBefore)
+// Right after an entry is taken back its folders are as the change found them: they get back the
+// modified time they had then. A folder that is gone has nothing to restore.
+void RestoreFolderTimes(const RENAMEHISTORY& entry)
 {
-    for (const FolderModifiedTime& folder : entry.folderTimes) {
-        QByteArray path = foldersBack.Resolve(folder.path + '/', renamesBefore);
-        path.chop(1);
-        writeFileTimes(path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
+    for (const FolderModifiedTime& folder : entry.folderTimes)
+        writeFileTimes(folder.path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
                        LinkHandling::NoFollow);
-    }
 }
 
 QString FailureLine(const RENAMEHISTORY& entry, const QString& failure)
@@ -194,14 +191,11 @@ void CRenameRun::UndoNow()
         keep[index] = !UndoName(entry, log, failure);
         if (keep[index])
             failures.push_back(FailureLine(entry, failure));
+        else
+            RestoreFolderTimes(entry);
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
-    }
-    // Newest first, so that a folder noted twice (renamed in between) ends with its first time.
-    for (size_t index = history.size(); index-- > 0;) {
-        if (!keep[index])
-            RestoreFolderTimes(history[index], foldersBack, foldersBefore[index]);
     }
     for (size_t index = history.size(); index-- > 0;) {
         RENAMEHISTORY& entry = history[index];
