@@ -1,12 +1,17 @@
 #include "main_window_fixture.h"
 
 #include "mainwnd/criteria_panels.h"
+#include "platform/fileops/system_error_text.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace {
 
@@ -48,6 +53,48 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_TRUE(m_window->UndoList().empty());
     WaitForListing();
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+}
+
+// What undo cannot put back is named with the reason in a box of its own, which the listing that
+// follows does not replace; only a click closes it.
+TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
+    CreateFile(QStringLiteral("one.txt"));  // something new took the old name meanwhile
+
+    QString failureBox;
+    bool openAfterTheListing = false;
+    auto* watcher = new QTimer(m_window.get());
+    watcher->setInterval(20);
+    QObject::connect(watcher, &QTimer::timeout, watcher, [this, watcher, &failureBox, &openAfterTheListing] {
+        QWidget* box = QApplication::activeModalWidget();
+        QString text;
+        for (const QLabel* label : box ? box->findChildren<QLabel*>() : QList<QLabel*>())
+            text += label->text();
+        if (!text.contains(QStringLiteral("无法撤销")))
+            return;
+        watcher->stop();
+        failureBox = text;
+        openAfterTheListing = WaitUntil([this] { return !m_window->IsListingBusy(); }) && box->isVisible();
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                button->click();
+                break;
+            }
+        }
+    });
+    watcher->start();
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+
+    EXPECT_EQ(failureBox, QStringLiteral("1 个项目已撤销，1 个项目无法撤销。\n\n'")
+                              + FilePath(QStringLiteral("新-one.txt")) + QStringLiteral("': ")
+                              + systemErrorText(EEXIST));
+    EXPECT_TRUE(openAfterTheListing);
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("two.txt"))));
+    EXPECT_EQ(m_window->UndoList().size(), 1u);
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)
