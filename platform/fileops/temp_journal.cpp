@@ -34,7 +34,7 @@ QList<QByteArray> JournalFolderNames(const QByteArray& folder)
     DIR* dir = ::opendir(folder.constData());
     if (dir == nullptr)
         return names;
-    while (const dirent* entry = ::readdir(dir))
+    while (const dirent* entry = ::readdir(dir))  // NOLINT(concurrency-mt-unsafe): a stream of its own
         names.push_back(QByteArray(entry->d_name));
     ::closedir(dir);
     return names;
