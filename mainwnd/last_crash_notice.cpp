@@ -1,9 +1,13 @@
 #include "last_crash_notice.h"
 
 #include "app/crash/crash_notice.h"
+#include "platform/fileops/temp_journal.h"
+#include "platform/name_bytes.h"
 #include "ui/extended_message_box.h"
 #include "ui/system_message_box.h"
 
+#include <QFile>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,5 +25,25 @@ void ScheduleLastCrashNotice(QWidget& window)
         if (!report.isEmpty())
             ShowSystemMessageBox(&window, LastCrashNoticeText(report), QStringLiteral("Quillmark"),
                                  kMbOk | kMbIconWarning);
+    });
+}
+
+QString LeftTemporariesNoticeText(const std::vector<QByteArray>& paths)
+{
+    QStringList names;
+    for (const QByteArray& path : paths)
+        names << NameText(path);
+    return QStringLiteral("Quillmark 上次运行时在移动或撤销中被中断，留下了以下临时文件（隐藏文件，名称以 \".qmk-\" "
+                          "开头）。它们是未完成移动的项目的副本或被替换的旧文件，请检查其内容后保留或删除：\n\n%1")
+        .arg(names.join(u'\n'));
+}
+
+void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArray& journalFolder)
+{
+    QTimer::singleShot(0, &window, [&window, journalFolder] {
+        const std::vector<QByteArray> left = takeLeftTemporaries(journalFolder);
+        if (!left.empty())
+            ExtendedMessageBox(&window, LeftTemporariesNoticeText(left), QStringLiteral("Quillmark"),
+                               kMbOk | kMbIconWarning);
     });
 }

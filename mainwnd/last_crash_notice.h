@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -10,3 +13,10 @@ QString LastCrashNoticeText(const QString& reportPath);
 // Once the window is up: when the last run crashed, a box tells where its report is. The note
 // is used up, so the box shows once.
 void ScheduleLastCrashNotice(QWidget& window);
+
+// What the user is told at the start about temporary copies that an interrupted run left.
+QString LeftTemporariesNoticeText(const std::vector<QByteArray>& paths);
+
+// Once the window is up: when ended runs of the program left temporary items (a move to another
+// file system, or its undo, killed half-way), a box names them. Each is named once.
+void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArray& journalFolder);

@@ -13,6 +13,7 @@
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 #include "platform/app_paths.h"
+#include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "script/script_engine.h"
@@ -103,6 +104,13 @@ int CQuillmarkApp::Run(int argc, char** argv)
     CCustomOccManager::Instance().Install();
     InitUseSystemColors();
 
+    // A move killed half-way leaves a temporary copy; the journal lets the next start name it.
+    const QString dataFolder = AppPaths::dataFolder();
+    const QByteArray tempJournal =
+        dataFolder.isEmpty() ? QByteArray() : NameBytes(dataFolder + QStringLiteral("/journal"));
+    if (!tempJournal.isEmpty())
+        startTempJournal(tempJournal);
+
     InstanceMessageServer instanceServer;
     instanceServer.Listen(InstanceSocketPath());
     {
@@ -111,6 +119,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
         window.ServeHandOver(instanceServer);
         ScheduleStartScreenshot(window);
         ScheduleLastCrashNotice(window);
+        ScheduleLeftTemporariesNotice(window, tempJournal);
         window.exec();
     }
     StopScriptEngine();

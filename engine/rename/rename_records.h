@@ -28,6 +28,13 @@ enum class RenameHistoryKind {
     AttributesOnly,  // no new path
 };
 
+// A folder's modified time before the run first changed what it holds, to the nanosecond.
+struct FolderModifiedTime {
+    QByteArray path;
+    int64_t seconds = 0;
+    uint32_t nanoseconds = 0;
+};
+
 // One performed change of the last run. Times are seconds since 1970; 0 = unknown, left alone.
 struct RENAMEHISTORY {
     QByteArray oldPath;
@@ -46,6 +53,8 @@ struct RENAMEHISTORY {
     uint32_t accessedNanoseconds = 0;
     // Folders made for this change along the new path, outermost first; undo removes them when empty.
     std::vector<QByteArray> createdFolders {};
+    // The folders this change was the first to touch (its own, the target's nearest existing one).
+    std::vector<FolderModifiedTime> folderTimes {};
 };
 
 // Oldest first.

@@ -7,6 +7,7 @@
 #include "filelist/model/new_name_rules.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
+#include "platform/file_times.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -77,6 +79,11 @@ RenameWalk::End RenameWalk::Run()
         }
         m_run.m_host.SetWaitCursor(true);
     }
+    // Only failed changes touched these folders since the last one that worked: nothing of them
+    // is left for undo to take back, so their times come back now.
+    for (const FolderModifiedTime& folder : std::exchange(m_folderTimes, {}))
+        writeFileTimes(folder.path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
+                       LinkHandling::NoFollow);
     WritePendingTimes();
     return end;
 }
@@ -87,9 +94,28 @@ void RenameWalk::WritePendingTimes()
         // A folder renamed after it was walked over (its parent, say) is found where it is now.
         times.path = m_renamedFolders.Resolve(times.path + '/', times.renamesBefore);
         times.path.chop(1);
-        ReportApplyFailure(times.row, times.path, m_run.WritePendingTimes(times));
+        const QString failure = m_run.WritePendingTimes(times);
+        ReportApplyFailure(times.row, times.path, failure);
+        // A row that was counted for these times alone was not processed after all.
+        RenameHistoryList& history = m_run.m_host.UndoList();
+        if (!failure.isEmpty() && times.historyIndex < history.size()
+            && history[times.historyIndex].kind == RenameHistoryKind::AttributesOnly
+            && !history[times.historyIndex].attributesChanged)
+            --m_run.m_processedCount;
     }
     m_pendingTimes.clear();
+    // Undo has nothing to take back from a row whose every change failed.
+    RenameHistoryList& history = m_run.m_host.UndoList();
+    std::erase_if(history, [](const RENAMEHISTORY& entry) {
+        return entry.kind == RenameHistoryKind::AttributesOnly && !entry.attributesChanged && !entry.timesChanged;
+    });
+}
+
+// A row counts as one error however many of its changes failed.
+void RenameWalk::CountError(int row)
+{
+    if (m_failedRows.insert(row).second)
+        ++m_errors;
 }
 
 bool RenameWalk::CheckCancelKeys()
@@ -164,6 +190,8 @@ MoveOrCopyResult RenameWalk::Attempt(const RENAMEPAIR& pair, const QByteArray& o
     // or a swap), one that stays at its name, or one that an earlier pair just put there.
     if (replace && m_heldItems.Holds(oldPath, newPath))
         return {systemErrorStatus(EEXIST), RenameHistoryKind::Moved, {}};
+    NoteFolderTime(oldPath.left(oldPath.lastIndexOf('/')));
+    NoteFolderTime(newPath.left(newPath.lastIndexOf('/')));
     return m_run.MoveOrCopyItem(oldPath, newPath, pair.hasNewLocation, pair.isFolder,
                                 m_run.m_settings.allowFolderCreation, replace);
 }
@@ -201,6 +229,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     RENAMEHISTORY& entry =
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
     entry.createdFolders = std::move(result.createdFolders);
+    entry.folderTimes = std::exchange(m_folderTimes, {});
     if (m_run.m_settings.overwriteTargetFiles) {
         if (result.kind == RenameHistoryKind::Moved)
             m_heldItems.Moved(oldPath, newPath, pair.isFolder);
@@ -226,15 +255,19 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     ReportApplyFailure(pair.row, newPath, applied.failure);
     if (pair.isFolder) {
         m_folderRenamed = true;
-        if (result.kind == RenameHistoryKind::Moved)
+        if (result.kind == RenameHistoryKind::Moved) {
             m_renamedFolders.Add(oldPath, newPath);
+            // A noted path may now name another folder; one noted twice is restored by the older
+            // entry last.
+            m_foldersNoted.clear();
+        }
     }
 }
 
 bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                         const PlatformStatus& status)
 {
-    ++m_errors;
+    CountError(pair.row);
     QString message = QStringLiteral("Item '") + NameText(oldPath) + QStringLiteral("' could not be renamed.");
     if (isNameConflict(status))
         message +=
@@ -264,7 +297,7 @@ void RenameWalk::ReportApplyFailure(int row, const QByteArray& path, const QStri
 {
     if (failure.isEmpty())
         return;
-    ++m_errors;
+    CountError(row);
     m_log.WriteLine(QStringLiteral("Attributes or timestamps of '") + NameText(path)
                     + QStringLiteral("' could not be changed.\nError: ") + failure);
     m_run.m_list.SetItemStatus(row, ItemStatusFailed, QStringLiteral("错误 ") + failure);
@@ -289,4 +322,18 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         if (uint32_t before = 0; attributes && readOwnFileAttributes(path, before).ok())
             m_attributesBefore[index] = before;
     }
+}
+
+// The nearest folder that exists: folders made on the way are removed by undo, which then puts back
+// the time of the one they were made in.
+void RenameWalk::NoteFolderTime(QByteArray folder)
+{
+    if (m_foldersNoted.contains(folder))
+        return;
+    FileTimes times;
+    while (!folder.isEmpty() && !readFileTimes(folder, times, LinkHandling::NoFollow).ok())
+        folder.truncate(qMax<qsizetype>(0, folder.lastIndexOf('/')));
+    if (folder.isEmpty() || !m_foldersNoted.insert(folder).second)
+        return;
+    m_folderTimes.push_back({folder, times.modified.seconds, times.modified.nanoseconds});
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class CActivityLog;
@@ -40,12 +41,14 @@ private:
     bool Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                 const PlatformStatus& status);
     void ReportApplyFailure(int row, const QByteArray& path, const QString& failure);
+    void CountError(int row);
     bool CheckCancelKeys();
     MoveOrCopyResult Attempt(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                              bool replace);
     void WritePendingTimes();
 
     void NoteItemsBeforeTheWalk();
+    void NoteFolderTime(QByteArray folder);
 
     CRenameRun& m_run;
     std::vector<RENAMEPAIR>& m_pairs;
@@ -61,6 +64,11 @@ private:
     std::vector<std::optional<FileTimes>> m_timesBefore;
     std::vector<PendingTimes> m_pendingTimes;
     int64_t m_renamed = 0;
+    // The modified times of the folders a change may touch, read before the first one does; those
+    // not yet handed to a history entry wait in m_folderTimes.
+    std::unordered_set<QByteArray> m_foldersNoted;
+    std::vector<FolderModifiedTime> m_folderTimes;
+    std::unordered_set<int> m_failedRows;
     int64_t m_errors = 0;
     bool m_ignoreAll = false;
     bool m_folderRenamed = false;

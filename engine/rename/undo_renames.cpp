@@ -8,7 +8,10 @@
 #include "platform/fileops/file_operations.h"
 #include "platform/name_bytes.h"
 
+#include <QStringList>
+
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -43,8 +46,8 @@ void RemoveCreatedFolders(const RENAMEHISTORY& entry)
 }
 
 // Takes back one entry's name change; false when it stays in the undo list, in the form a second
-// undo can finish.
-bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
+// undo can finish, with the reason in `failure`.
+bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
 {
     switch (entry.kind) {
     case RenameHistoryKind::Copied:
@@ -61,6 +64,7 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
         if (!moved.ok()) {
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
                               .arg(NameText(entry.newPath), NameText(entry.oldPath), moved.text));
+            failure = moved.text;
             return false;
         }
         log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
@@ -75,6 +79,72 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log)
         return true;
     }
     return true;
+}
+
+// Where each entry's item stands after the whole run: at the path the entry gives, as moved by the
+// folder renames after it.
+std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
+{
+    RenamedFolders renamed;
+    std::vector<int> renamesBefore;
+    for (const RENAMEHISTORY& entry : history) {
+        renamesBefore.push_back(renamed.Count());
+        if (entry.isFolder && entry.kind == RenameHistoryKind::Moved)
+            renamed.Add(entry.oldPath, entry.newPath);
+    }
+    std::vector<QByteArray> paths;
+    for (size_t index = 0; index < history.size(); ++index) {
+        const QByteArray& path = history[index].newPath.isEmpty() ? history[index].oldPath : history[index].newPath;
+        const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+        paths.push_back(renamed.Resolve(folder, renamesBefore[index]) + path.mid(folder.size()));
+    }
+    return paths;
+}
+
+// A folder that the run made read-only keeps its items from being renamed back, and itself from
+// leaving its new parent: the bit goes first. Returns the attributes each folder had, to set them
+// again on one that stays in the undo list.
+std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryList& history,
+                                                           const std::vector<QByteArray>& paths)
+{
+    std::vector<std::optional<uint32_t>> lifted(history.size());
+    for (size_t index = 0; index < history.size(); ++index) {
+        const RENAMEHISTORY& entry = history[index];
+        const bool madeReadOnly = entry.attributesChanged && (entry.attributes & FileAttribute::ReadOnly) == 0;
+        uint32_t now = 0;
+        if (!entry.isFolder || !madeReadOnly || !readOwnFileAttributes(paths[index], now).ok()
+            || (now & FileAttribute::ReadOnly) == 0)
+            continue;
+        if (writeFileAttributes(paths[index], now & ~FileAttribute::ReadOnly).ok())
+            lifted[index] = now;
+    }
+    return lifted;
+}
+
+// Right after an entry is taken back its folders are as the change found them: they get back the
+// modified time they had then. A folder that is gone has nothing to restore.
+void RestoreFolderTimes(const RENAMEHISTORY& entry)
+{
+    for (const FolderModifiedTime& folder : entry.folderTimes)
+        writeFileTimes(folder.path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
+                       LinkHandling::NoFollow);
+}
+
+QString FailureLine(const RENAMEHISTORY& entry, const QString& failure)
+{
+    const QByteArray& path = entry.newPath.isEmpty() ? entry.oldPath : entry.newPath;
+    return QStringLiteral("'%1': %2").arg(NameText(path), failure);
+}
+
+QString UndoFailureText(const QString& status, QStringList failures)
+{
+    constexpr qsizetype kShownLines = 20;
+    const qsizetype more = failures.size() - kShownLines;
+    if (more > 0) {
+        failures.resize(kShownLines);
+        failures.push_back(QStringLiteral("... (+%1)").arg(more));
+    }
+    return status + QStringLiteral("\n\n") + failures.join(u'\n');
 }
 
 // Copies and created folders keep nothing of the run at the old path to restore.
@@ -107,27 +177,45 @@ void CRenameRun::UndoNow()
     // An entry's old path holds for the moment its name came back; the older folder renames taken
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
+    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history);
+    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun);
     std::vector<bool> keep(history.size(), false);
     std::vector<int> foldersBefore(history.size(), 0);
+    QStringList failures;
     RenamedFolders foldersBack;
     for (size_t index = history.size(); index-- > 0;) {
         RENAMEHISTORY& entry = history[index];
         const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
         const QByteArray movedFrom = entry.newPath;
-        keep[index] = !UndoName(entry, log);
+        QString failure;
+        keep[index] = !UndoName(entry, log, failure);
+        if (keep[index])
+            failures.push_back(FailureLine(entry, failure));
+        else
+            RestoreFolderTimes(entry);
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
     }
     for (size_t index = history.size(); index-- > 0;) {
         RENAMEHISTORY& entry = history[index];
-        if (keep[index] || !RestoresAtOldPath(entry))
+        if (keep[index]) {
+            // It stays as the run left it, read-only bit and all.
+            const QByteArray& path = pathsAfterTheRun[index];
+            const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+            if (lifted[index])
+                writeFileAttributes(foldersBack.Resolve(folder, foldersBefore[index]) + path.mid(folder.size()),
+                                    *lifted[index]);
+            continue;
+        }
+        if (!RestoresAtOldPath(entry))
             continue;
         const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/') + 1);
         entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
         if (const QString failure = RestoreAttributesAndTimes(entry); !failure.isEmpty()) {
             log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
                               .arg(NameText(entry.oldPath), failure));
+            failures.push_back(FailureLine(entry, failure));
             keep[index] = true;
         }
     }
@@ -140,7 +228,12 @@ void CRenameRun::UndoNow()
     log.Close();
     history = std::move(kept);
     m_host.RefreshFileList();
-    m_host.SetStatusMessage(
-        history.empty() ? QStringLiteral("上一个更改成功撤销。")
-                        : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size()));
+    const QString status = history.empty()
+                               ? QStringLiteral("上一个更改成功撤销。")
+                               : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size());
+    m_host.SetStatusMessage(status);
+    // The status line gives way to the listing at once; what could not be undone stays in a box
+    // until it is closed.
+    if (!failures.isEmpty())
+        m_host.ShowMessage(UndoFailureText(status, failures), MessageIcon::Warning);
 }

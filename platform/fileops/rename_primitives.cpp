@@ -2,6 +2,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/temp_journal.h"
 
 #include <QRandomGenerator>
 
@@ -26,6 +27,7 @@ QByteArray folderOf(const QByteArray& path)
 QByteArray freshTempPath(const QByteArray& folder)
 {
     static std::atomic<quint64> counter {0};
+    noteTempFolder(folder);
     // A dot name, so that a file manager showing the folder meanwhile hides it.
     return folder + ".qmk-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter) + '-'
            + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";

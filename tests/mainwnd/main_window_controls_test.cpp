@@ -220,6 +220,26 @@ TEST_F(MainWindowTest, LastCrashIsToldOnceInAWindow)
     EXPECT_FALSE(QFileInfo::exists(notePath));
 }
 
+// The journal of a run that was killed while a temporary copy stood in the listed folder.
+TEST_F(MainWindowTest, ATemporaryCopyLeftByAKilledRunIsToldOnceInAWindow)
+{
+    const QString journal = m_settings.filePath(QStringLiteral("journal"));
+    ASSERT_TRUE(QDir().mkpath(journal));
+    QFile notes(journal + QStringLiteral("/temporaries-4242"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QFile::encodeName(m_files.path() + u'/').toHex() + '\n');
+    notes.close();
+    CreateFile(QStringLiteral(".qmk-4242-1-x1.tmp"));
+
+    CreateWindow();
+    QString shown;
+    OnNextBox([&](QWidget* box) { shown = BoxText(box); });
+    ScheduleLeftTemporariesNotice(*m_window, QFile::encodeName(journal));
+    EXPECT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains(FilePath(QStringLiteral(".qmk-4242-1-x1.tmp"))));
+    EXPECT_FALSE(notes.exists());
+}
+
 // A dialog whose rows need more height than the work area gives is shown at a lower zoom; the
 // lowered zoom stays for the next dialogs, and a dialog that fits changes nothing.
 TEST(DialogZoom, TallDialogLowersTheZoomForGood)

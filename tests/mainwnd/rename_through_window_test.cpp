@@ -2,14 +2,19 @@
 
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_status_bar.h"
+#include "platform/fileops/system_error_text.h"
 #include "ui/dialog_status.h"
 #include "ui/separator.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <cerrno>
 
 namespace {
 
@@ -53,6 +58,48 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"))
         << "the folder listed again after the undo does not replace its message";
+}
+
+// What undo cannot put back is named with the reason in a box of its own, which the listing that
+// follows does not replace; only a click closes it.
+TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
+    CreateFile(QStringLiteral("one.txt"));  // something new took the old name meanwhile
+
+    QString failureBox;
+    bool openAfterTheListing = false;
+    auto* watcher = new QTimer(m_window.get());
+    watcher->setInterval(20);
+    QObject::connect(watcher, &QTimer::timeout, watcher, [this, watcher, &failureBox, &openAfterTheListing] {
+        QWidget* box = QApplication::activeModalWidget();
+        QString text;
+        for (const QLabel* label : box ? box->findChildren<QLabel*>() : QList<QLabel*>())
+            text += label->text();
+        if (!text.contains(QStringLiteral("无法撤销")))
+            return;
+        watcher->stop();
+        failureBox = text;
+        openAfterTheListing = WaitUntil([this] { return !m_window->IsListingBusy(); }) && box->isVisible();
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isVisible()) {
+                button->click();
+                break;
+            }
+        }
+    });
+    watcher->start();
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+
+    EXPECT_EQ(failureBox, QStringLiteral("1 个项目已撤销，1 个项目无法撤销。\n\n'")
+                              + FilePath(QStringLiteral("新-one.txt")) + QStringLiteral("': ")
+                              + systemErrorText(EEXIST));
+    EXPECT_TRUE(openAfterTheListing);
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("two.txt"))));
+    EXPECT_EQ(m_window->UndoList().size(), 1u);
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)

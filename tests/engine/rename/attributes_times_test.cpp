@@ -107,8 +107,7 @@ TEST_F(RenameTest, AStampWhoseValueIsZeroIsLeftAlone)
     EXPECT_EQ(ModifiedSeconds(path("a.txt")), kJan2001);
     EXPECT_NE(list.GetItemStatus(row) & ItemStatusFailed, uint32_t(ItemStatusFailed));
     EXPECT_EQ(run->GetProcessedCount(), 0);
-    ASSERT_EQ(host.undoList.size(), 1u);
-    EXPECT_FALSE(host.undoList[0].timesChanged);
+    EXPECT_TRUE(host.undoList.empty()) << "nothing was changed, so there is nothing to undo";
 }
 
 TEST(StampTimes, ModesFollowTheirOrder)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include <sys/mount.h>
 #include <sys/vfs.h>
 
 namespace {
@@ -28,9 +29,13 @@ CasefoldMount::CasefoldMount()
 
 CasefoldMount::~CasefoldMount()
 {
-    if (m_mounted)
-        QProcess::execute(QStringLiteral("fusermount3"),
-                          {QStringLiteral("-u"), QStringLiteral("-z"), m_folder.filePath(QStringLiteral("mount"))});
+    if (!m_mounted)
+        return;
+    // The program ends with its mount; the superuser unmounts directly should fusermount3 refuse.
+    const QStringList arguments {QStringLiteral("-u"), QStringLiteral("-z"),
+                                 m_folder.filePath(QStringLiteral("mount"))};
+    if (QProcess::execute(QStringLiteral("fusermount3"), arguments) != 0)
+        ::umount2(Path().constData(), MNT_DETACH);
 }
 
 QByteArray CasefoldMount::Path() const

@@ -144,6 +144,28 @@ TEST_F(RenameTest, AFailedCrossFileSystemReplaceKeepsTheOldTarget)
     EXPECT_TRUE(host.undoList.empty());
 }
 
+// Neither the attributes nor the folder's times, written after the walk, can be changed: one row,
+// one error, and nothing for undo.
+TEST_F(RenameTest, AFolderRowOnAReadOnlyMountIsOneFailureAndNothingToUndo)
+{
+    QString why;
+    if (!mountAt("ro", {}, "size=1m", why))
+        GTEST_SKIP() << why.toStdString();
+    makeFolder("ro/f");
+    remountReadOnly("ro");
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2010, 0, false};
+    const int row = AddRow("f", "f", "ro");
+    list.SetItemNewAttributes(row, FileAttribute::Archive | FileAttribute::Directory);
+    list.SetItemNewModified(row, kJan2010);
+    Rename();
+    EXPECT_EQ(host.LastStatus(), "0 个项目成功处理。\n\n1 个错误。");
+    EXPECT_EQ(list.GetItemStatus(row), uint32_t(ItemStatusFailed));
+    EXPECT_TRUE(host.undoList.empty());
+}
+
 // Two names of one file are two items: neither name is dropped unasked.
 TEST_F(RenameTest, AHardLinkIsANameOfItsOwn)
 {

@@ -496,7 +496,8 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
         if (found->mode != entry->mode || found->attributes != entry->attributes)
             return QStringLiteral("undo did not restore the attributes of %1").arg(name);
         const bool timed = m_timedItems.contains(entry.key());
-        if ((timed || !entry->folder) && !SameTime(found->modified, entry->modified))
+        // Every folder's too: undo puts back the times of those whose items the run moved.
+        if (!SameTime(found->modified, entry->modified))
             return QStringLiteral("undo did not restore the modified time of %1").arg(name);
         if ((timed || !entry->folder) && !SameTime(found->accessed, entry->accessed))
             return QStringLiteral("undo did not restore the accessed time of %1").arg(name);

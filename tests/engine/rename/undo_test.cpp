@@ -3,7 +3,12 @@
 #include "engine/text/attributes.h"
 #include "platform/file_attributes.h"
 
+#include "platform/fileops/system_error_text.h"
+
 #include <QDir>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -81,12 +86,67 @@ TEST_F(RenameTest, UndoKeepsWhatNowStandsAtTheOldPath)
     ASSERT_EQ(host.undoList.size(), 1u);
     EXPECT_EQ(host.undoList[0].newPath, path("b.txt"));
     EXPECT_EQ(host.LastStatus(), "1 个项目已撤销，1 个项目无法撤销。");
+    // The status line gives way to the listing; the item and the reason stay in a box.
+    EXPECT_EQ(host.messages, QStringList {"1 个项目已撤销，1 个项目无法撤销。\n\n'" + QFile::decodeName(path("b.txt"))
+                                          + "': " + systemErrorText(EEXIST)});
 
     // Once the old name is free again, a second undo finishes the job.
     ASSERT_EQ(::unlink(path("a.txt").constData()), 0);
+    host.messages.clear();
     Undo();
     EXPECT_EQ(readFile("a.txt"), "first");
     EXPECT_TRUE(host.undoList.empty());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// Without the superuser's rights a read-only folder keeps its items from being renamed back.
+TEST_F(RenameTest, UndoLiftsTheReadOnlyBitTheRunSetOnAFolderBeforeRenamingItsItemsBack)
+{
+    makeFolder("d");
+    writeFile("d/x.txt", "X");
+    for (const QByteArray name : {"", "d", "d/x.txt"})
+        ASSERT_EQ(::chown(path(name).constData(), 65534, 65534), 0);
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetReadOnly;
+    list.SetItemNewAttributes(AddRow("x.txt", "y.txt", "d"), FileAttribute::ReadOnly);
+    list.SetItemNewAttributes(AddRow("d", "e"), FileAttribute::ReadOnly | FileAttribute::Directory);
+    const int outcome = runUnprivileged([this] {
+        Rename();
+        if (entries() != QList<QByteArray> {"e"} || (AttributesOf(path("e")) & FileAttribute::ReadOnly) == 0)
+            return 1;
+        Undo();
+        return host.undoList.empty() && host.messages.isEmpty() ? 0 : 2;
+    });
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"d", "/"}, {"d/x.txt", "X"}}));
+    EXPECT_EQ(AttributesOf(path("d")), FileAttribute::Directory);
+    EXPECT_EQ(AttributesOf(path("d/x.txt")), FileAttribute::Normal);
+}
+
+// Moves inside a folder, into a folder made on the way and out of a renamed folder: each folder
+// the run changed gets its modified time back.
+TEST_F(RenameTest, UndoPutsBackTheModifiedTimesOfTheFoldersWhoseItemsMoved)
+{
+    makeFolder("d");
+    makeFolder("d/inner");
+    writeFile("d/a", "A");
+    writeFile("d/inner/b", "B");
+    list.SetAllowSubfolderNames(true);
+    host.settings.allowFolderCreation = true;
+    AddRow("a", "made\\a2", "d");
+    AddRow("b", "b2", "d/inner");
+    AddRow("d", "e");
+    const QList<QByteArray> folders {{}, "d", "d/inner"};
+    for (const QByteArray& folder : folders)
+        SetModifiedSeconds(path(folder), kJan2001);
+    Rename();
+    ASSERT_EQ(Tree(), (QMap<QByteArray, QByteArray> {
+                          {"e", "/"}, {"e/inner", "/"}, {"e/inner/b2", "B"}, {"e/made", "/"}, {"e/made/a2", "A"}}));
+
+    Undo();
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"d", "/"}, {"d/a", "A"}, {"d/inner", "/"}, {"d/inner/b", "B"}}));
+    for (const QByteArray& folder : folders)
+        EXPECT_EQ(ModifiedSeconds(path(folder)), kJan2001) << folder.constData();
 }
 
 TEST_F(RenameTest, UndoLeavesCopiesAndRemovesOnlyEmptyFoldersItCreated)
