@@ -6,7 +6,6 @@
 #include "ui/extended_message_box.h"
 #include "ui/system_message_box.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>

@@ -422,7 +422,8 @@ TEST_F(NavigationTest, HandOverOfAFolderMadeAfterStartListsExactlyThatFolder)
     EXPECT_EQ(List().Model().GetFolderPath(), later.path());
 }
 
-TEST_F(NavigationTest, HandOverOfAMissingFolderIsReportedAndListsNothingElse)
+// The folder of a missing item is listed, as for any item; a box, should one come, is answered.
+TEST_F(NavigationTest, HandOverOfAMissingItemListsItsFolderAndNothingElse)
 {
     ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + FilePath(QStringLiteral("gone"))));
     AnswerNextMessageBox(0);

@@ -10,10 +10,30 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+
+namespace {
+
+// Answers armed for a box that never came: they must not answer a later test's box.
+QList<QPointer<QTimer>>& ArmedAnswers()
+{
+    static QList<QPointer<QTimer>> timers;
+    return timers;
+}
+
+QTimer* ArmAnswer()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    ArmedAnswers().append(timer);
+    return timer;
+}
+
+}  // namespace
 
 void MainWindowTest::SetUp()
 {
@@ -26,6 +46,9 @@ void MainWindowTest::SetUp()
 void MainWindowTest::TearDown()
 {
     CloseWindow();
+    for (const QPointer<QTimer>& timer : std::as_const(ArmedAnswers()))
+        delete timer.data();
+    ArmedAnswers().clear();
 }
 
 void MainWindowTest::WritePreference(const QString& key, int value)
@@ -110,8 +133,7 @@ void ChooseFileIn(QFileDialog* dialog, const QString& path)
 
 void AnswerNextMessageBox(int buttonIndex)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
+    QTimer* timer = ArmAnswer();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonIndex] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box)
@@ -132,8 +154,7 @@ void AnswerNextMessageBox(int buttonIndex)
 
 void PressInNextDialog(const QString& buttonName)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
+    QTimer* timer = ArmAnswer();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonName] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog)
