@@ -4,7 +4,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -86,16 +85,12 @@ void InstanceMessageServer::ReadPacket(QLocalSocket* socket)
     }
     const QByteArray text = bytes.mid(kCopyDataPacketSize + kHandOverCountSize);
     m_received.remove(socket);
-    // The handling may wait in an event loop of its own, longer than the sender waits: the socket may
-    // be gone when it returns.
-    const QPointer<QLocalSocket> alive(socket);
+    // Taken as soon as it is whole: listing thousands of handed-over paths may outlast the sender's wait.
+    socket->write("1", 1);
+    socket->flush();
+    socket->disconnectFromServer();
     if (kind == kCommandLineWaiting)
         emit commandLineWaiting();
     else
         emit commandLineHandedOver(QString::fromUtf8(text));
-    if (!alive)
-        return;
-    socket->write("1", 1);
-    socket->flush();
-    socket->disconnectFromServer();
 }

@@ -5,6 +5,7 @@
 #include "app/instance/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>
@@ -183,30 +184,31 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
     EXPECT_EQ(handed.size(), 1);
     EXPECT_EQ(announced, 1);
 
-    // A handler that waits in an event loop of its own outlives the sender's connection: the server
-    // must not answer on the socket that went meanwhile.
-    QLocalSocket gone;
-    bool socketWent = false;
+    // The answer goes out as soon as the packet is whole, before a handler that waits in an event loop of
+    // its own for longer than the sender would wait.
+    QLocalSocket sender;
+    QByteArray answerWhileHandling;
+    bool handling = false;
     QObject::connect(&server, &InstanceMessageServer::commandLineHandedOver, [&] {
-        auto* accepted = server.findChild<QLocalSocket*>();
-        if (!accepted || socketWent)
+        if (handling)
             return;
-        QEventLoop loop;
-        QObject::connect(accepted, &QObject::destroyed, &loop, [&] {
-            socketWent = true;
-            loop.quit();
-        });
-        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);  // only guards a broken test
-        gone.abort();
-        loop.exec();
+        handling = true;
+        QDeadlineTimer deadline(kWaitMs);  // only guards a broken test
+        while (sender.bytesAvailable() == 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            sender.waitForReadyRead(10);
+        }
+        answerWhileHandling = sender.readAll();
     });
-    gone.connectToServer(socketPath);
-    ASSERT_TRUE(gone.waitForConnected(kWaitMs));
-    gone.write(following + count(quint32(text.size())) + text);
-    gone.flush();
-    while (!socketWent && handed.size() < 3)
+    sender.connectToServer(socketPath);
+    ASSERT_TRUE(sender.waitForConnected(kWaitMs));
+    sender.write(following + count(quint32(text.size())) + text);
+    sender.flush();
+    QDeadlineTimer deadline(kWaitMs);
+    while (handed.size() < 2 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(socketWent);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(answerWhileHandling, QByteArray("1"));
 }
 
 TEST(MakeExclusionName, DesktopIsUserAndDisplay)
