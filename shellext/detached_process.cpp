@@ -23,10 +23,12 @@ int StartDetachedProcess(const QString& program, const QStringList& arguments)
     // Everything the children need is prepared before fork: after it only async-signal-safe
     // calls are allowed.
     std::vector<QByteArray> encoded;
+    encoded.reserve(size_t(arguments.size()) + 1);
     encoded.push_back(NameBytes(program));
     for (const QString& argument : arguments)
         encoded.push_back(NameBytes(argument));
     std::vector<char*> argv;
+    argv.reserve(encoded.size() + 1);
     for (QByteArray& element : encoded)
         argv.push_back(element.data());
     argv.push_back(nullptr);

@@ -47,6 +47,6 @@ bool CID3v1Tag::Read(const QByteArray& nativePath)
     m_comment = LegacyFieldToText(block + 97, 28);
     // Byte 125 is zero only in ID3v1.1; in ID3v1.0 bytes 125 and 126 are the end of the comment.
     if (block[125] == 0)
-        m_track = static_cast<int8_t>(block[126]);
+        m_track = static_cast<int8_t>(block[126]);  // NOLINT(bugprone-signed-char-misuse): a signed byte by the format
     return true;
 }

@@ -17,7 +17,7 @@ ExtensionModule::ExtensionModule(const QString& path)
 {
     m_handle = ::dlopen(NameBytes(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
-        m_error = QString::fromLocal8Bit(::dlerror());
+        m_error = QString::fromLocal8Bit(::dlerror());  // NOLINT(concurrency-mt-unsafe): the host loads on one thread
         return;
     }
     if (!resolve(m_handle, "DllGetClassObject", getClassObject) || !resolve(m_handle, "DllCanUnloadNow", canUnloadNow)
