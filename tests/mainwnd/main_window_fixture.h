@@ -4,7 +4,9 @@
 #include "platform/profile_store.h"
 #include "wait_until.h"
 
+#include <QColor>
 #include <QFileDialog>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -45,6 +47,8 @@ void ChooseFileIn(QFileDialog* dialog, const QString& path);
 void AnswerNextMessageBox(int buttonIndex);
 // Presses the button of this object name in the next modal dialog that opens.
 void PressInNextDialog(const QString& buttonName);
+// What most pixels of the area show: the paint behind a text, which covers only a few of them.
+QColor MostPaintedColour(const QImage& picture, const QRect& area);
 
 // Closes every modal box that opens while it lives and keeps the boxes' texts.
 class ModalBoxWatcher {

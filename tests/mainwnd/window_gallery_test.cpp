@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,25 +51,6 @@ double Contrast(const QColor& a, const QColor& b)
     const double la = Luminance(a);
     const double lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// What most pixels of the area show: the paint behind a text, which covers only a few of them.
-QColor Behind(const QImage& picture, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = area.intersected(picture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xFF000000u];
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor::fromRgb(most);
 }
 
 struct Text {
@@ -165,7 +145,7 @@ void LookAt(QWidget* window, const QString& name)
     const QList<Text> texts = VisibleTexts(window);
     EXPECT_FALSE(texts.isEmpty());
     for (const Text& text : texts) {
-        const QColor behind = Behind(picture, text.area);
+        const QColor behind = MostPaintedColour(picture, text.area);
         EXPECT_GE(Contrast(text.colour, behind), kReadableContrast)
             << text.text.left(40).toStdString() << ": " << text.colour.name().toStdString() << " on "
             << behind.name().toStdString();

@@ -30,19 +30,7 @@ namespace {
 QColor MostPainted(QWidget* widget)
 {
     const QImage picture = widget->grab().toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor::fromRgb(most);
+    return MostPaintedColour(picture, picture.rect());
 }
 
 }  // namespace
