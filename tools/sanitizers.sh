@@ -23,7 +23,10 @@ for run in "${runs[@]}"; do
   esac
   echo "sanitizers: $kind${label:+ over the tests labelled $label} in $dir"
   # Warnings are the plain build's business: instrumented code draws false array-bounds warnings from g++.
-  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_WERROR=OFF -DQMK_SANITIZE="$kind" > /dev/null
+  # Line tables are all a report's stack needs; full debug information at -O2 makes these builds the
+  # longest step of CI on a small machine.
+  cmake -S "$root" -B "$dir" -G Ninja -Wno-dev -DQMK_WERROR=OFF -DQMK_SANITIZE="$kind" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" > /dev/null
   if [ -z "$label" ]; then
     cmake --build "$dir"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
