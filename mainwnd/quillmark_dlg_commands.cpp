@@ -37,7 +37,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QWindow>
 
 namespace {
@@ -582,13 +581,13 @@ void CQuillmarkDlg::ApplySortFoldersWithFiles()
 
 bool CQuillmarkDlg::IsTreeShown() const
 {
-    return !m_leftPane->isHidden();
+    return m_treeListArea->IsTreeShown();
 }
 
 void CQuillmarkDlg::OnShowHideTree()
 {
     // The caption row rides above the tree in the expanded layout, so it goes with it there.
-    m_leftPane->setVisible(!IsTreeShown());
+    m_treeListArea->ShowTree(!IsTreeShown());
 }
 
 int CQuillmarkDlg::GetZoomableFocusId()

@@ -276,3 +276,72 @@ TEST(DialogZoom, TallDialogLowersTheZoomForGood)
     EXPECT_EQ(another->font().pointSize(), 12 - 3);
     QApplication::setFont(startFont);
 }
+
+// The bar between tree and list: a drag shows only its outline until it ends, Escape ends it where
+// it stands, the tree keeps 10 pixels, and the position is kept for the next start.
+TEST_F(MainWindowTest, TreeListBarDragsEndsOnEscapeAndIsKept)
+{
+    const QString section = QStringLiteral("Main Window");
+    const QString value = QStringLiteral("Splitter Left");
+    CreateWindow();
+    m_window->resize(1300, 900);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* bar = Control(m_window.get(), kControlSplitter);
+    QWidget* tree = Control(m_window.get(), kControlFolderTree);
+    QWidget* list = Control(m_window.get(), kControlFileList);
+    ASSERT_TRUE(bar && tree && list);
+    const auto expectPanesBesideBar = [&] {
+        EXPECT_EQ(tree->geometry().right(), bar->x() - 2);
+        EXPECT_EQ(list->x(), bar->geometry().right() + 2);
+        EXPECT_EQ(list->geometry().right(), bar->parentWidget()->width() - 1);
+    };
+    expectPanesBesideBar();
+    const int start = bar->x();
+    const QPoint grip(2, 20);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-100, 0));
+    EXPECT_EQ(bar->x(), start);  // only the outline follows the mouse
+    EXPECT_FALSE(m_profile->hasValue(section, value));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Escape);
+    EXPECT_EQ(bar->x(), start - 100);
+    expectPanesBesideBar();
+    EXPECT_EQ(m_profile->integer(section, value, -1), start - 100);
+    EXPECT_TRUE(m_window->isVisible());
+    // The release after Escape belongs to no drag, and keys reach the window again.
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-100, 0));
+    EXPECT_EQ(bar->x(), start - 100);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-2000, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-2000, 0));
+    EXPECT_EQ(bar->x(), tree->x() + 10);
+    expectPanesBesideBar();
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(5000, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(5000, 0));
+    EXPECT_EQ(list->geometry().right() - bar->geometry().right(), 10);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-300, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-300, 0));
+    const int kept = bar->x();
+    EXPECT_EQ(m_profile->integer(section, value, -1), kept);
+
+    // Hiding the tree folds the bar away without forgetting where it stood.
+    m_window->OnShowHideTree();
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_LT(list->x(), 10);
+    EXPECT_EQ(m_profile->integer(section, value, -1), kept);
+    m_window->OnShowHideTree();
+    EXPECT_EQ(bar->x(), kept);
+    expectPanesBesideBar();
+
+    CloseWindow();
+    CreateWindow();
+    m_window->resize(1300, 900);
+    QApplication::processEvents();
+    bar = Control(m_window.get(), kControlSplitter);
+    EXPECT_EQ(bar->x(), kept);
+}
