@@ -6,7 +6,10 @@
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/last_crash_notice.h"
 #include "mainwnd/quillmark_app.h"
+#include "ui/colour_ref.h"
+#include "ui/dialog_bottom_colours.h"
 #include "ui/edit_browse.h"
+#include "ui/gradient_static.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
 
@@ -344,4 +347,61 @@ TEST_F(MainWindowTest, TreeListBarDragsEndsOnEscapeAndIsKept)
     QApplication::processEvents();
     bar = Control(m_window.get(), kControlSplitter);
     EXPECT_EQ(bar->x(), kept);
+}
+
+// The script editor opened from the window: headings and labels in the program's HTML control, the
+// pale rule and the note band at the bottom under the buttons, the caption with its picture.
+TEST_F(MainWindowCommandsTest, ScriptEditorShowsItsHtmlLabelsRuleNoteAndCaptionPicture)
+{
+    Open();
+    bool served = false;
+    m_modals.Queue([&served](QWidget* dialog) {
+        served = true;
+        const QPair<int, QString> labels[] = {
+            {1263, QStringLiteral("<b>Javascript 代码:</b>")},
+            {1264, QStringLiteral("<b>测试代码:</b>")},
+            {1285, QStringLiteral("从 :")},
+            {1286, QStringLiteral("到 :<br>(之后执行代码)")},
+        };
+        for (const auto& [id, html] : labels) {
+            auto* label = dialog->findChild<CXHTMLStaticQMK*>(ControlName(id));
+            ASSERT_TRUE(label) << id;
+            EXPECT_EQ(label->HtmlText(), html);
+            EXPECT_TRUE(label->isVisible()) << id;
+        }
+        auto* rule = dialog->findChild<CXHTMLStaticQMK*>(ControlName(1266));
+        auto* note = dialog->findChild<CXHTMLStaticQMKBottom*>(ControlName(1272));
+        auto* caption = dialog->findChild<CPLGradientStatic*>(ControlName(1267));
+        auto* ok = dialog->findChild<QAbstractButton*>(ControlName(1));
+        ASSERT_TRUE(rule && note && caption && ok);
+        EXPECT_TRUE(note->HtmlText().startsWith(QStringLiteral("重新命名时 JavaScript 重命名将被应用。")));
+        EXPECT_GT(rule->y(), ok->geometry().bottom());
+        EXPECT_GT(note->y(), rule->y());
+
+        const QImage picture = dialog->grab().toImage();
+        const QRect ruleLine(rule->x() + 12, rule->y() + 4, rule->width() - 24, 1);
+        EXPECT_EQ(MostPaintedColour(picture, ruleLine), QColor(0xD0, 0xD6, 0xE5));
+        EXPECT_EQ(MostPaintedColour(picture, note->geometry()), ToQColor(DialogBottomBackground()));
+        // The picture sits 10 pixels from the caption's right end, 32 square, centred on its height.
+        EXPECT_EQ(caption->m_iconSize, 32);
+        const QImage icon = caption->m_icon.pixmap(32, 32).toImage();
+        ASSERT_FALSE(icon.isNull());
+        const QPoint origin(caption->geometry().right() + 1 - 10 - 32, caption->y() + (caption->height() - 32) / 2);
+        int opaque = 0;
+        int shown = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                if (qAlpha(icon.pixel(x, y)) != 255)
+                    continue;
+                ++opaque;
+                shown += picture.pixel(origin + QPoint(x, y)) == icon.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, 0);
+        EXPECT_GT(shown, opaque / 2);
+        SaveScreenshot(dialog, QStringLiteral("script_editor"));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Press(QStringLiteral("Ctrl+F7"));
+    EXPECT_TRUE(served);
 }
