@@ -313,6 +313,8 @@ public:
     bool IsTreeShown() const;
     int FontStep() const { return m_fontStep; }
     void OnHelp();
+    // Shift+F1: the help line of the focused control in a popup at the mouse pointer.
+    void OnContextHelp();
 
 protected:
     bool event(QEvent* event) override;

@@ -90,6 +90,11 @@ void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
+        OnContextHelp();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/dialog_bottom_colours.h"
 #include "ui/edit_browse.h"
 #include "ui/gradient_static.h"
+#include "ui/help_text_popup.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
 
@@ -404,4 +405,47 @@ TEST_F(MainWindowCommandsTest, ScriptEditorShowsItsHtmlLabelsRuleNoteAndCaptionP
     });
     Press(QStringLiteral("Ctrl+F7"));
     EXPECT_TRUE(served);
+}
+
+// Shift+F1 on a focused control shows its help line on pale yellow at the mouse pointer; a key closes
+// it, and a control without a line shows nothing.
+TEST_F(MainWindowCommandsTest, ShiftF1ShowsTheFocusedControlsHelpLine)
+{
+    Open();
+    struct Case {
+        int control;
+        const char* begins;  // empty: no popup
+    };
+    const Case cases[] = {
+        {kEditInsertPosition, "插入文本的位置"},
+        {kComboCaseMode, "更改名称的大小写"},
+        {kControlPathBox, "当前文件夹的路径"},
+        {kControlFileList, "当前文件夹中的项目"},
+        {kControlRefreshMask, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = Control(m_window.get(), c.control);
+        ASSERT_TRUE(control);
+        // The path box takes the focus in the edit inside it.
+        QWidget* focus = c.control == kControlPathBox ? control->findChild<QLineEdit*>() : control;
+        ASSERT_TRUE(focus);
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+        Press(QStringLiteral("Shift+F1"));
+        CHelpTextPopup* popup = CHelpTextPopup::Current();
+        if (*c.begins == 0) {
+            EXPECT_FALSE(popup);
+            continue;
+        }
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
+        EXPECT_TRUE(popup->Text().startsWith(QString::fromUtf8(c.begins))) << popup->Text().toStdString();
+        EXPECT_EQ(MostPaintedColour(popup->grab().toImage(), popup->rect()), QColor(0xFF, 0xFF, 0xD0));
+        if (c.control == kEditInsertPosition)
+            SaveScreenshot(popup, QStringLiteral("help_popup"));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return CHelpTextPopup::Current() == nullptr; }));
+        EXPECT_TRUE(m_window->isVisible());
+    }
 }
