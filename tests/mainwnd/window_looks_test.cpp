@@ -166,6 +166,17 @@ TEST_F(MainWindowTest, NumberFieldsAreMaskedEdits)
         QTest::keyClicks(field, QString::fromLatin1(c.typed));
         EXPECT_EQ(field->text(), QString::fromLatin1(c.expected));
     }
+    // Criteria put into the fields (a favourites file, a reset) set no text a field's mask refuses.
+    RenameCriteria criteria;
+    FavouriteSelections filters;
+    m_window->Panels().SaveSetup(criteria, filters);
+    criteria.add.insertPosition = QStringLiteral("x5");
+    criteria.numbering.start = QStringLiteral("x5");
+    m_window->Panels().Edit(kEditInsertPosition)->setText(QStringLiteral("3"));
+    m_window->Panels().LoadSetup(criteria, filters);
+    EXPECT_EQ(m_window->Panels().Edit(kEditInsertPosition)->text(), QStringLiteral("3"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditNumberStart)->text(), QStringLiteral("x5"));
+
     // The arrows still step a masked field.
     QLineEdit* position = m_window->Panels().Edit(kEditInsertPosition);
     position->setText(QStringLiteral("-1"));
