@@ -1,6 +1,8 @@
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
 
+#include "ui/mask_edit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,6 +20,8 @@ public:
         QLineEdit* edit = m_panels.Edit(id);
         if (m_save)
             value = edit->text();
+        else if (auto* masked = qobject_cast<CMaskEdit*>(edit))
+            masked->SetText(value);  // a value its mask refuses leaves the field as it was
         else if (edit->text() != value)
             edit->setText(value);
     }

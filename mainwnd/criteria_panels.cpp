@@ -115,7 +115,7 @@ CSpinEdit* CCriteriaPanels::AddSpin(CriteriaEditId id, int boxId, int lowest, in
     Register(id, edit);
     edit->SetRange(lowest, highest);
     if (masked)
-        edit->SetMask(QStringLiteral("0123456789-"));
+        edit->SetMask(QStringLiteral("0123456789-"), 0);
     edit->setMaximumWidth(64);
     if (boxId != 0)
         connect(edit, &QLineEdit::textChanged, this, [this, boxId] { emit groupChanged(boxId); });

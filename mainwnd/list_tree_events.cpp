@@ -30,6 +30,7 @@ struct KeyBinding {
 
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+constexpr Qt::KeyboardModifiers kCtrlAltShift = kCtrlAlt | Qt::ShiftModifier;
 
 // Keys of the list alone; while a listing runs they do nothing.
 const std::vector<KeyBinding>& ListKeys()
@@ -49,7 +50,11 @@ const std::vector<KeyBinding>& ListKeys()
         {Qt::Key_I, kCtrl, &CQuillmarkDlg::OnInvertSelection},
         {Qt::Key_C, kCtrl, [](CQuillmarkDlg& window) { window.CopyRowsToClipboard(9); }},
         {Qt::Key_Z, kCtrl, [](CQuillmarkDlg& window) { window.OnCommand(kCommandUndoRename); }},
+        // Ctrl+Alt++ as a layout types it: "+" alone, on the keypad, or Shift with "=" (a US keyboard,
+        // which also takes Ctrl+Alt+= without Shift).
         {Qt::Key_Plus, kCtrlAlt, &CQuillmarkDlg::OnAutosizeColumns},
+        {Qt::Key_Plus, kCtrlAltShift, &CQuillmarkDlg::OnAutosizeColumns},
+        {Qt::Key_Equal, kCtrlAlt, &CQuillmarkDlg::OnAutosizeColumns},
     };
     return keys;
 }

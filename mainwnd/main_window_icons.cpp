@@ -76,6 +76,8 @@ QIcon MainWindowIcon(int resource)
         return Themed("appointment-new", QStyle::SP_BrowserReload);
     case kIconJavaScript:
         return Themed("text-x-script", QStyle::SP_FileDialogContentsView);
+    case kIconScriptEditor:
+        return Themed("text-x-javascript", QStyle::SP_FileDialogContentsView);
     case kIconChangeAttributes:
         return Themed("document-properties", QStyle::SP_FileDialogInfoView);
     case kIconOnlineForum:

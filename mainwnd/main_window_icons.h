@@ -5,6 +5,8 @@
 // The program's icons by their resource numbers, drawn from the desktop's theme with the style's
 // own pictures as fallbacks; the program icon is drawn here.
 inline constexpr int kIconProgram = 128;
+// The script editor's caption.
+inline constexpr int kIconScriptEditor = 158;
 // The menu's pictures.
 inline constexpr int kIconChangeTimestamps = 164;
 inline constexpr int kIconJavaScript = 165;

@@ -7,6 +7,7 @@
 #include "main_script_data_provider.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
+#include "tree_list_area.h"
 
 #include "app/core/dpi_scale.h"
 #include "app/instance/shared_data.h"
@@ -26,7 +27,6 @@
 
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 #include <unistd.h>
@@ -88,23 +88,11 @@ void CQuillmarkDlg::BuildControls()
     connect(m_folderUpButton, &QPushButton::clicked, this, &CQuillmarkDlg::OnFolderUpButton);
     m_folderUpButton->setEnabled(true);
 
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_splitter->setObjectName(ControlName(kControlSplitter));
-    m_splitter->setChildrenCollapsible(false);
-    m_leftPane = new QWidget(m_splitter);
-    auto* leftLayout = new QVBoxLayout(m_leftPane);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(4);
-    m_tree = new CShellTreeCtrl(m_leftPane);
+    m_tree = new CShellTreeCtrl(this);
     m_tree->setObjectName(ControlName(kControlFolderTree));
-    leftLayout->addWidget(m_tree);
-    m_list = new CShellListCtrl(m_splitter);
+    m_list = new CShellListCtrl(this);
     m_list->setObjectName(ControlName(kControlFileList));
-    m_splitter->addWidget(m_leftPane);
-    m_splitter->addWidget(m_list);
-    m_splitter->setStretchFactor(0, 0);
-    m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({DpiScaleX(240), DpiScaleX(900)});
+    m_treeListArea = new CTreeListArea(m_tree, m_list, m_profile, this);
 
     m_panels = new CCriteriaPanels(this);
 
@@ -112,7 +100,7 @@ void CQuillmarkDlg::BuildControls()
         m_tree->setStyleSheet(QStringLiteral("QTreeView#%1 { background: rgb(238,243,250); }").arg(kControlFolderTree));
 
     layout->addWidget(m_captionRow);
-    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_treeListArea, 1);
     layout->addWidget(m_panels);
     BuildBottomArea(layout);
 

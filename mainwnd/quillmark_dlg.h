@@ -44,6 +44,7 @@ class CMainStatusBar;
 class CPLGradientStatic;
 class CRenameRun;
 class CShellListCtrl;
+class CTreeListArea;
 class ProfileStore;
 class QAction;
 class QBoxLayout;
@@ -51,7 +52,6 @@ class QLineEdit;
 class QMenuBar;
 class QPoint;
 class QPushButton;
-class QSplitter;
 
 // The program's main window: the folder tree and the file list above the criteria panels. It owns the
 // preview run, the listing and the rename run, and is the window each of them reports to.
@@ -313,6 +313,8 @@ public:
     bool IsTreeShown() const;
     int FontStep() const { return m_fontStep; }
     void OnHelp();
+    // Shift+F1: the help line of the focused control in a popup at the mouse pointer.
+    void OnContextHelp();
 
 protected:
     bool event(QEvent* event) override;
@@ -380,8 +382,7 @@ private:
     QWidget* m_captionRow = nullptr;
     CShellTreeCtrl* m_tree = nullptr;
     CShellListCtrl* m_list = nullptr;
-    QSplitter* m_splitter = nullptr;
-    QWidget* m_leftPane = nullptr;
+    CTreeListArea* m_treeListArea = nullptr;
     CCriteriaPanels* m_panels = nullptr;
     QPushButton* m_renameButton = nullptr;
     QPushButton* m_resetButton = nullptr;

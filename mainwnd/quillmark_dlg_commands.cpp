@@ -1,11 +1,13 @@
 #include "quillmark_dlg.h"
 
+#include "control_help_texts.h"
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
 #include "free_text_fields.h"
 #include "list_command_ids.h"
 #include "main_commands.h"
 #include "main_menu.h"
+#include "tree_list_area.h"
 
 #include "app/core/activity_log.h"
 #include "app/core/clipboard_text.h"
@@ -22,7 +24,10 @@
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/dialogs/tip_dlg.h"
 #include "platform/profile_store.h"
+#include "ui/colour_ref.h"
+#include "ui/control_ids.h"
 #include "ui/extended_message_box.h"
+#include "ui/help_text_popup.h"
 #include "ui/help_tooltip.h"
 #include "ui/system_message_box.h"
 #include "ui/xhtml_static_qmk.h"
@@ -31,13 +36,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QWindow>
 
 namespace {
@@ -117,16 +122,6 @@ int PreferenceSet::*ColourOf(int command)
     default:
         return nullptr;
     }
-}
-
-QColor FromColourRef(int colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-int ToColourRef(const QColor& colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
 }
 
 // The maker's pages the help menu and the about box open.
@@ -521,10 +516,10 @@ void CQuillmarkDlg::FlipOption(int command)
 void CQuillmarkDlg::ChooseColour(int command)
 {
     int& colour = m_preferences.*ColourOf(command);
-    const QColor chosen = QColorDialog::getColor(FromColourRef(colour), this);
+    const QColor chosen = QColorDialog::getColor(ToQColor(COLORREF(colour)), this);
     if (!chosen.isValid())
         return;
-    colour = ToColourRef(chosen);
+    colour = int(ToColorRef(chosen));
     if (command == kCommandColourValidName)
         m_list->Model().SetChangedColour(chosen);
     else if (command == kCommandColourInvalidName)
@@ -582,13 +577,13 @@ void CQuillmarkDlg::ApplySortFoldersWithFiles()
 
 bool CQuillmarkDlg::IsTreeShown() const
 {
-    return !m_leftPane->isHidden();
+    return m_treeListArea->IsTreeShown();
 }
 
 void CQuillmarkDlg::OnShowHideTree()
 {
     // The caption row rides above the tree in the expanded layout, so it goes with it there.
-    m_leftPane->setVisible(!IsTreeShown());
+    m_treeListArea->ShowTree(!IsTreeShown());
 }
 
 int CQuillmarkDlg::GetZoomableFocusId()
@@ -615,6 +610,17 @@ void CQuillmarkDlg::OnZoomField()
     // Setting the text raises the field's own change notification.
     field->setText(zoom.GetText());
     SaveCriteria();
+}
+
+void CQuillmarkDlg::OnContextHelp()
+{
+    // The focused control is the nearest widget with an id: the path box, not the edit inside it.
+    int id = -1;
+    for (const QWidget* widget = focusWidget(); widget && widget != this && id == -1; widget = widget->parentWidget())
+        id = ControlId(widget);
+    const QString text = ControlHelpText(id);
+    if (!text.isEmpty())
+        CHelpTextPopup::Show(text, QCursor::pos(), this);
 }
 
 void CQuillmarkDlg::OnHelp()

@@ -4,6 +4,7 @@
 #include "criteria_panels.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
+#include "tree_list_area.h"
 
 #include "app/core/desktop_services.h"
 #include "app/core/dpi_scale.h"
@@ -22,14 +23,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-const QString kSplitterLeftValue = QStringLiteral("Splitter Left");
 const QString kExpandedValue = QStringLiteral("展开列表顶部");
 const QString kMaximisedValue = QStringLiteral("最大化列表");
 const QString kFirstRunValue = QStringLiteral("firstrun");
@@ -91,6 +90,11 @@ void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ShiftModifier) {
+        OnContextHelp();
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -134,15 +138,7 @@ void CQuillmarkDlg::RestoreLayout()
         restoreGeometry(*placement);
     else
         resize(DpiScaleX(1280), DpiScaleY(860));
-    const qint64 left = m_profile.integer(kMainWindowSection, kSplitterLeftValue, -1);
-    if (left > 0) {
-        const int total = m_splitter->sizes().value(0) + m_splitter->sizes().value(1);
-        m_splitter->setSizes({int(left), std::max(1, total - int(left))});
-    }
-    connect(m_splitter, &QSplitter::splitterMoved, this, [this](int position) {
-        if (position != 0)
-            m_profile.writeInteger(kMainWindowSection, kSplitterLeftValue, position);
-    });
+    m_treeListArea->Splitter().RestorePosition();
 }
 
 void CQuillmarkDlg::SaveLayout()
@@ -175,22 +171,20 @@ void CQuillmarkDlg::SetListLayout(bool expanded)
     if (expanded == m_expanded)
         return;
     setUpdatesEnabled(false);
-    auto* leftLayout = static_cast<QVBoxLayout*>(m_leftPane->layout());
     auto* mainLayout = static_cast<QVBoxLayout*>(layout());
     m_expanded = expanded;
+    ArrangeCaptionRow(m_captionRow, expanded);
     if (expanded) {
         // The list takes the caption row; caption and path box ride above the tree instead.
         mainLayout->removeWidget(m_captionRow);
-        m_captionRow->setParent(m_leftPane);
-        leftLayout->insertWidget(0, m_captionRow);
+        m_treeListArea->SetHeader(m_captionRow);
     } else {
-        leftLayout->removeWidget(m_captionRow);
+        m_treeListArea->SetHeader(nullptr);
         m_captionRow->setParent(this);
         mainLayout->insertWidget(0, m_captionRow);
     }
-    ArrangeCaptionRow(m_captionRow, expanded);
-    // A new parent hides it; hiding the tree hides the pane that holds it in the expanded layout.
-    m_captionRow->show();
+    // A new parent hides it; above a hidden tree it stays hidden.
+    m_captionRow->setVisible(!expanded || IsTreeShown());
     m_panels->Box(kGroupNewLocation)->setVisible(!expanded);
     m_panels->Box(kGroupSpecial)->setVisible(!expanded);
     for (int id : kCriteriaBandBoxes)

@@ -6,18 +6,8 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
+#include "ui/colour_ref.h"
 #include "ui/extended_message_box.h"
-
-#include <QColor>
-
-namespace {
-
-QColor FromColourRef(int colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-}  // namespace
 
 bool CQuillmarkDlg::AskYesNo(const QString& question)
 {
@@ -40,8 +30,8 @@ void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
     model.SetSizeDisplayMode(preferences.displayFilesizesAs);
     model.SetGroupAffected(preferences.groupAffectedFiles != 0);
     model.SetSortFoldersWithFiles(preferences.sortFoldersWithFiles != 0);
-    model.SetChangedColour(FromColourRef(preferences.colourNewNameOk));
-    model.SetInvalidColour(FromColourRef(preferences.colourNewNameInvalid));
+    model.SetChangedColour(ToQColor(COLORREF(preferences.colourNewNameOk)));
+    model.SetInvalidColour(ToQColor(COLORREF(preferences.colourNewNameInvalid)));
     model.SetAllowSubfolderNames(preferences.allowFolderCreation != 0);
 }
 

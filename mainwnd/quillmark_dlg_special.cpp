@@ -1,6 +1,7 @@
 #include "quillmark_dlg.h"
 
 #include "criteria_panels.h"
+#include "main_window_icons.h"
 
 #include "app/favourites/translation_pairs.h"
 #include "mainwnd/dialogs/change_attributes.h"
@@ -70,6 +71,7 @@ void CQuillmarkDlg::OnJavaScriptRenaming()
     const QString value = QString::fromLatin1(kScriptTestNameValue);
     CJavaScriptDialog dialog(this);
     dialog.SetProfileStore(&m_profile);
+    dialog.SetCaptionIcon(MainWindowIcon(kIconScriptEditor));
     dialog.SetScript(m_criteria.scriptText);
     dialog.SetTestName(m_profile.string(section, value, QString::fromLatin1(kDefaultScriptTestName)));
     dialog.SetNewLocation(m_panels->Edit(kEditNewLocation)->text());

@@ -1,7 +1,6 @@
 #include "spin_edit.h"
 
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -11,7 +10,7 @@ constexpr int kArrowWidth = 14;
 
 }  // namespace
 
-CSpinEdit::CSpinEdit(QWidget* parent) : QLineEdit(parent)
+CSpinEdit::CSpinEdit(QWidget* parent) : CMaskEdit(QString(), 0, parent)
 {
 }
 
@@ -30,7 +29,7 @@ void CSpinEdit::SetRange(int lowest, int highest)
 
 QSize CSpinEdit::minimumSizeHint() const
 {
-    QSize size = QLineEdit::minimumSizeHint();
+    QSize size = CMaskEdit::minimumSizeHint();
     if (m_up)
         size.rwidth() -= kArrowWidth;
     return size;
@@ -59,18 +58,8 @@ void CSpinEdit::PlaceArrows()
 
 void CSpinEdit::resizeEvent(QResizeEvent* event)
 {
-    QLineEdit::resizeEvent(event);
+    CMaskEdit::resizeEvent(event);
     PlaceArrows();
-}
-
-void CSpinEdit::SetMask(const QString& characters)
-{
-    if (characters.isEmpty()) {
-        setValidator(nullptr);
-        return;
-    }
-    const QRegularExpression allowed(u'[' + QRegularExpression::escape(characters) + QStringLiteral("]*"));
-    setValidator(new QRegularExpressionValidator(allowed, this));
 }
 
 void CSpinEdit::keyPressEvent(QKeyEvent* event)
@@ -79,13 +68,13 @@ void CSpinEdit::keyPressEvent(QKeyEvent* event)
         Step(event->key() == Qt::Key_Up ? 1 : -1);
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    CMaskEdit::keyPressEvent(event);
 }
 
 void CSpinEdit::wheelEvent(QWheelEvent* event)
 {
     if (!m_hasRange || !hasFocus()) {
-        QLineEdit::wheelEvent(event);
+        CMaskEdit::wheelEvent(event);
         return;
     }
     const int delta = event->angleDelta().y();

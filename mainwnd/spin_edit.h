@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QLineEdit>
+#include "ui/mask_edit.h"
 
 class QToolButton;
 
-// A number field that keeps whatever text is typed (the criteria hold numbers as text) and steps
-// its value within a range with the arrow keys, the wheel and the up-down arrows at its right edge,
-// as an edit with an up-down buddy does.
-class CSpinEdit : public QLineEdit {
+// A number field of the criteria panels: a masked edit (the criteria hold numbers as text) that
+// steps its value within a range with the arrow keys, the wheel and the up-down arrows at its right
+// edge, as an edit with an up-down buddy does.
+class CSpinEdit : public CMaskEdit {
     Q_OBJECT
 
 public:
     explicit CSpinEdit(QWidget* parent = nullptr);
 
     void SetRange(int lowest, int highest);
-    // Only these characters can be typed; empty allows any.
-    void SetMask(const QString& characters);
 
     // The arrows sit over the field's right end: they cost the panels no width.
     QSize minimumSizeHint() const override;

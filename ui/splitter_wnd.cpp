@@ -3,6 +3,7 @@
 #include "platform/profile_store.h"
 #include "ui/control_ids.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRubberBand>
@@ -34,6 +35,8 @@ CxSplitterWnd::CxSplitterWnd(QObject* parent) : QObject(parent)
 
 CxSplitterWnd::~CxSplitterWnd()
 {
+    if (m_dragging)
+        qApp->removeEventFilter(this);
     delete m_dragBand;
 }
 
@@ -187,6 +190,8 @@ bool CxSplitterWnd::beginDrag(int globalX)
     m_dragBand->setGeometry(m_bar->geometry());
     m_dragBand->show();
     m_bar->grabKeyboard();
+    // Keys go to the focus widget wherever the grab is not honoured: the drag sees them first.
+    qApp->installEventFilter(this);
     return true;
 }
 
@@ -200,6 +205,7 @@ void CxSplitterWnd::dragTo(int globalX)
 void CxSplitterWnd::endDrag()
 {
     m_dragging = false;
+    qApp->removeEventFilter(this);
     m_dragBand->hide();
     m_bar->releaseKeyboard();
     if (m_dragDistance == 0)
@@ -210,8 +216,24 @@ void CxSplitterWnd::endDrag()
     emit splitterMoved(m_dragDistance, ControlId(m_bar));
 }
 
+bool CxSplitterWnd::filterDragKey(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // No shortcut fires while the bar is held.
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        endDrag();
+    return true;  // other keys are dropped during a drag
+}
+
 bool CxSplitterWnd::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_dragging && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        return filterDragKey(event);
     if (watched != m_bar)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -234,12 +256,6 @@ bool CxSplitterWnd::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             endDrag();
         return true;
-    case QEvent::KeyPress:
-        if (!m_dragging)
-            break;
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            endDrag();
-        return true;  // other keys are dropped during a drag
     default:
         break;
     }

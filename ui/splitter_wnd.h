@@ -53,6 +53,7 @@ private:
     bool beginDrag(int globalX);
     void dragTo(int globalX);
     void endDrag();
+    bool filterDragKey(QEvent* event);
     void moveBarTo(int x);
     int readPosition() const;
     void writePosition(int x);

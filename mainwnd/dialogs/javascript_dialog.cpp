@@ -5,6 +5,8 @@
 #include "script/script_batch.h"
 #include "script/script_run.h"
 #include "ui/extended_message_box.h"
+#include "ui/gradient_static.h"
+#include "ui/xhtml_static_qmk.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -12,18 +14,21 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPlacementSection = QStringLiteral("Javascript Window");
 constexpr int kMinimumWidth = 560;
 constexpr int kMinimumHeight = 500;
+constexpr int kCaptionIconSize = 32;
+constexpr int kCaptionIconMargin = 10;
 
 constexpr char kJavaScriptWords[] =
     "abstract arguments boolean break byte case catch char class const  continue debugger default delete do  double "
@@ -55,10 +60,12 @@ unsigned long ColourOf(const QColor& colour)
            | (static_cast<unsigned long>(colour.blue()) << 16);
 }
 
-QLabel* HtmlLabel(QWidget* parent, int id, const QString& html)
+// The program's own markup on lines of text; the inner margin keeps 4 pixels above and below.
+CXHTMLStaticQMK* HtmlLabel(QWidget* parent, int id, const QString& html, int lines = 1)
 {
-    auto* label = NamedControl(new QLabel(html, parent), id);
-    label->setTextFormat(Qt::RichText);
+    auto* label = NamedControl(new CXHTMLStaticQMK(parent), id);
+    label->SetHtmlText(html);
+    label->setFixedHeight(lines * label->fontMetrics().lineSpacing() + 8);
     return label;
 }
 
@@ -68,7 +75,7 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
     : COptionDialog({QStringLiteral("Javascript 重命名"),
                      QStringLiteral("重新命名时 JavaScript 重命名将被应用。 单击 <b>重命名</b> "
                                     "在主屏上按照上面的脚本重命名所选的文件。"),
-                     QStringLiteral("::/javascriptrenaming.htm"), QString(), true},
+                     QStringLiteral("::/javascriptrenaming.htm"), QString(), true, true},
                     parent)
 {
     SetSkinSection(QStringLiteral("aboutdlg"), QString());
@@ -79,7 +86,8 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
 
     Body()->addWidget(HtmlLabel(this, 1264, QStringLiteral("<b>测试代码:</b>")));
     auto* test = new QGridLayout;
-    test->addWidget(HtmlLabel(this, 1285, QStringLiteral("从 :")), 0, 0);
+    CXHTMLStaticQMK* from = HtmlLabel(this, 1285, QStringLiteral("从 :"));
+    test->addWidget(from, 0, 0);
     m_testName = NamedControl(new QLineEdit(this), 1261);
     QAction* browse = m_testName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     connect(browse, &QAction::triggered, this, [this] {
@@ -92,7 +100,11 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
     run->setAutoDefault(false);
     connect(run, &QPushButton::clicked, this, &CJavaScriptDialog::Test);
     test->addWidget(run, 0, 2);
-    test->addWidget(HtmlLabel(this, 1286, QStringLiteral("到 :<br>(之后执行代码)")), 1, 0);
+    CXHTMLStaticQMK* to = HtmlLabel(this, 1286, QStringLiteral("到 :<br>(之后执行代码)"), 2);
+    const int labelWidth = to->fontMetrics().horizontalAdvance(QStringLiteral("(之后执行代码)")) + 12;
+    from->setFixedWidth(labelWidth);
+    to->setFixedWidth(labelWidth);
+    test->addWidget(to, 1, 0, Qt::AlignTop);
     m_result = NamedControl(new QLineEdit(this), 1265);
     m_result->setReadOnly(true);
     test->addWidget(m_result, 1, 1, 1, 2);
@@ -133,6 +145,16 @@ void CJavaScriptDialog::setUpEditor()
     }
     editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, 5ul, 0l);
     editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBOLD, 19ul, 0l);
+}
+
+void CJavaScriptDialog::SetCaptionIcon(const QIcon& icon)
+{
+    CPLGradientStatic* caption = Caption();
+    caption->m_icon = icon;
+    caption->m_iconSize = kCaptionIconSize;
+    caption->m_iconMargin = kCaptionIconMargin;
+    caption->setFixedHeight(std::max(caption->minimumHeight(), kCaptionIconSize + 8));
+    caption->update();
 }
 
 void CJavaScriptDialog::SetProfileStore(ProfileStore* profile)

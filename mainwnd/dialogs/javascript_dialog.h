@@ -7,6 +7,7 @@
 #include <QString>
 
 class ProfileStore;
+class QIcon;
 class QLineEdit;
 class QsciScintilla;
 
@@ -26,6 +27,8 @@ public:
 
     // The profile that keeps the placement; without one the user's profile is opened.
     void SetProfileStore(ProfileStore* profile);
+    // The picture at the caption's left, 32 pixels square.
+    void SetCaptionIcon(const QIcon& icon);
 
     void SetScript(const QString& script);
     QString GetScript() const { return m_script; }

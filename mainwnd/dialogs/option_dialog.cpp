@@ -5,6 +5,7 @@
 #include "ui/extended_message_box.h"
 #include "ui/gradient_static.h"
 #include "ui/system_message_box.h"
+#include "ui/xhtml_static_qmk.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -12,6 +13,13 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRuleHeight = 9;
+constexpr int kBandMargin = 6;
+
+}  // namespace
 
 COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(parent), m_look(look)
 {
@@ -21,17 +29,17 @@ COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(
     setWindowTitle(look.title);
     auto* layout = new QVBoxLayout(this);
     if (look.captionBar) {
-        auto* caption = NamedControl(new CPLGradientStatic(this), 1267);
-        caption->setText(look.title);
-        const QFontMetrics metrics(caption->m_font ? *caption->m_font : caption->font());
-        caption->setFixedHeight(metrics.height() + 10);
-        layout->addWidget(caption);
+        m_caption = NamedControl(new CPLGradientStatic(this), 1267);
+        m_caption->setText(look.title);
+        const QFontMetrics metrics(m_caption->m_font ? *m_caption->m_font : m_caption->font());
+        m_caption->setFixedHeight(metrics.height() + 10);
+        layout->addWidget(m_caption);
     }
     m_body = new QVBoxLayout;
     layout->addLayout(m_body, 1);
 
     auto* bottom = new QHBoxLayout;
-    if (!look.note.isEmpty()) {
+    if (!look.note.isEmpty() && !look.noteBand) {
         m_note = NamedControl(new QLabel(look.note, this), 1272);
         m_note->setTextFormat(Qt::RichText);
         m_note->setWordWrap(true);
@@ -53,6 +61,22 @@ COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     bottom->addWidget(buttons, 0, Qt::AlignBottom);
     layout->addLayout(bottom);
+    if (look.noteBand && !look.note.isEmpty())
+        AddNoteBand(layout, look.note);
+}
+
+void COptionDialog::AddNoteBand(QVBoxLayout* layout, const QString& note)
+{
+    auto* rule = NamedControl(new CXHTMLStaticQMK(this), 1266);
+    rule->SetHtmlText(QStringLiteral("<FONT color=\"#D0D6E5\"><hr SIZE=1></FONT>"));
+    rule->setFixedHeight(kRuleHeight);
+    auto* band = NamedControl(new CXHTMLStaticQMKBottom(this), 1272);
+    band->m_leftMargin = band->m_rightMargin = kBandMargin;
+    band->SetHtmlText(note);
+    // Room for the note wrapped onto two lines.
+    band->setFixedHeight(2 * fontMetrics().lineSpacing() + 2 * kBandMargin);
+    layout->addWidget(rule);
+    layout->addWidget(band);
 }
 
 COptionDialog::~COptionDialog() = default;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class CPLGradientStatic;
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,8 @@ public:
         QString helpTopic;  // empty: no help button
         QString f1Topic;  // empty: F1 does nothing
         bool captionBar = true;
+        // The note as an HTML band across the bottom under a rule (1266), below the buttons.
+        bool noteBand = false;
     };
 
     COptionDialog(const Look& look, QWidget* parent);
@@ -31,15 +34,19 @@ protected:
     // The dialog's own controls go here, between caption and note.
     QVBoxLayout* Body() const { return m_body; }
     QLabel* Note() const { return m_note; }
+    CPLGradientStatic* Caption() const { return m_caption; }
     // Message boxes of the dialog; tests answer them without a window.
     virtual quint32 ShowMessageBox(const QString& text, quint32 type);
 
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void AddNoteBand(QVBoxLayout* layout, const QString& note);
+
     Look m_look;
     QVBoxLayout* m_body = nullptr;
     QLabel* m_note = nullptr;
+    CPLGradientStatic* m_caption = nullptr;
 };
 
 // Helpers for building the controls with their ids as object names.

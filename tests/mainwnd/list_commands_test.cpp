@@ -345,14 +345,30 @@ TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
     ASSERT_GE(chosen, 0);
     EXPECT_TRUE(List().IsColumnShown(chosen));
 
-    for (bool byKey : {false, true}) {
+    List().setColumnWidth(0, 3);
+    m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+    EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt")));
+
+    // Every form a keyboard types Ctrl+Alt++ in: "+" of its own, on the keypad, Shift with "=" as on a
+    // US keyboard, and "=" alone there.
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const QPair<Qt::Key, Qt::KeyboardModifiers> forms[] = {
+        {Qt::Key_Plus, ctrlAlt},
+        {Qt::Key_Plus, ctrlAlt | Qt::KeypadModifier},
+        {Qt::Key_Plus, ctrlAlt | Qt::ShiftModifier},
+        {Qt::Key_Equal, ctrlAlt},
+    };
+    for (const auto& [key, modifiers] : forms) {
+        SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
         List().setColumnWidth(0, 3);
-        if (byKey)
-            QTest::keyClick(&List(), Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
-        else
-            m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
-        EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt"))) << byKey;
+        QTest::keyClick(&List(), key, modifiers);
+        EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt")));
     }
+    // Shift without "+" is another key.
+    List().setColumnWidth(0, 3);
+    const int narrow = List().columnWidth(0);
+    QTest::keyClick(&List(), Qt::Key_Equal, ctrlAlt | Qt::ShiftModifier);
+    EXPECT_EQ(List().columnWidth(0), narrow);
 }
 
 TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)

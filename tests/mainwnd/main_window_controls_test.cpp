@@ -6,7 +6,11 @@
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/last_crash_notice.h"
 #include "mainwnd/quillmark_app.h"
+#include "ui/colour_ref.h"
+#include "ui/dialog_bottom_colours.h"
 #include "ui/edit_browse.h"
+#include "ui/gradient_static.h"
+#include "ui/help_text_popup.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
 
@@ -275,4 +279,173 @@ TEST(DialogZoom, TallDialogLowersTheZoomForGood)
     EXPECT_EQ(manager.Zoom(), CCustomOccManager::kLowestZoom);
     EXPECT_EQ(another->font().pointSize(), 12 - 3);
     QApplication::setFont(startFont);
+}
+
+// The bar between tree and list: a drag shows only its outline until it ends, Escape ends it where
+// it stands, the tree keeps 10 pixels, and the position is kept for the next start.
+TEST_F(MainWindowTest, TreeListBarDragsEndsOnEscapeAndIsKept)
+{
+    const QString section = QStringLiteral("Main Window");
+    const QString value = QStringLiteral("Splitter Left");
+    CreateWindow();
+    m_window->resize(1300, 900);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWidget* bar = Control(m_window.get(), kControlSplitter);
+    QWidget* tree = Control(m_window.get(), kControlFolderTree);
+    QWidget* list = Control(m_window.get(), kControlFileList);
+    ASSERT_TRUE(bar && tree && list);
+    const auto expectPanesBesideBar = [&] {
+        EXPECT_EQ(tree->geometry().right(), bar->x() - 2);
+        EXPECT_EQ(list->x(), bar->geometry().right() + 2);
+        EXPECT_EQ(list->geometry().right(), bar->parentWidget()->width() - 1);
+    };
+    expectPanesBesideBar();
+    const int start = bar->x();
+    const QPoint grip(2, 20);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-100, 0));
+    EXPECT_EQ(bar->x(), start);  // only the outline follows the mouse
+    EXPECT_FALSE(m_profile->hasValue(section, value));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Escape);
+    EXPECT_EQ(bar->x(), start - 100);
+    expectPanesBesideBar();
+    EXPECT_EQ(m_profile->integer(section, value, -1), start - 100);
+    EXPECT_TRUE(m_window->isVisible());
+    // The release after Escape belongs to no drag, and keys reach the window again.
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-100, 0));
+    EXPECT_EQ(bar->x(), start - 100);
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-2000, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-2000, 0));
+    EXPECT_EQ(bar->x(), tree->x() + 10);
+    expectPanesBesideBar();
+
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(5000, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(5000, 0));
+    EXPECT_EQ(list->geometry().right() - bar->geometry().right(), 10);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(-300, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-300, 0));
+    const int kept = bar->x();
+    EXPECT_EQ(m_profile->integer(section, value, -1), kept);
+
+    // Hiding the tree folds the bar away without forgetting where it stood.
+    m_window->OnShowHideTree();
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_LT(list->x(), 10);
+    EXPECT_EQ(m_profile->integer(section, value, -1), kept);
+    m_window->OnShowHideTree();
+    EXPECT_EQ(bar->x(), kept);
+    expectPanesBesideBar();
+
+    CloseWindow();
+    CreateWindow();
+    m_window->resize(1300, 900);
+    QApplication::processEvents();
+    bar = Control(m_window.get(), kControlSplitter);
+    EXPECT_EQ(bar->x(), kept);
+}
+
+// The script editor opened from the window: headings and labels in the program's HTML control, the
+// pale rule and the note band at the bottom under the buttons, the caption with its picture.
+TEST_F(MainWindowCommandsTest, ScriptEditorShowsItsHtmlLabelsRuleNoteAndCaptionPicture)
+{
+    Open();
+    bool served = false;
+    m_modals.Queue([&served](QWidget* dialog) {
+        served = true;
+        const QPair<int, QString> labels[] = {
+            {1263, QStringLiteral("<b>Javascript 代码:</b>")},
+            {1264, QStringLiteral("<b>测试代码:</b>")},
+            {1285, QStringLiteral("从 :")},
+            {1286, QStringLiteral("到 :<br>(之后执行代码)")},
+        };
+        for (const auto& [id, html] : labels) {
+            auto* label = dialog->findChild<CXHTMLStaticQMK*>(ControlName(id));
+            ASSERT_TRUE(label) << id;
+            EXPECT_EQ(label->HtmlText(), html);
+            EXPECT_TRUE(label->isVisible()) << id;
+        }
+        auto* rule = dialog->findChild<CXHTMLStaticQMK*>(ControlName(1266));
+        auto* note = dialog->findChild<CXHTMLStaticQMKBottom*>(ControlName(1272));
+        auto* caption = dialog->findChild<CPLGradientStatic*>(ControlName(1267));
+        auto* ok = dialog->findChild<QAbstractButton*>(ControlName(1));
+        ASSERT_TRUE(rule && note && caption && ok);
+        EXPECT_TRUE(note->HtmlText().startsWith(QStringLiteral("重新命名时 JavaScript 重命名将被应用。")));
+        EXPECT_GT(rule->y(), ok->geometry().bottom());
+        EXPECT_GT(note->y(), rule->y());
+
+        const QImage picture = dialog->grab().toImage();
+        const QRect ruleLine(rule->x() + 12, rule->y() + 4, rule->width() - 24, 1);
+        EXPECT_EQ(MostPaintedColour(picture, ruleLine), QColor(0xD0, 0xD6, 0xE5));
+        EXPECT_EQ(MostPaintedColour(picture, note->geometry()), ToQColor(DialogBottomBackground()));
+        // The picture sits 10 pixels from the caption's right end, 32 square, centred on its height.
+        EXPECT_EQ(caption->m_iconSize, 32);
+        const QImage icon = caption->m_icon.pixmap(32, 32).toImage();
+        ASSERT_FALSE(icon.isNull());
+        const QPoint origin(caption->geometry().right() + 1 - 10 - 32, caption->y() + (caption->height() - 32) / 2);
+        int opaque = 0;
+        int shown = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                if (qAlpha(icon.pixel(x, y)) != 255)
+                    continue;
+                ++opaque;
+                shown += picture.pixel(origin + QPoint(x, y)) == icon.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(opaque, 0);
+        EXPECT_GT(shown, opaque / 2);
+        SaveScreenshot(dialog, QStringLiteral("script_editor"));
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    Press(QStringLiteral("Ctrl+F7"));
+    EXPECT_TRUE(served);
+}
+
+// Shift+F1 on a focused control shows its help line on pale yellow at the mouse pointer; a key closes
+// it, and a control without a line shows nothing.
+TEST_F(MainWindowCommandsTest, ShiftF1ShowsTheFocusedControlsHelpLine)
+{
+    Open();
+    struct Case {
+        int control;
+        const char* begins;  // empty: no popup
+    };
+    const Case cases[] = {
+        {kEditInsertPosition, "插入文本的位置"},
+        {kComboCaseMode, "更改名称的大小写"},
+        {kControlPathBox, "当前文件夹的路径"},
+        {kControlFileList, "当前文件夹中的项目"},
+        {kControlRefreshMask, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* control = Control(m_window.get(), c.control);
+        ASSERT_TRUE(control);
+        // The path box takes the focus in the edit inside it.
+        QWidget* focus = c.control == kControlPathBox ? control->findChild<QLineEdit*>() : control;
+        ASSERT_TRUE(focus);
+        focus->setFocus();
+        ASSERT_TRUE(focus->hasFocus());
+        Press(QStringLiteral("Shift+F1"));
+        CHelpTextPopup* popup = CHelpTextPopup::Current();
+        if (*c.begins == 0) {
+            EXPECT_FALSE(popup);
+            continue;
+        }
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(WaitUntil([popup] { return popup->isVisible(); }));
+        EXPECT_TRUE(popup->Text().startsWith(QString::fromUtf8(c.begins))) << popup->Text().toStdString();
+        EXPECT_EQ(MostPaintedColour(popup->grab().toImage(), popup->rect()), QColor(0xFF, 0xFF, 0xD0));
+        if (c.control == kEditInsertPosition)
+            SaveScreenshot(popup, QStringLiteral("help_popup"));
+        QTest::keyClick(popup, Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([] { return CHelpTextPopup::Current() == nullptr; }));
+        EXPECT_TRUE(m_window->isVisible());
+    }
 }

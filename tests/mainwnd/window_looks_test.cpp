@@ -9,9 +9,11 @@
 #include "mainwnd/spin_edit.h"
 #include "mainwnd/window_control_ids.h"
 #include "ui/edit_browse.h"
+#include "ui/mask_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QHash>
@@ -133,6 +135,53 @@ TEST_F(MainWindowTest, SpinFieldsStepWithTheirArrows)
     down->click();
     down->click();
     EXPECT_EQ(start->text(), QStringLiteral("4"));
+}
+
+// The number fields are masked edits: a key outside the mask types nothing, a paste is checked
+// trimmed and pasted as it stands, and the fields without a mask take any text, as before.
+TEST_F(MainWindowTest, NumberFieldsAreMaskedEdits)
+{
+    CreateWindow();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    struct Case {
+        int field;
+        const char* clipboard;
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kEditInsertPosition, " 12 ", "a-7", " 12 -7"}, {kEditDateOffsetHours, "12a", "x3", "3"},
+        {kEditNumberInsertPosition, "-4", "", "-4"},    {kEditNumberIncrement, "1 2", "5", "5"},
+        {kEditNumberStart, "12a", "b", "12ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* field = m_window->Panels().Edit(static_cast<CriteriaEditId>(c.field));
+        ASSERT_TRUE(qobject_cast<CMaskEdit*>(field));
+        field->setFocus();
+        field->clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.expected));
+    }
+    // Criteria put into the fields (a favourites file, a reset) set no text a field's mask refuses.
+    RenameCriteria criteria;
+    FavouriteSelections filters;
+    m_window->Panels().SaveSetup(criteria, filters);
+    criteria.add.insertPosition = QStringLiteral("x5");
+    criteria.numbering.start = QStringLiteral("x5");
+    m_window->Panels().Edit(kEditInsertPosition)->setText(QStringLiteral("3"));
+    m_window->Panels().LoadSetup(criteria, filters);
+    EXPECT_EQ(m_window->Panels().Edit(kEditInsertPosition)->text(), QStringLiteral("3"));
+    EXPECT_EQ(m_window->Panels().Edit(kEditNumberStart)->text(), QStringLiteral("x5"));
+
+    // The arrows still step a masked field.
+    QLineEdit* position = m_window->Panels().Edit(kEditInsertPosition);
+    position->setText(QStringLiteral("-1"));
+    QTest::keyClick(position, Qt::Key_Up);
+    EXPECT_EQ(position->text(), QStringLiteral("0"));
 }
 
 // Started again in the layout it was closed in, the window keeps the caption and path box over the tree.
