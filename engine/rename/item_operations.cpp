@@ -65,7 +65,8 @@ void NoteTimesBefore(RENAMEHISTORY& entry, const FileTimes& before)
 }  // namespace
 
 MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
-                                            bool isFolder, bool allowFolderCreation, bool replaceTarget) const
+                                            bool isFolder, bool allowFolderCreation, bool replaceTarget,
+                                            FolderHandles* folders) const
 {
     if (hasNewLocation && isFolder) {
         MoveOrCopyResult result = CreateFolderAt(newPath);
@@ -80,7 +81,7 @@ MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QBy
         result.status = createFolders(folderOf(newPath), result.createdFolders);
     if (result.status.ok()) {
         const ExistingTarget existing = replaceTarget ? ExistingTarget::Replace : ExistingTarget::Keep;
-        result.status = copy ? copyFile(oldPath, newPath, existing) : moveItem(oldPath, newPath, existing);
+        result.status = copy ? copyFile(oldPath, newPath, existing) : moveItem(oldPath, newPath, existing, folders);
     }
     if (!result.status.ok())
         RemoveCreatedFolders(result);

@@ -14,6 +14,7 @@
 
 class CShellListModel;
 class CActivityLog;
+class FolderHandles;
 
 // What MoveOrCopyItem did: the outcome and, on success, what undo may take back.
 struct MoveOrCopyResult {
@@ -65,8 +66,10 @@ public:
     // the start of the last run (or set with SetSettings).
     void SetSettings(const RenameSettings& settings) { m_settings = settings; }
     std::vector<RENAMEPAIR> CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag);
+    // With `folders`, a walk's moves keep their folders open from one item to the next.
     MoveOrCopyResult MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
-                                    bool isFolder, bool allowFolderCreation, bool replaceTarget) const;
+                                    bool isFolder, bool allowFolderCreation, bool replaceTarget,
+                                    FolderHandles* folders = nullptr) const;
     RENAMEHISTORY& AppendRenameHistory(const QByteArray& oldPath, const QByteArray& newPath, bool isFolder,
                                        uint32_t attributes, int row, RenameHistoryKind kind);
     // `timesBefore` are the item's times as the walk found them (read here when null); with

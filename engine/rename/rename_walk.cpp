@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -22,11 +23,26 @@ namespace {
 
 constexpr qint64 kPumpIntervalMs = 5;
 
+// Whether `text` is the reading of `bytes`; most names are ASCII, which tells without decoding them.
+bool IsTextOf(const QString& text, const QByteArray& bytes)
+{
+    const qsizetype common = std::min(text.size(), bytes.size());
+    for (qsizetype at = 0; at < common; ++at) {
+        const char16_t unit = text[at].unicode();
+        const auto byte = uchar(bytes[at]);
+        if (unit >= 0x80 || byte >= 0x80)
+            return text == NameText(bytes);
+        if (unit != byte)
+            return false;
+    }
+    return text.size() == bytes.size();
+}
+
 // An unchanged name keeps its bytes, a "\\" that is part of them included; in a new name "\\" marks
 // a sub-path.
 QByteArray NativeName(const QString& newName, const QByteArray& oldName)
 {
-    if (newName == NameText(oldName))
+    if (IsTextOf(newName, oldName))
         return oldName;
     return NameBytes(QString(newName).replace(u'\\', u'/'));
 }
@@ -190,10 +206,10 @@ MoveOrCopyResult RenameWalk::Attempt(const RENAMEPAIR& pair, const QByteArray& o
     // or a swap), one that stays at its name, or one that an earlier pair just put there.
     if (replace && m_heldItems.Holds(oldPath, newPath))
         return {systemErrorStatus(EEXIST), RenameHistoryKind::Moved, {}};
-    NoteFolderTime(oldPath.left(oldPath.lastIndexOf('/')));
-    NoteFolderTime(newPath.left(newPath.lastIndexOf('/')));
+    NoteFolderTime(QByteArrayView(oldPath).first(std::max<qsizetype>(0, oldPath.lastIndexOf('/'))));
+    NoteFolderTime(QByteArrayView(newPath).first(std::max<qsizetype>(0, newPath.lastIndexOf('/'))));
     return m_run.MoveOrCopyItem(oldPath, newPath, pair.hasNewLocation, pair.isFolder,
-                                m_run.m_settings.allowFolderCreation, replace);
+                                m_run.m_settings.allowFolderCreation, replace, &m_folders);
 }
 
 AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray& path, uint32_t attributes,
@@ -248,7 +264,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     }
     if (!pair.hasNewLocation) {
         list.SetItemName(pair.row, pair.newName, newName);
-        list.SetItemStatus(pair.row, ItemStatusDone, QStringLiteral("OK"));
+        list.SetItemStatus(pair.row, ItemStatusDone, DoneStatusText());
         if (nameChanged)
             list.SetItemNewName(pair.row, pair.newName);
     }
@@ -260,6 +276,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
             // A noted path may now name another folder; one noted twice is restored by the older
             // entry last.
             m_foldersNoted.clear();
+            m_lastFolderNoted.clear();
         }
     }
 }
@@ -312,6 +329,8 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         m_timesBefore.resize(m_pairs.size());
     if (attributes)
         m_attributesBefore.resize(m_pairs.size());
+    if (!times && !attributes && !settings.overwriteTargetFiles)
+        return;
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
         if (settings.overwriteTargetFiles)
@@ -326,14 +345,21 @@ void RenameWalk::NoteItemsBeforeTheWalk()
 
 // The nearest folder that exists: folders made on the way are removed by undo, which then puts back
 // the time of the one they were made in.
-void RenameWalk::NoteFolderTime(QByteArray folder)
+void RenameWalk::NoteFolderTime(QByteArrayView folderView)
 {
-    if (m_foldersNoted.contains(folder))
+    if (!m_lastFolderNoted.isNull() && m_lastFolderNoted == folderView)
         return;
+    QByteArray folder = folderView.toByteArray();
+    if (m_foldersNoted.contains(folder)) {
+        m_lastFolderNoted = folder;
+        return;
+    }
     FileTimes times;
     while (!folder.isEmpty() && !readFileTimes(folder, times, LinkHandling::NoFollow).ok())
         folder.truncate(qMax<qsizetype>(0, folder.lastIndexOf('/')));
     if (folder.isEmpty() || !m_foldersNoted.insert(folder).second)
         return;
     m_folderTimes.push_back({folder, times.modified.seconds, times.modified.nanoseconds});
+    if (folder == folderView)
+        m_lastFolderNoted = folder;
 }

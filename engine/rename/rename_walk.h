@@ -4,6 +4,7 @@
 #include "engine/rename/rename_records.h"
 #include "engine/rename/rename_run.h"
 #include "engine/rename/renamed_folders.h"
+#include "platform/fileops/folder_handles.h"
 #include "platform/platform_status.h"
 
 #include <QByteArray>
@@ -48,11 +49,12 @@ private:
     void WritePendingTimes();
 
     void NoteItemsBeforeTheWalk();
-    void NoteFolderTime(QByteArray folder);
+    void NoteFolderTime(QByteArrayView folder);
 
     CRenameRun& m_run;
     std::vector<RENAMEPAIR>& m_pairs;
     CActivityLog& m_log;
+    FolderHandles m_folders;
     RenamedFolders m_renamedFolders;
     // With overwriting on, no item of the run may be replaced, wherever it stands now: neither one
     // still at its name (not yet walked, failed, copied or only given new attributes) nor one that
@@ -67,6 +69,7 @@ private:
     // The modified times of the folders a change may touch, read before the first one does; those
     // not yet handed to a history entry wait in m_folderTimes.
     std::unordered_set<QByteArray> m_foldersNoted;
+    QByteArray m_lastFolderNoted;  // spares the items of one folder a lookup each
     std::vector<FolderModifiedTime> m_folderTimes;
     std::unordered_set<int> m_failedRows;
     int64_t m_errors = 0;

@@ -74,6 +74,13 @@ void ListItemData::LoadFacts()
         newAttributes = attributes;
 }
 
+QString ListItemData::StatusText() const
+{
+    if (extras && !extras->statusText.isNull())
+        return extras->statusText;
+    return (status & ItemStatusDone) ? DoneStatusText() : QString();
+}
+
 ListItemExtras& ListItemData::Extras()
 {
     if (!extras)

@@ -45,6 +45,12 @@ enum ItemStatusBits : uint32_t {
     ItemStatusFailed = 2,
 };
 
+// The status text of a row that was renamed.
+inline QString DoneStatusText()
+{
+    return QStringLiteral("OK");
+}
+
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
 // and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {
@@ -94,6 +100,8 @@ struct ListItemData {
     int64_t ExifDateTime() const { return extras ? extras->exifDateTime : 0; }
     int64_t TimeTaken() const { return extras ? extras->timeTaken : 0; }
     int Track() const { return extras ? extras->track : 0; }
+    // The status column's text; a renamed row without a text of its own shows "OK".
+    QString StatusText() const;
     ListItemPlan& Plan();
     int64_t NewCreated() const { return plan ? plan->newCreated : 0; }
     int64_t NewModified() const { return plan ? plan->newModified : 0; }

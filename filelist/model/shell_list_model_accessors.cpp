@@ -441,7 +441,9 @@ void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->status |= flags;
-        record->Extras().statusText = text;
+        // Most rows of a run end "OK", which their done bit tells without extras of their own.
+        if (record->extras || flags != ItemStatusDone || text != DoneStatusText())
+            record->Extras().statusText = text;
         NotifyCells(row, ColStatus, ColStatus);
     }
 }

@@ -113,7 +113,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColCustom:
         return LoadCustomText(row);
     case ColStatus:
-        return record.extras ? record.extras->statusText : QString();
+        return record.StatusText();
     default:
         return {};
     }

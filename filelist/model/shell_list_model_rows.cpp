@@ -190,6 +190,9 @@ bool CShellListModel::DuplicateRow(int source, int target)
     if (!IsValidRow(source) || target < 0 || target > GetRowCount() || m_rowsFrozen)
         return false;
     auto copy = std::make_unique<ListItemData>(*m_rows[size_t(source)]);
+    // The copy shows the status text without the bits, which no longer tell it.
+    if (const QString text = copy->StatusText(); !text.isEmpty())
+        copy->Extras().statusText = text;
     copy->status = 0;
     copy->selected = false;
     InsertRow(target, std::move(copy));

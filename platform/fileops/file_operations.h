@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+class FolderHandles;
+
 // Paths are native byte strings, as found on disk. Failures carry the errno value and its text
 // from systemErrorText.
 
@@ -21,7 +23,9 @@ enum class ExistingTarget {
 // conflict; another hard link of the file is a name of its own. Across file systems a file is
 // copied into the target folder and the source removed afterwards; any failure leaves the source
 // and a replaced target as they were and no copy behind. A folder cannot cross file systems (EXDEV).
-PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing);
+// With `folders`, a target name that is free costs a single system call in folders kept open there.
+PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing,
+                        FolderHandles* folders = nullptr);
 
 // Copies a file with its content, permission bits, accessed and modified times and its extended
 // attributes (the attribute bits and ACLs among them). The copy appears under its name only

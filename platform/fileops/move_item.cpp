@@ -1,6 +1,7 @@
 #include "platform/fileops/file_operations.h"
 
 #include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/folder_handles.h"
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/temp_copy.h"
@@ -105,13 +106,38 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     return 0;
 }
 
-}  // namespace
+// A rename between the names in their open folders: 0, EEXIST, or -1 for any other outcome, which
+// the rename by path then tells apart (a file system without the flag, another mount, a folder
+// replaced meanwhile).
+int renameInOpenFolders(const QByteArray& from, const QByteArray& to, FolderHandles& folders)
+{
+    if (activeFileOpFaults().renameFlagsUnsupported)
+        return -1;
+    const qsizetype fromName = from.lastIndexOf('/') + 1;
+    const qsizetype toName = to.lastIndexOf('/') + 1;
+    if (fromName == 0 || toName == 0 || fromName == from.size() || toName == to.size())
+        return -1;
+    const int fromFolder = folders.Open(QByteArrayView(from).first(fromName));
+    const int toFolder = folders.Open(QByteArrayView(to).first(toName));
+    if (fromFolder < 0 || toFolder < 0)
+        return -1;
+    if (::renameat2(fromFolder, from.constData() + fromName, toFolder, to.constData() + toName, RENAME_NOREPLACE) == 0)
+        return 0;
+    return errno == EEXIST ? EEXIST : -1;
+}
 
-PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+PlatformStatus moveItemNow(const QByteArray& from, const QByteArray& to, ExistingTarget existing,
+                           FolderHandles* folders)
 {
     if (!isUsablePath(from) || !isUsablePath(to))
         return systemErrorStatus(EINVAL);
-    const int error = activeFileOpFaults().renameCrossesFileSystems ? EXDEV : renameNoReplace(from, to);
+    int error = -1;
+    if (activeFileOpFaults().renameCrossesFileSystems)
+        error = EXDEV;
+    else if (folders)
+        error = renameInOpenFolders(from, to, *folders);
+    if (error < 0)
+        error = renameNoReplace(from, to);
     switch (error) {
     case EEXIST:
         // Without the no-replace flag a taken name is seen before the file systems are compared.
@@ -123,4 +149,18 @@ PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTa
     default:
         return systemErrorStatus(error);
     }
+}
+
+}  // namespace
+
+PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing, FolderHandles* folders)
+{
+    const PlatformStatus status = moveItemNow(from, to, existing, folders);
+    if (folders && status.ok()) {
+        folders->ForgetUnder(from);
+        folders->ForgetUnder(to);
+    } else if (folders) {
+        folders->Forget();  // a failure may have left the item under a temporary name
+    }
+    return status;
 }

@@ -89,6 +89,26 @@ TEST(ListRowOperations, SwapAndDuplicate)
     EXPECT_FALSE(list.DuplicateRow(0, 9));
 }
 
+// A renamed row's "OK" is kept by its done bit alone: a copy of the row, a later failure and a later
+// rename still show the right text.
+TEST(ListRowOperations, DoneStatusTextFollowsTheRow)
+{
+    CShellListModel list;
+    AddRows(list, {{"a", false}, {"b", false}});
+    list.SetItemStatus(0, ItemStatusDone, DoneStatusText());
+    EXPECT_EQ(list.GetCellText(0, ColStatus), "OK");
+    EXPECT_EQ(list.GetCellText(1, ColStatus), "");
+
+    EXPECT_TRUE(list.DuplicateRow(0, 2));
+    EXPECT_EQ(list.GetItemStatus(2), 0u);
+    EXPECT_EQ(list.GetCellText(2, ColStatus), "OK");
+
+    list.SetItemStatus(0, ItemStatusFailed, "错误 x");
+    EXPECT_EQ(list.GetCellText(0, ColStatus), "错误 x");
+    list.SetItemStatus(0, ItemStatusDone, DoneStatusText());
+    EXPECT_EQ(list.GetCellText(0, ColStatus), "OK");
+}
+
 TEST(ListRowOperations, RemovalInFewAndManyRanges)
 {
     for (int step : {2, 400}) {

@@ -1,22 +1,29 @@
-// Renames 10,000 files in one folder through the rename run, then undoes them, each beside a plain
-// loop of rename(2) over the same names in the same folder.
+// Renames 100,000 files in one folder through the rename run, and the same names beside it with a
+// plain loop of rename(2), perl rename (file-rename or prename, Debian package "rename") and mmv
+// (package "mmv"); then undoes the run beside a loop that renames the files back. Every contender
+// gets a fresh folder of the same names on the same disk. A peer that is not installed is skipped.
+// Arguments: the number of files (default 100,000), the folder to work in (default the temporary
+// folder), the number of rounds, of which each contender's best counts (default 1), and, to look at
+// one contender alone (with strace or perf, say), a part of its name: the loop runs first anyway.
 #include "engine/rename/rename_run.h"
 #include "filelist/model/shell_list_model.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kFiles = 10000;
 
 class KeysNeverDown : public IKeyState {
 public:
@@ -59,10 +66,10 @@ public:
     RenameHistoryList& UndoList() override { return history; }
 };
 
-QByteArray NameOf(const char* prefix, int k)
+QByteArray NameOf(char prefix, int k)
 {
     char name[32];
-    std::snprintf(name, sizeof name, "%s%05d.txt", prefix, k);
+    std::snprintf(name, sizeof name, "%c%06d.txt", prefix, k);
     return name;
 }
 
@@ -71,72 +78,191 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double RenameLoop(const QByteArray& folder, const char* from, const char* to)
+// A fresh folder of `count` empty files f000000.txt..., on disk before the clock starts.
+QByteArray MakeTree(const QByteArray& parent, int count)
 {
+    QByteArray folder = parent + "/qmk-rename-bench-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return {};
+    folder += '/';
+    for (int k = 0; k < count; ++k)
+        ::close(::open((folder + NameOf('f', k)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::syncfs(fd);
+    ::close(fd);
+    return folder;
+}
+
+// How many names of the folder start with `prefix`.
+int CountNames(const QByteArray& folder, char prefix)
+{
+    int count = 0;
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return 0;
+    while (const dirent* entry = ::readdir(dir))  // NOLINT(concurrency-mt-unsafe): a stream of its own
+        count += entry->d_name[0] == prefix ? 1 : 0;
+    ::closedir(dir);
+    return count;
+}
+
+double RenameLoop(const QByteArray& folder, int count, char from, char to)
+{
+    std::vector<QByteArray> olds, news;
+    for (int k = 0; k < count; ++k) {
+        olds.push_back(folder + NameOf(from, k));
+        news.push_back(folder + NameOf(to, k));
+    }
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < kFiles; ++k) {
-        if (::rename((folder + NameOf(from, k)).constData(), (folder + NameOf(to, k)).constData()) != 0)
+    for (int k = 0; k < count; ++k) {
+        if (::rename(olds[size_t(k)].constData(), news[size_t(k)].constData()) != 0)
             std::perror("rename");
     }
     return Seconds(start);
 }
 
-void Report(const char* what, double run, double loop)
+// Runs a peer in the folder, handing it `input` on its standard input; -1 when it failed.
+double RunPeer(const QString& program, const QStringList& arguments, const QByteArray& folder, const QByteArray& input)
 {
-    std::printf("%-8s %6.3f s through the run, %6.3f s with rename(2): %.2fx\n", what, run, loop, run / loop);
+    QProcess process;
+    process.setWorkingDirectory(QFile::decodeName(folder));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return -1;
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return Seconds(start);
+}
+
+// Times one contender in a fresh folder of `count` files; -1 when it failed or missed a file.
+double TimeInFreshFolder(const char* what, const QByteArray& parent, int count,
+                         const std::function<double(const QByteArray&)>& contender)
+{
+    const QByteArray folder = MakeTree(parent, count);
+    if (folder.isEmpty()) {
+        std::printf("%-16s no folder could be made in %s\n", what, parent.constData());
+        return -1;
+    }
+    const double seconds = contender(folder);
+    const int renamed = CountNames(folder, 'g');
+    QDir(QFile::decodeName(folder)).removeRecursively();
+    if (seconds < 0 || renamed != count) {
+        std::printf("%-16s failed: %d of %d files renamed\n", what, renamed, count);
+        return -1;
+    }
+    return seconds;
+}
+
+struct Contender {
+    const char* what;
+    std::function<double(const QByteArray&)> run;
+    double best = -1;
+};
+
+std::unique_ptr<CShellListModel> ListOf(const QByteArray& folder, int count)
+{
+    auto list = std::make_unique<CShellListModel>();
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int k = 0; k < count; ++k) {
+        auto record = std::make_unique<ListItemData>();
+        record->SetFolder(NativePathToPidl(folder.chopped(1)), QFile::decodeName(folder.chopped(1)));
+        rows.push_back(std::move(record));
+    }
+    list->AppendRows(std::move(rows));
+    for (int k = 0; k < count; ++k) {
+        list->SetItemName(k, QString::fromLatin1(NameOf('f', k)));
+        list->SetItemNewName(k, QString::fromLatin1(NameOf('g', k)));
+        list->SelectRow(k);
+    }
+    return list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("XDG_CONFIG_HOME", "/nonexistent-quillmark-bench-config");
     QCoreApplication application(argc, argv);
-    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/qmk-rename-bench-XXXXXX";
-    if (!::mkdtemp(folder.data()))
-        return 1;
-    folder += '/';
-    for (int k = 0; k < kFiles; ++k)
-        ::close(::open((folder + NameOf("f", k)).constData(), O_WRONLY | O_CREAT, 0644));
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QByteArray parent = argc > 2 ? QByteArray(argv[2]) : QFile::encodeName(QDir::tempPath());
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
+    const QByteArray only = argc > 4 ? QByteArray(argv[4]) : QByteArray();
+    std::printf("%d files in one folder under %s, best of %d round(s)\n", count, parent.constData(), rounds);
 
-    CShellListModel list;
-    std::vector<std::unique_ptr<ListItemData>> rows;
-    for (int k = 0; k < kFiles; ++k) {
-        auto record = std::make_unique<ListItemData>();
-        record->SetFolder(NativePathToPidl(folder.chopped(1)), QFile::decodeName(folder.chopped(1)));
-        rows.push_back(std::move(record));
-    }
-    list.AppendRows(std::move(rows));
-    QuietHost host;
-    host.settings.displayWarningMessage = false;
-    host.settings.displayConfirmationMessage = false;
-    host.settings.anySelectedAffected = true;
-    host.settings.affectedCount = kFiles;
-    CRenameRun run(host, list);
+    double loopBack = -1;
+    double undo = -1;
+    std::vector<Contender> contenders;
+    contenders.push_back({"rename(2) loop", [&](const QByteArray& folder) {
+                              const double seconds = RenameLoop(folder, count, 'f', 'g');
+                              const double back = RenameLoop(folder, count, 'g', 'f');
+                              loopBack = loopBack < 0 ? back : std::min(loopBack, back);
+                              RenameLoop(folder, count, 'f', 'g');
+                              return seconds;
+                          }});
+    contenders.push_back({"engine run", [&](const QByteArray& folder) {
+                              QuietHost host;
+                              host.settings.displayWarningMessage = false;
+                              host.settings.displayConfirmationMessage = false;
+                              host.settings.anySelectedAffected = true;
+                              host.settings.affectedCount = count;
+                              const std::unique_ptr<CShellListModel> list = ListOf(folder, count);
+                              CRenameRun rename(host, *list);
+                              const auto start = std::chrono::steady_clock::now();
+                              rename.RunRename(false, false);
+                              const double seconds = Seconds(start);
+                              const auto undoStart = std::chrono::steady_clock::now();
+                              rename.UndoRenames();
+                              const double back = Seconds(undoStart);
+                              undo = undo < 0 ? back : std::min(undo, back);
+                              // The undo is checked here; the folder then shows the rename's own result.
+                              if (CountNames(folder, 'f') != count)
+                                  return -1.0;
+                              RenameLoop(folder, count, 'f', 'g');
+                              return seconds;
+                          }});
+    QByteArray names;
+    for (int k = 0; k < count; ++k)
+        names += NameOf('f', k) + '\n';
+    QString perlRename = QStandardPaths::findExecutable(QStringLiteral("file-rename"));
+    if (perlRename.isEmpty())
+        perlRename = QStandardPaths::findExecutable(QStringLiteral("prename"));
+    if (!perlRename.isEmpty())
+        contenders.push_back({"perl rename", [&](const QByteArray& folder) {
+                                  return RunPeer(perlRename, {QStringLiteral("s/^f/g/")}, folder, names);
+                              }});
+    const QString mmv = QStandardPaths::findExecutable(QStringLiteral("mmv"));
+    if (!mmv.isEmpty())
+        contenders.push_back(
+            {"mmv", [&](const QByteArray& folder) {
+                 return RunPeer(mmv, {QStringLiteral("f*.txt"), QStringLiteral("g#1.txt")}, folder, {});
+             }});
 
-    // One round trip first, so that neither side meets the names cold; then the best of three rounds
-    // on each side, as other work on the machine only ever adds time.
-    RenameLoop(folder, "f", "g");
-    RenameLoop(folder, "g", "f");
-    double best[4] = {1e9, 1e9, 1e9, 1e9};
-    bool allBack = true;
-    for (int round = 0; round < 3; ++round) {
-        for (int k = 0; k < kFiles; ++k) {
-            list.SetItemName(k, QString::fromLatin1(NameOf("f", k)));
-            list.SetItemNewName(k, QString::fromLatin1(NameOf("g", k)));
-            list.SelectRow(k);
+    for (int round = 0; round < rounds; ++round) {
+        for (Contender& contender : contenders) {
+            if (!only.isEmpty() && !QByteArray(contender.what).contains(only) && &contender != &contenders.front())
+                continue;
+            const double seconds = TimeInFreshFolder(contender.what, parent, count, contender.run);
+            if (seconds >= 0)
+                contender.best = contender.best < 0 ? seconds : std::min(contender.best, seconds);
         }
-        auto start = std::chrono::steady_clock::now();
-        run.RunRename(false, false);
-        best[0] = std::min(best[0], Seconds(start));
-        best[3] = std::min(best[3], RenameLoop(folder, "g", "f"));  // back, as the undo goes
-        best[1] = std::min(best[1], RenameLoop(folder, "f", "g"));
-        start = std::chrono::steady_clock::now();
-        run.UndoRenames();
-        best[2] = std::min(best[2], Seconds(start));
-        allBack = allBack && host.history.empty() && QFile::exists(QFile::decodeName(folder + NameOf("f", 0)));
     }
-    Report("rename", best[0], best[1]);
-    Report("undo", best[2], best[3]);
-    QDir(QFile::decodeName(folder)).removeRecursively();
-    return allBack ? 0 : 1;
+    const double loop = contenders.front().best;
+    if (loop <= 0)
+        return 1;
+    for (const Contender& contender : contenders) {
+        if (contender.best >= 0)
+            std::printf("%-16s %7.3f s  %5.2fx the loop\n", contender.what, contender.best, contender.best / loop);
+    }
+    if (perlRename.isEmpty())
+        std::printf("%-16s skipped: not installed (apt-get install rename)\n", "perl rename");
+    if (mmv.isEmpty())
+        std::printf("%-16s skipped: not installed (apt-get install mmv)\n", "mmv");
+    if (undo > 0 && loopBack > 0)
+        std::printf("undo: %.3f s through the run, %.3f s with rename(2) back: %.2fx\n", undo, loopBack,
+                    undo / loopBack);
+    return 0;
 }
