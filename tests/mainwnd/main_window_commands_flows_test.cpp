@@ -420,6 +420,8 @@ TEST_F(MainWindowCommandsTest, FavouritesSavedAndOpenedAfterARestart)
 TEST_F(MainWindowCommandsTest, CancelledFavouriteChoicesKeepTheState)
 {
     Open();
+    // The start folder's listing shows its path when it ends, over any message given before.
+    WaitForListing();
     Press(QStringLiteral("Ctrl+S"));
     ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("新收藏被取消"));
