@@ -306,6 +306,8 @@ public:
         ini.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QMK_CONFIG_DIR"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("xcb"));  // on this display, whatever the tests use
         for (const char* name : {"QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"}) {
             const QString path = home.filePath(QString::fromLatin1(name));
             QDir().mkpath(path);

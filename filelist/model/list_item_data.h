@@ -45,6 +45,12 @@ enum ItemStatusBits : uint32_t {
     ItemStatusFailed = 2,
 };
 
+// The status text of a done row, which its flag alone stands for.
+inline QString DoneStatusText()
+{
+    return QStringLiteral("OK");
+}
+
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
 // and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
 struct ListItemData {

@@ -441,7 +441,13 @@ void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->status |= flags;
-        record->Extras().statusText = text;
+        // A done row shows "OK" by its flag: the rows of a large run need no text of their own.
+        if (flags == ItemStatusDone && text == DoneStatusText()) {
+            if (record->extras)
+                record->extras->statusText.clear();
+        } else {
+            record->Extras().statusText = text;
+        }
         NotifyCells(row, ColStatus, ColStatus);
     }
 }

@@ -113,7 +113,9 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColCustom:
         return LoadCustomText(row);
     case ColStatus:
-        return record.extras ? record.extras->statusText : QString();
+        if (record.extras && !record.extras->statusText.isEmpty())
+            return record.extras->statusText;
+        return (record.status & ItemStatusDone) ? DoneStatusText() : QString();
     default:
         return {};
     }
