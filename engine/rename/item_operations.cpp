@@ -96,9 +96,13 @@ RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const 
     entry.newPath = newPath;
     entry.isFolder = isFolder;
     entry.attributes = attributes;
-    entry.created = m_list.GetItemCreated(row);
-    entry.modified = m_list.GetItemModified(row);
-    entry.accessed = m_list.GetItemAccessed(row);
+    // Undo puts times back only where the run set new ones, and then from the item's own; without a
+    // timestamp change, rows whose times the listing left unread are not made to read them.
+    if (m_settings.applyTimestamps && AnyStampSetting(m_settings)) {
+        entry.created = m_list.GetItemCreated(row);
+        entry.modified = m_list.GetItemModified(row);
+        entry.accessed = m_list.GetItemAccessed(row);
+    }
     entry.kind = kind;
     RenameHistoryList& history = m_host.UndoList();
     history.push_back(std::move(entry));

@@ -2,6 +2,7 @@
 
 #include "app/core/activity_log.h"
 #include "engine/rename/rename_run.h"
+#include "engine/rename/run_pacing.h"
 #include "engine/rename/stamp_times.h"
 #include "engine/text/path_parts.h"
 #include "filelist/model/new_name_rules.h"
@@ -12,7 +13,6 @@
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -20,8 +20,6 @@
 #include <utility>
 
 namespace {
-
-constexpr qint64 kPumpIntervalMs = 5;
 
 // Whether `text` is the reading of `bytes`; most names are ASCII, which tells without decoding them.
 bool IsTextOf(const QString& text, const QByteArray& bytes)
@@ -71,25 +69,17 @@ RenameWalk::End RenameWalk::Run()
     m_run.m_host.UndoList().reserve(m_pairs.size());
     const int count = int(m_pairs.size());
     const int step = settings.reverseOrder ? -1 : 1;
-    const QString renamingText = RenamingStatusText();
-    QElapsedTimer sincePump;
+    RunPacing pacing(m_run.m_host, RenamingStatusText());
     End end = End::Finished;
     for (int index = settings.reverseOrder ? count - 1 : 0; index >= 0 && index < count; index += step) {
         if (!ProcessPair(size_t(index))) {
             end = End::CancelledInPrompt;
             break;
         }
-        m_run.m_host.UpdateProgress(renamingText);
         if (m_run.m_sleepAfterItems)
             QThread::msleep(3000);
-        // Input that arrived during the item is served first, so a key pressed meanwhile ends the walk
-        // now. A pump costs about what a rename does, so fast items share one every few milliseconds,
-        // which keeps the window as responsive as a pump per item would.
-        if (!sincePump.isValid() || sincePump.elapsed() >= kPumpIntervalMs) {
-            m_run.m_host.PumpMessages();
-            sincePump.start();
-        }
-        if (CheckCancelKeys()) {
+        pacing.AfterItem(m_run.m_processedCount);
+        if (CheckCancelKeys(pacing)) {
             end = End::CancelledByKey;
             break;
         }
@@ -134,16 +124,12 @@ void RenameWalk::CountError(int row)
         ++m_errors;
 }
 
-bool RenameWalk::CheckCancelKeys()
+bool RenameWalk::CheckCancelKeys(RunPacing& pacing)
 {
     IRenameHost& host = m_run.m_host;
-    IKeyState& keys = host.KeyState();
-    const bool alt = keys.TakeKeyPress(CancelKey::Alt) || keys.IsKeyDown(CancelKey::Alt);
-    const bool escape = keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape);
-    const bool closing = host.IsCloseRequested();
-    if (!alt && !escape && !closing)
+    if (!pacing.StopAsked())
         return false;
-    if (!closing)
+    if (!host.IsCloseRequested())
         host.ShowMessage(QStringLiteral("重命名取消。"), MessageIcon::None);
     m_log.WriteLine(QStringLiteral("Renaming Canceled."));
     return true;
@@ -156,11 +142,12 @@ bool RenameWalk::ProcessPair(size_t index)
     pair.sourceFolder = m_renamedFolders.Resolve(pair.sourceFolder);
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
     const QByteArray oldPath = pair.sourceFolder + pair.oldName;
-    // The attributes on disk matter only to an attribute change; otherwise the row's serve the history.
-    // Only what the item holds itself counts, not the hidden bit that its name implies.
-    uint32_t attributes = m_run.m_list.GetItemAttributes(pair.row);
-    if (!m_attributesBefore.empty() && m_attributesBefore[index])
-        attributes = *m_attributesBefore[index];
+    // The attributes before matter only to an attribute change, and undo reads them only where one was
+    // made: a run without one asks nothing of rows whose attributes the listing left unread. Only what
+    // the item holds itself counts, not the hidden bit that its name implies.
+    uint32_t attributes = 0;
+    if (!m_attributesBefore.empty())
+        attributes = m_attributesBefore[index] ? *m_attributesBefore[index] : m_run.m_list.GetItemAttributes(pair.row);
 
     // The list refuses such names already; this keeps one that slipped through off the disk. A name on
     // disk is no new name, whatever characters it holds.
@@ -257,11 +244,6 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
-    if (m_run.m_processedCount % 5 == 0) {
-        const QString text = QStringLiteral("已处理 %1 文件...").arg(m_run.m_processedCount);
-        m_run.m_host.SetStatusMessage(text);
-        m_run.m_host.SetProgressText(text);
-    }
     if (!pair.hasNewLocation) {
         list.SetItemName(pair.row, pair.newName, newName);
         list.SetItemStatus(pair.row, ItemStatusDone, DoneStatusText());

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CActivityLog;
+class RunPacing;
 
 // The status text of a walk, also the progress popup's.
 QString RenamingStatusText();
@@ -43,7 +44,7 @@ private:
                 const PlatformStatus& status);
     void ReportApplyFailure(int row, const QByteArray& path, const QString& failure);
     void CountError(int row);
-    bool CheckCancelKeys();
+    bool CheckCancelKeys(RunPacing& pacing);
     MoveOrCopyResult Attempt(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                              bool replace);
     void WritePendingTimes();

@@ -2,6 +2,7 @@
 
 #include "app/core/activity_log.h"
 #include "engine/rename/renamed_folders.h"
+#include "engine/rename/run_pacing.h"
 #include "engine/rename/run_scopes.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
@@ -130,6 +131,11 @@ void RestoreFolderTimes(const RENAMEHISTORY& entry)
                        LinkHandling::NoFollow);
 }
 
+QString UndoingStatusText()
+{
+    return QStringLiteral("撤销重命名，请稍候... 按 ESC 或 ALT 取消。");
+}
+
 QString FailureLine(const RENAMEHISTORY& entry, const QString& failure)
 {
     const QByteArray& path = entry.newPath.isEmpty() ? entry.oldPath : entry.newPath;
@@ -169,9 +175,14 @@ void CRenameRun::UndoNow()
     if (!m_host.AskYesNo(QStringLiteral("你想扭转你的所有过去的修改吗?"), MessageIcon::None))
         return;
     WaitCursorScope waitCursor(m_host);
+    m_host.SetStatusMessage(UndoingStatusText());
+    const KeyReleaseGuard altGuard = KeyReleaseGuard::ForAlt(m_host.KeyState());
+    const KeyReleaseGuard escapeGuard = KeyReleaseGuard::ForEscape(m_host.KeyState());
     CActivityLog log;
     if (m_settings.logActivity && !log.Open())
         m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);
+    m_host.StartProgress();
+    RunPacing pacing(m_host, UndoingStatusText());
     // Newest first: a chain or a folder renamed before its content can only be taken back in reverse.
     // Names come back before any time: every change inside a folder moves the folder's own times.
     // An entry's old path holds for the moment its name came back; the older folder renames taken
@@ -179,11 +190,15 @@ void CRenameRun::UndoNow()
     RenameHistoryList& history = m_host.UndoList();
     const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history);
     const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun);
-    std::vector<bool> keep(history.size(), false);
+    // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
+    // still describes the rest of the run, and a second undo goes on from there.
+    std::vector<bool> keep(history.size(), true);
     std::vector<int> foldersBefore(history.size(), 0);
     QStringList failures;
     RenamedFolders foldersBack;
-    for (size_t index = history.size(); index-- > 0;) {
+    int64_t handled = 0;
+    bool stopped = false;
+    for (size_t index = history.size(); index-- > 0 && !stopped;) {
         RENAMEHISTORY& entry = history[index];
         const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
         const QByteArray movedFrom = entry.newPath;
@@ -196,6 +211,8 @@ void CRenameRun::UndoNow()
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
+        pacing.AfterItem(++handled);
+        stopped = pacing.StopAsked();
     }
     for (size_t index = history.size(); index-- > 0;) {
         RENAMEHISTORY& entry = history[index];
@@ -212,13 +229,25 @@ void CRenameRun::UndoNow()
             continue;
         const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/') + 1);
         entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
+        if (!entry.attributesChanged && !entry.timesChanged)
+            continue;
+        // Its name is back; what is left is kept for a second undo.
+        if (stopped) {
+            keep[index] = true;
+            continue;
+        }
         if (const QString failure = RestoreAttributesAndTimes(entry); !failure.isEmpty()) {
             log.WriteLine(QStringLiteral("UNDO! Attributes or timestamps of \"%1\" could not be restored: %2")
                               .arg(NameText(entry.oldPath), failure));
             failures.push_back(FailureLine(entry, failure));
             keep[index] = true;
         }
+        pacing.AfterItem(handled);
+        stopped = pacing.StopAsked();
     }
+    m_host.CloseProgress();
+    if (stopped)
+        log.WriteLine(QStringLiteral("Undo Canceled."));
     RenameHistoryList kept;
     for (size_t index = 0; index < history.size(); ++index) {
         if (keep[index])
@@ -228,9 +257,11 @@ void CRenameRun::UndoNow()
     log.Close();
     history = std::move(kept);
     m_host.RefreshFileList();
-    const QString status = history.empty()
-                               ? QStringLiteral("上一个更改成功撤销。")
-                               : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size());
+    const QString status =
+        history.empty() ? QStringLiteral("上一个更改成功撤销。")
+        : stopped
+            ? QStringLiteral("撤销已取消：%1 个项目已撤销，%2 个项目留在撤销列表中。").arg(undone).arg(history.size())
+            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size());
     m_host.SetStatusMessage(status);
     // The status line gives way to the listing at once; what could not be undone stays in a box
     // until it is closed.

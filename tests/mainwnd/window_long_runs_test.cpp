@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -231,6 +232,47 @@ TEST_F(WindowLongRunTest, EscapeEndsAWalk)
     ASSERT_FALSE(boxes.Texts().isEmpty());
     EXPECT_EQ(boxes.Texts().first(), QStringLiteral("重命名取消。"));
     EXPECT_TRUE(m_window->isVisible());
+}
+
+// The menu's Undo after a walk over 300 files, answered Yes, then Escape typed into the list from the first
+// events the undo lets through: it stops between two items, what came back stays back, the rest stays in
+// the undo list, and a second Undo finishes the work.
+TEST_F(WindowLongRunTest, EscapeStopsAnUndoAndTheNextUndoFinishesIt)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateNumberedFiles(300);
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+    WaitForPreview();
+    m_window->RunRename(false, false);
+    ASSERT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), 300);
+
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [this, &answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        box->button(QMessageBox::Yes)->click();
+        QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
+    });
+    answer.start();
+    m_window->OnCommand(kCommandUndoRename);
+    const int left = NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size();
+    EXPECT_GE(left, 1);
+    EXPECT_LT(left, 300);
+    EXPECT_EQ(int(m_window->UndoList().size()), left);
+    EXPECT_TRUE(m_window->StatusText(CMainStatusBar::MessagePane).startsWith(QStringLiteral("撤销已取消")));
+    EXPECT_TRUE(m_window->isEnabled());
+
+    AnswerNextMessageBox(0);  // Yes
+    m_window->OnCommand(kCommandUndoRename);
+    EXPECT_TRUE(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).isEmpty());
+    EXPECT_EQ(NamesOnDisk(m_files.path()).size(), 300);
+    EXPECT_TRUE(m_window->UndoList().empty());
 }
 
 // F5, a click on another folder in the tree, a click on a column header and the Filters panel's refresh,

@@ -5,19 +5,22 @@
 
 #include <sys/stat.h>
 
-int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName)
+int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByteArray& name, const QString& newName,
+                     bool factsUnread)
 {
     auto record = std::make_unique<ListItemData>();
     record->SetFolder(NativePathToPidl(folder), NameText(folder));
     record->SetName(NameText(name), name);
     record->newName = record->name;
     struct stat info { };
-    if (::lstat((folder + '/' + name).constData(), &info) == 0) {
+    record->factsPending = factsUnread;
+    if (!factsUnread && ::lstat((folder + '/' + name).constData(), &info) == 0) {
         record->isFolder = S_ISDIR(info.st_mode);
         record->modified = info.st_mtim.tv_sec;
         record->accessed = info.st_atim.tv_sec;
     }
-    readFileAttributes(folder + '/' + name, record->attributes);
+    if (!factsUnread)
+        readFileAttributes(folder + '/' + name, record->attributes);
     record->newAttributes = record->attributes;
     const int row = list.GetRowCount();
     std::vector<std::unique_ptr<ListItemData>> batch;

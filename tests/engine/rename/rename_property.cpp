@@ -574,6 +574,7 @@ RenamePropertyCase PropertyCase::Run()
                     m_copyNames.insert(Name(folder));
             }
         m_host.declineUndo = false;
+        m_host.keys.escapePressAtPoll = -1;  // an Escape meant for the walk never reaches the undo
         CRenameRun(m_host, m_list).UndoRenames();
         m_result.failure = CheckUndo(before, TakeSnapshot(m_root));
     }

@@ -3,6 +3,11 @@
 
 #include "platform/fileops/fileop_faults.h"
 #include "platform/fileops/system_error_text.h"
+#include "tests/engine/rename/list_rows.h"
+
+#include <QElapsedTimer>
+
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -293,18 +298,53 @@ TEST_F(RenameTest, AReadOnlyFolderReportsAccessDenied)
     EXPECT_EQ(entries("locked"), QList<QByteArray> {"a.txt"});
 }
 
-TEST_F(RenameTest, EveryFifthItemIsCountedInTheStatusLineAndThePopup)
+// A rename that changes no attributes or times leaves unread what the listing left unread, and a done row
+// keeps no status text of its own: a run over many rows costs their moves and little more.
+TEST_F(RenameTest, APlainRenameReadsNoFactsOfItsRowsAndStoresNoStatusText)
 {
-    for (int k = 0; k < 11; ++k) {
+    writeFile("a.txt", "A");
+    const int row = AppendPlannedRow(list, path({}), "a.txt", QStringLiteral("b.txt"), true);
+    ++host.settings.affectedCount;
+    Rename();
+    EXPECT_EQ(entries(), QList<QByteArray> {"b.txt"});
+    // Facts read by the run would show the size it found; read only now, they show the new one.
+    writeFile("b.txt", "BBB");
+    EXPECT_EQ(list.GetItemSize(row), 3u);
+    EXPECT_EQ(list.GetRecord(row)->extras, nullptr);
+    EXPECT_EQ(RowStatusText(row), "OK");
+
+    Undo();
+    EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"});
+}
+
+// The count in the status line and the popup is set at most every 50 ms, not for every few items, while
+// the popup is kept alive after every item.
+TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
+{
+    constexpr int kItems = 200;
+    for (int k = 0; k < kItems; ++k) {
         writeFile("f" + QByteArray::number(k), "");
         AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
     }
+    // The first pump outlasts 50 ms, as a slow item would, so the next item shows its count.
+    bool slowed = false;
+    host.onPump = [&slowed] {
+        if (std::exchange(slowed, true))
+            return;
+        QElapsedTimer item;
+        item.start();
+        while (item.elapsed() < 60) { }
+    };
+    QElapsedTimer run;
+    run.start();
     Rename();
-    const QStringList counts {"已处理 5 文件...", "已处理 10 文件..."};
-    EXPECT_EQ(host.progressTexts, counts);
-    EXPECT_EQ(host.statuses.filter("已处理"), counts);
+    const qint64 runMs = run.elapsed();
+    ASSERT_FALSE(host.progressTexts.isEmpty());
+    EXPECT_EQ(host.progressTexts.first(), "已处理 2 文件...");
+    EXPECT_LE(host.progressTexts.size(), runMs / 50 + 1);
+    EXPECT_EQ(host.statuses.filter("已处理"), host.progressTexts);
     EXPECT_EQ(host.progressStarts, 1);
-    EXPECT_EQ(host.progressUpdates, 11);
+    EXPECT_EQ(host.progressUpdates, kItems);
     EXPECT_EQ(host.progressCloses, 1);
 }
 

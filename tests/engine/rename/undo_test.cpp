@@ -47,6 +47,41 @@ TEST_F(RenameTest, UndoAnsweredNoChangesNothing)
     EXPECT_EQ(host.undoList.size(), 1u);
 }
 
+// Escape between two items stops the undo: the newest changes are back, the older ones stay in the undo
+// list as the run left them, and a second undo finishes the work. The window is served meanwhile and the
+// progress popup goes with the undo.
+TEST_F(RenameTest, EscapeStopsAnUndoBetweenItemsAndASecondUndoFinishesIt)
+{
+    makeFolder("dir");
+    writeFile("dir/in.txt", "I");
+    for (int k = 0; k < 3; ++k) {
+        writeFile("f" + QByteArray::number(k), "F");
+        AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
+    }
+    AddRow("in.txt", "in2.txt", "dir");
+    AddRow("dir", "dir2");  // after the item inside it, which undo therefore takes back second
+    Rename();
+    ASSERT_EQ(entries(), (QList<QByteArray> {"dir2", "g0", "g1", "g2"}));
+
+    const int pumpsOfTheRename = host.pumps;
+    host.keys.escapePressAtPoll = host.keys.pressPolls + 3;  // the key guard asks first, then the undo after every item
+    Undo();
+    EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "g0", "g1", "g2"}));
+    EXPECT_EQ(readFile("dir/in.txt"), "I");
+    ASSERT_EQ(host.undoList.size(), 3u);
+    EXPECT_EQ(host.undoList[0].newPath, path("g0"));
+    EXPECT_EQ(host.undoList[2].newPath, path("g2"));
+    EXPECT_EQ(host.LastStatus(), "撤销已取消：2 个项目已撤销，3 个项目留在撤销列表中。");
+    EXPECT_GT(host.pumps, pumpsOfTheRename);
+    EXPECT_EQ(host.progressStarts, 2);
+    EXPECT_EQ(host.progressCloses, 2);
+
+    Undo();
+    EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "f0", "f1", "f2"}));
+    EXPECT_TRUE(host.undoList.empty());
+    EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+}
+
 TEST_F(RenameTest, UndoAfterAChainAndAFolderRenameRestoresEverything)
 {
     makeFolder("dir");

@@ -1,0 +1,620 @@
+// The program as a person meets it, through a real X server: build/bin/quillmark is started on a folder of
+// N files, keys go in through XTest, the screen is read back with XGetImage, and a thread of its own pings
+// the window (_NET_WM_PING) every 5 ms, so the longest unanswered ping is the longest time a person would
+// have found the window frozen. Each figure is printed beside its reference from the same run:
+//   - 100,000 and 1,000,000 files: start to the first rows shown in the list and to all rows listed
+//     (the item count in the status bar has stopped changing), beside find(1) over the same folder; the
+//     longest stall meanwhile; the program's resident memory with the rows listed, beside the same program
+//     started on an empty folder;
+//   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
+//     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names;
+//     then the menu's Undo, answered Yes, beside the loop that renames them back; the longest stall of each.
+// A run ends when the last name is on disk, no dialog of the program is shown and the window answers.
+//
+// Not part of the test command. It needs a display of its own with a window manager, for example:
+//   Xvfb :22 -screen 0 1600x1000x24 &
+//   DISPLAY=:22 openbox &
+//   DISPLAY=:22 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark [listing|rename]
+// "listing" or "rename" runs one part alone, and a number after it sets the files; the folders live in the
+// system's temporary folder. Each step is told on standard error.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start, Clock::time_point at = Clock::now())
+{
+    return std::chrono::duration<double, std::milli>(at - start).count();
+}
+
+void Step(const char* what)
+{
+    std::fprintf(stderr, "user_bench: %s\n", what);
+}
+
+QByteArray FileName(const char* prefix, int k)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "%sfile_%06d.txt", prefix, k);
+    return name;
+}
+
+void CreateFiles(const QByteArray& folder, int count)
+{
+    for (int k = 0; k < count; ++k)
+        ::close(::open((folder + FileName("", k)).constData(), O_WRONLY | O_CREAT, 0644));
+}
+
+bool Exists(const QByteArray& path)
+{
+    struct stat info { };
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to)
+{
+    const Clock::time_point start = Clock::now();
+    for (int k = 0; k < count; ++k) {
+        if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
+            std::perror("rename");
+    }
+    return MsSince(start) / 1e3;
+}
+
+double FindSeconds(const QByteArray& folder)
+{
+    QProcess find;
+    find.setStandardOutputFile(QProcess::nullDevice());
+    const Clock::time_point start = Clock::now();
+    find.start(QStringLiteral("find"), {QFile::decodeName(folder)});
+    find.waitForFinished(-1);
+    return MsSince(start) / 1e3;
+}
+
+double ResidentMegabytes(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+Atom Intern(Display* display, const char* name)
+{
+    return XInternAtom(display, name, False);
+}
+
+std::vector<unsigned long> WindowProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data)
+            == Success
+        && data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// Pings the window every 5 ms on a connection of its own and keeps each ping's answer time.
+class Pinger {
+public:
+    Pinger() = default;
+    ~Pinger() { Stop(); }
+    Pinger(const Pinger&) = delete;
+    Pinger& operator=(const Pinger&) = delete;
+
+    // Times are kept in ms since `origin`.
+    void Start(Window window, Clock::time_point origin)
+    {
+        m_window = window;
+        m_origin = origin;
+        m_thread = std::thread([this] { Run(); });
+    }
+    void Stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // The longest wait for an answer of a ping sent between the two times (ms since the origin); a ping
+    // still unanswered counts until now.
+    double LongestStall(double fromMs, double toMs)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        for (const Ping& ping : m_pings) {
+            if (ping.sentMs >= fromMs - 5 && ping.sentMs <= toMs)
+                longest = std::max(longest, ping.answeredMs - ping.sentMs);
+        }
+        if (m_outstandingMs >= 0 && m_outstandingMs <= toMs)
+            longest = std::max(longest, MsSince(m_origin) - m_outstandingMs);
+        return longest;
+    }
+    // When the first ping sent at or after the time was answered; empty until then.
+    std::optional<double> AnsweredAfter(double sentMs)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto ping = m_pings.rbegin(); ping != m_pings.rend() && ping->sentMs >= sentMs; ++ping) {
+            if (std::next(ping) == m_pings.rend() || std::next(ping)->sentMs < sentMs)
+                return ping->answeredMs;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Ping {
+        double sentMs;
+        double answeredMs;
+    };
+
+    // On a connection of its own through xcb, which needs no lock shared with the main thread's Xlib.
+    void Run()
+    {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        // Qt answers on the root window with the structure-notify mask, other clients with the substructure one.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+        const xcb_atom_t protocols = InternAtom(connection, "WM_PROTOCOLS");
+        const xcb_atom_t ping = InternAtom(connection, "_NET_WM_PING");
+        for (uint32_t serial = 1; !m_stop; ++serial) {
+            xcb_client_message_event_t event {};
+            event.response_type = XCB_CLIENT_MESSAGE;
+            event.format = 32;
+            event.window = xcb_window_t(m_window);
+            event.type = protocols;
+            event.data.data32[0] = ping;
+            event.data.data32[1] = serial;
+            event.data.data32[2] = xcb_window_t(m_window);
+            const double sent = MsSince(m_origin);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_outstandingMs = sent;
+            }
+            xcb_send_event(connection, 0, xcb_window_t(m_window), XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&event));
+            xcb_flush(connection);
+            if (!AwaitAnswer(connection, ping, serial))
+                break;
+            const double answered = MsSince(m_origin);
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_pings.push_back({sent, answered});
+                m_outstandingMs = -1;
+            }
+            const double next = sent + 5;
+            if (const double now = MsSince(m_origin); now < next)
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(next - now));
+        }
+        xcb_disconnect(connection);
+    }
+
+    static xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    bool AwaitAnswer(xcb_connection_t* connection, xcb_atom_t ping, uint32_t serial)
+    {
+        while (!m_stop) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                const bool answer = (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE
+                                    && message->data.data32[0] == ping && message->data.data32[1] == serial;
+                std::free(event);
+                if (answer)
+                    return true;
+            }
+            if (xcb_connection_has_error(connection))
+                return false;
+            pollfd descriptor {xcb_get_file_descriptor(connection), POLLIN, 0};
+            ::poll(&descriptor, 1, 20);
+        }
+        return false;
+    }
+
+    Clock::time_point m_origin;
+    Window m_window = None;
+    std::thread m_thread;
+    std::atomic<bool> m_stop {false};
+    std::mutex m_mutex;
+    std::vector<Ping> m_pings;
+    double m_outstandingMs = -1;
+};
+
+// A part of the main window, in fractions of its size.
+struct Area {
+    double left, top, right, bottom;
+};
+// The first rows of the Name column, and the item count at the left of the status bar.
+constexpr Area kNameCells {0.20, 0.10, 0.38, 0.24};
+constexpr Area kCountPane {0.01, 0.965, 0.19, 0.99};
+// The status bar's message, which tells that a folder is being scanned until the listing ends.
+constexpr Area kMessagePane {0.38, 0.965, 0.95, 0.99};
+
+struct AreaLook {
+    size_t hash = 0;
+    int darkPixels = 0;
+    int pixels = 0;
+    // Text on a light ground, not the black of a window not painted yet.
+    bool HasText() const { return darkPixels > 20 && darkPixels < pixels / 2; }
+};
+
+// One started program on a folder, with a profile of its own: no question before or after a rename,
+// every row selected once listed, and a favourites file that puts "g" before every name.
+class Program {
+public:
+    Program(Display* display, const QString& program, const QTemporaryDir& home, const QByteArray& folder)
+        : m_display(display), m_origin(Clock::now())
+    {
+        const QString config = home.filePath(QStringLiteral("config"));
+        QDir().mkpath(config + QStringLiteral("/Quillmark"));
+        QFile favourites(home.filePath(QStringLiteral("g.qmk")));
+        favourites.open(QIODevice::WriteOnly);
+        favourites.write("[Additions]\nPrefix=g\n[Criteria]\nAdditions=1\n");
+        favourites.close();
+        QFile ini(config + QStringLiteral("/Quillmark/Quillmark.ini"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Preferences]\nDisplay Warning Message=0\nDisplay Confirmation Message=0\nAuto Select Entries=1\n"
+                  "Favourite Path="
+                  + QFile::encodeName(favourites.fileName()) + "\n");
+        ini.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QMK_CONFIG_DIR"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("xcb"));  // on this display, whatever the tests use
+        for (const char* name : {"QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"}) {
+            const QString path = home.filePath(QString::fromLatin1(name));
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            environment.insert(QString::fromLatin1(name), path);
+        }
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_origin = Clock::now();
+        m_process.start(program, {QFile::decodeName(folder)});
+        m_process.waitForStarted(-1);
+        Step("waiting for the main window");
+        while ((m_main = FindWindow(false)) == None)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        m_mappedMs = Now();
+        m_pinger.Start(m_main, m_origin);
+    }
+    ~Program()
+    {
+        m_pinger.Stop();
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    double Now() const { return MsSince(m_origin); }
+    double MappedMs() const { return m_mappedMs; }
+    qint64 Pid() const { return m_process.processId(); }
+    Pinger& Pings() { return m_pinger; }
+
+    // A shown top-level window of the program: its main window, or one of its dialogs.
+    Window FindWindow(bool dialog)
+    {
+        const Window root = DefaultRootWindow(m_display);
+        const Atom pidAtom = Intern(m_display, "_NET_WM_PID");
+        for (const unsigned long client :
+             WindowProperty(m_display, root, Intern(m_display, "_NET_CLIENT_LIST"), XA_WINDOW)) {
+            const std::vector<unsigned long> pid = WindowProperty(m_display, client, pidAtom, XA_CARDINAL);
+            if (pid.empty() || qint64(pid.front()) != Pid())
+                continue;
+            Window owner = None;
+            XGetTransientForHint(m_display, client, &owner);
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes(m_display, client, &attributes) && attributes.map_state == IsViewable
+                && (owner != None) == dialog)
+                return client;
+        }
+        return None;
+    }
+
+    AreaLook Look(const Area& area)
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(m_display, m_main, &attributes);
+        const int x = int(area.left * attributes.width);
+        const int y = int(area.top * attributes.height);
+        const int width = int((area.right - area.left) * attributes.width);
+        const int height = int((area.bottom - area.top) * attributes.height);
+        AreaLook look;
+        look.pixels = width * height;
+        XImage* image = XGetImage(m_display, m_main, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return look;
+        for (int row = 0; row < height; ++row) {
+            for (int column = 0; column < width; ++column) {
+                const unsigned long pixel = XGetPixel(image, column, row);
+                look.hash = look.hash * 1000003u ^ pixel;
+                const unsigned long luminance = ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+                look.darkPixels += luminance < 3 * 110 ? 1 : 0;
+            }
+        }
+        XDestroyImage(image);
+        return look;
+    }
+
+    // Raised, focused, the pointer out of the way of tooltips.
+    void Focus()
+    {
+        XRaiseWindow(m_display, m_main);
+        XSetInputFocus(m_display, m_main, RevertToParent, CurrentTime);
+        XTestFakeMotionEvent(m_display, -1, 1, 1, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    void Key(KeySym symbol, KeySym modifier = NoSymbol)
+    {
+        const KeyCode code = XKeysymToKeycode(m_display, symbol);
+        const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(m_display, modifier);
+        if (held)
+            XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (held)
+            XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // Until the area has not changed for `quietMs`; the time of its last change.
+    double UntilStill(const Area& area, double quietMs, double limitMs = 600'000)
+    {
+        AreaLook last = Look(area);
+        double changedMs = Now();
+        while (Now() - changedMs < quietMs && Now() < limitMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const AreaLook look = Look(area);
+            if (look.hash != last.hash) {
+                last = look;
+                changedMs = Now();
+            }
+        }
+        return changedMs;
+    }
+
+    // Until the condition holds, no dialog is shown and a ping sent after that is answered: the time of
+    // that answer.
+    double UntilDone(const std::function<bool()>& done)
+    {
+        for (;;) {
+            while (!done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (FindWindow(true) != None) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const double seenMs = Now();
+            for (;;) {
+                if (const std::optional<double> answered = m_pinger.AnsweredAfter(seenMs))
+                    return *answered;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    }
+
+    double UntilDialog()
+    {
+        while (FindWindow(true) == None)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Now();
+    }
+
+private:
+    Display* m_display;
+    Clock::time_point m_origin;
+    Pinger m_pinger;
+    QProcess m_process;
+    Window m_main = None;
+    double m_mappedMs = 0;
+};
+
+struct Listed {
+    double firstRowsMs = 0;
+    double allRowsMs = 0;
+    double stallMs = 0;
+};
+
+Listed WaitForListing(Program& program)
+{
+    Listed listed;
+    Step("waiting for the first rows");
+    while (!program.Look(kNameCells).HasText())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    listed.firstRowsMs = program.Now();
+    Step("waiting for the last rows");
+    // The scanning message goes for good when the listing ends (it may blink while rows arrive); one too
+    // short to be seen leaves the count still.
+    const double seenBy = program.Now() + 1000;
+    bool scanning = false;
+    while (!scanning && program.Now() < seenBy) {
+        scanning = program.Look(kMessagePane).HasText();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    double emptySince = -1;
+    while (scanning && (emptySince < 0 || program.Now() - emptySince < 500)) {
+        if (program.Look(kMessagePane).HasText())
+            emptySince = -1;
+        else if (emptySince < 0)
+            emptySince = program.Now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    listed.allRowsMs = scanning ? emptySince : program.UntilStill(kCountPane, 1000);
+    listed.stallMs = program.Pings().LongestStall(program.MappedMs(), listed.allRowsMs);
+    program.UntilStill(kCountPane, 1000);  // every row selected
+    return listed;
+}
+
+void ListingFigures(Display* display, const QString& quillmark, int count)
+{
+    QTemporaryDir files;
+    const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    CreateFiles(folder, count);
+    double findSeconds = 1e9;
+    for (int round = 0; round < 2; ++round)  // neither side meets the folder cold
+        findSeconds = std::min(findSeconds, FindSeconds(folder));
+    double emptyMb = 0;
+    {
+        QTemporaryDir home;
+        QTemporaryDir empty;
+        Program program(display, quillmark, home, QFile::encodeName(empty.path()));
+        program.UntilStill(kCountPane, 1000);
+        emptyMb = ResidentMegabytes(program.Pid());
+    }
+    QTemporaryDir home;
+    Program program(display, quillmark, home, folder);
+    const Listed listed = WaitForListing(program);
+    const double listedMb = ResidentMegabytes(program.Pid());
+    std::printf("%d files, the program started on their folder (window shown after %.0f ms)\n", count,
+                program.MappedMs());
+    std::printf("  first rows shown %8.3f s\n", listed.firstRowsMs / 1e3);
+    std::printf("  all rows listed  %8.3f s   find %7.3f s: %.2fx\n", listed.allRowsMs / 1e3, findSeconds,
+                listed.allRowsMs / 1e3 / findSeconds);
+    std::printf("  longest stall    %8.1f ms  reference 50.0 ms\n", listed.stallMs);
+    std::printf("  memory           %8.0f MB  empty folder %.0f MB: %.0f bytes a row\n", listedMb, emptyMb,
+                (listedMb - emptyMb) * 1024 * 1024 / count);
+}
+
+void RenameFigures(Display* display, const QString& quillmark, int count, int rounds)
+{
+    QTemporaryDir files;
+    const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    CreateFiles(folder, count);
+    RenameLoopSeconds(folder, count, "", "g");  // neither side meets the names cold
+    RenameLoopSeconds(folder, count, "g", "");
+    QTemporaryDir home;
+    Program program(display, quillmark, home, folder);
+    WaitForListing(program);
+
+    double best[4] = {1e9, 1e9, 1e9, 1e9};
+    double stalls[2] = {0, 0};
+    const QByteArray lastRenamed = folder + FileName("g", count - 1);
+    const QByteArray lastUndone = folder + FileName("", 0);
+    for (int round = 0; round < rounds; ++round) {
+        program.UntilStill(kNameCells, 1000);  // the preview has given every row its new name
+        program.Focus();
+        program.Key(XK_a, XK_Alt_L);  // the Actions menu
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        double start = program.Now();
+        program.Key(XK_f);  // Rename
+        Step("renaming");
+        double end = program.UntilDone([&] { return Exists(lastRenamed); });
+        best[0] = std::min(best[0], (end - start) / 1e3);
+        stalls[0] = std::max(stalls[0], program.Pings().LongestStall(start, end));
+
+        program.Focus();
+        program.Key(XK_a, XK_Alt_L);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        program.Key(XK_u);  // Undo, which asks first
+        Step("waiting for the question");
+        program.UntilDialog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        start = program.Now();
+        program.Key(XK_y);
+        Step("undoing");
+        end = program.UntilDone([&] { return Exists(lastUndone) && !Exists(lastRenamed); });
+        best[2] = std::min(best[2], (end - start) / 1e3);
+        stalls[1] = std::max(stalls[1], program.Pings().LongestStall(start, end));
+        program.UntilStill(kCountPane, 3000);  // the undo lists the folder again
+
+        best[1] = std::min(best[1], RenameLoopSeconds(folder, count, "", "g"));
+        best[3] = std::min(best[3], RenameLoopSeconds(folder, count, "g", ""));
+    }
+    std::printf("%d files renamed through the menu, best of %d rounds\n", count, rounds);
+    std::printf("  rename %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 1.3x)   longest stall %6.1f ms\n", best[0],
+                best[1], best[0] / best[1], stalls[0]);
+    std::printf("  undo   %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 1.3x)   longest stall %6.1f ms\n", best[2],
+                best[3], best[2] / best[3], stalls[1]);
+    if (!Exists(lastUndone))
+        std::printf("error: the files are not back under their names\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s path/to/quillmark [listing|rename]\n", argv[0]);
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    XInitThreads();
+    // A dialog of the program may go between finding it and asking about it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "no X display: set DISPLAY to a virtual display with a window manager\n");
+        return 2;
+    }
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "the X server lacks the XTest extension\n");
+        return 2;
+    }
+    const QString quillmark = QFile::decodeName(argv[1]);
+    const QByteArray part = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    const int count = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (part.isEmpty() || part == "listing") {
+        for (const int listed : count > 0 ? std::vector<int> {count} : std::vector<int> {100'000, 1'000'000})
+            ListingFigures(display, quillmark, listed);
+    }
+    if (part.isEmpty() || part == "rename")
+        RenameFigures(display, quillmark, count > 0 ? count : 100'000, 2);
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,44 @@
+#include "engine/rename/run_pacing.h"
+
+#include <utility>
+
+namespace {
+
+// A pump costs about what a rename does, so fast items share one every few milliseconds, which keeps
+// the window as responsive as a pump per item would.
+constexpr qint64 kPacedPumpIntervalMs = 5;
+// Each new text repaints the status line and the popup; twenty a second read as a running count.
+constexpr qint64 kProgressTextIntervalMs = 50;
+
+}  // namespace
+
+RunPacing::RunPacing(IRenameHost& host, QString statusText) : m_host(host), m_statusText(std::move(statusText))
+{
+    // The status text with its cancel hint stays readable before the first count replaces it.
+    m_sinceProgressText.start();
+}
+
+void RunPacing::AfterItem(int64_t processed)
+{
+    m_host.UpdateProgress(m_statusText);
+    if (processed != m_shownCount && m_sinceProgressText.elapsed() >= kProgressTextIntervalMs) {
+        const QString text = QStringLiteral("已处理 %1 文件...").arg(processed);
+        m_host.SetStatusMessage(text);
+        m_host.SetProgressText(text);
+        m_shownCount = processed;
+        m_sinceProgressText.start();
+    }
+    // Input that arrived during the item is served first, so a key pressed meanwhile ends the run now.
+    if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kPacedPumpIntervalMs) {
+        m_host.PumpMessages();
+        m_sincePump.start();
+    }
+}
+
+bool RunPacing::StopAsked()
+{
+    IKeyState& keys = m_host.KeyState();
+    const bool alt = keys.TakeKeyPress(CancelKey::Alt) || keys.IsKeyDown(CancelKey::Alt);
+    const bool escape = keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape);
+    return alt || escape || m_host.IsCloseRequested();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/rename/rename_host.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
+
+// The rhythm of a long run on the UI thread between two of its items: the progress popup kept alive
+// (it opens after 2 s), the progress line ("已处理 %d 文件...") set at most every 50 ms rather than
+// for every few items, and the window's events served every few milliseconds, so input is seen at
+// once while a fast item costs no more than its own file-system calls.
+class RunPacing {
+public:
+    RunPacing(IRenameHost& host, QString statusText);
+
+    // After each item; `processed` is the count the progress line shows.
+    void AfterItem(int64_t processed);
+    // Escape or Alt held or pressed since the last call, or the window asked to close.
+    bool StopAsked();
+
+private:
+    IRenameHost& m_host;
+    QString m_statusText;
+    QElapsedTimer m_sincePump;
+    QElapsedTimer m_sinceProgressText;
+    int64_t m_shownCount = -1;
+};
