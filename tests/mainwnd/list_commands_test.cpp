@@ -41,6 +41,7 @@ struct KeyCase {
 };
 
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 }  // namespace
@@ -414,6 +415,69 @@ INSTANTIATE_TEST_SUITE_P(
                     DragCase {"BelowTheLastRow", "b.txt", "", {"a.txt", "c.txt", "d.txt", "b.txt"}},
                     DragCase {"OntoItself", "b.txt", "b.txt", kAll}),
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, DraggingARowOfASelectionRefusesAndKeepsTheSelection)
+{
+    QWidget* viewport = List().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(RowOf("b.txt")));
+    QTest::mouseClick(viewport, Qt::LeftButton, kCtrl, RowCentre(RowOf("c.txt")));
+    ASSERT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"}));
+
+    const QPoint from = RowCentre(RowOf("c.txt"));
+    const QPoint to = RowCentre(RowOf("a.txt"));
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    ModalBoxWatcher boxes;
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"})) << "the press keeps the selection";
+    send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ServePostedEvents();
+
+    EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("抱歉，您只能拖/放单个项目。")});
+    EXPECT_EQ(OrderedNames(), kAll);
+    EXPECT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"}));
+
+    // A click without a drag still selects that row alone.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(RowOf("b.txt")));
+    EXPECT_EQ(SelectedNames(), QStringList {"b.txt"});
+}
+
+struct ClickCase {
+    const char* name;
+    std::vector<std::pair<QString, Qt::KeyboardModifiers>> clicks;
+    QStringList selected;
+};
+
+class ClickSelectionTest : public ListCommandsTest, public testing::WithParamInterface<ClickCase> { };
+
+TEST_P(ClickSelectionTest, ClicksSelectAsInEveryList)
+{
+    for (const auto& [name, modifiers] : GetParam().clicks)
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, modifiers, RowCentre(RowOf(name)));
+    EXPECT_EQ(SelectedNames(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ClickSelectionTest,
+                         testing::Values(ClickCase {"ShiftSelectsTheRangeFromTheClickedRow",
+                                                    {{"b.txt", {}}, {"d.txt", kShift}},
+                                                    {"b.txt", "c.txt", "d.txt"}},
+                                         ClickCase {"ShiftAfterControlDropsTheRowsOutsideTheRange",
+                                                    {{"a.txt", {}}, {"c.txt", kCtrl}, {"d.txt", kShift}},
+                                                    {"c.txt", "d.txt"}},
+                                         ClickCase {"ShiftUpwardsFromTheControlClickedRow",
+                                                    {{"d.txt", {}}, {"b.txt", kCtrl}, {"a.txt", kShift}},
+                                                    {"a.txt", "b.txt"}},
+                                         ClickCase {"SecondShiftClickReplacesTheFirstRange",
+                                                    {{"b.txt", {}}, {"d.txt", kShift}, {"a.txt", kShift}},
+                                                    {"a.txt", "b.txt"}},
+                                         ClickCase {"ControlAddsToARange",
+                                                    {{"a.txt", {}}, {"b.txt", kShift}, {"d.txt", kCtrl}},
+                                                    {"a.txt", "b.txt", "d.txt"}}),
+                         [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
 {
