@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -18,10 +19,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QTest>
 #include <QUrl>
 
 namespace {
+
+// As a person picks an entry: the panels hear of a choice, not of a program's change.
+void Choose(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
 
 QStringList FilesOnDisk(const QString& folder)
 {
@@ -478,6 +487,58 @@ INSTANTIATE_TEST_SUITE_P(Selections, ClickSelectionTest,
                                                     {{"a.txt", {}}, {"b.txt", kShift}, {"d.txt", kCtrl}},
                                                     {"a.txt", "b.txt", "d.txt"}}),
                          [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, FolderRowsShowTheFolderTypeWhateverTheirName)
+{
+    MakeFolder(QStringLiteral("x.jpg"));
+    MakeFolder(QStringLiteral("plain"));
+    CreateFile(QStringLiteral("photo.jpg"));
+    ListFiles();
+    const CShellListModel& model = List().Model();
+    const QString folderType = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    ASSERT_FALSE(folderType.isEmpty());
+    EXPECT_EQ(model.GetCellText(RowOf("x.jpg"), ColType), folderType);
+    EXPECT_EQ(model.GetCellText(RowOf("plain"), ColType), folderType);
+    const QString jpegType = model.GetCellText(RowOf("photo.jpg"), ColType);
+    EXPECT_NE(jpegType, folderType);
+    EXPECT_EQ(jpegType, QMimeDatabase().mimeTypeForName(QStringLiteral("image/jpeg")).comment());
+}
+
+TEST_F(ListCommandsTest, AutoDateOfAFileWhoseTimesCannotBeReadIsAnError)
+{
+    // Enough rows that the last one is never painted: its times wait until a run asks for them.
+    for (int file = 0; file < 80; ++file)
+        CreateFile(QStringLiteral("f%1.txt").arg(file, 2, 10, QLatin1Char('0')));
+    CreateFile(QStringLiteral("zz.txt"));
+    ListFiles();
+    const int gone = RowOf("zz.txt");
+    ASSERT_EQ(gone, List().Model().GetRowCount() - 1);
+    ASSERT_LT(List().rowAt(List().viewport()->height() - 1), gone) << "the row must not have been painted";
+    ASSERT_TRUE(QFile::remove(FilePath(QStringLiteral("zz.txt"))));
+
+    CCriteriaPanels& panels = m_window->Panels();
+    SelectNames({"a.txt", "zz.txt"});
+    Choose(panels.Combo(kComboDateSource), 2);  // modified, current
+    Choose(panels.Combo(kComboAutoDateMode), 1);  // prefix
+    ASSERT_TRUE(WaitUntil([this] { return List().Model().IsItemNameChanged(RowOf("a.txt")); }))
+        << List().Model().GetItemNewName(RowOf("a.txt")).toStdString() << " "
+        << List().Model().GetCellText(gone, ColStatus).toStdString();
+    ServePostedEvents();
+
+    const CShellListModel& model = List().Model();
+    EXPECT_EQ(model.GetItemNewName(gone), QStringLiteral("zz.txt"));
+    EXPECT_FALSE(model.IsItemChanged(gone));
+    EXPECT_EQ(model.GetCellText(gone, ColStatus), QStringLiteral("错误 无法读取文件日期"));
+    EXPECT_EQ(model.GetCellTextColour(gone, ColStatus), model.GetInvalidColour());
+    for (int column : {ColSize, ColCreated, ColModified, ColAccessed, ColAttributes})
+        EXPECT_EQ(model.GetCellText(gone, column), QString()) << column;
+    EXPECT_FALSE(model.GetCellText(RowOf("a.txt"), ColModified).isEmpty());
+
+    // Without Auto Date the row's error goes again.
+    Choose(panels.Combo(kComboAutoDateMode), 0);
+    ASSERT_TRUE(WaitUntil([&] { return model.GetCellText(gone, ColStatus).isEmpty(); }));
+    EXPECT_FALSE(model.IsItemNameChanged(RowOf("a.txt")));
+}
 
 TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
 {
