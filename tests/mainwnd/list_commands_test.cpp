@@ -15,11 +15,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -365,6 +367,30 @@ TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
     }
 }
 
+TEST_F(ListCommandsTest, AutosizeKeepsEmptyShownColumnsAsWideAsTheirHeaders)
+{
+    // Nothing in these columns for plain files in the listed folder itself.
+    for (int column : {ColSubfolder, ColLocation, ColStatus})
+        ASSERT_TRUE(List().ShowColumn(column, true)) << column;
+    QTest::keyClick(&List(), Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+    QHeaderView* header = List().horizontalHeader();
+    for (int column : {ColSubfolder, ColLocation, ColStatus}) {
+        EXPECT_TRUE(List().IsColumnShown(column)) << column;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    }
+
+    List().Model().SelectAllRows(false);
+    m_window->OnCommand(kCommandClearList);
+    ServePostedEvents();
+    ASSERT_EQ(List().Model().GetRowCount(), 0);
+    m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+    for (int column = 0; column < kListColumnCount; ++column) {
+        if (List().IsColumnShown(column)) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        }
+    }
+}
+
 TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
 {
     SelectAllRows();
@@ -538,6 +564,29 @@ TEST_F(ListCommandsTest, AutoDateOfAFileWhoseTimesCannotBeReadIsAnError)
     Choose(panels.Combo(kComboAutoDateMode), 0);
     ASSERT_TRUE(WaitUntil([&] { return model.GetCellText(gone, ColStatus).isEmpty(); }));
     EXPECT_FALSE(model.IsItemNameChanged(RowOf("a.txt")));
+}
+
+TEST_F(ListCommandsTest, DeepTreeItemsScrollIntoSightSideways)
+{
+    QString deep = m_files.path();
+    for (int level = 0; level < 14; ++level)
+        deep += QStringLiteral("/level %1 of a folder tree with long names").arg(level);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(deep));
+    WaitForListing();
+    ASSERT_EQ(tree.SelectedPath(), deep);
+
+    const QModelIndex item = tree.currentIndex();
+    const int textWidth = tree.fontMetrics().horizontalAdvance(item.data().toString());
+    // The selected item's start is in sight, and its whole text lies within the scrolled column.
+    EXPECT_GE(tree.visualRect(item).left(), 0);
+    EXPECT_LE(tree.visualRect(item).left(), tree.indentation() * 2);
+    EXPECT_GE(tree.visualRect(item).width(), textWidth);
+    QScrollBar* sideways = tree.horizontalScrollBar();
+    EXPECT_GT(sideways->maximum(), 0);
+    sideways->setValue(0);
+    EXPECT_GT(tree.visualRect(item).left(), tree.viewport()->width()) << "the item lies past the pane's width";
 }
 
 TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
