@@ -93,10 +93,25 @@ void CListCtrl_Column_Picker::AutoSizeColumn(int column, bool useHeader)
     const int last = column < 0 ? model()->columnCount() - 1 : column;
     for (int c = first; c <= last; ++c) {
         int width = sizeHintForColumn(c);
-        if (useHeader)
+        // A column with nothing to show would shrink to its padding and pass for hidden.
+        if (useHeader || IsColumnEmptyInView(c))
             width = std::max(width, horizontalHeader()->sectionSizeHint(c));
         SetColumnWidth(c, width);
     }
+}
+
+bool CListCtrl_Column_Picker::IsColumnEmptyInView(int column) const
+{
+    // The rows in view are the ones the content width was measured on.
+    const int top = std::max(rowAt(0), 0);
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = model()->rowCount() - 1;
+    for (int row = top; row <= bottom; ++row) {
+        if (!model()->index(row, column).data(Qt::DisplayRole).toString().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 void CListCtrl_Column_Picker::SetColumnWidth(int column, int width)

@@ -42,6 +42,7 @@ private:
     void ShowHeaderMenu(const QPoint& position);
     void OnSectionMoved(int column, int oldPosition, int newPosition);
     std::vector<bool> VisibleFlags() const;
+    bool IsColumnEmptyInView(int column) const;
 
     std::vector<ColumnState> m_states;
     std::vector<ColumnState> m_defaultStates;

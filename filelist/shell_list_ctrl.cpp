@@ -4,13 +4,16 @@
 #include "platform/profile_store.h"
 #include "shell_list_selection_model.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -55,6 +58,10 @@ CShellListCtrl::CShellListCtrl(QWidget* parent) : CFileDropListCtrl(parent), m_d
     setSelectionModel(new ShellListSelectionModel(m_model, this));
     delete previous;
     connect(&m_model, &CShellListModel::RowSelectionChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_anchorRow = -1;
+        m_collapseRow = -1;
+    });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SetSortColumn(column, true, true, true); });
 }
@@ -191,17 +198,61 @@ void CShellListCtrl::ShowListWarning(const QString& text)
 
 void CShellListCtrl::mousePressEvent(QMouseEvent* event)
 {
-    // The view decides a Control click from its own selection, which stays empty here: the rows keep it.
     const QModelIndex index = indexAt(event->position().toPoint());
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (event->button() == Qt::LeftButton && (modifiers & Qt::ControlModifier) && !(modifiers & Qt::ShiftModifier)
-        && index.isValid() && m_model.IsRowSelected(index.row())) {
-        m_model.DeselectRow(index.row());
-        SetFocusRow(index.row());
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+    m_collapseRow = -1;
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        CFileDropListCtrl::mousePressEvent(event);
+        return;
+    }
+    const int row = index.row();
+    if (modifiers == Qt::ShiftModifier) {
+        // The range from the anchor and nothing else, also after Control clicks.
+        int anchor = m_model.IsValidRow(m_anchorRow) ? m_anchorRow : GetFocusRow();
+        if (anchor < 0)
+            anchor = row;
+        const QItemSelection range(m_model.index(std::min(anchor, row), 0), m_model.index(std::max(anchor, row), 0));
+        selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SetFocusRow(row);
+        event->accept();
+        return;
+    }
+    m_anchorRow = row;
+    if (modifiers == Qt::NoModifier && m_model.GetSelectedCount() > 1 && m_model.IsRowSelected(row)) {
+        m_collapseRow = row;
+        m_collapsePress = event->position().toPoint();
+        SetFocusRow(row);
+        event->accept();
+        return;
+    }
+    // The view decides a Control click from its own selection, which stays empty here: the rows keep it.
+    if (modifiers == Qt::ControlModifier && m_model.IsRowSelected(row)) {
+        m_model.DeselectRow(row);
+        SetFocusRow(row);
         event->accept();
         return;
     }
     CFileDropListCtrl::mousePressEvent(event);
+}
+
+void CShellListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    const int row = std::exchange(m_collapseRow, -1);
+    const QPoint at = event->position().toPoint();
+    if (row >= 0 && event->button() == Qt::LeftButton && rowAt(at.y()) == row
+        && (at - m_collapsePress).manhattanLength() < QApplication::startDragDistance()) {
+        selectionModel()->select(m_model.index(row, 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SetFocusRow(row);
+    }
+    CFileDropListCtrl::mouseReleaseEvent(event);
+}
+
+void CShellListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    CFileDropListCtrl::keyPressEvent(event);
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        m_anchorRow = GetFocusRow();
 }
 
 void CShellListCtrl::OnAfterReset()

@@ -45,6 +45,8 @@ signals:
 protected:
     void OnAfterReset() override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowListWarning(const QString& text) override;
@@ -52,4 +54,11 @@ private:
     CShellListModel m_model;
     ShellListDelegate m_delegate;
     ProfileStore* m_profile = nullptr;
+    // Where a Shift+click's range starts: the row last clicked without Shift, or the focus row
+    // after a key moved it.
+    int m_anchorRow = -1;
+    // A plain press on a row of a multi-selection keeps the selection, so that a drag of it is seen
+    // as one; the release without a drag then selects that row alone.
+    int m_collapseRow = -1;
+    QPoint m_collapsePress;
 };

@@ -85,7 +85,9 @@ void CCriteriaGroupBox::SetHighlight(bool active, COLORREF colour)
                              "QGroupBox#%1 > %5 { background: %3; color: %4; }")
                   .arg(name, CssColour(LightenColour(colour, 0.25)), CssColour(colour), text, heading);
     } else {
-        css = QStringLiteral("QGroupBox#%1 { border: 1px solid #c0c0c0; border-radius: 2px; margin-top: 0px; }")
+        // The padding makes up for the thinner frame, so that the controls stay put when the panel turns active.
+        css = QStringLiteral("QGroupBox#%1 { border: 1px solid #c0c0c0; border-radius: 2px; padding: 2px; "
+                             "margin-top: 0px; }")
                   .arg(name);
     }
     if (m_title)

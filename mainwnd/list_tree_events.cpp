@@ -238,8 +238,14 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
     case QEvent::MouseButtonPress:
         m_pressRow = mouse.button() == Qt::LeftButton ? m_list.rowAt(at.y()) : -1;
         m_pressPoint = at;
+        m_dragRefused = false;
         return false;
     case QEvent::MouseMove:
+        // After a refused drag the rest of the gesture is no selection by dragging either.
+        // The release may have gone to the message box.
+        if (m_dragRefused && (mouse.buttons() & Qt::LeftButton))
+            return true;
+        m_dragRefused = false;
         if (m_dragging) {
             const int row = m_list.rowAt(at.y());
             const int top = m_list.rowAt(0);
@@ -261,6 +267,10 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
         return false;
     case QEvent::MouseButtonRelease:
         m_pressRow = -1;
+        if (m_dragRefused && mouse.button() == Qt::LeftButton) {
+            m_dragRefused = false;
+            return true;
+        }
         if (!m_dragging || mouse.button() != Qt::LeftButton)
             return false;
         EndDrag(at);
@@ -273,6 +283,7 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
 void ListTreeEvents::BeginDrag(int row)
 {
     if (m_list.Model().GetSelectedCount() > 1) {
+        m_dragRefused = true;
         ShowSystemMessageBox(&m_window, QStringLiteral("抱歉，您只能拖/放单个项目。"), QStringLiteral("Quillmark"),
                              kMbOk);
         return;

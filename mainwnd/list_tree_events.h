@@ -56,6 +56,7 @@ private:
     int m_pressRow = -1;
     QPoint m_pressPoint;
     bool m_dragging = false;
+    bool m_dragRefused = false;  // until the button that started it is released
     int m_dragSource = -1;
 
     int m_renameClickRow = -1;  // a click on the one selected file's name, until it starts the rename

@@ -92,6 +92,11 @@ AutoDateValue ReadAutoDateSource(CShellListModel& list, int row, int source, con
             value.itemDate = OleDateTime::FromDateAndTime(date.date(), date.time());
         return value;
     }
+    if ((source == SourceCreated || source == SourceModified || source == SourceAccessed)
+        && list.AreItemFactsUnknown(row)) {
+        value.unknown = true;
+        return value;
+    }
     const qint64 seconds = SourceSeconds(list, row, source, planned);
     if (seconds != 0)
         value.seconds = FileTimeToLocalCTime(seconds).toSecsSinceEpoch();

@@ -22,5 +22,6 @@ struct PlannedTimes {
 struct AutoDateValue {
     qint64 seconds = 0;
     OleDateTime itemDate;
+    bool unknown = false;  // the source is a time that the disk would not give
 };
 AutoDateValue ReadAutoDateSource(CShellListModel& list, int row, int source, const PlannedTimes& planned);

@@ -41,8 +41,12 @@ PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& cri
     const qint64 created = list.GetItemCreated(row);
     const qint64 modified = list.GetItemModified(row);
     const qint64 accessed = list.GetItemAccessed(row);
+    const bool timesUnknown = list.AreItemFactsUnknown(row);
     const auto plan = [&](qint64 own, const RenameCriteria::TimestampChange& change, qint64 other) {
         if (change.mode == RenameCriteria::TimestampChange::NoChange)
+            return qint64(0);
+        // Another time or a shift of the own one would start from 1970.
+        if (timesUnknown && (change.mode == Change::OtherTime || change.mode == Change::ShiftOwnTime))
             return qint64(0);
         return ChooseNewTimestamp(own, change.mode, change.fixedTime, other, change.delta, change.negative,
                                   list.GetItemOriginalDate(row));
@@ -69,6 +73,7 @@ struct CPreviewRunner::Run {
     bool anySelectedAffected = false;
     qint64 affectedCount = 0;
     bool abandoned = false;  // dropped while a step was under way
+    bool autoDateUnknown = false;  // the row just computed has no date for its Auto Date
     // The rows' changes since the list last heard of them; the rows in view are told at once.
     std::optional<CellUpdateBatch> rowUpdates;
     QElapsedTimer sinceRowUpdate;
@@ -317,6 +322,7 @@ QString CPreviewRunner::ComputeRow(Run& run, int row, qint64 number, QString& lo
                                        : AutoDateValue();
     job.autoDateValue = autoDate.seconds;
     job.itemDate = autoDate.itemDate;
+    run.autoDateUnknown = autoDate.unknown && IsCriteriaGroupActive(run.criteria, kGroupAutoDate);
     job.name = list.GetItemName(row);
     job.folder = list.GetItemFolderPath(row);
     job.isFolder = list.IsItemFolder(row) ? FileAttribute::Directory : 0;
@@ -348,6 +354,13 @@ void CPreviewRunner::StoreRow(Run& run, int row, const QString& newName, const Q
 {
     CShellListModel& list = m_host.List();
     const RenameCriteria& criteria = run.criteria;
+    if (run.autoDateUnknown) {
+        // A name without its date would pass for a good one: the row plans nothing and says why.
+        list.ResetItemChanges(row);
+        list.SetItemPreviewError(row, QStringLiteral("错误 无法读取文件日期"));
+        return;
+    }
+    list.SetItemPreviewError(row, QString());
     list.SetItemNewName(row, newName);
     const quint32 attributeChanges = criteria.special.applyAttributes ? criteria.attributeChanges : 0;
     if (attributeChanges == 0)

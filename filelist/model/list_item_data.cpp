@@ -30,7 +30,7 @@ ListItemData::ListItemData(const ListItemData& other)
       invalid(other.invalid), subPath(other.subPath), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
-      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending),
+      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending), factsUnknown(other.factsUnknown),
       plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
 {
@@ -63,8 +63,10 @@ void ListItemData::LoadFacts()
     probe.nameBytes = folderPath.endsWith('/') ? folderPath + NameBytes() : folderPath + '/' + NameBytes();
     probe.name = name;
     ReadItemFacts(AT_FDCWD, probe);
-    if (!probe.factsRead)
+    if (!probe.factsRead) {
+        factsUnknown = true;
         return;
+    }
     size = probe.size;
     created = probe.created;
     modified = probe.modified;

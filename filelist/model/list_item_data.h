@@ -23,6 +23,7 @@ struct ListItemExtras {
     QString customText;
     bool customTextLoaded = false;
     QString statusText;
+    bool statusFromPreview = false;  // the status text is a preview's finding, which the next preview takes back
 };
 
 // The containing folder of rows, one for all the rows of a folder level: its absolute item-ID list, last
@@ -76,6 +77,8 @@ struct ListItemData {
     bool itemPidlDropped = false;
     // Size, times and attributes are not read yet: a listing leaves them to the first that needs them.
     bool factsPending = false;
+    // The disk refused them: they show empty and no date is made of them.
+    bool factsUnknown = false;
     std::unique_ptr<ListItemPlan> plan;
     std::unique_ptr<ListItemExtras> extras;
 
@@ -107,7 +110,7 @@ struct ListItemData {
     int64_t NewModified() const { return plan ? plan->newModified : 0; }
     int64_t NewAccessed() const { return plan ? plan->newAccessed : 0; }
     const QString& NewLocation() const;
-    // Reads the pending size, times and attributes from the disk; a file gone meanwhile keeps them empty.
+    // Reads the pending size, times and attributes from the disk; when that fails they stay unknown.
     void LoadFacts();
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});

@@ -132,6 +132,8 @@ public:
     bool IsItemNameInvalid(int row, bool& subPath) const;
     bool CheckSelectedNewNames(bool& subPath) const;
     uint32_t GetItemStatus(int row) const;
+    // The size, times and attributes could not be read from the disk.
+    bool AreItemFactsUnknown(int row) const;
 
     // Setters: a row without record gets the warning and nothing changes.
     void SetItemNewName(int row, const QString& text);
@@ -148,6 +150,9 @@ public:
     void CommitItemAttributes(int row, uint32_t attributes);
     void SetItemName(int row, const QString& name, const QByteArray& nameBytes = {});
     void SetItemStatus(int row, uint32_t flags, const QString& text);
+    // A preview's error for the row in its status cell; an empty text takes back an earlier preview's
+    // error and leaves a rename's status alone.
+    void SetItemPreviewError(int row, const QString& text);
     void ResetItemChanges(int row);
 
     // Cell changes between these two calls reach the views as one notification over the rows and columns

@@ -132,6 +132,12 @@ int64_t CShellListModel::GetItemAccessed(int row) const
     return record ? record->accessed : 0;
 }
 
+bool CShellListModel::AreItemFactsUnknown(int row) const
+{
+    const ListItemData* record = FindRecordWithFacts(row);
+    return record && record->factsUnknown;
+}
+
 int64_t CShellListModel::GetItemExifOriginal(int row) const
 {
     const ListItemData* record = FindRecord(row);
@@ -442,10 +448,31 @@ void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text
     if (ListItemData* record = RecordForSetter(row)) {
         record->status |= flags;
         // Most rows of a run end "OK", which their done bit tells without extras of their own.
-        if (record->extras || flags != ItemStatusDone || text != DoneStatusText())
+        if (record->extras || flags != ItemStatusDone || text != DoneStatusText()) {
             record->Extras().statusText = text;
+            record->extras->statusFromPreview = false;
+        }
         NotifyCells(row, ColStatus, ColStatus);
     }
+}
+
+void CShellListModel::SetItemPreviewError(int row, const QString& text)
+{
+    ListItemData* record = RecordForSetter(row);
+    if (!record)
+        return;
+    if (text.isEmpty()) {
+        if (!record->extras || !record->extras->statusFromPreview)
+            return;
+        record->status &= ~uint32_t(ItemStatusFailed);
+        record->extras->statusText.clear();
+        record->extras->statusFromPreview = false;
+    } else {
+        record->status |= ItemStatusFailed;
+        record->Extras().statusText = text;
+        record->extras->statusFromPreview = true;
+    }
+    NotifyCells(row, ColStatus, ColStatus);
 }
 
 void CShellListModel::ResetItemChanges(int row)

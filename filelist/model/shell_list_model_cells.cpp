@@ -11,8 +11,10 @@ namespace {
 
 const QColor kSubPathColour(0, 0, 255);
 
-QString PlannedOrCurrentTime(int64_t planned, int64_t current)
+QString PlannedOrCurrentTime(int64_t planned, const ListItemData& record, int64_t current)
 {
+    if (planned == 0 && record.factsUnknown)
+        return {};
     return FormatFileTimeForDisplay(planned != 0 ? planned : current);
 }
 
@@ -27,7 +29,7 @@ bool HasRawImageExtension(const QString& name)
 QString CShellListModel::GetItemSizeText(int row) const
 {
     const ListItemData* record = FindRecordWithFacts(row);
-    return record ? FormatItemSizeText(record->size, m_sizeMode) : QString();
+    return record && !record->factsUnknown ? FormatItemSizeText(record->size, m_sizeMode) : QString();
 }
 
 void CShellListModel::LoadItemDate(ListItemData& record) const
@@ -82,13 +84,13 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColType:
         return record.type;
     case ColSize:
-        return record.isFolder ? QString() : FormatItemSizeText(record.size, m_sizeMode);
+        return record.isFolder || record.factsUnknown ? QString() : FormatItemSizeText(record.size, m_sizeMode);
     case ColCreated:
-        return PlannedOrCurrentTime(record.NewCreated(), record.created);
+        return PlannedOrCurrentTime(record.NewCreated(), record, record.created);
     case ColModified:
-        return PlannedOrCurrentTime(record.NewModified(), record.modified);
+        return PlannedOrCurrentTime(record.NewModified(), record, record.modified);
     case ColAccessed:
-        return PlannedOrCurrentTime(record.NewAccessed(), record.accessed);
+        return PlannedOrCurrentTime(record.NewAccessed(), record, record.accessed);
     case ColNewLength:
         return QString::number(record.newNameLength);
     case ColTimeTaken:
@@ -105,6 +107,8 @@ QString CShellListModel::GetCellText(int row, int column) const
         LoadItemDate(*m_rows[size_t(row)]);
         return record.extras->itemDateText;
     case ColAttributes:
+        if (record.factsUnknown && !record.attributesChanged)
+            return {};
         return FormatAttributeLetters(record.attributesChanged ? record.newAttributes : record.attributes);
     case ColTrack:
         return QString::number(record.Track());

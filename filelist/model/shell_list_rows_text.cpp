@@ -72,7 +72,8 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
     out += GetItemSizeText(row);
     out += u'\t';
     for (qint64 time : {record.created, record.modified, record.accessed}) {
-        AppendFileTimeForDisplay(out, time);
+        if (!record.factsUnknown)
+            AppendFileTimeForDisplay(out, time);
         out += u'\t';
     }
     for (int column : {ColNewLength, ColTimeTaken, ColItemDate, ColAttributes, ColTrack, ColStatus}) {

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <atomic>
@@ -69,6 +70,10 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     m_volumeAnswers->Watch(this, [this] { ApplyVolumeAnswers(); });
     setModel(m_model);
     header()->hide();
+    // The one column is as wide as its widest item in view, so that deep items scroll into sight
+    // rather than run past the pane.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setUniformRowHeights(true);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
@@ -221,6 +226,19 @@ QRect CShellTreeCtrl::ItemTextRect(const QModelIndex& item) const
     rect.setLeft(rect.left() + iconWidth + 4);
     rect.setWidth(fontMetrics().horizontalAdvance(item.data().toString()) + 6);
     return rect;
+}
+
+void CShellTreeCtrl::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTreeView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    const int left = visualRect(index).left();
+    const int width = sizeHintForIndex(index).width();
+    if (left >= 0 && left + width <= viewport()->width())
+        return;
+    QScrollBar* sideways = horizontalScrollBar();
+    sideways->setValue(sideways->value() + left - indentation());
 }
 
 void CShellTreeCtrl::mousePressEvent(QMouseEvent* event)

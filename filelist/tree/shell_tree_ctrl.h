@@ -81,6 +81,8 @@ public:
     QModelIndex ItemAt(int x, int y) const { return indexAt(QPoint(x, y)); }
 
     bool IsFillPending() const { return !m_pendingFills.empty(); }
+    // Also sideways: the item itself comes into sight, not the start of its deep column.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     // The current item changed; the path is empty for a virtual folder.

@@ -3,7 +3,9 @@
 #include "help_topics.h"
 
 #include "app/core/desktop_services.h"
+#include "app/core/dpi_scale.h"
 #include "app/core/module_version.h"
+#include "ui/gradient_static.h"
 #include "ui/hlink_ctrl.h"
 #include "ui/system_colours.h"
 
@@ -19,6 +21,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CBitmapDialog(parent)
     SetSkinSection(QStringLiteral("aboutdlg"), QString());
     setWindowTitle(QStringLiteral("关于 Quillmark"));
     auto* layout = new QVBoxLayout(this);
+
+    // The header picture: the program's caption bar with its name and icon.
+    auto* header = new CPLGradientStatic(this);
+    header->setObjectName(QStringLiteral("185"));
+    header->setTextFormat(Qt::PlainText);
+    header->setText(QStringLiteral("Quillmark"));
+    header->m_icon = parent ? parent->window()->windowIcon() : QIcon();
+    header->m_iconSize = DpiScaleStepMax15(32);
+    header->m_iconMargin = 10;
+    header->setMinimumHeight(DpiScaleY(44));
+    layout->addWidget(header);
 
     auto* text = new QLabel(ProductText(), this);
     text->setObjectName(QStringLiteral("1276"));
@@ -55,6 +68,16 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CBitmapDialog(parent)
 }
 
 CAboutDlg::~CAboutDlg() = default;
+
+void CAboutDlg::OnCtlColor(QWidget* control, CtlColorKind kind, CtlColor& colours)
+{
+    CBitmapDialog::OnCtlColor(control, kind, colours);
+    if (UseSystemColors())
+        return;
+    colours.transparent = false;
+    colours.textBackground = Qt::white;
+    colours.brush = QBrush(Qt::white);
+}
 
 QString CAboutDlg::ProductText()
 {

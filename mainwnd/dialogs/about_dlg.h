@@ -23,5 +23,7 @@ signals:
     void licenceAgreementRequested();
 
 protected:
+    // Every control on white, whatever the skin gives.
+    void OnCtlColor(QWidget* control, CtlColorKind kind, CtlColor& colours) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

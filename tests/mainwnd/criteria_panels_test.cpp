@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -58,6 +59,31 @@ TEST_F(MainWindowTest, BurstOfCriteriaEditsCostsOnePreviewRun)
     EXPECT_EQ(NewNames(), (QStringList {QStringLiteral("新_a_x.txt"), QStringLiteral("新_b_x.txt")}));
     EXPECT_TRUE(m_window->Panels().Box(kGroupAdd)->IsHighlighted());
     EXPECT_FALSE(m_window->Panels().Box(kGroupReplace)->IsHighlighted());
+}
+
+TEST_F(MainWindowTest, PanelKeepsItsControlsInPlaceWhenItTurnsActive)
+{
+    CreateWindow();
+    QApplication::processEvents();
+    CCriteriaGroupBox* box = m_window->Panels().Box(kGroupAdd);
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
+    ASSERT_FALSE(box->IsHighlighted());
+    const auto places = [&] {
+        return QList<QRect> {box->geometry(),
+                             QRect(box->EnableBox()->mapTo(m_window.get(), QPoint()), box->EnableBox()->size()),
+                             QRect(prefix->mapTo(m_window.get(), QPoint()), prefix->size())};
+    };
+    const QList<QRect> before = places();
+
+    QTest::keyClicks(prefix, QStringLiteral("x"));
+    ASSERT_TRUE(WaitUntil([box] { return box->IsHighlighted(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), before);
+
+    QTest::keyClick(prefix, Qt::Key_Backspace);
+    ASSERT_TRUE(WaitUntil([box] { return !box->IsHighlighted(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(places(), before);
 }
 
 TEST_F(MainWindowTest, TypingIntoAFieldSelectsTheComboEntryThatUsesIt)

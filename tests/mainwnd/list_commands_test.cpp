@@ -10,18 +10,29 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMimeDatabase>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
 namespace {
+
+// As a person picks an entry: the panels hear of a choice, not of a program's change.
+void Choose(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
 
 QStringList FilesOnDisk(const QString& folder)
 {
@@ -41,6 +52,7 @@ struct KeyCase {
 };
 
 const Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 }  // namespace
@@ -371,6 +383,30 @@ TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
     EXPECT_EQ(List().columnWidth(0), narrow);
 }
 
+TEST_F(ListCommandsTest, AutosizeKeepsEmptyShownColumnsAsWideAsTheirHeaders)
+{
+    // Nothing in these columns for plain files in the listed folder itself.
+    for (int column : {ColSubfolder, ColLocation, ColStatus})
+        ASSERT_TRUE(List().ShowColumn(column, true)) << column;
+    QTest::keyClick(&List(), Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+    QHeaderView* header = List().horizontalHeader();
+    for (int column : {ColSubfolder, ColLocation, ColStatus}) {
+        EXPECT_TRUE(List().IsColumnShown(column)) << column;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+    }
+
+    List().Model().SelectAllRows(false);
+    m_window->OnCommand(kCommandClearList);
+    ServePostedEvents();
+    ASSERT_EQ(List().Model().GetRowCount(), 0);
+    m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+    for (int column = 0; column < kListColumnCount; ++column) {
+        if (List().IsColumnShown(column)) {
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;
+        }
+    }
+}
+
 TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
 {
     SelectAllRows();
@@ -430,6 +466,144 @@ INSTANTIATE_TEST_SUITE_P(
                     DragCase {"BelowTheLastRow", "b.txt", "", {"a.txt", "c.txt", "d.txt", "b.txt"}},
                     DragCase {"OntoItself", "b.txt", "b.txt", kAll}),
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, DraggingARowOfASelectionRefusesAndKeepsTheSelection)
+{
+    QWidget* viewport = List().viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(RowOf("b.txt")));
+    QTest::mouseClick(viewport, Qt::LeftButton, kCtrl, RowCentre(RowOf("c.txt")));
+    ASSERT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"}));
+
+    const QPoint from = RowCentre(RowOf("c.txt"));
+    const QPoint to = RowCentre(RowOf("a.txt"));
+    auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    ModalBoxWatcher boxes;
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"})) << "the press keeps the selection";
+    send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ServePostedEvents();
+
+    EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("抱歉，您只能拖/放单个项目。")});
+    EXPECT_EQ(OrderedNames(), kAll);
+    EXPECT_EQ(SelectedNames(), (QStringList {"b.txt", "c.txt"}));
+
+    // A click without a drag still selects that row alone.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(RowOf("b.txt")));
+    EXPECT_EQ(SelectedNames(), QStringList {"b.txt"});
+}
+
+struct ClickCase {
+    const char* name;
+    std::vector<std::pair<QString, Qt::KeyboardModifiers>> clicks;
+    QStringList selected;
+};
+
+class ClickSelectionTest : public ListCommandsTest, public testing::WithParamInterface<ClickCase> { };
+
+TEST_P(ClickSelectionTest, ClicksSelectAsInEveryList)
+{
+    for (const auto& [name, modifiers] : GetParam().clicks)
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, modifiers, RowCentre(RowOf(name)));
+    EXPECT_EQ(SelectedNames(), GetParam().selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ClickSelectionTest,
+                         testing::Values(ClickCase {"ShiftSelectsTheRangeFromTheClickedRow",
+                                                    {{"b.txt", {}}, {"d.txt", kShift}},
+                                                    {"b.txt", "c.txt", "d.txt"}},
+                                         ClickCase {"ShiftAfterControlDropsTheRowsOutsideTheRange",
+                                                    {{"a.txt", {}}, {"c.txt", kCtrl}, {"d.txt", kShift}},
+                                                    {"c.txt", "d.txt"}},
+                                         ClickCase {"ShiftUpwardsFromTheControlClickedRow",
+                                                    {{"d.txt", {}}, {"b.txt", kCtrl}, {"a.txt", kShift}},
+                                                    {"a.txt", "b.txt"}},
+                                         ClickCase {"SecondShiftClickReplacesTheFirstRange",
+                                                    {{"b.txt", {}}, {"d.txt", kShift}, {"a.txt", kShift}},
+                                                    {"a.txt", "b.txt"}},
+                                         ClickCase {"ControlAddsToARange",
+                                                    {{"a.txt", {}}, {"b.txt", kShift}, {"d.txt", kCtrl}},
+                                                    {"a.txt", "b.txt", "d.txt"}}),
+                         [](const testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ListCommandsTest, FolderRowsShowTheFolderTypeWhateverTheirName)
+{
+    MakeFolder(QStringLiteral("x.jpg"));
+    MakeFolder(QStringLiteral("plain"));
+    CreateFile(QStringLiteral("photo.jpg"));
+    ListFiles();
+    const CShellListModel& model = List().Model();
+    const QString folderType = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    ASSERT_FALSE(folderType.isEmpty());
+    EXPECT_EQ(model.GetCellText(RowOf("x.jpg"), ColType), folderType);
+    EXPECT_EQ(model.GetCellText(RowOf("plain"), ColType), folderType);
+    const QString jpegType = model.GetCellText(RowOf("photo.jpg"), ColType);
+    EXPECT_NE(jpegType, folderType);
+    EXPECT_EQ(jpegType, QMimeDatabase().mimeTypeForName(QStringLiteral("image/jpeg")).comment());
+}
+
+TEST_F(ListCommandsTest, AutoDateOfAFileWhoseTimesCannotBeReadIsAnError)
+{
+    // Enough rows that the last one is never painted: its times wait until a run asks for them.
+    for (int file = 0; file < 80; ++file)
+        CreateFile(QStringLiteral("f%1.txt").arg(file, 2, 10, QLatin1Char('0')));
+    CreateFile(QStringLiteral("zz.txt"));
+    ListFiles();
+    const int gone = RowOf("zz.txt");
+    ASSERT_EQ(gone, List().Model().GetRowCount() - 1);
+    ASSERT_LT(List().rowAt(List().viewport()->height() - 1), gone) << "the row must not have been painted";
+    ASSERT_TRUE(QFile::remove(FilePath(QStringLiteral("zz.txt"))));
+
+    CCriteriaPanels& panels = m_window->Panels();
+    SelectNames({"a.txt", "zz.txt"});
+    Choose(panels.Combo(kComboDateSource), 2);  // modified, current
+    Choose(panels.Combo(kComboAutoDateMode), 1);  // prefix
+    ASSERT_TRUE(WaitUntil([this] { return List().Model().IsItemNameChanged(RowOf("a.txt")); }))
+        << List().Model().GetItemNewName(RowOf("a.txt")).toStdString() << " "
+        << List().Model().GetCellText(gone, ColStatus).toStdString();
+    ServePostedEvents();
+
+    const CShellListModel& model = List().Model();
+    EXPECT_EQ(model.GetItemNewName(gone), QStringLiteral("zz.txt"));
+    EXPECT_FALSE(model.IsItemChanged(gone));
+    EXPECT_EQ(model.GetCellText(gone, ColStatus), QStringLiteral("错误 无法读取文件日期"));
+    EXPECT_EQ(model.GetCellTextColour(gone, ColStatus), model.GetInvalidColour());
+    for (int column : {ColSize, ColCreated, ColModified, ColAccessed, ColAttributes})
+        EXPECT_EQ(model.GetCellText(gone, column), QString()) << column;
+    EXPECT_FALSE(model.GetCellText(RowOf("a.txt"), ColModified).isEmpty());
+
+    // Without Auto Date the row's error goes again.
+    Choose(panels.Combo(kComboAutoDateMode), 0);
+    ASSERT_TRUE(WaitUntil([&] { return model.GetCellText(gone, ColStatus).isEmpty(); }));
+    EXPECT_FALSE(model.IsItemNameChanged(RowOf("a.txt")));
+}
+
+TEST_F(ListCommandsTest, DeepTreeItemsScrollIntoSightSideways)
+{
+    QString deep = m_files.path();
+    for (int level = 0; level < 14; ++level)
+        deep += QStringLiteral("/level %1 of a folder tree with long names").arg(level);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(deep));
+    WaitForListing();
+    ASSERT_EQ(tree.SelectedPath(), deep);
+
+    const QModelIndex item = tree.currentIndex();
+    const int textWidth = tree.fontMetrics().horizontalAdvance(item.data().toString());
+    // The selected item's start is in sight, and its whole text lies within the scrolled column.
+    EXPECT_GE(tree.visualRect(item).left(), 0);
+    EXPECT_LE(tree.visualRect(item).left(), tree.indentation() * 2);
+    EXPECT_GE(tree.visualRect(item).width(), textWidth);
+    QScrollBar* sideways = tree.horizontalScrollBar();
+    EXPECT_GT(sideways->maximum(), 0);
+    sideways->setValue(0);
+    EXPECT_GT(tree.visualRect(item).left(), tree.viewport()->width()) << "the item lies past the pane's width";
+}
 
 TEST_F(ListCommandsTest, DoubleClickOnAFolderRowListsThatFolder)
 {

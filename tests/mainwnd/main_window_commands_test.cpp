@@ -6,6 +6,8 @@
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
+#include "ui/colour_ref.h"
+#include "ui/gradient_static.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -160,4 +164,32 @@ TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
             EXPECT_EQ(m_modals.seen.value(0), QString::fromLatin1(c.window));
         }
     }
+}
+
+TEST_F(MainWindowCommandsTest, AboutBoxShowsItsHeaderAndTextOnWhite)
+{
+    Open();
+    Activate();
+    QImage picture;
+    QRect header;
+    QRect text;
+    QColor caption;
+    m_modals.Queue([&](QWidget* about) {
+        about->repaint();
+        QApplication::processEvents();
+        picture = about->grab().toImage();
+        if (auto* bar = about->findChild<CGradientStatic*>(QStringLiteral("185")); bar && bar->isVisible()) {
+            header = QRect(bar->mapTo(about, QPoint()), bar->size());
+            caption = ToQColor(bar->m_colour1);
+        }
+        if (auto* label = about->findChild<QLabel*>(QStringLiteral("1276")))
+            text = QRect(label->mapTo(about, QPoint()), label->size());
+        static_cast<QDialog*>(about)->reject();
+    });
+    Trigger(kCommandAbout);
+    ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+    ASSERT_FALSE(header.isEmpty()) << "the header picture is shown";
+    EXPECT_EQ(MostPaintedColour(picture, header), caption);
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(MostPaintedColour(picture, text), QColor(Qt::white));
 }

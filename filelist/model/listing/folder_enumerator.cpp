@@ -278,7 +278,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
             ListFolder {scan.folder, scan.folderName, scan.folderPath, scan.subfolder});
     record->folder = scan.rowFolder;
     record->SetName(name, nameBytes);
-    record->type = m_typeNames.TypeName(name);
+    record->type = probe.isFolder ? m_typeNames.FolderTypeName() : m_typeNames.TypeName(name);
     record->size = probe.size;
     record->created = probe.created;
     record->modified = probe.modified;

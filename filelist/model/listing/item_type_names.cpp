@@ -79,3 +79,10 @@ QString ItemTypeNames::TypeName(const QString& name)
         known = m_byEnding.insert(m_ending, LookUp(name));
     return *known;
 }
+
+const QString& ItemTypeNames::FolderTypeName()
+{
+    if (m_folderType.isNull())
+        m_folderType = m_mimeTypes.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+    return m_folderType;
+}

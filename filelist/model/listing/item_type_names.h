@@ -15,6 +15,8 @@
 class ItemTypeNames {
 public:
     QString TypeName(const QString& name);
+    // A folder's type, whatever its name says ("x.jpg" may be a folder).
+    const QString& FolderTypeName();
 
 private:
     QString LookUp(const QString& name) const;
@@ -27,4 +29,5 @@ private:
     // Every row of a listing comes here: the lowered name and the ending reuse these.
     QString m_lowered;
     QString m_ending;
+    QString m_folderType;
 };
