@@ -5,6 +5,7 @@
 #include "app/favourites/favourites_window.h"
 #include "app/settings/preference_set.h"
 #include "app/settings/preferences_window.h"
+#include "app/settings/profile_write_report.h"
 #include "engine/new_name_window.h"
 #include "engine/preview/preview_host.h"
 #include "engine/preview/preview_runner.h"
@@ -367,6 +368,7 @@ private:
     void FlushRowUpdates(bool now);
 
     ProfileStore& m_profile;
+    ProfileWriteReport m_profileReport;
     CINIFile m_ini;
     QString m_commandLine;
     int m_fontStep;

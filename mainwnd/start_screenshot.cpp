@@ -2,8 +2,13 @@
 
 #include "quillmark_dlg.h"
 
+#include "platform/file_write.h"
+
+#include <QBuffer>
 #include <QPixmap>
 #include <QTimer>
+
+#include <cstdio>
 
 void ScheduleStartScreenshot(CQuillmarkDlg& window)
 {
@@ -14,7 +19,11 @@ void ScheduleStartScreenshot(CQuillmarkDlg& window)
                           ? qEnvironmentVariableIntValue("QMK_SCREENSHOT_DELAY_MS")
                           : 4000;
     QTimer::singleShot(delay, &window, [&window, path] {
-        window.grab().save(path, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        window.grab().save(&buffer, "PNG");
+        if (const PlatformStatus saved = SaveFileWhole(path, png); !saved.ok())
+            std::fprintf(stderr, "quillmark: %s: %s\n", qPrintable(path), qPrintable(saved.text));
         window.OnCancel();
     });
 }

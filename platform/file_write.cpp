@@ -125,24 +125,39 @@ int PlaceExclusiveTemp(int fd, const char* tempPath, const char* target)
     return error;
 }
 
-PlatformStatus SaveFileWhole(const QString& path, const QByteArray& bytes, mode_t newMode)
+namespace {
+
+PlatformStatus SaveWhole(const QString& path, const QByteArray& bytes, mode_t newMode, bool keepOldMode)
 {
     const QByteArray target = NameBytes(path);
     if (target.isEmpty())
         return systemErrorStatus(ENOENT);
     struct stat old { };
-    const bool exists = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool exists = keepOldMode && ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t mode = exists ? (old.st_mode & 07777) : newMode;
     char temp[kPathCapacity];
-    const int fd = CreateExclusiveTemp(target.constData(), exists ? (old.st_mode & 07777) : newMode, temp, sizeof temp);
+    const int fd = CreateExclusiveTemp(target.constData(), mode, temp, sizeof temp);
     if (fd < 0)
         return systemErrorStatus(errno);
-    // The umask does not narrow an old file's bits a second time.
-    if (exists)
-        (void)::fchmod(fd, old.st_mode & 07777);
+    // The umask narrows neither an old file's bits nor a mode that is asked for exactly.
+    if (exists || !keepOldMode)
+        (void)::fchmod(fd, mode);
     if (const int error = WriteAll(fd, bytes); error != 0) {
         ::close(fd);
         ::unlink(temp);
         return systemErrorStatus(error);
     }
     return systemErrorStatus(PlaceExclusiveTemp(fd, temp, target.constData()));
+}
+
+}  // namespace
+
+PlatformStatus SaveFileWhole(const QString& path, const QByteArray& bytes, mode_t newMode)
+{
+    return SaveWhole(path, bytes, newMode, true);
+}
+
+PlatformStatus SaveFileWholeWithMode(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    return SaveWhole(path, bytes, mode, false);
 }

@@ -30,3 +30,7 @@ int PlaceExclusiveTemp(int fd, const char* tempPath, const char* target);
 // The whole write. A file that exists keeps its permission bits; a new one gets 0666 less the umask,
 // or `newMode` when given.
 PlatformStatus SaveFileWhole(const QString& path, const QByteArray& bytes, mode_t newMode = 0666);
+
+// The same, the file ending with exactly `mode` whether it existed or not: for files the program
+// owns whole, whose mode decides whether they are run.
+PlatformStatus SaveFileWholeWithMode(const QString& path, const QByteArray& bytes, mode_t mode);

@@ -6,6 +6,8 @@
 // After Qt's headers: Xlib defines names (KeyPress, None) that Qt uses.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+// Sources compiled after this one in a batch use Status as a name of their own.
+#undef Status
 
 #include <array>
 

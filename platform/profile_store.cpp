@@ -3,16 +3,30 @@
 #include "platform/app_paths.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
+#include "platform/fileops/system_error_text.h"
+#include "platform/name_bytes.h"
+#include "platform/profile_ini_text.h"
 
-#include <QDir>
-#include <QSettings>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
 // Far more than the program ever stores; a larger file is not its profile.
 constexpr qint64 kMaxProfileSize = 16 * 1024 * 1024;
+// The profile tells where the user works: only the user reads it.
+constexpr mode_t kProfileMode = 0600;
 
-// QSettings reads "/" and "\" in a key as group separators; value names keep them escaped.
+ProfileStore::WriteFailureHandler& FailureHandler()
+{
+    static ProfileStore::WriteFailureHandler handler;
+    return handler;
+}
+
+// Key levels are separated by "/" in the file's layout; value names keep theirs escaped.
 QString encodeName(const QString& name)
 {
     if (name.isEmpty())
@@ -55,16 +69,27 @@ QString keyOf(const QString& section, const QString& name)
     return group.isEmpty() ? encodeName(name) : group + u'/' + encodeName(name);
 }
 
+// The part of a full key below `group` ("" for the root), or a null string when it lies elsewhere.
+QString below(const QString& key, const QString& group)
+{
+    if (group.isEmpty())
+        return key;
+    if (key.size() > group.size() && key.startsWith(group) && key.at(group.size()) == u'/')
+        return key.mid(group.size() + 1);
+    return {};
+}
+
 }  // namespace
 
 ProfileStore::ProfileStore(const QString& filePath) : m_filePath(filePath)
 {
-    // QSettings would wait on a FIFO or read a device without end, at every read and at its own
-    // destruction; a file it may not read is not given to it at all, so the store stays empty.
-    const FileReadResult check = CheckRegularFile(filePath, kMaxProfileSize);
-    if (!check.ok() && check.status != FileReadResult::Status::Missing)
-        m_readProblem = check.error;
-    m_settings = std::make_unique<QSettings>(m_readProblem.isEmpty() ? filePath : QString(), QSettings::IniFormat);
+    // Taken before the read: a save in between is read again at the next look.
+    m_stamp = stampOfFile();
+    const FileReadResult read = ReadRegularFile(filePath, kMaxProfileSize);
+    if (read.ok())
+        m_values = ParseProfileIni(read.bytes);
+    else if (read.status != FileReadResult::Status::Missing)
+        m_readProblem = read.error;
 }
 
 ProfileStore::~ProfileStore() = default;
@@ -74,63 +99,114 @@ std::unique_ptr<ProfileStore> ProfileStore::openUserProfile()
     return std::make_unique<ProfileStore>(AppPaths::userProfilePath());
 }
 
+ProfileStore::WriteFailureHandler ProfileStore::setWriteFailureHandler(WriteFailureHandler handler)
+{
+    return std::exchange(FailureHandler(), std::move(handler));
+}
+
 QString ProfileStore::filePath() const
 {
     return m_filePath;
 }
 
+ProfileStore::FileStamp ProfileStore::stampOfFile() const
+{
+    struct stat info { };
+    if (::stat(NameBytes(m_filePath).constData(), &info) != 0)
+        return {};
+    constexpr qint64 kNano = 1'000'000'000;
+    return {true,
+            quint64(info.st_dev),
+            quint64(info.st_ino),
+            qint64(info.st_size),
+            qint64(info.st_mtim.tv_sec) * kNano + info.st_mtim.tv_nsec,
+            qint64(info.st_ctim.tv_sec) * kNano + info.st_ctim.tv_nsec};
+}
+
+const ProfileStore::Values& ProfileStore::values() const
+{
+    if (!m_readProblem.isEmpty())
+        return m_values;
+    const FileStamp stamp = stampOfFile();
+    if (stamp == m_stamp)
+        return m_values;
+    m_stamp = stamp;
+    const FileReadResult read = ReadRegularFile(m_filePath, kMaxProfileSize);
+    if (read.ok())
+        m_values = ParseProfileIni(read.bytes);
+    else if (read.status == FileReadResult::Status::Missing)
+        m_values.clear();
+    return m_values;
+}
+
 bool ProfileStore::hasSection(const QString& section) const
 {
+    const Values& all = values();
     const QString group = groupOf(section);
-    if (group.isEmpty())
-        return !m_settings->allKeys().isEmpty();
-    m_settings->beginGroup(group);
-    const bool present = !m_settings->allKeys().isEmpty();
-    m_settings->endGroup();
-    return present;
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (!below(it.key(), group).isNull())
+            return true;
+    return false;
 }
 
 bool ProfileStore::hasValue(const QString& section, const QString& name) const
 {
-    return m_settings->contains(keyOf(section, name));
+    return values().contains(keyOf(section, name));
 }
 
 QStringList ProfileStore::valueNames(const QString& section) const
 {
-    m_settings->beginGroup(groupOf(section));
+    const Values& all = values();
+    const QString group = groupOf(section);
     QStringList names;
-    for (const QString& key : m_settings->childKeys())
-        names << decodeName(key);
-    m_settings->endGroup();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        if (const QString rest = below(it.key(), group); !rest.isNull() && !rest.contains(u'/'))
+            names << decodeName(rest);
     return names;
 }
 
 QStringList ProfileStore::subSections(const QString& section) const
 {
-    m_settings->beginGroup(groupOf(section));
-    QStringList groups = m_settings->childGroups();
-    m_settings->endGroup();
+    const Values& all = values();
+    const QString group = groupOf(section);
+    QStringList groups;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QString rest = below(it.key(), group);
+        const qsizetype slash = rest.indexOf(u'/');
+        if (slash > 0 && !groups.contains(rest.left(slash)))
+            groups << rest.left(slash);
+    }
     return groups;
 }
 
 std::optional<QString> ProfileStore::readString(const QString& section, const QString& name) const
 {
-    const QVariant value = m_settings->value(keyOf(section, name));
-    if (!value.isValid())
+    const Values& all = values();
+    const auto found = all.constFind(keyOf(section, name));
+    if (found == all.cend())
         return std::nullopt;
-    // An unquoted value with commas, as in a file edited by hand, comes back as a list.
-    if (value.typeId() == QMetaType::QStringList)
-        return value.toStringList().join(u',');
-    return value.toString();
+    const ProfileIniValue value = DecodeProfileIniValue(*found);
+    switch (value.kind) {
+    case ProfileIniValue::Kind::String:
+        return value.text;
+    // An unquoted value with commas, as in a file edited by hand, reads as one text.
+    case ProfileIniValue::Kind::List:
+        return value.list.join(u',');
+    case ProfileIniValue::Kind::Bytes:
+        return QString::fromUtf8(value.bytes);
+    case ProfileIniValue::Kind::Invalid:
+        break;
+    }
+    return std::nullopt;
 }
 
 std::optional<qint64> ProfileStore::readInteger(const QString& section, const QString& name) const
 {
-    const QVariant value = m_settings->value(keyOf(section, name));
-    if (!value.isValid())
+    const std::optional<QString> text = readString(section, name);
+    if (!text)
         return std::nullopt;
     bool ok = false;
-    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    const qint64 number = text->trimmed().toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return number;
@@ -138,10 +214,16 @@ std::optional<qint64> ProfileStore::readInteger(const QString& section, const QS
 
 std::optional<QByteArray> ProfileStore::readBinary(const QString& section, const QString& name) const
 {
-    const QVariant value = m_settings->value(keyOf(section, name));
-    if (!value.isValid())
+    const Values& all = values();
+    const auto found = all.constFind(keyOf(section, name));
+    if (found == all.cend())
         return std::nullopt;
-    return value.toByteArray();
+    const ProfileIniValue value = DecodeProfileIniValue(*found);
+    if (value.kind == ProfileIniValue::Kind::Bytes)
+        return value.bytes;
+    if (const std::optional<QString> text = readString(section, name))
+        return text->toUtf8();
+    return std::nullopt;
 }
 
 QString ProfileStore::string(const QString& section, const QString& name, const QString& fallback) const
@@ -156,43 +238,65 @@ qint64 ProfileStore::integer(const QString& section, const QString& name, qint64
 
 bool ProfileStore::writeString(const QString& section, const QString& name, const QString& value)
 {
-    m_settings->setValue(keyOf(section, name), value);
-    return flush();
+    const QString key = keyOf(section, name);
+    return change([&](Values& values) { values.insert(key, EncodeProfileIniString(value)); });
 }
 
 bool ProfileStore::writeInteger(const QString& section, const QString& name, qint64 value)
 {
-    m_settings->setValue(keyOf(section, name), value);
-    return flush();
+    const QString key = keyOf(section, name);
+    return change([&](Values& values) { values.insert(key, QByteArray::number(value)); });
 }
 
 bool ProfileStore::writeBinary(const QString& section, const QString& name, const QByteArray& value)
 {
-    m_settings->setValue(keyOf(section, name), value);
-    return flush();
+    const QString key = keyOf(section, name);
+    return change([&](Values& values) { values.insert(key, EncodeProfileIniBytes(value)); });
 }
 
 bool ProfileStore::removeValue(const QString& section, const QString& name)
 {
-    m_settings->remove(keyOf(section, name));
-    return flush();
+    const QString key = keyOf(section, name);
+    return change([&](Values& values) { values.remove(key); });
 }
 
 bool ProfileStore::removeSection(const QString& section)
 {
     const QString group = groupOf(section);
-    if (group.isEmpty())
-        m_settings->clear();
-    else
-        m_settings->remove(group);
-    return flush();
+    return change([&](Values& values) { values.removeIf([&](auto it) { return !below(it.key(), group).isNull(); }); });
 }
 
-bool ProfileStore::flush()
+bool ProfileStore::change(const std::function<void(Values&)>& edit)
 {
     if (!m_readProblem.isEmpty())
-        return false;
-    CreatePrivateFolders(QFileInfo(m_filePath).absolutePath());
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+        return refuse(m_readProblem);
+    // What other stores wrote since this one read the file stays.
+    const FileReadResult read = ReadRegularFile(m_filePath, kMaxProfileSize);
+    if (!read.ok() && read.status != FileReadResult::Status::Missing)
+        return refuse(read.error);
+    Values values = read.ok() ? ParseProfileIni(read.bytes) : Values();
+    const Values before = values;
+    edit(values);
+    // Removing what is not there leaves the disk alone.
+    if (values == before) {
+        m_values = std::move(values);
+        m_writeProblem.clear();
+        return true;
+    }
+    if (!CreatePrivateFolders(QFileInfo(m_filePath).absolutePath()))
+        return refuse(systemErrorText(errno));
+    if (const PlatformStatus saved = SaveFileWhole(m_filePath, ProfileIniBytes(values), kProfileMode); !saved.ok())
+        return refuse(saved.text);
+    m_values = std::move(values);
+    m_stamp = stampOfFile();
+    m_writeProblem.clear();
+    return true;
+}
+
+bool ProfileStore::refuse(const QString& reason)
+{
+    m_writeProblem = reason;
+    if (const WriteFailureHandler& handler = FailureHandler())
+        handler(m_filePath, reason);
+    return false;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
-
-class QSettings;
 
 // The value under which each window keeps its position and size, in a section of its own.
 inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
@@ -15,8 +15,11 @@ inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
 // A keyed store of named values in sections, standing in for a registry key with its sub keys.
 // Sections are key paths with "\" between levels ("Settings", "Software\Classes\CLSID");
 // an empty section is the key itself. Value names may hold any character, the empty name
-// included (a key's default value). The store is an INI file written by QSettings; every
-// write reaches the disk at once and reports whether it did.
+// included (a key's default value). The store is an INI file in the layout QSettings reads and
+// writes, so files of earlier versions keep their values. Every write reaches the disk at once
+// through the safe whole-file save: the file is read again first, so that stores open on the same
+// file in this or another process keep each other's values, and only this write's change is made.
+// A read sees what the file holds: the file is read again when it was replaced since.
 class ProfileStore {
 public:
     explicit ProfileStore(const QString& filePath);
@@ -27,10 +30,17 @@ public:
     // The program's own profile (AppPaths::userProfilePath).
     static std::unique_ptr<ProfileStore> openUserProfile();
 
+    // Told of every write that did not reach the disk, with the file's path and the reason, by
+    // every store of the process; none by default. Returns the one it replaces.
+    using WriteFailureHandler = std::function<void(const QString& path, const QString& reason)>;
+    static WriteFailureHandler setWriteFailureHandler(WriteFailureHandler handler);
+
     QString filePath() const;
     // Why the file was left unread (it is no regular file or far too large): the store then
     // starts empty and refuses every write. Empty when the file was fine or missing.
     QString readProblem() const { return m_readProblem; }
+    // Why the last write failed; empty after one that succeeded.
+    QString writeProblem() const { return m_writeProblem; }
 
     bool hasSection(const QString& section) const;
     bool hasValue(const QString& section, const QString& name) const;
@@ -54,9 +64,27 @@ public:
     bool removeSection(const QString& section);
 
 private:
-    bool flush();
+    // Full key ("Main Window/WindowPlacement") to the value as the file holds it, still escaped.
+    using Values = QMap<QString, QByteArray>;
+
+    // The file's identity and times: a save replaces the file, so any change shows here.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0;
+        qint64 changed = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    FileStamp stampOfFile() const;
+    const Values& values() const;
+    bool change(const std::function<void(Values&)>& edit);
+    bool refuse(const QString& reason);
 
     QString m_filePath;
     QString m_readProblem;
-    std::unique_ptr<QSettings> m_settings;
+    QString m_writeProblem;
+    mutable FileStamp m_stamp;
+    mutable Values m_values;
 };

@@ -3,24 +3,33 @@
 #include "shellext/desktop_entry_text.h"
 #include "shellext/menu_picture.h"
 #include "shellext/thunar_actions.h"
+#include "shellext/write_failure_report.h"
 
-#include <QCryptographicHash>
+#include "platform/file_read.h"
+#include "platform/file_write.h"
+#include "platform/fileops/system_error_text.h"
+#include "platform/name_bytes.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr char16_t kEntryFileName[] = u"quillmark-here.desktop";
 constexpr char16_t kHostProgramName[] = u"quillmark-here";
 
-constexpr auto kReadable =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-constexpr auto kExecutable = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+constexpr mode_t kReadable = 0644;
+// Service menus and scripts in the user's folders are used only when they are executable.
+constexpr mode_t kExecutable = 0755;
+// Far more than any actions file holds.
+constexpr qint64 kMaxActionsSize = 16 * 1024 * 1024;
 
 QString dataHome()
 {
@@ -107,31 +116,40 @@ QString nemoAction(const LauncherEntry& entry)
 bool makeFolder(const QString& folder, QStringList& createdFolders)
 {
     NoteMissingFolders(folder, createdFolders);
-    return QDir().mkpath(folder);
+    if (CreatePrivateFolders(folder))
+        return true;
+    WriteFailureReport::NotSaved(folder, systemErrorText(errno));
+    return false;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions,
+// A file of the user's keeps its mode; an entry of ours gets the one it needs.
+bool writeFile(const QString& path, const QByteArray& bytes, std::optional<mode_t> exactMode,
                QStringList& createdFolders)
 {
     if (!makeFolder(QFileInfo(path).absolutePath(), createdFolders))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit() && QFile::setPermissions(path, permissions);
+    const PlatformStatus saved =
+        exactMode ? SaveFileWholeWithMode(path, bytes, *exactMode) : SaveFileWhole(path, bytes, kReadable);
+    if (!saved.ok())
+        WriteFailureReport::NotSaved(path, saved.text);
+    return saved.ok();
 }
 
-std::optional<QByteArray> readFile(const QString& path)
+// Missing is no failure; anything else that keeps the file from being read is told.
+std::optional<QByteArray> readFile(const QString& path, bool tellFailure)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    FileReadResult read = ReadRegularFile(path, kMaxActionsSize);
+    if (read.ok())
+        return std::move(read.bytes);
+    if (tellFailure && read.status != FileReadResult::Status::Missing)
+        WriteFailureReport::NotOpened(path, read.error);
+    return std::nullopt;
 }
 
-QString digest(const QByteArray& bytes)
+void removeFile(const QString& path)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    if (::unlink(NameBytes(path).constData()) != 0 && errno != ENOENT)
+        WriteFailureReport::NotSaved(path, systemErrorText(errno));
 }
 
 // The actions Thunar shows while the user has no file of their own: the first system file.
@@ -139,7 +157,7 @@ QByteArray systemThunarActions()
 {
     const QString system =
         QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Thunar/uca.xml"));
-    return system.isEmpty() ? QByteArray() : readFile(system).value_or(QByteArray());
+    return system.isEmpty() ? QByteArray() : readFile(system, false).value_or(QByteArray());
 }
 
 bool writeThunarAction(const LauncherEntry& entry, LauncherRecord& record)
@@ -147,34 +165,41 @@ bool writeThunarAction(const LauncherEntry& entry, LauncherRecord& record)
     const QByteArray action = ThunarAction(entry.name, entry.comment, hostCommand(entry, QStringLiteral("%F")),
                                            entry.icon ? LauncherIconPath() : QString());
     const QString path = ThunarActionsPath();
-    const bool existed = QFileInfo::exists(path);
+    struct stat info { };
+    const bool existed = ::stat(NameBytes(path).constData(), &info) == 0;
     // A file of the user's that cannot be read or understood is left as it is.
-    const std::optional<QByteArray> current = existed ? readFile(path) : systemThunarActions();
-    const QByteArray text = current ? WithThunarAction(*current, action) : QByteArray();
-    if (text.isEmpty())
+    const std::optional<QByteArray> current = existed ? readFile(path, true) : systemThunarActions();
+    if (!current)
         return false;
-    const QFileDevice::Permissions permissions = existed ? QFileInfo(path).permissions() : kReadable;
-    if (!writeFile(path, text, permissions, record.createdFolders))
+    const QByteArray text = WithThunarAction(*current, action);
+    if (text.isEmpty()) {
+        WriteFailureReport::NotOpened(path, QStringLiteral("It holds no list of actions."));
+        return false;
+    }
+    if (!writeFile(path, text, std::nullopt, record.createdFolders))
         return false;
     if (!existed)
-        record.thunarBaseDigest = digest(WithoutThunarAction(text));
+        record.thunarBaseDigest = ThunarActionsDigest(text);
     return true;
 }
 
+// Thunar rewrites the file in its own form when it starts, so what registration added is known by
+// the actions it holds, not by its bytes: the file goes when nothing but the actions registration
+// copied into it is left.
 void removeThunarAction(const QString& baseDigest)
 {
     const QString path = ThunarActionsPath();
-    const std::optional<QByteArray> file = QFileInfo::exists(path) ? readFile(path) : std::nullopt;
+    const std::optional<QByteArray> file = readFile(path, true);
     if (!file)
         return;
-    const QByteArray rest = WithoutThunarAction(*file);
-    if (!baseDigest.isEmpty() && digest(rest) == baseDigest) {
-        QFile::remove(path);
+    if (!baseDigest.isEmpty() && ThunarActionsDigest(*file) == baseDigest) {
+        removeFile(path);
         return;
     }
+    const QByteArray rest = WithoutThunarAction(*file);
     QStringList none;
     if (rest != *file)
-        writeFile(path, rest, QFileInfo(path).permissions(), none);
+        writeFile(path, rest, std::nullopt, none);
 }
 
 }  // namespace
@@ -253,11 +278,11 @@ void RemoveLauncherEntries(const LauncherRecord& record)
 {
     for (const QString& path :
          {ApplicationEntryPath(), ServiceMenuPath(), NautilusScriptPath(), NemoActionPath(), LauncherIconPath()})
-        QFile::remove(path);
+        removeFile(path);
     removeThunarAction(record.thunarBaseDigest);
     // Innermost first; rmdir leaves a folder that holds anything.
     QStringList folders = record.createdFolders;
     std::sort(folders.begin(), folders.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
     for (const QString& folder : folders)
-        QDir().rmdir(folder);
+        ::rmdir(NameBytes(folder).constData());
 }

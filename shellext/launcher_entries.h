@@ -33,20 +33,20 @@ struct LauncherEntry {
 // so that unregistering takes away exactly that.
 struct LauncherRecord {
     QStringList createdFolders;  // outermost first
-    // When registration created Thunar's personal actions file: the SHA-256 (hex) of that file
-    // without Quillmark's action. Empty when the file was the user's.
+    // When registration created Thunar's personal actions file: ThunarActionsDigest of what it
+    // wrote there. Empty when the file was the user's.
     QString thunarBaseDigest;
 };
 
 // Adds the folders along `folder` that do not exist yet to `createdFolders`, outermost first.
 void NoteMissingFolders(const QString& folder, QStringList& createdFolders);
 
-// False when a file cannot be written. Thunar reads only the first actions file it finds, so a
+// False, after telling the user, when a file cannot be written. Thunar reads only the first actions file it finds, so a
 // personal file that registration creates starts with the system's actions, as Thunar's own
 // editor does.
 bool WriteLauncherEntries(const LauncherEntry& entry, LauncherRecord& record);
 
 // Removes every entry and Quillmark's action from Thunar's actions file; that file goes only when
-// registration created it and it holds nothing else since. Then those of the created folders
-// that are left empty.
+// registration created it and it holds no other actions than those registration copied into it.
+// Then those of the created folders that are left empty. Failures are told, and the rest goes on.
 void RemoveLauncherEntries(const LauncherRecord& record);

@@ -7,6 +7,7 @@
 #include "shellext/registry_keys.h"
 #include "shellext/server_registration.h"
 #include "shellext/shell_registry.h"
+#include "shellext/write_failure_report.h"
 
 #include <new>
 
@@ -64,6 +65,7 @@ bool WriteLauncherRecord(ShellRegistry& registry, const LauncherRecord& record)
 
 HRESULT DllRegisterServer()
 {
+    const WriteFailureReport report;
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString modulePath = ModuleFilePath();
     LauncherRecord record = ReadLauncherRecord(registry);
@@ -79,8 +81,10 @@ HRESULT DllRegisterServer()
     return written ? S_OK : SELFREG_E_CLASS;
 }
 
+// Never a failure, as the shell expects; a file left unchanged is told all the same.
 HRESULT DllUnregisterServer()
 {
+    const WriteFailureReport report;
     const QString folder = ShellRegistry::userFolder();
     LauncherRecord record;
     {

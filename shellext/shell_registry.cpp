@@ -1,11 +1,21 @@
 #include "shellext/shell_registry.h"
 
 #include "platform/app_paths.h"
+#include "platform/file_read.h"
+#include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+// A hive that holds more is not left empty.
+constexpr qint64 kEmptyHiveLimit = 4096;
+
+}  // namespace
 
 ShellRegistry::ShellRegistry(const QString& folder)
     : m_classesRoot(std::make_unique<ProfileStore>(folder + QStringLiteral("/HKEY_CLASSES_ROOT.conf"))),
@@ -23,12 +33,13 @@ QString ShellRegistry::userFolder()
 void ShellRegistry::RemoveIfEmpty(const QString& folder)
 {
     for (const char* hive : {"/HKEY_CLASSES_ROOT.conf", "/HKEY_LOCAL_MACHINE.conf"}) {
-        QFile file(folder + QLatin1String(hive));
-        if (file.open(QIODevice::ReadOnly) && file.readAll().trimmed().isEmpty())
-            file.remove();
+        const QString path = folder + QLatin1String(hive);
+        if (const FileReadResult read = ReadRegularFile(path, kEmptyHiveLimit);
+            read.ok() && read.bytes.trimmed().isEmpty())
+            ::unlink(NameBytes(path).constData());
     }
-    if (QDir().rmdir(folder))
-        QDir().rmdir(QFileInfo(QDir::cleanPath(folder)).path());
+    if (::rmdir(NameBytes(folder).constData()) == 0)
+        ::rmdir(NameBytes(QFileInfo(QDir::cleanPath(folder)).path()).constData());
 }
 
 bool ShellRegistry::setValue(RegistryHive hive, const QString& key, const QString& name, const QString& text)

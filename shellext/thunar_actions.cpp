@@ -1,7 +1,13 @@
 #include "shellext/thunar_actions.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -29,7 +35,69 @@ std::pair<qsizetype, qsizetype> FindAction(const QByteArray& file)
     return {start, after};
 }
 
+QString XmlTextValue(const QString& text)
+{
+    static const QRegularExpression entity(QStringLiteral("&(#x[0-9a-fA-F]+|#[0-9]+|amp|lt|gt|quot|apos);"));
+    static const QHash<QString, char32_t> named {
+        {QStringLiteral("amp"), U'&'},  {QStringLiteral("lt"), U'<'},    {QStringLiteral("gt"), U'>'},
+        {QStringLiteral("quot"), U'"'}, {QStringLiteral("apos"), U'\''},
+    };
+    QString result;
+    qsizetype done = 0;
+    for (auto it = entity.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += QStringView(text).mid(done, match.capturedStart() - done);
+        const QString name = match.captured(1);
+        if (name.startsWith(QStringLiteral("#x")))
+            result += QString::fromUcs4(std::array {char32_t(name.mid(2).toUInt(nullptr, 16))}.data(), 1);
+        else if (name.startsWith(u'#'))
+            result += QString::fromUcs4(std::array {char32_t(name.mid(1).toUInt())}.data(), 1);
+        else
+            result += QString::fromUcs4(&named.find(name).value(), 1);
+        done = match.capturedEnd();
+    }
+    result += QStringView(text).mid(done);
+    return result;
+}
+
+// One action as Thunar keeps it: its elements sorted, each "name=text", a flag ("<directories/>")
+// by its name alone. The id, empty texts and the names in other languages are not kept.
+QString ThunarActionForm(const QString& action)
+{
+    static const QRegularExpression element(QStringLiteral("<([A-Za-z-]+)(\\s[^>]*?)?\\s*(/>|>(.*?)</\\1\\s*>)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QStringList parts;
+    for (auto it = element.globalMatch(action); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        if (name == QStringLiteral("unique-id") || match.captured(2).contains(QStringLiteral("xml:lang")))
+            continue;
+        if (match.captured(3) == QStringLiteral("/>")) {
+            parts << name;
+            continue;
+        }
+        const QString text = XmlTextValue(match.captured(4).trimmed());
+        if (!text.isEmpty())
+            parts << name + u'=' + text;
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts.join(u'\n');
+}
+
 }  // namespace
+
+QString ThunarActionsDigest(const QByteArray& file)
+{
+    static const QRegularExpression action(QStringLiteral("<action(?:\\s[^>]*)?>(.*?)</action\\s*>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QString::fromUtf8(WithoutThunarAction(file));
+    QStringList forms;
+    for (auto it = action.globalMatch(text); it.hasNext();)
+        forms << ThunarActionForm(it.next().captured(1));
+    std::sort(forms.begin(), forms.end());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(forms.join(QStringLiteral("\n\n")).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 QByteArray ThunarAction(const QString& name, const QString& comment, const QString& command, const QString& icon)
 {

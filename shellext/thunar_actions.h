@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // Thunar keeps every custom action of the user in one XML file; these edit Quillmark's action in
 // it and leave the others as they are.
@@ -13,3 +14,8 @@ QByteArray WithThunarAction(const QByteArray& file, const QByteArray& action);
 QByteArray WithoutThunarAction(const QByteArray& file);
 // Quillmark's <action> element, marked with its own unique id.
 QByteArray ThunarAction(const QString& name, const QString& comment, const QString& command, const QString& icon);
+// The actions of the file other than Quillmark's, as Thunar reads them, in one SHA-256 (hex): the
+// same after Thunar has rewritten the file in its own form, which orders an action's elements its
+// own way, writes empty texts, gives actions without one an id and keeps only the names of the
+// user's language.
+QString ThunarActionsDigest(const QByteArray& file);

@@ -2,6 +2,7 @@
 
 #include "app/core/activity_log.h"
 #include "platform/file_read.h"
+#include "platform/file_write.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,8 +17,8 @@ CTextLogFile::~CTextLogFile()
 bool CTextLogFile::OpenNew(const QString& path)
 {
     Close();
-    m_file.setFileName(path);
-    return m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Emptied by replacing it, so that nothing planted under the name is written through.
+    return SaveFileWhole(path, QByteArray()).ok() && OpenExisting(path);
 }
 
 bool CTextLogFile::OpenExisting(const QString& path)

@@ -20,11 +20,6 @@ QString NotReadMessage(const QString& path, const QString& reason)
     return QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason;
 }
 
-QString NotSavedMessage(const QString& path, const QString& reason)
-{
-    return QStringLiteral("File ") + path + QStringLiteral(" could not be saved. ") + reason;
-}
-
 bool IsFavouritesFileName(const QString& path)
 {
     return path.right(3).compare(QStringLiteral("qmk"), Qt::CaseInsensitive) == 0;
@@ -72,6 +67,11 @@ void RestoreLastFileSystemFolder(PreferencesWindow& window, ProfileStore& profil
 
 }  // namespace
 
+QString FileNotSavedMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("File ") + path + QStringLiteral(" could not be saved. ") + reason;
+}
+
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences)
 {
@@ -110,8 +110,8 @@ bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStor
     const QString iniFolder = path.left(path.lastIndexOf(u'/'));
     bool saved = false;
     if (!iniFolder.isEmpty() && !CreatePrivateFolders(iniFolder))
-        window.ShowError(NotSavedMessage(path, systemErrorText(errno)));
+        window.ShowError(FileNotSavedMessage(path, systemErrorText(errno)));
     else if (!(saved = WritePreferences(ini, preferences)))
-        window.ShowError(NotSavedMessage(path, ini.ErrorText()));
+        window.ShowError(FileNotSavedMessage(path, ini.ErrorText()));
     return saved;
 }

@@ -2,6 +2,8 @@
 
 #include "app/settings/preference_set.h"
 
+#include <QString>
+
 class CINIFile;
 class PreferencesWindow;
 class ProfileStore;
@@ -12,6 +14,9 @@ class ProfileStore;
 // folder and the favourites file opened and the list's sort set.
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences);
+
+// "File <path> could not be saved. <reason>"
+QString FileNotSavedMessage(const QString& path, const QString& reason);
 
 // Closing the main window: the listing stopped, the last folder kept in the profile, the current
 // favourite saved when asked to, then every preference written. False when the preferences file

@@ -6,8 +6,8 @@
 //   quillmark-here --register            register the extension module beside this program
 //   quillmark-here --unregister          remove that registration
 //
-// Exit code 0 when done, 1 when nothing ran or the extension reported a failure, 2 for a
-// command line of another form.
+// Exit code 0 when done, 1 when nothing ran or the extension reported a failure (a file it could
+// not write among them), 2 for a command line of another form.
 
 #include "platform/app_paths.h"
 #include "platform/name_bytes.h"
@@ -66,7 +66,8 @@ int registration(bool registering)
         report(QStringLiteral("registration failed (%1)").arg(resultText(result)));
         return 1;
     }
-    return 0;
+    // A file the extension could not write has been told; the run did not do all it should.
+    return g_messageShown ? 1 : 0;
 }
 
 int invoke(const QString& verb, const QStringList& arguments)

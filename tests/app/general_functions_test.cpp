@@ -8,6 +8,9 @@
 #include "app/core/locale_texts.h"
 #include "app/core/text_log_file.h"
 
+#include "file_contents.h"
+#include "hostile_files.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -365,4 +368,27 @@ TEST(TextLogFile, NewExistingAndClosed)
     const QByteArray content = file.readAll();
     EXPECT_TRUE(content.startsWith("ab\n"));
     EXPECT_TRUE(content.endsWith(" - c\n"));
+}
+
+// A new log replaces what stands under its name: a planted link's target is left alone, and a FIFO
+// is replaced at once instead of being waited on.
+TEST(TextLogFile, ANewLogNeverWritesThroughWhatIsPlantedUnderItsName)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    file.close();
+    const QString linked = dir.filePath(QStringLiteral("linked.log"));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.log"));
+    ASSERT_TRUE(QFile::link(target, linked));
+    ASSERT_TRUE(PlantHostileFile(HostileFile::Fifo, fifo));
+    for (const QString& path : {linked, fifo}) {
+        CTextLogFile log;
+        ASSERT_TRUE(log.OpenNew(path));
+        EXPECT_TRUE(log.WriteLine(QStringLiteral("new")));
+        log.Close();
+        EXPECT_EQ(ReadFileBytes(path), "new\n");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "kept");
 }

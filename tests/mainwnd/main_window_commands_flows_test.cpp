@@ -10,6 +10,7 @@
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
+#include "platform/fileops/system_error_text.h"
 #include "tests/metadata/exif_fixtures.h"
 #include "ui/help_tooltip.h"
 #include "ui/xhtml_static_qmk.h"
@@ -27,6 +28,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 // Help and web pages: each command hands one page to the desktop, and every help page it names ships
 // with the program.
@@ -631,6 +634,24 @@ TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadOrSavedIsSaidAtStartA
     CloseWindow();
     EXPECT_EQ(m_modals.texts, QStringList {"File " + m_iniPath + " could not be saved. " + reason});
     EXPECT_EQ(QFileInfo(m_iniPath).size(), qint64(65) << 20);
+}
+
+// A profile that cannot be written is said once, with its path and the reason, however many of
+// the window's values fail to reach it: at start that it cannot be read, then that it cannot be saved.
+TEST_F(MainWindowCommandsTest, AProfileThatCannotBeWrittenIsSaidOnce)
+{
+    const QString blocker = m_settings.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    m_profile = std::make_unique<ProfileStore>(blocker + QStringLiteral("/profile.conf"));
+    Open();
+    Trigger(kCommandAlwaysOnTop);
+    Trigger(kCommandAlwaysOnTop);
+    CloseWindow();
+    const QString profile = blocker + QStringLiteral("/profile.conf");
+    EXPECT_EQ(m_modals.texts, (QStringList {"File " + profile + " could not be opened. " + systemErrorText(ENOTDIR),
+                                            "File " + profile + " could not be saved. " + systemErrorText(ENOTDIR)}));
 }
 
 // Resting the mouse on a free-text field shows its whole text.

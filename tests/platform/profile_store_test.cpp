@@ -1,10 +1,18 @@
 #include "platform/profile_store.h"
 
+#include "file_contents.h"
+#include "hostile_files.h"
+#include "tests/platform/fileops/fileops_fixture.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 class ProfileStoreTest : public ::testing::Test {
 protected:
@@ -90,4 +98,144 @@ TEST_F(ProfileStoreTest, UnwritableFileReportsFailure)
     blocker.close();
     ProfileStore store(dir.filePath(QStringLiteral("blocker/store.conf")));
     EXPECT_FALSE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+}
+
+// QSettings wrote the files of earlier versions and is the independent reader of the layout:
+// each value goes through the store one way and QSettings the other, byte for byte.
+TEST_F(ProfileStoreTest, FilesReadAndWrittenAsQSettingsDoes)
+{
+    QByteArray allBytes;
+    for (int b = 0; b < 256; ++b)
+        allBytes += char(b);
+    const QStringList texts = {QString(),
+                               QStringLiteral("plain"),
+                               QStringLiteral("  blanks around  "),
+                               QStringLiteral("a, b; c = d"),
+                               QStringLiteral("\"quoted\" and \\back\\slashes\\"),
+                               QStringLiteral("@starts with an at"),
+                               QStringLiteral("@ByteArray(not bytes)"),
+                               QStringLiteral("tab\tline\nreturn\r bell\a"),
+                               QString(QChar(0)) + QStringLiteral("1f after a zero"),
+                               QStringLiteral("\x01"
+                                              "a control then hex"),
+                               QStringLiteral("重命名 Größe 😀"),
+                               QStringLiteral("/home/ann/Bilder, 2024")};
+    const QString section = QStringLiteral("Software\\Odd Key Name\\列");
+    const auto name = [](qsizetype i) { return QStringLiteral("v%1 é/\\%").arg(i); };
+    {
+        ProfileStore store(path());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            ASSERT_TRUE(store.writeString(section, name(i), texts[i]));
+        ASSERT_TRUE(store.writeBinary({}, QStringLiteral("bytes"), allBytes));
+        ASSERT_TRUE(store.writeInteger(QStringLiteral("General"), QStringLiteral("n"), -42));
+    }
+    {
+        QSettings oracle(path(), QSettings::IniFormat);
+        ASSERT_EQ(oracle.status(), QSettings::NoError);
+        oracle.beginGroup(QStringLiteral("Software/Odd Key Name/列"));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(oracle.value(QStringLiteral("v%1 é%2F%5C%25").arg(i)).toString(), texts[i]) << i;
+        oracle.endGroup();
+        EXPECT_EQ(oracle.value(QStringLiteral("bytes")).toByteArray(), allBytes);
+        EXPECT_EQ(oracle.value(QStringLiteral("General/n")).toString(), QStringLiteral("-42"));
+    }
+    ASSERT_TRUE(QFile::remove(path()));
+    {
+        QSettings oracle(path(), QSettings::IniFormat);
+        oracle.beginGroup(QStringLiteral("Software/Odd Key Name/列"));
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            oracle.setValue(QStringLiteral("v%1 é%2F%5C%25").arg(i), texts[i]);
+        oracle.endGroup();
+        oracle.setValue(QStringLiteral("bytes"), allBytes);
+        oracle.setValue(QStringLiteral("General/n"), -42);
+    }
+    ProfileStore store(path());
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(store.readString(section, name(i)), texts[i]) << i;
+    EXPECT_EQ(store.readBinary({}, QStringLiteral("bytes")), allBytes);
+    EXPECT_EQ(store.readInteger(QStringLiteral("General"), QStringLiteral("n")), -42);
+    EXPECT_EQ(store.subSections(QStringLiteral("Software")), QStringList {QStringLiteral("Odd Key Name")});
+}
+
+// As QSettings did for the stores of one process, and now across processes too.
+TEST_F(ProfileStoreTest, StoresOnOneFileSeeAndKeepEachOthersValues)
+{
+    ProfileStore first(path());
+    ProfileStore second(path());
+    ASSERT_TRUE(first.writeString(QStringLiteral("S"), QStringLiteral("a"), QStringLiteral("1")));
+    ASSERT_TRUE(second.writeString(QStringLiteral("S"), QStringLiteral("b"), QStringLiteral("2")));
+    EXPECT_EQ(first.string(QStringLiteral("S"), QStringLiteral("b")), QStringLiteral("2"));
+    ASSERT_TRUE(first.removeValue(QStringLiteral("S"), QStringLiteral("missing")));
+    ProfileStore reopened(path());
+    EXPECT_EQ(reopened.valueNames(QStringLiteral("S")), (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
+    ASSERT_TRUE(QFile::remove(path()));
+    EXPECT_FALSE(first.hasSection({}));
+}
+
+TEST_F(ProfileStoreTest, ANewProfileIsPrivateAndALinkAtItsNameIsReplacedNotFollowed)
+{
+    {
+        ProfileStore store(path());
+        ASSERT_TRUE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    }
+    struct stat info { };
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    const QString target = dir.filePath(QStringLiteral("elsewhere.conf"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[S]\nk=theirs\n");
+    }
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::link(target, path()));
+    ProfileStore store(path());
+    EXPECT_EQ(store.string(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("theirs"));
+    ASSERT_TRUE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("ours")));
+    EXPECT_EQ(ReadFileBytes(target), "[S]\nk=theirs\n");
+    EXPECT_FALSE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(ProfileStore(path()).string(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("ours"));
+}
+
+class HostileProfile : public ProfileStoreTest, public ::testing::WithParamInterface<HostileFileCase> { };
+
+TEST_P(HostileProfile, IsRefusedAtOnceAndNeverWrittenThrough)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path()).absolutePath()));
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path()));
+    QStringList reported;
+    const auto previous = ProfileStore::setWriteFailureHandler(
+        [&reported](const QString& file, const QString& reason) { reported << file + u'|' + reason; });
+    ProfileStore store(path());
+    EXPECT_EQ(store.readProblem(), QStringLiteral("It is not a regular file."));
+    EXPECT_FALSE(store.hasSection({}));
+    EXPECT_FALSE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("v")));
+    ProfileStore::setWriteFailureHandler(previous);
+    EXPECT_EQ(reported, QStringList {path() + QStringLiteral("|It is not a regular file.")});
+    EXPECT_EQ(QFileInfo(path()).isSymLink(), GetParam().kind == HostileFile::LinkToDevZero);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileProfile, ::testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileStoreTest, AReadOnlyFolderIsReportedWithTheReason)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    // Without the superuser's rights, which would ignore the folder's mode.
+    const int outcome = runUnprivileged([this] {
+        QString reported;
+        ProfileStore::setWriteFailureHandler(
+            [&reported](const QString& file, const QString& reason) { reported = file + u'|' + reason; });
+        ProfileStore store(path());
+        const bool refused = !store.writeInteger(QStringLiteral("S"), QStringLiteral("k"), 1);
+        return refused && !store.writeProblem().isEmpty() && reported == path() + u'|' + store.writeProblem()
+                       && !QFileInfo::exists(path())
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(outcome, 0);
 }

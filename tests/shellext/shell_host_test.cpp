@@ -2,6 +2,8 @@
 
 #include "engine/text/command_line_arguments.h"
 #include "file_contents.h"
+#include "hostile_files.h"
+#include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
 #include "shellext/class_ids.h"
 #include "shellext/host/shell_host.h"
@@ -17,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,6 +151,37 @@ TEST_F(InstalledExtensionTest, HostStartsTheProgramBesideTheModuleWithTheSelecti
     EXPECT_TRUE(errors.contains(QStringLiteral("QMKMenuHandler: Error 2 while starting ") + program()))
         << errors.toStdString();
     run({QStringLiteral("--unregister")});
+}
+
+// A file the extension cannot write or read is printed with its path and the reason, and the
+// command ends with a failure, registering and unregistering alike.
+TEST_F(InstalledExtensionTest, AFileItCannotWriteOrReadIsPrintedAndFailsTheCommand)
+{
+    const QString blocker = m_work.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker + QStringLiteral("/data")));
+    QString errors;
+    EXPECT_EQ(run({QStringLiteral("--register")}, &errors), 1);
+    qputenv("XDG_DATA_HOME", dataHome);
+    EXPECT_TRUE(errors.contains(QStringLiteral("File ") + blocker + QStringLiteral("/data/"))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral(" could not be saved. ") + systemErrorText(ENOTDIR)))
+        << errors.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(TestHome() + QStringLiteral("/config/Thunar")));
+    ASSERT_EQ(run({QStringLiteral("--register")}), 0);
+    ASSERT_TRUE(QFile::remove(ThunarActionsPath()));
+    ASSERT_TRUE(PlantHostileFile(HostileFile::Fifo, ThunarActionsPath()));
+    EXPECT_EQ(run({QStringLiteral("--unregister")}, &errors), 1);
+    EXPECT_TRUE(errors.contains(QStringLiteral("File ") + ThunarActionsPath()
+                                + QStringLiteral(" could not be opened. It is not a regular file.")))
+        << errors.toStdString();
+    ASSERT_TRUE(QFile::remove(ThunarActionsPath()));
+    EXPECT_EQ(run({QStringLiteral("--unregister")}), 0);
+    EXPECT_FALSE(QFileInfo::exists(ApplicationEntryPath()));
+    QDir(TestHome() + QStringLiteral("/config/Thunar")).removeRecursively();
 }
 
 // Each file manager's entry hands a selection of names that a shell, a list or a text encoding could
