@@ -81,6 +81,9 @@ public:
     QModelIndex ItemAt(int x, int y) const { return indexAt(QPoint(x, y)); }
 
     bool IsFillPending() const { return !m_pendingFills.empty(); }
+    // Escape: the items whose folders helpers still read close again and are read anew when next
+    // opened; what the helpers find later is dropped.
+    void GiveUpPendingFills();
 
 signals:
     // The current item changed; the path is empty for a virtual folder.
@@ -91,6 +94,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnExpanded(const QModelIndex& item);
