@@ -18,7 +18,7 @@ std::optional<QByteArray> EntryShownAs(const QByteArray& folder, const QString& 
         return std::nullopt;
     std::optional<QByteArray> found;
     bool several = false;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing)) {  // NOLINT(concurrency-mt-unsafe): a stream of its own
         const QByteArray name(entry->d_name);
         if (QFile::decodeName(name) != text)
             continue;
