@@ -254,6 +254,8 @@ public:
     bool CopyContextPathToClipboard();
     void OnContextPathToNewLocation();
     void OnOpenDeferredPath();
+    // Lists the folder on the listing thread, whether the tree holds it or not.
+    void ListFolder(const QString& folder);
     QString ContextPath() const { return m_contextPath; }
 
     // Controls beside the panels; Revert is enabled while a favourites file is loaded.

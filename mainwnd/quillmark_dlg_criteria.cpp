@@ -6,6 +6,7 @@
 
 #include "engine/preview/recompute_request.h"
 #include "engine/text/text_conversion.h"
+#include "platform/dialog_path.h"
 #include "ui/extended_message_box.h"
 
 #include <QCheckBox>
@@ -204,8 +205,8 @@ void CQuillmarkDlg::OnAutoDateTypeChosen(int index)
 
 void CQuillmarkDlg::OnBrowseNewLocation()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择重命名的文件新位置"),
-                                                             m_panels->Edit(kEditNewLocation)->text());
+    const QString folder = NameTextOfDialogPath(QFileDialog::getExistingDirectory(
+        this, QStringLiteral("选择重命名的文件新位置"), m_panels->Edit(kEditNewLocation)->text()));
     if (folder.isEmpty())
         return;
     m_panels->Edit(kEditNewLocation)->setText(folder);

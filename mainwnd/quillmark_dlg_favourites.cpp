@@ -9,6 +9,8 @@
 #include "app/pairs/rename_pairs_window.h"
 #include "engine/text/path_parts.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
+#include "platform/dialog_path.h"
+#include "platform/file_read.h"
 #include "platform/profile_store.h"
 #include "platform/recent_file_list.h"
 #include "ui/extended_message_box.h"
@@ -40,8 +42,8 @@ public:
 
     std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) override
     {
-        const QString path =
-            QFileDialog::getOpenFileName(&m_window, QString(), initialFile, QtFileFilter(RenamePairsFileFilter()));
+        const QString path = NameTextOfDialogPath(
+            QFileDialog::getOpenFileName(&m_window, QString(), initialFile, QtFileFilter(RenamePairsFileFilter())));
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
     void SetStatusText(const QString& text) override { m_window.SetStatusMessage(text); }
@@ -76,7 +78,7 @@ QString CQuillmarkDlg::ChooseFavouriteFile(bool save)
     dialog.selectFile(QFileInfo(initial).fileName());
     if (dialog.exec() != QDialog::Accepted)
         return QString();
-    return dialog.selectedFiles().value(0);
+    return NameTextOfDialogPath(dialog.selectedFiles().value(0));
 }
 
 void CQuillmarkDlg::OnFavouriteNew()
@@ -138,7 +140,7 @@ void CQuillmarkDlg::OnRecentFile(int index)
     if (path.isEmpty())
         return;
     // A file gone since it was used would reset every criterion: say so and forget it instead.
-    if (!QFileInfo(path).isFile()) {
+    if (!IsRegularFile(path)) {
         ShowError(QStringLiteral("找不到文件 ") + path);
         recent.remove(index);
         recent.save(m_profile);

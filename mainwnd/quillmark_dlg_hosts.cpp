@@ -11,6 +11,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
+#include "platform/dialog_path.h"
 #include "ui/dialog_status.h"
 #include "ui/extended_message_box.h"
 #include "ui/system_message_box.h"
@@ -350,7 +351,7 @@ QString CQuillmarkDlg::AskUndoBatchPath()
     dialog.setDefaultSuffix(QStringLiteral("sh"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    return NameTextOfDialogPath(dialog.selectedFiles().constFirst());
 }
 
 void CQuillmarkDlg::StartProgress()

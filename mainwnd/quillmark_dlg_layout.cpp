@@ -79,6 +79,8 @@ void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
 {
     // Escape stops a listing; neither it nor Enter ever closes the window.
     if (event->key() == Qt::Key_Escape) {
+        if (m_tree->IsFillPending())
+            m_tree->GiveUpPendingFills();
         if (m_listing->IsFilling()) {
             m_listing->CancelFill();
             SetStatusMessage(QStringLiteral("Scan aborted - list may be incomplete"));

@@ -17,13 +17,15 @@
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "metadata/properties/file_properties.h"
+#include "platform/name_bytes.h"
 #include "ui/extended_message_box.h"
 #include "ui/system_message_box.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -347,7 +349,8 @@ void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
     QStringList paths;
     for (int row : model.GetSelectedRows()) {
         const QString path = model.GetItemFullPath(row);
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        struct stat info { };
+        if (::lstat(NameBytes(path).constData(), &info) == 0)
             paths.push_back(path);
     }
     int command = 0;

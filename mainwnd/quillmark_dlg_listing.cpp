@@ -14,10 +14,10 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "metadata/digest/hash_cache.h"
 #include "metadata/exif/exif_property_reader.h"
+#include "platform/name_bytes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 
 void CQuillmarkDlg::RefreshFileList()
@@ -27,6 +27,11 @@ void CQuillmarkDlg::RefreshFileList()
         m_relistAfterRun = true;
         return;
     }
+    ListFolder(m_tree->SelectedPath());
+}
+
+void CQuillmarkDlg::ListFolder(const QString& folder)
+{
     SaveCriteria();
     m_listing->CancelFill();
     m_listingBusy = true;
@@ -35,7 +40,6 @@ void CQuillmarkDlg::RefreshFileList()
     ClearExifCache();
     ClearHashCache();
 
-    const QString folder = m_tree->SelectedPath();
     if (!folder.isEmpty())
         m_pathBox->setText(folder);
     const FavouriteSelections& f = m_filters;
@@ -45,7 +49,9 @@ void CQuillmarkDlg::RefreshFileList()
                          p.displayIcons != 0, p.extractExifData != 0, p.extractId3Data != 0,
                          p.extractWindowsFileProperties != 0, p.includeSugarJs != 0, p.includeDateJs != 0);
     m_list->Model().SetDisplayIcons(p.displayIcons != 0);
-    if (folder.isEmpty() || !m_listing->FillAsync(PathToPidl(folder))) {
+    // Composed, not looked up: the folder may be on a share that no longer answers, and only the listing
+    // thread may wait for it.
+    if (folder.isEmpty() || !m_listing->FillAsync(ComposePathPidl(NameBytes(folder)))) {
         // Nothing to list: an empty list rather than the last folder's rows.
         m_list->Model().DeleteAllRows();
         m_listingBusy = false;

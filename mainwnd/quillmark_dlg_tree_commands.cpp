@@ -11,7 +11,6 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/tree/tree_namespace.h"
-#include "filelist/wait_cursor.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "platform/profile_store.h"
 #include "ui/extended_message_box.h"
@@ -21,6 +20,7 @@
 #include <QMenu>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -168,15 +168,9 @@ void CQuillmarkDlg::OnOpenDeferredPath()
     const std::unique_lock<std::mutex> lock(g_deferredPathMutex, std::try_to_lock);
     if (!lock.owns_lock() || m_deferredNetworkPath.isEmpty())
         return;
-    repaint();
-    ::PumpMessages(true);
-    {
-        const WaitCursor wait;
-        m_listing->Fill(PathToPidl(m_deferredNetworkPath), true, QString());
-    }
-    m_pathBox->setText(m_deferredNetworkPath);
-    m_profile.writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"), m_deferredNetworkPath);
-    m_deferredNetworkPath.clear();
-    UpdateItemCounts();
-    PostRecomputeNames();
+    // On the listing thread, as any listing: a share that stopped answering holds only that thread,
+    // and Escape gives the listing up.
+    const QString folder = std::exchange(m_deferredNetworkPath, QString());
+    ListFolder(folder);
+    m_profile.writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"), folder);
 }

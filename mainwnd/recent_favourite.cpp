@@ -2,14 +2,13 @@
 
 #include "quillmark_dlg.h"
 
+#include "platform/file_read.h"
 #include "ui/extended_message_box.h"
 #include "ui/system_message_box.h"
 
-#include <QFileInfo>
-
 bool CQuillmarkApp::OpenDocumentFile(CQuillmarkDlg& window, const QString& path)
 {
-    if (!QFileInfo(path).isFile()) {
+    if (!IsRegularFile(path)) {
         ShowSystemMessageBox(&window, QStringLiteral("打开最近使用过的收藏有一个错误"), QStringLiteral("Quillmark"),
                              kMbOk);
         return false;

@@ -1,10 +1,10 @@
 #include "start_arguments.h"
 
 #include "engine/text/command_line_arguments.h"
+#include "platform/file_read.h"
 #include "platform/name_bytes.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -35,9 +35,9 @@ StartRequest Failure(const QString& message)
     return {StartRequest::Kind::Error, QString(), QStringLiteral("quillmark: ") + message + u'\n'};
 }
 
-bool IsFavouritesFile(const QFileInfo& info)
+bool IsFavouritesFile(const QString& path)
 {
-    return info.isFile() && info.fileName().endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive);
+    return path.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) && IsRegularFile(path);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& le
             return Failure(QStringLiteral("no such file or folder: %1").arg(path));
         absolute.append(full);
     }
-    if (absolute.size() == 1 && IsFavouritesFile(QFileInfo(absolute.constFirst())))
+    if (absolute.size() == 1 && IsFavouritesFile(absolute.constFirst()))
         return {StartRequest::Kind::Run, u'"' + absolute.constFirst() + u'"', QString()};
     return {StartRequest::Kind::Run, QStringLiteral("/here:") + JoinHerePaths(absolute), QString()};
 }

@@ -16,15 +16,10 @@ namespace {
 
 QString environmentFolder(const char* name)
 {
-    const QString value = qEnvironmentVariable(name);
+    const QString value = NameText(qgetenv(name));
     if (value.isEmpty() || !QDir::isAbsolutePath(value))
         return {};
     return QDir::cleanPath(value);
-}
-
-QString homeFolder()
-{
-    return QDir::cleanPath(QDir::homePath());
 }
 
 // A folder only this user may enter: created 0700, or checked when it exists already.
@@ -46,6 +41,13 @@ bool ensurePrivateFolder(const QString& folder)
 }  // namespace
 
 namespace AppPaths {
+
+QString homeFolder()
+{
+    // Read as bytes: Qt's own reading would put U+FFFD in place of a byte that does not decode.
+    const QString home = environmentFolder("HOME");
+    return home.isEmpty() ? QDir::cleanPath(QDir::homePath()) : home;
+}
 
 QString programFolder()
 {

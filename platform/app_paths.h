@@ -11,6 +11,9 @@ namespace AppPaths {
 // Folder of the running executable.
 QString programFolder();
 
+// The user's home folder, $HOME by its bytes; nothing on disk is asked.
+QString homeFolder();
+
 // The process's current folder, its name read by the rule of NameText.
 QString currentFolder();
 

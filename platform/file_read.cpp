@@ -126,3 +126,10 @@ int OpenRegularFileForAppend(const QString& path, QString* error)
     ::fcntl(fd.get(), F_SETFL, O_APPEND);
     return fd.release();
 }
+
+bool IsRegularFile(const QString& path)
+{
+    struct stat info { };
+    const QByteArray native = NameBytes(path);
+    return !native.isEmpty() && ::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}

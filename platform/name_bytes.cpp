@@ -104,3 +104,8 @@ QByteArray NameBytes(const QString& text)
     }
     return bytes;
 }
+
+QString FileUrlOf(const QString& path)
+{
+    return QStringLiteral("file://") + QString::fromLatin1(NameBytes(path).toPercentEncoding("/"));
+}

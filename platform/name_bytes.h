@@ -11,3 +11,6 @@
 
 QString NameText(const QByteArray& bytes);
 QByteArray NameBytes(const QString& text);
+
+// The file URL of a path in name text, its bytes percent-encoded, so a name that is not UTF-8 keeps them.
+QString FileUrlOf(const QString& path);

@@ -1,5 +1,7 @@
 #include "ui/edit_browse.h"
 
+#include "platform/dialog_path.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -38,7 +40,7 @@ void CQMKMainDlgEditBrowse::Browse()
 
 QString CQMKMainDlgEditBrowse::ChooseFolder(const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(this, QString(), startFolder);
+    return NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QString(), startFolder));
 }
 
 void CQMKMainDlgEditBrowse::OnAfterUpdate()

@@ -1,5 +1,7 @@
 #include "app/core/desktop_services.h"
 
+#include "platform/name_bytes.h"
+
 #include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -29,7 +31,8 @@ bool GetWorkAreaOfWindow(const QWindow* window, QRect& area)
 
 bool OpenWithShell(const QString& target)
 {
-    const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+    const QUrl url =
+        target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromEncoded(FileUrlOf(target).toLatin1());
     return QDesktopServices::openUrl(url);
 }
 

@@ -4,8 +4,9 @@
 #include "app/favourites/favourites_window.h"
 #include "app/settings/preference_set.h"
 #include "engine/text/path_parts.h"
+#include "platform/name_bytes.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,7 +47,8 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
     // A link to a device names something that exists but is no file; it is refused with a reason.
-    const bool exists = !path.isEmpty() && QFileInfo::exists(path);
+    struct stat info { };
+    const bool exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
     QString reason;
     const FavouriteSetup setup = ReadFavouritesFile(exists ? path : QString(), &reason);
     if (!reason.isEmpty()) {

@@ -1,23 +1,24 @@
 #include "desktop_applications.h"
 
-#include <QDir>
+#include "platform/app_paths.h"
+#include "platform/file_read.h"
+#include "platform/name_bytes.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
-
-// A FIFO named like a desktop entry would block the reader.
-bool IsRegularFile(const QString& path)
-{
-    return QFileInfo(path).isFile();
-}
 
 // The key values of the [Desktop Entry] group; other groups (actions) are skipped.
 QHash<QString, QString> ReadDesktopEntry(const QString& path)
@@ -129,11 +130,6 @@ bool SplitExec(const QString& exec, QStringList& arguments)
     return !inQuotes;
 }
 
-QString FileUrl(const QString& path)
-{
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
-
 // One argument with its field codes replaced; a lone list code becomes several arguments.
 QStringList ExpandArgument(const QString& argument, const QStringList& paths, const QString& single)
 {
@@ -142,7 +138,7 @@ QStringList ExpandArgument(const QString& argument, const QStringList& paths, co
     if (argument == QStringLiteral("%U")) {
         QStringList urls;
         for (const QString& path : paths)
-            urls << FileUrl(path);
+            urls << FileUrlOf(path);
         return urls;
     }
     QString text;
@@ -157,10 +153,42 @@ QStringList ExpandArgument(const QString& argument, const QStringList& paths, co
         else if (code == QLatin1Char('f'))
             text += single;
         else if (code == QLatin1Char('u'))
-            text += single.isEmpty() ? QString() : FileUrl(single);
+            text += single.isEmpty() ? QString() : FileUrlOf(single);
         // Every other code (%i, %c, %k and the deprecated ones) is dropped.
     }
     return text.isEmpty() && argument.startsWith(QLatin1Char('%')) ? QStringList() : QStringList {text};
+}
+
+// Each argument goes with its own bytes: QProcess would hand a name that is not UTF-8 on as other bytes.
+bool StartDetached(const QStringList& command, const QByteArray& folder)
+{
+    std::vector<QByteArray> arguments;
+    arguments.reserve(size_t(command.size()));
+    for (const QString& argument : command)
+        arguments.push_back(NameBytes(argument));
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int error = posix_spawnp(&child, argv.front(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return false;
+    // Nobody waits for the application; its end is collected so that it leaves no zombie.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    }).detach();
+    return true;
 }
 
 }  // namespace
@@ -221,10 +249,9 @@ std::vector<QStringList> ExpandExecLine(const QString& exec, const QStringList& 
 
 bool LaunchApplication(const DesktopApplication& application, const QStringList& paths)
 {
+    const QByteArray home = NameBytes(AppPaths::homeFolder());
     bool started = false;
-    for (QStringList command : ExpandExecLine(application.exec, paths)) {
-        const QString program = command.takeFirst();
-        started = QProcess::startDetached(program, command, QDir::homePath()) || started;
-    }
+    for (const QStringList& command : ExpandExecLine(application.exec, paths))
+        started = StartDetached(command, home) || started;
     return started;
 }

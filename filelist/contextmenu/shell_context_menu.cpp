@@ -2,15 +2,17 @@
 
 #include "desktop_applications.h"
 
+#include "app/core/desktop_services.h"
+#include "platform/fileops/trash_item.h"
+#include "platform/name_bytes.h"
+
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +32,8 @@ QAction* AddCommand(QMenu& menu, const QString& text, int command)
 QString MimeTypeOf(const QString& path)
 {
     static const QMimeDatabase types;
-    if (QFileInfo(path).isDir())
+    struct stat info { };
+    if (::stat(NameBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode))
         return QStringLiteral("inode/directory");
     return types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
 }
@@ -154,14 +157,14 @@ void CShellContextMenu::RunShellCommand(int command)
     switch (command) {
     case kCommandOpen:
         for (const QString& path : paths)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            OpenWithShell(path);
         return;
     case kCommandCopyPath:
         QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
         return;
     case kCommandTrash:
         for (const QString& path : paths)
-            QFile::moveToTrash(path);
+            moveToTrash(NameBytes(path));
         return;
     default:
         break;

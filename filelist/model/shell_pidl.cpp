@@ -1,10 +1,9 @@
 #include "shell_pidl.h"
 
 #include "app/core/system_icons.h"
+#include "platform/app_paths.h"
 #include "platform/name_bytes.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -229,7 +228,7 @@ CShellPidl::CShellPidl(SpecialFolder folder)
         m_bytes = MakePidlItem(PidlItemKind::Network).m_bytes;
         break;
     case SpecialFolder::Home:
-        m_bytes = PathToPidl(QDir::homePath()).m_bytes;
+        m_bytes = PathToPidl(AppPaths::homeFolder()).m_bytes;
         break;
     case SpecialFolder::Documents:
         m_bytes = PathToPidl(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).m_bytes;

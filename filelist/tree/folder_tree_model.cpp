@@ -226,7 +226,8 @@ void FolderTreeModel::SetBoldItem(const QModelIndex& item)
 void FolderTreeModel::SetVolumeNote(const QString& folder, const QString& note)
 {
     const auto noteNode = [&](Node& node) {
-        if (node.info.kind != TreeItemKind::Volume || node.path != folder || node.note == note)
+        if ((node.info.kind != TreeItemKind::Volume && node.info.kind != TreeItemKind::Home) || node.path != folder
+            || node.note == note)
             return;
         node.note = note;
         const QModelIndex item = IndexOf(&node);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include <sys/statvfs.h>
 
@@ -139,7 +141,7 @@ void CShellTreeCtrl::AskVolumes(const QModelIndex& parent)
     for (int row = 0; row < m_model->rowCount(parent); ++row) {
         const FolderTreeModel::Node* node = m_model->NodeAt(m_model->index(row, 0, parent));
         const QByteArray folder = NameBytes(node->path);
-        if (node->info.kind != TreeItemKind::Volume)
+        if (node->info.kind != TreeItemKind::Volume && node->info.kind != TreeItemKind::Home)
             continue;
         const auto unanswered = m_unansweredVolumes.find(folder);
         if (unanswered != m_unansweredVolumes.end()) {
@@ -261,6 +263,33 @@ void CShellTreeCtrl::mouseReleaseEvent(QMouseEvent* event)
     QTreeView::mouseReleaseEvent(event);
 }
 
+void CShellTreeCtrl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && IsFillPending()) {
+        GiveUpPendingFills();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void CShellTreeCtrl::GiveUpPendingFills()
+{
+    std::vector<QPersistentModelIndex> items;
+    for (const auto& pending : m_pendingFills)
+        items.push_back(pending.second);
+    m_pendingFills.clear();
+    for (const QPersistentModelIndex& item : items) {
+        FolderTreeModel::Node* node = m_model->NodeAt(item);
+        if (!node || node->state != FolderTreeModel::FillState::Filling)
+            continue;
+        node->state = FolderTreeModel::FillState::NotFilled;
+        node->fillTicket = 0;
+        collapse(item);
+    }
+    UpdateWaitCursor();
+}
+
 void CShellTreeCtrl::OnExpanded(const QModelIndex& item)
 {
     const FolderTreeModel::Node* node = m_model->NodeAt(item);
@@ -280,7 +309,8 @@ void CShellTreeCtrl::StartFill(const QModelIndex& item)
     node->state = FolderTreeModel::FillState::Filling;
     node->fillTicket = ticket;
     m_pendingFills.emplace(ticket, QPersistentModelIndex(item));
-    UpdateWaitCursor();
+    // A quick answer shows no wait, as with a jump.
+    QTimer::singleShot(cancellable_wait::kQuickAnswerMs, this, &CShellTreeCtrl::UpdateWaitCursor);
     std::thread([channel = m_fillChannel, ticket, pidl = node->data.pidl, flags = node->data.flags] {
         channel->results.Post({ticket, ListTreeChildren(pidl, flags, &channel->cancel)});
     }).detach();

@@ -83,6 +83,9 @@ public:
     bool IsFillPending() const { return !m_pendingFills.empty(); }
     // Also sideways: the item itself comes into sight, not the start of its deep column.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Escape: the items whose folders helpers still read close again and are read anew when next
+    // opened; what the helpers find later is dropped.
+    void GiveUpPendingFills();
 
 signals:
     // The current item changed; the path is empty for a virtual folder.
@@ -93,6 +96,7 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnExpanded(const QModelIndex& item);

@@ -2,12 +2,14 @@
 
 #include "filelist/cancellable_wait.h"
 #include "filelist/wait_cursor.h"
+#include "platform/name_bytes.h"
 #include "tree_namespace.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSignalBlocker>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,9 +52,11 @@ std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs)
 {
     if (path.isEmpty())
         return PathFacts();
-    std::function<PathFacts()> read = [path] {
-        const QFileInfo info(path);
-        return PathFacts {info.exists(), info.isDir(), info.isFile()};
+    std::function<PathFacts()> read = [bytes = NameBytes(path)] {
+        struct stat info { };
+        if (::stat(bytes.constData(), &info) != 0)
+            return PathFacts();
+        return PathFacts {true, S_ISDIR(info.st_mode), S_ISREG(info.st_mode)};
     };
     return limitMs < 0 ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), limitMs);
 }

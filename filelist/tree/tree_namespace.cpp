@@ -1,6 +1,7 @@
 #include "tree_namespace.h"
 
 #include "mount_table.h"
+#include "platform/app_paths.h"
 #include "platform/name_bytes.h"
 
 #include <QDir>
@@ -144,10 +145,12 @@ const MountEntry* MountOfPath(const std::vector<MountEntry>& table, const QStrin
 std::vector<TreeChildInfo> ComputerEntries()
 {
     std::vector<TreeChildInfo> entries;
-    const QString home = QDir::homePath();
-    if (home != QStringLiteral("/") && QFileInfo(home).isDir()) {
+    // Not looked at here: the home folder may be on a share that no longer answers. The tree asks it
+    // on a helper thread, as it asks the volumes, and marks it when it does not answer.
+    const QString home = AppPaths::homeFolder();
+    if (home != QStringLiteral("/")) {
         TreeChildInfo entry;
-        entry.pidl = PathToPidl(home);
+        entry.pidl = ComposePathPidl(NameBytes(home));
         entry.text = QStringLiteral("主文件夹");
         entry.kind = TreeItemKind::Home;
         entry.hasChildren = true;

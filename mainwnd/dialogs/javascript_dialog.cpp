@@ -1,6 +1,7 @@
 #include "javascript_dialog.h"
 
 #include "engine/text/path_parts.h"
+#include "platform/dialog_path.h"
 #include "platform/profile_store.h"
 #include "script/script_batch.h"
 #include "script/script_run.h"
@@ -91,7 +92,7 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
     m_testName = NamedControl(new QLineEdit(this), 1261);
     QAction* browse = m_testName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     connect(browse, &QAction::triggered, this, [this] {
-        const QString file = QFileDialog::getOpenFileName(this, QString(), m_testName->text());
+        const QString file = NameTextOfDialogPath(QFileDialog::getOpenFileName(this, QString(), m_testName->text()));
         if (!file.isEmpty())
             m_testName->setText(file);
     });

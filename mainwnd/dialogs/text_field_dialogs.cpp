@@ -1,15 +1,18 @@
 #include "text_field_dialogs.h"
 
 #include "app/core/dpi_scale.h"
+#include "platform/dialog_path.h"
+#include "platform/name_bytes.h"
 #include "ui/extended_message_box.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <sys/stat.h>
 
 CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
     : COptionDialog({QStringLiteral("设置自定义列的内容"),
@@ -116,7 +119,8 @@ void CJumpToPath::showEvent(QShowEvent* event)
 
 void CJumpToPath::browse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text());
+    const QString folder =
+        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text()));
     if (!folder.isEmpty())
         m_edit->setText(folder);
 }
@@ -131,7 +135,8 @@ void CJumpToPath::accept()
     }
     path.remove(QLatin1Char('"'));
     m_edit->setText(path);
-    if (!QFileInfo(path).isDir()) {
+    struct stat info { };
+    if (::stat(NameBytes(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         ShowMessageBox(QStringLiteral("路径不存在。"), kMbOk | kMbIconWarning);
         return;
     }

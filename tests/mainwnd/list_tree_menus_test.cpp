@@ -1,3 +1,4 @@
+#include "file_contents.h"
 #include "list_tree_test_support.h"
 #include "wait_until.h"
 
@@ -168,6 +169,8 @@ public:
     PrivateTrash(const PrivateTrash&) = delete;
     PrivateTrash& operator=(const PrivateTrash&) = delete;
 
+    QByteArray Folder() const { return NameBytes(m_home.filePath(QStringLiteral("data/Trash"))); }
+
     QStringList Names() const
     {
         QStringList names = QDir(m_home.filePath(QStringLiteral("data/Trash/files"))).entryList(QDir::Files);
@@ -214,6 +217,33 @@ TEST_F(ListMenuTest, TrashTakesExactlyTheSelectedRowsOfEveryFolder)
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("b.txt"))));
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("c.txt"))));
     EXPECT_EQ(trash.Names(), (QStringList {"a.txt", "b.txt"}));
+}
+
+// A row whose folder and name are not UTF-8 and hold what a trash record would quote: the trash takes
+// exactly that item and records its path byte for byte.
+TEST_F(ListMenuTest, TrashTakesARowWhoseNameIsNotText)
+{
+    PrivateTrash trash;
+    const QByteArray folder = NameBytes(m_files.path()) + "/caf\xe9 \xff";
+    const QByteArray name = "n\xe9 %41 | \"q\"\n.txt";
+    const QByteArray path = folder + '/' + name;
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ::close(::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.SelectPath(NameText(folder)));
+    ASSERT_EQ(tree.SelectedPath(), NameText(folder));
+    WaitForListing();
+    ASSERT_EQ(OrderedNames(), QStringList {NameText(name)});
+
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("移到回收站(&D)")); });
+    QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(0));
+
+    struct stat info { };
+    EXPECT_NE(::lstat(path.constData(), &info), 0);
+    EXPECT_EQ(::lstat((trash.Folder() + "/files/" + name).constData(), &info), 0);
+    const QByteArray recorded = ReadFileBytes(NameText(trash.Folder() + "/info/" + name + ".trashinfo"));
+    EXPECT_TRUE(recorded.startsWith("[Trash Info]\nPath=" + path.toPercentEncoding("/") + "\nDeletionDate="))
+        << recorded.constData();
 }
 
 TEST_F(ListMenuTest, PropertyListItemShowsTheFirstSelectedFilesProperties)
@@ -434,12 +464,12 @@ TEST_F(NavigationTest, HandOverOfAMissingItemListsItsFolderAndNothingElse)
     EXPECT_EQ(OrderedNames(), kAll);
 }
 
-// Names that the hand-over list once split or stripped, in a folder of such a name: the folder alone
-// lists itself, files are selected in their folder.
+// Names that the hand-over list once split or stripped, in folders of such names or of bytes that are
+// not UTF-8: the folder alone lists itself, files are selected in their folder.
 TEST_F(NavigationTest, HandOverKeepsQuotesAndBarsOfEveryPath)
 {
     const QByteArray root = NameBytes(m_files.path()) + '/';
-    const QList<QByteArray> folders = {"my \"best\" photos"};
+    const QList<QByteArray> folders = {"my \"best\" photos", "caf\xe9 \xff", "a \"b\" | c\nd"};
     const QList<QByteArray> names = {"dq\"double.jpg", "pipe|name.jpg", "plain.jpg"};
     for (const QByteArray& folder : folders) {
         ASSERT_EQ(::mkdir((root + folder).constData(), 0755), 0);
@@ -450,11 +480,12 @@ TEST_F(NavigationTest, HandOverKeepsQuotesAndBarsOfEveryPath)
         const QString path = NameText(root + folder);
         ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + JoinHerePaths({path})));
         m_window->OnCommandLineHandedOver();
+        // The folders hold the same names: the listing is told apart by its folder.
         EXPECT_TRUE(WaitUntil([&] {
-            return OrderedNames() == QStringList {"dq\"double.jpg", "pipe|name.jpg", "plain.jpg"};
-        })) << OrderedNames().join(u',').toStdString();
-        WaitForListing();
-        EXPECT_EQ(List().Model().GetFolderPath(), path);
+            return List().Model().GetFolderPath() == path && !m_window->IsListingBusy()
+                   && OrderedNames() == QStringList {"dq\"double.jpg", "pipe|name.jpg", "plain.jpg"};
+        })) << List().Model().GetFolderPath().toStdString()
+            << ": " << OrderedNames().join(u',').toStdString();
 
         const QStringList files = {path + QStringLiteral("/dq\"double.jpg"), path + QStringLiteral("/pipe|name.jpg")};
         ASSERT_TRUE(TheSharedData().SetCommandLine(QStringLiteral("/here:") + JoinHerePaths(files)));

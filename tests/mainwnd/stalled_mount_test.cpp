@@ -116,6 +116,32 @@ protected:
         UseMountTableFile(QString());
     }
 
+    void SetServerStopped(bool stopped)
+    {
+        ASSERT_EQ(::kill(pid_t(m_server.processId()), stopped ? SIGSTOP : SIGCONT), 0);
+    }
+
+    // Whether the window takes keys: two typed into the path box arrive.
+    bool TakesKeys(const QString& keys) const
+    {
+        QLineEdit* path = PathEdit();
+        path->setFocus();
+        path->clear();
+        QTest::keyClicks(path, keys);
+        return path->text() == keys;
+    }
+
+    QModelIndex TreeItemOf(const QString& path) const
+    {
+        const CShellTreeCtrl& tree = m_window->FolderTree();
+        for (int row = 0; row < tree.model()->rowCount(); ++row) {
+            const QModelIndex item = tree.model()->index(row, 0);
+            if (tree.GetItemPath(item) == path)
+                return item;
+        }
+        return {};
+    }
+
     QLineEdit* PathEdit() const
     {
         return m_window->findChild<QWidget*>(ControlName(kControlPathBox))->findChild<QLineEdit*>();
@@ -253,6 +279,72 @@ TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
     EXPECT_EQ(delivered, 1);
     ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 2; }, 20'000));
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
+}
+
+// A share that answered when the window started and stopped before its listing: the start folder is
+// listed on the listing thread, so the window shows and takes keys, and Escape gives the listing up.
+TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWindow)
+{
+    SetServerStopped(false);
+    UseMountTable({{"/", "ext4", "/dev/root"}, {QFile::encodeName(m_mount), "fuse.sshfs", "server:/share"}});
+    const QString inner = m_mount + QStringLiteral("/inner");
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + inner);
+    SetServerStopped(true);
+    m_window->show();
+    ASSERT_TRUE(WaitUntil([&] { return m_window->IsListingBusy() && PathEdit()->text() == inner; }, 20'000));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    EXPECT_TRUE(m_window->IsListingBusy()) << "the listing cannot have ended: the share does not answer";
+
+    // The listing thread is given up after a bounded wait, and the box that says so is answered; a
+    // wait on the share would hold the window until the watchdog ends the server.
+    const ModalBoxWatcher boxes;
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_FALSE(m_window->IsListingBusy());
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("Scan aborted - list may be incomplete"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
+// Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
+// wait, and Escape closes the item again.
+TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
+{
+    CreateWindow();
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    const QModelIndex item = TreeItemOf(m_mount);
+    ASSERT_TRUE(item.isValid());
+    tree.scrollTo(item);
+    const QRect row = tree.visualRect(item);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - tree.indentation() / 2, row.center().y()));
+    ASSERT_TRUE(tree.IsFillPending()) << "the item did not open";
+    EXPECT_TRUE(WaitUntil([&] { return tree.viewport()->cursor().shape() == Qt::BusyCursor; }, 20'000));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Escape);
+    EXPECT_FALSE(tree.IsFillPending());
+    EXPECT_FALSE(tree.isExpanded(item));
+    EXPECT_NE(tree.viewport()->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
+// The home folder on the mount: the tree shows it and marks it, and nothing on the window's thread
+// waits for it.
+TEST_F(StalledMountTest, HomeFolderOnTheMountIsAskedOffTheWindowsThread)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_mount + QStringLiteral("/inner")));
+    QElapsedTimer clock;
+    clock.start();
+    CreateWindow();
+    qputenv("HOME", home);
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }, 20'000));
 }
 
 }  // namespace

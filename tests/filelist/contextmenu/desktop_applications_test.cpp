@@ -1,8 +1,13 @@
 #include "filelist/contextmenu/desktop_applications.h"
 
+#include "file_contents.h"
+#include "platform/name_bytes.h"
+#include "wait_until.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +35,23 @@ TEST(DesktopApplicationsTest, ExecLineTakesListsOnceAndSinglesPerPath)
     EXPECT_EQ(ExpandExecLine("tool", paths), (std::vector<QStringList> {{"tool"}}));
     EXPECT_TRUE(ExpandExecLine("\"unclosed %f", paths).empty());
     EXPECT_TRUE(ExpandExecLine("   ", paths).empty());
+    EXPECT_EQ(ExpandExecLine("browser %u", {NameText("/caf\xe9/\xff")}),
+              (std::vector<QStringList> {{"browser", "file:///caf%E9/%FF"}}));
+}
+
+// The application gets each path as its bytes, a name that is not UTF-8 and quotes included.
+TEST(DesktopApplicationsTest, ApplicationGetsEveryByteOfThePath)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("record.sh"));
+    WriteText(script, "printf %s \"$1\" > \"$0.out\"\n");
+    const QByteArray target = NameBytes(folder.path()) + "/caf\xe9 \"1\" | 2.txt";
+    ASSERT_TRUE(LaunchApplication({QStringLiteral("record.desktop"), QStringLiteral("Record"),
+                                   QStringLiteral("/bin/sh ") + script + QStringLiteral(" %f")},
+                                  {NameText(target)}));
+    EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script + QStringLiteral(".out")) == target; }))
+        << ReadFileBytes(script + QStringLiteral(".out")).toPercentEncoding().constData();
 }
 
 TEST(DesktopApplicationsTest, AssociationsComeFromTheCachesWithChineseNames)
