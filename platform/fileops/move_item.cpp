@@ -4,6 +4,7 @@
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/temp_copy.h"
+#include "platform/fileops/temp_journal.h"
 #include "platform/fileops/temp_placement.h"
 #include "platform/fileops/unique_fd.h"
 
@@ -89,9 +90,14 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     if (error != 0)
         return error;
 
+    // Killed from here until the source is gone, the item would be in both places; the next start
+    // removes the source when the copy stands whole at its name.
+    noteMoveBeforeRemoval(from, to);
     PlacedTemp placed;
-    if (error = placeTemp(temp, to, existing, placed); error != 0)
+    if (error = placeTemp(temp, to, existing, placed); error != 0) {
+        forgetMoveBeforeRemoval();
         return error;
+    }
     // The new entry reaches the disk before the source goes, so a crash cannot lose both.
     syncFolder(folderOf(to));
     error = activeFileOpFaults().sourceRemovalError;
@@ -99,8 +105,10 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
         error = errno;
     if (error != 0) {
         undoPlacement(temp, to, placed);
+        forgetMoveBeforeRemoval();
         return error;
     }
+    forgetMoveBeforeRemoval();
     finishPlacement(placed);
     return 0;
 }
