@@ -314,8 +314,11 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         m_attributesBefore.resize(m_pairs.size());
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
-        if (settings.overwriteTargetFiles)
+        if (settings.overwriteTargetFiles) {
             m_heldItems.Note(path);
+            const RENAMEPAIR& pair = m_pairs[index];
+            m_heldItems.NoteTarget(pair.targetFolder + NativeName(pair.newName, pair.oldName));
+        }
         // Before any change: renames inside a folder move the folder's own times.
         if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
             m_timesBefore[index] = before;
