@@ -230,6 +230,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
     entry.createdFolders = std::move(result.createdFolders);
     entry.folderTimes = std::exchange(m_folderTimes, {});
+    entry.copied = result.copied;
     if (m_run.m_settings.overwriteTargetFiles) {
         if (result.kind == RenameHistoryKind::Moved)
             m_heldItems.Moved(oldPath, newPath, pair.isFolder);

@@ -68,7 +68,7 @@ int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarge
     return ::lstat(from.constData(), &after) == 0 ? EEXIST : 0;
 }
 
-int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing, CopiedSource* copied)
 {
     struct stat source { };
     if (::lstat(from.constData(), &source) != 0)
@@ -110,12 +110,14 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     }
     forgetMoveBeforeRemoval();
     finishPlacement(placed);
+    if (copied && S_ISREG(source.st_mode))
+        *copied = {uint64_t(source.st_dev), uint64_t(source.st_ino), uint64_t(source.st_nlink)};
     return 0;
 }
 
 }  // namespace
 
-PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing, CopiedSource* copied)
 {
     if (!isUsablePath(from) || !isUsablePath(to))
         return systemErrorStatus(EINVAL);
@@ -125,10 +127,32 @@ PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTa
         // Without the no-replace flag a taken name is seen before the file systems are compared.
         if (const int replaced = moveOntoExisting(from, to, existing, false); replaced != EXDEV)
             return systemErrorStatus(replaced);
-        return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
+        return systemErrorStatus(moveAcrossFileSystems(from, to, existing, copied));
     case EXDEV:
-        return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
+        return systemErrorStatus(moveAcrossFileSystems(from, to, existing, copied));
     default:
         return systemErrorStatus(error);
     }
+}
+
+PlatformStatus linkOver(const QByteArray& existing, const QByteArray& path)
+{
+    if (!isUsablePath(existing) || !isUsablePath(path))
+        return systemErrorStatus(EINVAL);
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        const QByteArray temp = freshTempPath(folderOf(path));
+        if (::link(existing.constData(), temp.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return systemErrorStatus(errno);
+        }
+        if (::rename(temp.constData(), path.constData()) == 0) {
+            ::unlink(temp.constData());  // still there when `path` was already a name of the file
+            return PlatformStatus::success();
+        }
+        const int error = errno;
+        ::unlink(temp.constData());
+        return systemErrorStatus(error);
+    }
+    return systemErrorStatus(EEXIST);
 }

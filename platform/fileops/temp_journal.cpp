@@ -1,5 +1,6 @@
 #include "platform/fileops/temp_journal.h"
 
+#include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
@@ -7,14 +8,12 @@
 #include <QFile>
 #include <QSet>
 
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -75,34 +74,6 @@ bool ReadAll(const QByteArray& path, QByteArray& content)
     return file.error() == QFileDevice::NoError;
 }
 
-// Compared piece by piece: the item may be larger than memory.
-bool SameBytes(const QByteArray& a, const QByteArray& b)
-{
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    const UniqueFd first(::open(a.constData(), kFlags));
-    const UniqueFd second(::open(b.constData(), kFlags));
-    if (!first || !second)
-        return false;
-    std::vector<char> one(65536);
-    std::vector<char> two(one.size());
-    for (;;) {
-        const ssize_t size = ::read(first.get(), one.data(), one.size());
-        if (size < 0)
-            return false;
-        ssize_t got = 0;
-        while (got < size) {
-            const ssize_t more = ::read(second.get(), two.data() + got, size_t(size - got));
-            if (more <= 0)
-                return false;
-            got += more;
-        }
-        if (size == 0)
-            return ::read(second.get(), two.data(), 1) == 0;
-        if (std::memcmp(one.data(), two.data(), size_t(size)) != 0)
-            return false;
-    }
-}
-
 // The copy is the item: the same bytes, or the same text of a symbolic link.
 bool SameItem(const QByteArray& from, const QByteArray& to)
 {
@@ -112,7 +83,7 @@ bool SameItem(const QByteArray& from, const QByteArray& to)
         || (source.st_dev == copy.st_dev && source.st_ino == copy.st_ino) || source.st_size != copy.st_size)
         return false;
     if (S_ISREG(source.st_mode) && S_ISREG(copy.st_mode))
-        return SameBytes(from, to);
+        return sameContent(from, to);
     if (!S_ISLNK(source.st_mode) || !S_ISLNK(copy.st_mode))
         return false;
     QByteArray a(source.st_size + 1, '\0');
