@@ -44,6 +44,14 @@ void HeldItems::Note(const QByteArray& path)
     ++m_foldedPaths[Folded(path)];
 }
 
+void HeldItems::NoteTarget(const QByteArray& path)
+{
+    struct stat info { };
+    if (::lstat(path.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && info.st_nlink > 1
+        && !TrustsInodes(uint64_t(info.st_dev), path))
+        ++m_foldedPaths[Folded(path)];
+}
+
 void HeldItems::Moved(const QByteArray& from, const QByteArray& to, bool folder)
 {
     const QString oldKey = Folded(from);

@@ -18,6 +18,9 @@
 class HeldItems {
 public:
     void Note(const QByteArray& path);
+    // A planned target before the walk: where inode numbers cannot tell, a file with more than one
+    // name then stays held after a move made a copy of its other name and left it with one.
+    void NoteTarget(const QByteArray& path);
     // The item at `from` now stands at `to`; a moved folder takes the items inside it along.
     void Moved(const QByteArray& from, const QByteArray& to, bool folder);
     // Whether replacing `newPath` would take the place of an item of the run other than the one

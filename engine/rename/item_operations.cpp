@@ -81,7 +81,8 @@ MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QBy
         result.status = createFolders(folderOf(newPath), result.createdFolders);
     if (result.status.ok()) {
         const ExistingTarget existing = replaceTarget ? ExistingTarget::Replace : ExistingTarget::Keep;
-        result.status = copy ? copyFile(oldPath, newPath, existing) : moveItem(oldPath, newPath, existing, folders);
+        result.status =
+            copy ? copyFile(oldPath, newPath, existing) : moveItem(oldPath, newPath, existing, folders, &result.copied);
     }
     if (!result.status.ok())
         RemoveCreatedFolders(result);

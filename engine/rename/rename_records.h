@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/fileops/file_operations.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -55,6 +57,8 @@ struct RENAMEHISTORY {
     std::vector<QByteArray> createdFolders {};
     // The folders this change was the first to touch (its own, the target's nearest existing one).
     std::vector<FolderModifiedTime> folderTimes {};
+    // The file as it was before a move that had to copy it (to another mount).
+    CopiedSource copied {};
 };
 
 // Oldest first.

@@ -21,6 +21,7 @@ struct MoveOrCopyResult {
     PlatformStatus status;
     RenameHistoryKind kind = RenameHistoryKind::Moved;
     std::vector<QByteArray> createdFolders;  // made for the new path, outermost first
+    CopiedSource copied {};
 };
 
 // New times chosen for an item and not yet written: a folder's wait until the walk is done with

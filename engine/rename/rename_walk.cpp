@@ -233,6 +233,7 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
     entry.createdFolders = std::move(result.createdFolders);
     entry.folderTimes = std::exchange(m_folderTimes, {});
+    entry.copied = result.copied;
     if (m_run.m_settings.overwriteTargetFiles) {
         if (result.kind == RenameHistoryKind::Moved)
             m_heldItems.Moved(oldPath, newPath, pair.isFolder);
@@ -315,8 +316,11 @@ void RenameWalk::NoteItemsBeforeTheWalk()
         return;
     for (size_t index = 0; index < m_pairs.size(); ++index) {
         const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
-        if (settings.overwriteTargetFiles)
+        if (settings.overwriteTargetFiles) {
             m_heldItems.Note(path);
+            const RENAMEPAIR& pair = m_pairs[index];
+            m_heldItems.NoteTarget(pair.targetFolder + NativeName(pair.newName, pair.oldName));
+        }
         // Before any change: renames inside a folder move the folder's own times.
         if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
             m_timesBefore[index] = before;

@@ -6,10 +6,14 @@
 #include "engine/rename/run_scopes.h"
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
+#include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/name_bytes.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <map>
 
 #include <optional>
 #include <vector>
@@ -159,6 +163,54 @@ bool RestoresAtOldPath(const RENAMEHISTORY& entry)
     return entry.kind == RenameHistoryKind::AttributesOnly;
 }
 
+// A move to another mount copies a file, so names of one file that the run moved there come back
+// as separate files. Each is made a name of the oldest again while it holds the same bytes; one
+// whose other names were not taken back with it is told.
+void RejoinHardLinks(const RenameHistoryList& history, const std::vector<bool>& kept, CActivityLog& log,
+                     QStringList& failures)
+{
+    // The last name of a file to leave had no other left.
+    std::map<std::pair<uint64_t, uint64_t>, std::vector<size_t>> names;
+    for (size_t index = 0; index < history.size(); ++index) {
+        const CopiedSource& copied = history[index].copied;
+        if (!kept[index] && copied.links > 0)
+            names[{copied.device, copied.inode}].push_back(index);
+    }
+    for (const auto& [file, entries] : names) {
+        if (std::none_of(entries.begin(), entries.end(), [&](size_t index) { return history[index].copied.links > 1; }))
+            continue;
+        const QByteArray& first = history[entries.front()].oldPath;
+        if (entries.size() == 1)
+            failures.push_back(
+                FailureLine(history[entries.front()], QStringLiteral("Its other names now name another file: moving it "
+                                                                     "meant copying it.")));
+        for (size_t other = 1; other < entries.size(); ++other) {
+            const RENAMEHISTORY& entry = history[entries[other]];
+            if (!sameContent(first, entry.oldPath)) {
+                failures.push_back(FailureLine(
+                    entry, QStringLiteral("It no longer holds the same bytes as '%1'.").arg(NameText(first))));
+                continue;
+            }
+            // The folder keeps the times that undo has just put back.
+            const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/'));
+            FileTimes folderTimes;
+            const bool folderTimesRead = readFileTimes(folder, folderTimes, LinkHandling::NoFollow).ok();
+            const PlatformStatus joined = linkOver(first, entry.oldPath);
+            if (folderTimesRead)
+                writeFileTimes(folder, std::nullopt, folderTimes.accessed, folderTimes.modified,
+                               LinkHandling::NoFollow);
+            if (!joined.ok()) {
+                failures.push_back(FailureLine(
+                    entry,
+                    QStringLiteral("It could not be made a name of '%1' again: %2").arg(NameText(first), joined.text)));
+                continue;
+            }
+            log.WriteLine(
+                QStringLiteral("UNDO! \"%1\" is a name of \"%2\" again").arg(NameText(entry.oldPath), NameText(first)));
+        }
+    }
+}
+
 }  // namespace
 
 void CRenameRun::UndoRenames()
@@ -248,6 +300,7 @@ void CRenameRun::UndoNow()
     m_host.CloseProgress();
     if (stopped)
         log.WriteLine(QStringLiteral("Undo Canceled."));
+    RejoinHardLinks(history, keep, log, failures);
     RenameHistoryList kept;
     for (size_t index = 0; index < history.size(); ++index) {
         if (keep[index])

@@ -1,10 +1,13 @@
 #include "platform/fileops/content_copy.h"
 
 #include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/unique_fd.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,5 +76,37 @@ int copyContent(int in, int out)
         if (done == 0)
             return 0;
         copied += done;
+    }
+}
+
+bool sameContent(const QByteArray& a, const QByteArray& b)
+{
+    // Comparing is no access of the user's: accessed times stay where the kernel allows it.
+    const auto open = [](const QByteArray& path) {
+        constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+        const int fd = ::open(path.constData(), kFlags | O_NOATIME);
+        return fd >= 0 || errno != EPERM ? fd : ::open(path.constData(), kFlags);
+    };
+    const UniqueFd first(open(a));
+    const UniqueFd second(open(b));
+    if (!first || !second)
+        return false;
+    std::vector<char> one(kBufferSize);
+    std::vector<char> two(kBufferSize);
+    for (;;) {
+        const ssize_t size = ::read(first.get(), one.data(), one.size());
+        if (size < 0)
+            return false;
+        ssize_t got = 0;
+        while (got < size) {
+            const ssize_t more = ::read(second.get(), two.data() + got, size_t(size - got));
+            if (more <= 0)
+                return false;
+            got += more;
+        }
+        if (size == 0)
+            return ::read(second.get(), two.data(), 1) == 0;
+        if (std::memcmp(one.data(), two.data(), size_t(size)) != 0)
+            return false;
     }
 }

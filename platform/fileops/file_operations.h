@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 class FolderHandles;
@@ -18,6 +19,13 @@ enum class ExistingTarget {
     Replace,  // a file is replaced in one step; a folder or a read-only file is still kept
 };
 
+// The file a move had to copy, as it was just before: its other names, if any, now name another file.
+struct CopiedSource {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t links = 0;  // 0 when the move copied nothing
+};
+
 // Moves or renames a file or folder. A target that is the source's own entry (a case-only
 // rename on a case-insensitive file system, its folder reached through another mount) is no
 // conflict; another hard link of the file is a name of its own. Across file systems a file is
@@ -25,7 +33,10 @@ enum class ExistingTarget {
 // and a replaced target as they were and no copy behind. A folder cannot cross file systems (EXDEV).
 // With `folders`, a target name that is free costs a single system call in folders kept open there.
 PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing,
-                        FolderHandles* folders = nullptr);
+                        FolderHandles* folders = nullptr, CopiedSource* copied = nullptr);
+
+// Makes `path` another name of the file at `existing`, replacing what `path` named in one step.
+PlatformStatus linkOver(const QByteArray& existing, const QByteArray& path);
 
 // Copies a file with its content, permission bits, accessed and modified times and its extended
 // attributes (the attribute bits and ACLs among them). The copy appears under its name only

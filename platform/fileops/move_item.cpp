@@ -5,6 +5,7 @@
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/temp_copy.h"
+#include "platform/fileops/temp_journal.h"
 #include "platform/fileops/temp_placement.h"
 #include "platform/fileops/unique_fd.h"
 
@@ -68,7 +69,7 @@ int moveOntoExisting(const QByteArray& from, const QByteArray& to, ExistingTarge
     return ::lstat(from.constData(), &after) == 0 ? EEXIST : 0;
 }
 
-int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing)
+int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, ExistingTarget existing, CopiedSource* copied)
 {
     struct stat source { };
     if (::lstat(from.constData(), &source) != 0)
@@ -90,9 +91,14 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
     if (error != 0)
         return error;
 
+    // Killed from here until the source is gone, the item would be in both places; the next start
+    // removes the source when the copy stands whole at its name.
+    noteMoveBeforeRemoval(from, to);
     PlacedTemp placed;
-    if (error = placeTemp(temp, to, existing, placed); error != 0)
+    if (error = placeTemp(temp, to, existing, placed); error != 0) {
+        forgetMoveBeforeRemoval();
         return error;
+    }
     // The new entry reaches the disk before the source goes, so a crash cannot lose both.
     syncFolder(folderOf(to));
     error = activeFileOpFaults().sourceRemovalError;
@@ -100,9 +106,13 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
         error = errno;
     if (error != 0) {
         undoPlacement(temp, to, placed);
+        forgetMoveBeforeRemoval();
         return error;
     }
+    forgetMoveBeforeRemoval();
     finishPlacement(placed);
+    if (copied && S_ISREG(source.st_mode))
+        *copied = {uint64_t(source.st_dev), uint64_t(source.st_ino), uint64_t(source.st_nlink)};
     return 0;
 }
 
@@ -127,7 +137,7 @@ int renameInOpenFolders(const QByteArray& from, const QByteArray& to, FolderHand
 }
 
 PlatformStatus moveItemNow(const QByteArray& from, const QByteArray& to, ExistingTarget existing,
-                           FolderHandles* folders)
+                           FolderHandles* folders, CopiedSource* copied)
 {
     if (!isUsablePath(from) || !isUsablePath(to))
         return systemErrorStatus(EINVAL);
@@ -143,9 +153,9 @@ PlatformStatus moveItemNow(const QByteArray& from, const QByteArray& to, Existin
         // Without the no-replace flag a taken name is seen before the file systems are compared.
         if (const int replaced = moveOntoExisting(from, to, existing, false); replaced != EXDEV)
             return systemErrorStatus(replaced);
-        return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
+        return systemErrorStatus(moveAcrossFileSystems(from, to, existing, copied));
     case EXDEV:
-        return systemErrorStatus(moveAcrossFileSystems(from, to, existing));
+        return systemErrorStatus(moveAcrossFileSystems(from, to, existing, copied));
     default:
         return systemErrorStatus(error);
     }
@@ -153,9 +163,10 @@ PlatformStatus moveItemNow(const QByteArray& from, const QByteArray& to, Existin
 
 }  // namespace
 
-PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing, FolderHandles* folders)
+PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing, FolderHandles* folders,
+                        CopiedSource* copied)
 {
-    const PlatformStatus status = moveItemNow(from, to, existing, folders);
+    const PlatformStatus status = moveItemNow(from, to, existing, folders, copied);
     if (folders && status.ok()) {
         folders->ForgetUnder(from);
         folders->ForgetUnder(to);
@@ -163,4 +174,26 @@ PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTa
         folders->Forget();  // a failure may have left the item under a temporary name
     }
     return status;
+}
+
+PlatformStatus linkOver(const QByteArray& existing, const QByteArray& path)
+{
+    if (!isUsablePath(existing) || !isUsablePath(path))
+        return systemErrorStatus(EINVAL);
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+        const QByteArray temp = freshTempPath(folderOf(path));
+        if (::link(existing.constData(), temp.constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return systemErrorStatus(errno);
+        }
+        if (::rename(temp.constData(), path.constData()) == 0) {
+            ::unlink(temp.constData());  // still there when `path` was already a name of the file
+            return PlatformStatus::success();
+        }
+        const int error = errno;
+        ::unlink(temp.constData());
+        return systemErrorStatus(error);
+    }
+    return systemErrorStatus(EEXIST);
 }

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -88,6 +89,25 @@ bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aI
     // Both spellings listed: two links side by side. A spelling the folder does not list was
     // folded onto an entry by a case-insensitive lookup.
     return !(folderListsName(aFolder, aName) && folderListsName(bFolder, bName));
+}
+
+bool foldsLetterCase(const QByteArray& path)
+{
+    // An item that is gone, or whose name has no letters, leaves the question to its folder.
+    for (QByteArray item = path; !item.isEmpty(); item.chop(item.size() - qMax<qsizetype>(0, item.lastIndexOf('/')))) {
+        const QByteArray name = nameOf(item);
+        QByteArray other = name;
+        for (char& c : other) {
+            const auto byte = static_cast<unsigned char>(c);
+            c = char(std::isupper(byte) ? std::tolower(byte) : std::toupper(byte));
+        }
+        const QByteArray folder = folderOf(item);
+        struct stat info { };
+        if (other == name || ::lstat(item.constData(), &info) != 0)
+            continue;
+        return ::lstat((folder + other).constData(), &info) == 0 && !folderListsName(folder, other);
+    }
+    return false;
 }
 
 int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags)

@@ -28,6 +28,11 @@ QByteArray nameOf(const QByteArray& path);
 // case-insensitive file system folds onto the entry. Two hard links are two entries.
 bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo);
 
+// Whether the file system holding `path` finds names without regard to letter case: another
+// spelling of its name reaches an entry that its folder does not list so. Where the item is gone
+// or its name has no letters, its nearest folder that can tell is asked.
+bool foldsLetterCase(const QByteArray& path);
+
 // renameat2 with `flags`; EINVAL where the file system does not know them.
 int renameWithFlags(const QByteArray& from, const QByteArray& to, unsigned flags);
 

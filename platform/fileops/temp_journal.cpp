@@ -1,5 +1,6 @@
 #include "platform/fileops/temp_journal.h"
 
+#include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
@@ -11,15 +12,18 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char kJournalPrefix[] = "temporaries-";
+constexpr char kMovePrefix[] = "moving-";
 
 struct Journal {
     std::mutex lock;
     UniqueFd fd;
+    UniqueFd move;  // the move whose source is about to go, one line, rewritten in place
     QSet<QByteArray> noted;
 };
 
@@ -61,6 +65,50 @@ void CollectFrom(const QByteArray& journalPath, const QByteArray& processId, std
     }
 }
 
+bool ReadAll(const QByteArray& path, QByteArray& content)
+{
+    QFile file(NameText(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    content = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// The copy is the item: the same bytes, or the same text of a symbolic link.
+bool SameItem(const QByteArray& from, const QByteArray& to)
+{
+    struct stat source { };
+    struct stat copy { };
+    if (::lstat(from.constData(), &source) != 0 || ::lstat(to.constData(), &copy) != 0
+        || (source.st_dev == copy.st_dev && source.st_ino == copy.st_ino) || source.st_size != copy.st_size)
+        return false;
+    if (S_ISREG(source.st_mode) && S_ISREG(copy.st_mode))
+        return sameContent(from, to);
+    if (!S_ISLNK(source.st_mode) || !S_ISLNK(copy.st_mode))
+        return false;
+    QByteArray a(source.st_size + 1, '\0');
+    QByteArray b(a.size(), '\0');
+    const ssize_t aSize = ::readlink(from.constData(), a.data(), size_t(a.size()));
+    const ssize_t bSize = ::readlink(to.constData(), b.data(), size_t(b.size()));
+    return aSize == source.st_size && bSize == aSize && a == b;
+}
+
+// A process killed between placing a copy and removing its source left the item twice.
+void FinishMove(const QByteArray& movePath)
+{
+    QByteArray record;
+    if (!ReadAll(movePath, record))
+        return;
+    const qsizetype end = record.indexOf('\n');
+    const QList<QByteArray> paths = record.left(end).split(' ');
+    if (end < 0 || paths.size() != 2)
+        return;
+    const QByteArray from = QByteArray::fromHex(paths[0]);
+    const QByteArray to = QByteArray::fromHex(paths[1]);
+    if (!from.isEmpty() && !to.isEmpty() && SameItem(from, to))
+        ::unlink(from.constData());
+}
+
 }  // namespace
 
 void startTempJournal(const QByteArray& folder)
@@ -75,6 +123,11 @@ void startTempJournal(const QByteArray& folder)
     journal.fd.reset(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
     if (journal.fd && ::flock(journal.fd.get(), LOCK_EX | LOCK_NB) != 0)
         journal.fd.reset();
+    // Read only once the journal above is free, so it needs no lock of its own.
+    if (journal.fd) {
+        const QByteArray movePath = folder + '/' + kMovePrefix + QByteArray::number(::getpid());
+        journal.move.reset(::open(movePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    }
 }
 
 void noteTempFolder(const QByteArray& folder)
@@ -90,6 +143,26 @@ void noteTempFolder(const QByteArray& folder)
         journal.noted.remove(folder);
 }
 
+void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to)
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    if (!journal.move)
+        return;
+    // One write into the emptied file: a line without its end was cut short and is not read.
+    const QByteArray line = from.toHex() + ' ' + to.toHex() + '\n';
+    if (::pwrite(journal.move.get(), line.constData(), size_t(line.size()), 0) == line.size())
+        (void)::ftruncate(journal.move.get(), line.size());
+}
+
+void forgetMoveBeforeRemoval()
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    if (journal.move)
+        (void)::ftruncate(journal.move.get(), 0);
+}
+
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)
 {
     std::vector<QByteArray> left;
@@ -101,7 +174,11 @@ std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)
         // A journal held by a running process is not for us to read.
         if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        CollectFrom(path, name.mid(int(sizeof kJournalPrefix) - 1), left);
+        const QByteArray processId = name.mid(int(sizeof kJournalPrefix) - 1);
+        const QByteArray movePath = folder + '/' + kMovePrefix + processId;
+        FinishMove(movePath);
+        ::unlink(movePath.constData());
+        CollectFrom(path, processId, left);
         ::unlink(path.constData());
     }
     return left;

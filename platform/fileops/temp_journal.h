@@ -16,6 +16,12 @@ void startTempJournal(const QByteArray& folder);
 // Notes a folder that is about to hold a temporary name of this process.
 void noteTempFolder(const QByteArray& folder);
 
+// A move to another file system whose copy is about to take its name: until it is forgotten, `from`
+// may still exist beside its copy at `to`. Only the last one noted is kept.
+void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to);
+void forgetMoveBeforeRemoval();
+
 // The temporary items that ended processes left in their noted folders, by full path; their
-// journals are removed, so each is told once.
+// journals are removed, so each is told once. A move such a process had noted is finished first:
+// its source goes when its copy stands at the new name, the same to the byte.
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder);

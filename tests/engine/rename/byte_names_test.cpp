@@ -11,6 +11,7 @@
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/engine/rename/list_rows.h"
 #include "tests/platform/fileops/fileops_fixture.h"
+#include "tests/support/environment_number.h"
 
 #include <QDir>
 #include <QFile>
@@ -343,13 +344,6 @@ QString RunUndoScripts(const QByteArray& scripts)
     if (!shell.waitForFinished(-1) || shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return QStringLiteral("undo scripts failed: ") + QString::fromUtf8(shell.readAllStandardError());
     return {};
-}
-
-uint64_t EnvironmentNumber(const char* name, uint64_t fallback)
-{
-    bool ok = false;
-    const uint64_t value = qEnvironmentVariable(name).toULongLong(&ok);
-    return ok ? value : fallback;
 }
 
 }  // namespace

@@ -7,10 +7,26 @@
 #include "platform/fileops/fileop_faults.h"
 #include "platform/fileops/system_error_text.h"
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Where the system allows it (as root), the mounts of these tests live in a mount namespace of this
+// program's own, so no other process of the machine meets them. Made before main, while the process
+// has one thread.
+const bool g_privateMounts = [] {
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+           && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
+
+ino_t InodeOf(const QByteArray& path)
+{
+    struct stat info { };
+    return ::lstat(path.constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 struct Row {
     QByteArray name;
@@ -232,4 +248,48 @@ TEST_F(RenameTest, CrossFileSystemFaultsNeverLoseContent)
     EXPECT_EQ(Contents(Tree()), (QList<QByteArray> {"A", "B", "C"}));
     Undo();
     EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"a", "A"}, {"b", "B"}, {"c", "C"}}));
+}
+
+// A move through a bind mount of the same file system copies each file, so two names of one file
+// that the run moved become two files. Undo makes them one file again where both names were in the
+// run and still hold the same bytes, and names what it could not join.
+TEST_F(RenameTest, UndoJoinsTheNamesOfAFileThatAMoveAcrossMountsSplit)
+{
+    if (!g_privateMounts)
+        GTEST_SKIP() << "a bind mount needs a private mount namespace, which needs the superuser";
+    makeFolder("photos");
+    makeFolder("out");
+    for (const char name : {'a', 'c', 'e'}) {
+        writeFile("photos/" + QByteArray(1, name), "shared " + QByteArray(1, name));
+        const QByteArray link = "photos/" + QByteArray(1, char(name + 1));
+        ASSERT_EQ(::link(path("photos/" + QByteArray(1, name)).constData(), path(link).constData()), 0);
+    }
+    QString why;
+    if (!mountAt("alias", "out", nullptr, why))
+        GTEST_SKIP() << why.toStdString();
+    const QMap<QByteArray, QByteArray> before = Tree("photos");
+    for (const QByteArray name : {"a", "b", "c", "d", "e"})  // f, the other name of e, stays
+        list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "photos"),
+                                QFile::decodeName(path("alias")) + '/');
+    Rename();
+    ASSERT_EQ(Tree("out").size(), 5);
+    ASSERT_NE(InodeOf(path("out/a")), InodeOf(path("out/b"))) << "the move did not copy";
+    writeFile("out/d", "changed");
+
+    Undo();
+    QMap<QByteArray, QByteArray> expected = before;
+    expected["d"] = "changed";
+    EXPECT_EQ(Tree("photos"), expected);
+    EXPECT_EQ(InodeOf(path("photos/a")), InodeOf(path("photos/b")));
+    EXPECT_NE(InodeOf(path("photos/c")), InodeOf(path("photos/d")));
+    EXPECT_NE(InodeOf(path("photos/e")), InodeOf(path("photos/f")));
+    ASSERT_FALSE(host.messages.isEmpty());
+    const QString box = host.messages.back();
+    EXPECT_TRUE(box.contains(QStringLiteral("'%1': It no longer holds the same bytes as '%2'.")
+                                 .arg(QFile::decodeName(path("photos/d")), QFile::decodeName(path("photos/c")))))
+        << box.toStdString();
+    EXPECT_TRUE(box.contains(
+        QStringLiteral("'%1': Its other names now name another file").arg(QFile::decodeName(path("photos/e")))))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains(QFile::decodeName(path("photos/a")) + u'\'')) << box.toStdString();
 }

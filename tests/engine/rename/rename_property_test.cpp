@@ -1,5 +1,6 @@
 #include "tests/engine/rename/casefold_mount.h"
 #include "tests/engine/rename/rename_property.h"
+#include "tests/support/environment_number.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,21 +8,34 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <vector>
+
 namespace {
 
-// Runs the seeded cases in folders made under `parent`.
-void RunCases(const QString& parent, bool foldsCase, uint64_t firstSeed, int cases)
+// Runs each seed's case in a folder made under `parent`; the number of items the cases renamed.
+int RunSeeds(const QString& parent, bool foldsCase, const std::vector<uint64_t>& seeds)
 {
     int renamed = 0;
-    for (uint64_t seed = firstSeed; seed < firstSeed + cases; ++seed) {
+    for (const uint64_t seed : seeds) {
         QTemporaryDir folder(parent + QStringLiteral("/qmk-property-XXXXXX"));
-        ASSERT_TRUE(folder.isValid());
+        EXPECT_TRUE(folder.isValid());
         const RenamePropertyCase result = RunRenamePropertyCase(seed, QFile::encodeName(folder.path()), foldsCase);
         EXPECT_TRUE(result.failure.isEmpty()) << "seed " << seed << ": " << result.failure.toStdString();
         renamed += result.renamed;
     }
+    return renamed;
+}
+
+// 300 cases from seed 1, or QMK_PROPERTY_CASES from QMK_PROPERTY_SEED for a long run.
+void RunCases(const QString& parent, bool foldsCase)
+{
+    const uint64_t first = EnvironmentNumber("QMK_PROPERTY_SEED", 1);
+    const uint64_t cases = EnvironmentNumber("QMK_PROPERTY_CASES", 300);
+    std::vector<uint64_t> seeds(cases);
+    std::iota(seeds.begin(), seeds.end(), first);
     // The plans must exercise the walk, not fail wholesale.
-    EXPECT_GT(renamed, cases);
+    EXPECT_GT(RunSeeds(parent, foldsCase, seeds), int(cases));
 }
 
 }  // namespace
@@ -29,7 +43,7 @@ void RunCases(const QString& parent, bool foldsCase, uint64_t firstSeed, int cas
 // Seeded random trees and plans; a failing seed replays with the bench program rename_property_bench.
 TEST(RenameProperty, RandomPlansKeepEveryFileAndUndoExactly)
 {
-    RunCases(QDir::tempPath(), false, 1, 300);
+    RunCases(QDir::tempPath(), false);
 }
 
 // The same plans where inode numbers cannot tell the run's items from others: two spellings of one
@@ -39,5 +53,15 @@ TEST(RenameProperty, RandomPlansKeepEveryFileWhereInodeNumbersCannotTell)
     const CasefoldMount mount;
     if (!mount.IsMounted())
         GTEST_SKIP() << "FUSE cannot be mounted here";
-    RunCases(QFile::decodeName(mount.Path()), true, 1, 300);
+    RunCases(QFile::decodeName(mount.Path()), true);
+}
+
+// Cases a long run found there: a renamed folder reached through another spelling of its old path
+// (2067, 4192, 5055), a hard link replaced once a move had copied its other name away (1241, 3658, 4590).
+TEST(RenameProperty, LongRunFindingsWhereInodeNumbersCannotTell)
+{
+    const CasefoldMount mount;
+    if (!mount.IsMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    RunSeeds(QFile::decodeName(mount.Path()), true, {1241, 2067, 3658, 4192, 4590, 5055});
 }

@@ -53,3 +53,40 @@ TEST_F(FileOpsTest, ATemporaryCopyOfAKilledMoveIsNamedOnceItsProcessHasEnded)
     EXPECT_TRUE(entries("journal").isEmpty());
     ::close(ready[0]);
 }
+
+// A process killed after its copy took the new name and before the source went: the next look
+// removes the source when the copy is the same to the byte, and keeps it otherwise.
+TEST_F(FileOpsTest, AMoveKilledBeforeItsSourceWentIsFinishedWhenTheCopyIsWhole)
+{
+    struct Case {
+        const char* what;
+        QByteArray copy;
+        QList<QByteArray> left;
+    } cases[] = {
+        {"whole copy", "content", {"b"}},
+        {"other content", "other!!", {"a", "b"}},
+        {"copy missing", {}, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree("journal");
+        removeTree("target");
+        makeFolder("journal");
+        makeFolder("target");
+        writeFile("target/a", "content");
+        if (!c.copy.isEmpty())
+            writeFile("target/b", c.copy);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            startTempJournal(path("journal"));
+            noteMoveBeforeRemoval(path("target/a"), path("target/b"));
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(takeLeftTemporaries(path("journal")).empty());
+        EXPECT_EQ(entries("target"), c.left);
+        EXPECT_TRUE(entries("journal").isEmpty());
+    }
+}

@@ -1,0 +1,177 @@
+// A rename of 20,000 files, and its undo, killed at seeded random moments: afterwards every file's
+// content is under exactly one name, and every temporary name the killed process left is named by
+// the journal that the next start reads. QMK_KILL_ROUNDS sets the kills of each half for a long run
+// (default 4), QMK_KILL_SEED the first seed (default 1).
+#include "platform/fileops/temp_journal.h"
+#include "tests/platform/fileops/fileops_fixture.h"
+#include "tests/support/environment_number.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+
+#include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <random>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Where the system allows it (as root), the tmpfs mounts of the test live in a mount namespace of this
+// program's own. Made before main, while the process has one thread.
+const bool g_privateMounts = [] {
+    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+           && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
+
+constexpr int kFiles = 20000;
+
+QByteArray Content(int index)
+{
+    return "content " + QByteArray::number(index);
+}
+
+class KilledRunTest : public FileOpsTest {
+protected:
+    void SetUp() override
+    {
+        FileOpsTest::SetUp();
+        makeFolder("journal");
+    }
+
+    void MakeFiles(const QByteArray& folder) const
+    {
+        for (int index = 0; index < kFiles; ++index)
+            writeFile(folder + "/f" + QByteArray::number(index).rightJustified(5, '0'), Content(index));
+    }
+
+    // Runs the child on `folders` and kills it: during the walk after a seeded number of items, or
+    // during the undo after a seeded part of a third of the time the walk took. False when it ended first.
+    bool RunAndKill(std::mt19937_64& random, bool duringUndo, const QList<QByteArray>& folders)
+    {
+        int reports[2];
+        EXPECT_EQ(::pipe2(reports, O_CLOEXEC), 0);
+        QList<QByteArray> arguments {QByteArray(QMK_KILLED_RUN_CHILD), path("journal")};
+        for (const QByteArray& folder : folders)
+            arguments.append(path(folder));
+        std::vector<char*> argv;
+        for (QByteArray& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(reports[1], STDOUT_FILENO);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(reports[1]);
+        const int walkedBeforeKill = std::uniform_int_distribution<int>(0, kFiles - 1)(random);
+        const double partOfTheWalk = std::uniform_real_distribution<double>(0, 1)(random);
+        int walked = 0;
+        QElapsedTimer walk;
+        qint64 killAt = -1;  // ms since the walk started
+        bool killed = false;
+        for (;;) {
+            const int timeout = killAt < 0 ? -1 : int(qMax<qint64>(0, killAt - walk.elapsed()));
+            pollfd wait {reports[0], POLLIN, 0};
+            if (::poll(&wait, 1, timeout) == 0) {
+                killed = ::kill(child, SIGKILL) == 0;
+                break;
+            }
+            char buffer[4096];
+            const ssize_t size = ::read(reports[0], buffer, sizeof buffer);
+            if (size <= 0)
+                break;
+            bool stop = false;
+            for (const char report : std::string_view(buffer, size_t(size))) {
+                if (report == 'r')
+                    walk.start();
+                else if (report == '.')
+                    stop = stop || (!duringUndo && ++walked > walkedBeforeKill);
+                else if (report == 'u' && duringUndo)  // undo takes about a third of the walk's time
+                    killAt = qint64(double(walk.elapsed()) * (1 + partOfTheWalk / 3));
+            }
+            if (stop) {
+                killed = ::kill(child, SIGKILL) == 0;
+                break;
+            }
+        }
+        ::close(reports[0]);
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        if (!killed) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run ended with " << status;
+        }
+        return killed && WIFSIGNALED(status);
+    }
+
+    // Every content under exactly one name; every temporary announced, then removed as the README
+    // tells the user to.
+    void CheckEveryContentHasOneName(const QList<QByteArray>& folders)
+    {
+        const std::vector<QByteArray> announcedList = takeLeftTemporaries(path("journal"));
+        const QSet<QByteArray> announced(announcedList.begin(), announcedList.end());
+        QHash<QByteArray, QList<QByteArray>> names;  // content -> paths
+        for (const QByteArray& folder : folders) {
+            for (const QByteArray& name : entries(folder)) {
+                const QByteArray full = path(folder + '/' + name);
+                if (name.startsWith(".qmk-")) {
+                    EXPECT_TRUE(announced.contains(full)) << "not announced: " << full.constData();
+                    ::unlink(full.constData());
+                    continue;
+                }
+                names[readFile(folder + '/' + name).value_or(QByteArray())].append(full);
+            }
+        }
+        int wrong = 0;
+        for (int index = 0; index < kFiles; ++index) {
+            const QList<QByteArray> found = names.take(Content(index));
+            if (found.size() != 1 && ++wrong <= 5)
+                ADD_FAILURE() << Content(index).constData() << " under " << found.size()
+                              << " names: " << found.join(' ').constData();
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(names.isEmpty()) << "unknown contents under " << names.begin()->join(' ').constData();
+    }
+
+    void KillRounds(const QList<QByteArray>& folders)
+    {
+        const uint64_t first = EnvironmentNumber("QMK_KILL_SEED", 1);
+        const uint64_t rounds = EnvironmentNumber("QMK_KILL_ROUNDS", 4);
+        int kills = 0;
+        for (uint64_t seed = first; seed < first + rounds && !HasFailure(); ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed);
+            std::mt19937_64 random(seed);
+            const bool duringUndo = seed % 2 == 0;
+            kills += RunAndKill(random, duringUndo, folders) ? 1 : 0;
+            CheckEveryContentHasOneName(folders);
+        }
+        std::printf("%d of %llu runs killed\n", kills, static_cast<unsigned long long>(rounds));
+    }
+};
+
+}  // namespace
+
+TEST_F(KilledRunTest, RenamesInOneFolderKeepEveryContentUnderOneName)
+{
+    makeFolder("files");
+    MakeFiles("files");
+    KillRounds({"files"});
+}
+
+TEST_F(KilledRunTest, MovesToAnotherFileSystemKeepEveryContentUnderOneName)
+{
+    QString why;
+    if (!g_privateMounts)
+        GTEST_SKIP() << "two file systems need a private mount namespace, which needs the superuser";
+    if (!mountAt("one", {}, "size=256m", why) || !mountAt("two", {}, "size=256m", why))
+        GTEST_SKIP() << why.toStdString();
+    MakeFiles("one");
+    KillRounds({"one", "two"});
+}
