@@ -3,6 +3,7 @@
 #include "app/core/system_icons.h"
 #include "engine/text/text_conversion.h"
 #include "property_item_date_source.h"
+#include "row_disposal.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,8 +15,8 @@ CShellListModel::CShellListModel(QObject* parent)
 
 CShellListModel::~CShellListModel()
 {
-    if (m_disposal.joinable())
-        m_disposal.join();
+    // Closing with a large folder listed: the window goes away without waiting for the allocator.
+    DisposeRows(std::move(m_rows));
 }
 
 int CShellListModel::rowCount(const QModelIndex& parent) const
@@ -116,14 +117,7 @@ void CShellListModel::DeleteAllRows()
     m_rows.clear();
     m_selectedCount = 0;
     endResetModel();
-    // Freeing a large folder's rows takes a noticeable while: a helper thread does it while the window goes on.
-    // Nothing else refers to the records any more.
-    constexpr size_t kFewestRowsFreedAside = 10'000;
-    if (rows.size() < kFewestRowsFreedAside)
-        return;
-    if (m_disposal.joinable())
-        m_disposal.join();
-    m_disposal = std::thread([rows = std::move(rows)]() mutable { rows.clear(); });
+    DisposeRows(std::move(rows));
 }
 
 bool CShellListModel::DeleteRow(int row)

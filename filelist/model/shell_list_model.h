@@ -11,7 +11,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,7 +224,7 @@ private:
     void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
-    void RemoveRowsByFlags(const std::vector<char>& remove);
+    void RemoveRowsByFlags(const std::vector<char>& remove, int count);
     // The folder path of the row before, which rows of one folder share.
     struct FolderPathMemo {
         QByteArray folderPidl;
@@ -238,7 +237,6 @@ private:
     int m_selectedCount = 0;
     bool m_rowsFrozen = false;
     int m_reorderCount = 0;
-    std::thread m_disposal;  // frees the rows that DeleteAllRows took out
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;
@@ -297,6 +295,6 @@ int CShellListModel::RemoveRowsWhere(RemovePredicate remove, StopPredicate stop)
             ++count;
         }
     }
-    RemoveRowsByFlags(flags);
+    RemoveRowsByFlags(flags, count);
     return count;
 }
