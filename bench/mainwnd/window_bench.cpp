@@ -474,7 +474,10 @@ double LongestStallMs(const std::function<void()>& command, const std::function<
 {
     QApplication::processEvents();
     const StallWatch stalls;
+    QElapsedTimer own;
+    own.start();
     command();
+    const double ownMs = own.nsecsElapsed() / 1e6;  // a command shorter than a tick sees none
     QElapsedTimer limit;
     limit.start();
     while (!done()) {
@@ -485,7 +488,7 @@ double LongestStallMs(const std::function<void()>& command, const std::function<
         }
     }
     QApplication::processEvents();  // the turn after the end records its gap
-    return stalls.LongestMs();
+    return std::max(ownMs, stalls.LongestMs());
 }
 
 void PrintStall(const char* what, double ms)
