@@ -497,9 +497,9 @@ void PrintStall(const char* what, double ms)
 }
 
 // A sort's new order has reached the list.
-bool SortDone(CQuillmarkDlg&)
+bool SortDone(CQuillmarkDlg& dialog)
 {
-    return true;
+    return !dialog.ListCtrl().Model().IsReadingFacts();
 }
 
 // Every column's first sort: the folder is listed afresh, sorted on another column, before each.

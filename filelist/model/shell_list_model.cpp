@@ -112,6 +112,7 @@ void CShellListModel::DeleteAllRows()
     if (m_rowsFrozen)
         return;
     ++m_reorderCount;
+    ++m_removalCount;
     beginResetModel();
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();
@@ -125,6 +126,7 @@ bool CShellListModel::DeleteRow(int row)
     if (!IsValidRow(row) || m_rowsFrozen)
         return false;
     ++m_reorderCount;
+    ++m_removalCount;
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
         --m_selectedCount;

@@ -237,6 +237,7 @@ void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove, int cou
     if (ranges.empty())
         return;
     ++m_reorderCount;
+    ++m_removalCount;
 
     for (size_t row = 0; row < remove.size(); ++row) {
         if (remove[row] && m_rows[row]->selected)

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Below this, reading the facts where the sort runs costs less than a turn of the event loop.
+constexpr size_t kFewestRowsReadAside = 2'000;
+
 std::vector<int> ShuffledOrder(size_t count)
 {
     std::vector<int> order(count);
@@ -76,9 +79,56 @@ std::vector<int> CShellListModel::SortedOrder()
 
 void CShellListModel::SortItems()
 {
-    if (m_rowsFrozen)
+    if (m_rowsFrozen || (!m_randomOrder && ReadFactsAside()))
         return;
     ApplyRowOrder(m_randomOrder ? ShuffledOrder(m_rows.size()) : SortedOrder());
+}
+
+bool CShellListModel::ReadFactsAside()
+{
+    if (!IsFactsColumn(m_sortColumn))
+        return false;
+    if (m_readingFacts)
+        return true;
+    std::vector<ListItemData*> records;
+    for (const RowPointer& record : m_rows) {
+        if (record->factsPending)
+            records.push_back(record.get());
+    }
+    if (records.size() < kFewestRowsReadAside)
+        return false;
+    std::vector<ItemProbe> probes(records.size());
+    const ListFolder* folder = nullptr;
+    QByteArray folderPath;
+    for (size_t item = 0; item < records.size(); ++item) {
+        if (records[item]->folder.get() != folder || !folder) {
+            folder = records[item]->folder.get();
+            folderPath = records[item]->FolderPidl().GetNativePath();
+        }
+        records[item]->PrepareFactsProbe(folderPath, probes[item]);
+    }
+    m_readingFacts = true;
+    const int removals = m_removalCount;
+    m_factsReader.Start(std::move(probes), [this, records = std::move(records), removals](std::vector<ItemProbe> read) {
+        QMetaObject::invokeMethod(
+            this, [this, records, read = std::move(read), removals] { OnFactsRead(records, read, removals); },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void CShellListModel::OnFactsRead(const std::vector<ListItemData*>& records, const std::vector<ItemProbe>& read,
+                                  int removals)
+{
+    m_readingFacts = false;
+    // Rows removed meanwhile may have taken these records with them; the rows left are read again.
+    if (removals == m_removalCount) {
+        for (size_t item = 0; item < records.size(); ++item) {
+            if (records[item]->factsPending)
+                records[item]->SetFacts(read[item]);
+        }
+    }
+    SortItems();
 }
 
 void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
