@@ -11,11 +11,21 @@ RowFactsReader::~RowFactsReader()
         m_thread.join();
 }
 
-void RowFactsReader::Start(std::vector<ItemProbe> probes, Done done)
+void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
 {
     if (m_thread.joinable())
         m_thread.join();
-    m_thread = std::thread([this, probes = std::move(probes), done = std::move(done)]() mutable {
+    m_thread = std::thread([this, items = std::move(items), done = std::move(done)] {
+        std::vector<ItemProbe> probes(items.size());
+        const ListFolder* folder = nullptr;
+        QByteArray folderPath;
+        for (size_t item = 0; item < items.size(); ++item) {
+            if (items[item].folder.get() != folder || !folder) {
+                folder = items[item].folder.get();
+                folderPath = items[item].FolderPidl().GetNativePath();
+            }
+            items[item].PrepareFactsProbe(folderPath, probes[item]);
+        }
         {
             // Mostly waits on the disk: a few threads hide the waits.
             ItemWorkers workers(m_cancel);

@@ -97,19 +97,14 @@ bool CShellListModel::ReadFactsAside()
     }
     if (records.size() < kFewestRowsReadAside)
         return false;
-    std::vector<ItemProbe> probes(records.size());
-    const ListFolder* folder = nullptr;
-    QByteArray folderPath;
-    for (size_t item = 0; item < records.size(); ++item) {
-        if (records[item]->folder.get() != folder || !folder) {
-            folder = records[item]->folder.get();
-            folderPath = records[item]->FolderPidl().GetNativePath();
-        }
-        records[item]->PrepareFactsProbe(folderPath, probes[item]);
-    }
+    // Copies share their texts with the rows; the reader's thread works out the paths.
+    std::vector<ListItemData> items;
+    items.reserve(records.size());
+    for (const ListItemData* record : records)
+        items.emplace_back(*record);
     m_readingFacts = true;
     const int removals = m_removalCount;
-    m_factsReader.Start(std::move(probes), [this, records = std::move(records), removals](std::vector<ItemProbe> read) {
+    m_factsReader.Start(std::move(items), [this, records = std::move(records), removals](std::vector<ItemProbe> read) {
         QMetaObject::invokeMethod(
             this, [this, records, read = std::move(read), removals] { OnFactsRead(records, read, removals); },
             Qt::QueuedConnection);
