@@ -1,8 +1,33 @@
 #include "row_facts_reader.h"
 
 #include "listing/parallel_items.h"
+#include "metadata/properties/property_date_text.h"
 
 #include <fcntl.h>
+
+ItemDateAnswer ReadItemDate(IItemDateSource& source, const ListItemData& record)
+{
+    ItemDateAnswer answer;
+    const QString& folder = record.FolderPath();
+    const QString path = folder.endsWith(u'/') ? folder + record.name : folder + u'/' + record.name;
+    answer.found = source.ReadItemDateText(path, answer.text);
+    if (!answer.found) {
+        answer.text.clear();
+        return answer;
+    }
+    const std::optional<int64_t> seconds = ParsePropertyDateText(answer.text);
+    if (seconds)
+        answer.date = QDateTime::fromSecsSinceEpoch(*seconds);
+    return answer;
+}
+
+void SetItemDate(ListItemData& record, const ItemDateAnswer& answer)
+{
+    ListItemExtras& extras = record.Extras();
+    extras.itemDateLoaded = true;
+    extras.itemDateText = answer.text;
+    extras.itemDate = answer.date;
+}
 
 RowFactsReader::~RowFactsReader()
 {
@@ -11,11 +36,16 @@ RowFactsReader::~RowFactsReader()
         m_thread.join();
 }
 
-void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
+void RowFactsReader::Run(std::function<void()> job)
 {
     if (m_thread.joinable())
         m_thread.join();
-    m_thread = std::thread([this, items = std::move(items), done = std::move(done)] {
+    m_thread = std::thread(std::move(job));
+}
+
+void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
+{
+    Run([this, items = std::move(items), done = std::move(done)] {
         std::vector<ItemProbe> probes(items.size());
         const ListFolder* folder = nullptr;
         QByteArray folderPath;
@@ -33,5 +63,18 @@ void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
         }
         if (!m_cancel.load())
             done(std::move(probes));
+    });
+}
+
+void RowFactsReader::StartItemDates(std::vector<ListItemData> items, IItemDateSource& source, DatesDone done)
+{
+    Run([this, items = std::move(items), &source, done = std::move(done)] {
+        std::vector<ItemDateAnswer> answers(items.size());
+        {
+            ItemWorkers workers(m_cancel);
+            workers.ForEach(items.size(), [&](size_t item) { answers[item] = ReadItemDate(source, items[item]); });
+        }
+        if (!m_cancel.load())
+            done(std::move(answers));
     });
 }

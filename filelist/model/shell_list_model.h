@@ -171,8 +171,8 @@ public:
     void SetSortFoldersWithFiles(bool on) { m_foldersWithFiles = on; }
     bool GetSortFoldersWithFiles() const { return m_foldersWithFiles; }
     ListSortSettings GetSortSettings() const;
-    // Sorts now, or, on a column of facts that many rows have not read yet, once a thread of its own has read
-    // them; the window goes on meanwhile.
+    // Sorts now, or, on a column of facts or Item Dates that many rows have not read yet, once a thread of its
+    // own has read them; the window goes on meanwhile.
     void SortItems();
     bool IsReadingFacts() const { return m_readingFacts; }
     void ShuffleRows();
@@ -217,9 +217,8 @@ signals:
 
 private:
     std::vector<int> SortedOrder();
-    // Whether the sort waits for facts read aside (starting the read when none runs).
+    // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
-    void OnFactsRead(const std::vector<ListItemData*>& records, const std::vector<ItemProbe>& read, int removals);
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.

@@ -86,13 +86,17 @@ void CShellListModel::SortItems()
 
 bool CShellListModel::ReadFactsAside()
 {
-    if (!IsFactsColumn(m_sortColumn))
+    const bool dates = m_sortColumn == ColItemDate && m_extractFileProperties && m_itemDateSource;
+    if (!IsFactsColumn(m_sortColumn) && !dates)
         return false;
     if (m_readingFacts)
         return true;
+    const auto unread = [dates](const ListItemData& record) {
+        return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
+    };
     std::vector<ListItemData*> records;
     for (const RowPointer& record : m_rows) {
-        if (record->factsPending)
+        if (unread(*record))
             records.push_back(record.get());
     }
     if (records.size() < kFewestRowsReadAside)
@@ -104,26 +108,34 @@ bool CShellListModel::ReadFactsAside()
         items.emplace_back(*record);
     m_readingFacts = true;
     const int removals = m_removalCount;
-    m_factsReader.Start(std::move(items), [this, records = std::move(records), removals](std::vector<ItemProbe> read) {
-        QMetaObject::invokeMethod(
-            this, [this, records, read = std::move(read), removals] { OnFactsRead(records, read, removals); },
-            Qt::QueuedConnection);
-    });
-    return true;
-}
-
-void CShellListModel::OnFactsRead(const std::vector<ListItemData*>& records, const std::vector<ItemProbe>& read,
-                                  int removals)
-{
-    m_readingFacts = false;
-    // Rows removed meanwhile may have taken these records with them; the rows left are read again.
-    if (removals == m_removalCount) {
-        for (size_t item = 0; item < records.size(); ++item) {
-            if (records[item]->factsPending)
-                records[item]->SetFacts(read[item]);
+    // Rows removed meanwhile may have taken these records with them: the answers wait for another read.
+    const auto finish = [this, records, removals, unread](const auto& answers, auto apply) {
+        m_readingFacts = false;
+        if (removals == m_removalCount) {
+            for (size_t item = 0; item < records.size(); ++item) {
+                if (unread(*records[item]))
+                    apply(*records[item], answers[item]);
+            }
         }
+        SortItems();
+    };
+    if (dates) {
+        m_factsReader.StartItemDates(
+            std::move(items), *m_itemDateSource, [this, finish](std::vector<ItemDateAnswer> read) {
+                QMetaObject::invokeMethod(
+                    this, [finish, read = std::move(read)] { finish(read, SetItemDate); }, Qt::QueuedConnection);
+            });
+    } else {
+        m_factsReader.Start(std::move(items), [this, finish](std::vector<ItemProbe> read) {
+            QMetaObject::invokeMethod(
+                this,
+                [finish, read = std::move(read)] {
+                    finish(read, [](ListItemData& record, const ItemProbe& probe) { record.SetFacts(probe); });
+                },
+                Qt::QueuedConnection);
+        });
     }
-    SortItems();
+    return true;
 }
 
 void CShellListModel::ApplyRowOrder(const std::vector<int>& order)

@@ -77,31 +77,35 @@ protected:
     }
 };
 
-// The first sort on a column of facts the listing left unread orders every row by them, and a removal of
+// The first sort on a column of facts or Item Dates the listing left unread orders every row by them, and a removal of
 // rows while they are read leaves the rest ordered, never a freed row touched.
-TEST_F(ListSortingTest, FirstSortOnUnreadFactsOrdersEveryRow)
+TEST_F(ListSortingTest, FirstSortOnUnreadValuesOrdersEveryRow)
 {
     struct Case {
         const char* name;
         int column;
         int (*key)(int);
         bool removeOdd;  // the odd files are removed right after the sort starts
+        bool properties = false;  // file properties on: a text file's Item Date is its modified time
     };
     const Case cases[] = {
         {"Size", ColSize, SizeOf, false},
         {"Modified", ColModified, MinuteOf, false},
         {"Size, rows removed meanwhile", ColSize, SizeOf, true},
+        {"Item Date", ColItemDate, MinuteOf, false, true},
+        {"Item Date, rows removed meanwhile", ColItemDate, MinuteOf, true, true},
     };
     CreateFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        WritePreference(QStringLiteral("Extract Windows File Properties"), c.properties ? 1 : 0);
         CreateWindow();
         m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
         ListFiles();
         ASSERT_EQ(Model().GetRowCount(), kFiles);
 
         m_window->ListCtrl().SetSortColumn(c.column, true, false, true);
-        ASSERT_TRUE(Model().IsReadingFacts()) << "the facts are read aside";
+        ASSERT_TRUE(Model().IsReadingFacts()) << "the values are read aside";
         if (c.removeOdd) {
             for (int row = 0; row < Model().GetRowCount(); ++row) {
                 if (Model().GetItemName(row).mid(2, 4).toInt() % 2 == 1)
