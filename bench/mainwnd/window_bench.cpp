@@ -4,7 +4,9 @@
 // listed); 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
 // new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
-// window beside a loop of rename(2) over the same names.
+// window beside a loop of rename(2) over the same names; then, at 100,000 rows, the longest stall of the
+// window's thread in each command that walks every row (first sorts, selection, removal, a drop of 20,000
+// files, a large picture in the viewer, closing).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -15,7 +17,9 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
 #include "mainwnd/quillmark_dlg.h"
 #include "platform/profile_store.h"
 
@@ -24,12 +28,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +52,9 @@ namespace {
 constexpr int kPreviewRows = 100'000;
 constexpr int kRenamedFiles = 20'000;
 constexpr int kKeyRounds = 3;
+constexpr int kStallRows = 100'000;
+constexpr int kDroppedFiles = 20'000;
+constexpr double kStallReferenceMs = 50.0;
 
 QByteArray FileName(const char* prefix, int k)
 {
@@ -68,13 +78,16 @@ void ServeUntil(const std::function<bool()>& condition)
 
 // A window over a profile of its own that asks nothing before or after a rename.
 struct Window {
-    explicit Window(const QTemporaryDir& settings) : profile(settings.filePath(QStringLiteral("profile.conf")))
+    explicit Window(const QTemporaryDir& settings, bool fileProperties = false)
+        : profile(settings.filePath(QStringLiteral("profile.conf")))
     {
         const QString iniPath = settings.filePath(QStringLiteral("Quillmark.ini"));
         CINIFile ini;
         ini.SetPath(iniPath);
         ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), 0);
         ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Confirmation Message"), 0);
+        ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Extract Windows File Properties"),
+                     fileProperties ? 1 : 0);
         dialog = std::make_unique<CQuillmarkDlg>(profile, iniPath, QString());
         dialog->resize(1280, 860);
         dialog->show();
@@ -455,6 +468,196 @@ void RenameFigures()
         std::printf("error: a rename or an undo did not reach every file\n");
 }
 
+// The longest stall of the window's thread from the start of `command` until `done` holds: the command's own
+// time counts, and so does every turn of the event loop that follows it until then.
+double LongestStallMs(const std::function<void()>& command, const std::function<bool()>& done)
+{
+    QApplication::processEvents();
+    const StallWatch stalls;
+    QElapsedTimer own;
+    own.start();
+    command();
+    const double ownMs = own.nsecsElapsed() / 1e6;  // a command shorter than a tick sees none
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (limit.elapsed() > 300'000) {
+            std::printf("error: a command never ended\n");
+            break;
+        }
+    }
+    QApplication::processEvents();  // the turn after the end records its gap
+    return std::max(ownMs, stalls.LongestMs());
+}
+
+void PrintStall(const char* what, double ms)
+{
+    std::printf("  %-38s longest stall %7.1f ms   reference %5.1f ms\n", what, ms, kStallReferenceMs);
+}
+
+// A sort's new order has reached the list.
+bool SortDone(CQuillmarkDlg& dialog)
+{
+    return !dialog.ListCtrl().Model().IsReadingFacts();
+}
+
+// Every column's first sort: the folder is listed afresh, sorted on another column, before each.
+void FirstSortStalls(const QString& folder)
+{
+    QTemporaryDir settings;
+    Window window(settings);
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    for (int column = 0; column < kListColumnCount; ++column) {
+        list.SetSortColumn(column == ColName ? ColType : ColName, true, false, false);
+        window.ListAndSelect(folder);
+        const double ms = LongestStallMs([&] { list.SetSortColumn(column, true, false, true); },
+                                         [&] { return SortDone(*window.dialog); });
+        const QString what = QStringLiteral("first sort on %1").arg(ListColumnTitle(column));
+        PrintStall(what.toUtf8().constData(), ms);
+        window.Settle();
+    }
+}
+
+void ItemDateStalls(const QString& folder)
+{
+    QTemporaryDir settings;
+    Window window(settings, true);
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    list.SetSortColumn(ColName, true, false, false);
+    window.ListAndSelect(folder);
+    PrintStall("first sort on Item Date, properties on",
+               LongestStallMs([&] { list.SetSortColumn(ColItemDate, true, false, true); },
+                              [&] { return SortDone(*window.dialog); }));
+    window.Settle();
+    const ListingFigures figures = ListThroughWindow(window, folder);
+    PrintStall("listing sorted on Item Date", figures.longestStallMs);
+}
+
+// Presses OK in the next message box, as soon as it shows.
+void AnswerOkSoon()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+void KeyStall(Window& window, const char* what, Qt::Key key, Qt::KeyboardModifiers modifiers,
+              const std::function<bool()>& done)
+{
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    if (done())
+        std::printf("error: before %s, the list is as the command would leave it\n", what);
+    PrintStall(what, LongestStallMs([&] { QTest::keyClick(&list, key, modifiers); }, done));
+    window.Settle();
+}
+
+void DropStall(Window& window, const QString& droppedFolder)
+{
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    QList<QUrl> urls;
+    for (int k = 0; k < kDroppedFiles; ++k)
+        urls.push_back(QUrl::fromLocalFile(droppedFolder + u'/' + QString::fromLatin1(FileName("", k))));
+    QMimeData data;
+    data.setUrls(urls);
+    const int before = list.Model().GetRowCount();
+    // A drop reaches only the widget that accepted the drag's entry, as from a file manager.
+    const QPoint at = list.viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &enter);
+    const double ms = LongestStallMs(
+        [&] {
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &drop);
+        },
+        [&] { return !window.dialog->IsListingBusy() && list.Model().GetRowCount() >= before + kDroppedFiles; });
+    if (list.Model().GetRowCount() != before + kDroppedFiles)
+        std::printf("error: %d rows after the drop\n", list.Model().GetRowCount());
+    PrintStall("drop of 20,000 files", ms);
+    window.Settle();
+}
+
+void PictureStall(Window& window, const QString& picturePath)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    CShellListCtrl& list = dialog.ListCtrl();
+    dialog.PostCommand(kCommandPictureViewer);
+    ServeUntil([&] { return dialog.PictureViewer()->IsActive(); });
+    list.Model().SelectAllRows(false);
+    list.SelectByNames({QStringLiteral("photo.jpg")}, false, false, true);
+    const int row = list.Model().GetNextSelectedRow(-1);
+    list.Model().DeselectRow(row);
+    window.Settle();
+    const QRect cell = list.visualRect(list.Model().index(row, 0));
+    const double ms = LongestStallMs([&] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell.center()); },
+                                     [&] { return dialog.PictureViewer()->IsLoaded(); });
+    if (dialog.PictureViewer()->CurrentPath() != picturePath)
+        std::printf("error: the viewer shows %s\n", qPrintable(dialog.PictureViewer()->CurrentPath()));
+    PrintStall("selecting a 24-megapixel JPEG, viewer on", ms);
+    dialog.PostCommand(kCommandPictureViewer);
+    ServeUntil([&] { return !dialog.PictureViewer()->IsActive(); });
+    window.Settle();
+}
+
+void WritePicture(const QString& path)
+{
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qRgb((x * 7 + y) & 0xff, (x ^ y) & 0xff, (x * y / 97) & 0xff);
+    }
+    picture.save(path, "JPEG", 90);
+}
+
+void StallFigures()
+{
+    QTemporaryDir files;
+    QTemporaryDir dropped;
+    CreateFiles(files.path(), kStallRows - 1);
+    const QString picturePath = files.filePath(QStringLiteral("photo.jpg"));
+    WritePicture(picturePath);
+    CreateFiles(dropped.path(), kDroppedFiles);
+    std::printf("%d rows listed: the longest stall of the window's thread in each command\n", kStallRows);
+    FirstSortStalls(files.path());
+    ItemDateStalls(files.path());
+
+    QTemporaryDir settings;
+    auto window = std::make_unique<Window>(settings);
+    window->ListAndSelect(files.path());
+    CShellListModel& model = window->dialog->ListCtrl().Model();
+    model.SelectAllRows(false);
+    window->Settle();
+    KeyStall(*window, "select all (Ctrl+A)", Qt::Key_A, Qt::ControlModifier,
+             [&] { return model.GetSelectedCount() == kStallRows; });
+    KeyStall(*window, "invert selection (Ctrl+I)", Qt::Key_I, Qt::ControlModifier,
+             [&] { return model.GetSelectedCount() == 0; });
+    PictureStall(*window, picturePath);
+    model.SelectAllRows(false);
+    window->Settle();
+    KeyStall(*window, "select all again (Ctrl+A)", Qt::Key_A, Qt::ControlModifier,
+             [&] { return model.GetSelectedCount() == kStallRows; });
+    AnswerOkSoon();
+    KeyStall(*window, "remove all rows (Delete)", Qt::Key_Delete, {}, [&] { return model.GetRowCount() == 0; });
+
+    window->ListAndSelect(files.path());
+    DropStall(*window, dropped.path());
+    PrintStall("closing with the rows listed", LongestStallMs(
+                                                   [&] {
+                                                       window->dialog->OnCancel();
+                                                       window.reset();
+                                                   },
+                                                   [] { return true; }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -473,7 +676,7 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview" or "rename" runs one part alone, for a profiler.
+    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -488,5 +691,7 @@ int main(int argc, char** argv)
         PreviewFigures();
     if (part.isEmpty() || part == "rename")
         RenameFigures();
+    if (part.isEmpty() || part == "stalls")
+        StallFigures();
     return 0;
 }

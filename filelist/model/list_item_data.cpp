@@ -57,12 +57,21 @@ void ListItemData::LoadFacts()
 {
     if (!factsPending)
         return;
-    factsPending = false;
     ItemProbe probe;
-    const QByteArray folderPath = FolderPidl().GetNativePath();
+    PrepareFactsProbe(FolderPidl().GetNativePath(), probe);
+    ReadItemFacts(AT_FDCWD, probe);
+    SetFacts(probe);
+}
+
+void ListItemData::PrepareFactsProbe(const QByteArray& folderPath, ItemProbe& probe) const
+{
     probe.nameBytes = folderPath.endsWith('/') ? folderPath + NameBytes() : folderPath + '/' + NameBytes();
     probe.name = name;
-    ReadItemFacts(AT_FDCWD, probe);
+}
+
+void ListItemData::SetFacts(const ItemProbe& probe)
+{
+    factsPending = false;
     if (!probe.factsRead) {
         factsUnknown = true;
         return;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+struct ItemProbe;
+
 // Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text),
 // kept apart so that a plain row stays small.
 struct ListItemExtras {
@@ -112,6 +114,9 @@ struct ListItemData {
     const QString& NewLocation() const;
     // Reads the pending size, times and attributes from the disk; when that fails they stay unknown.
     void LoadFacts();
+    // The same in two steps, for a read elsewhere: the probe of the item in this folder path, then its answer.
+    void PrepareFactsProbe(const QByteArray& folderPath, ItemProbe& probe) const;
+    void SetFacts(const ItemProbe& probe);
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});
     QByteArray NameBytes() const;

@@ -3,6 +3,7 @@
 #include "app/core/system_icons.h"
 #include "engine/text/text_conversion.h"
 #include "property_item_date_source.h"
+#include "row_disposal.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,8 +15,8 @@ CShellListModel::CShellListModel(QObject* parent)
 
 CShellListModel::~CShellListModel()
 {
-    if (m_disposal.joinable())
-        m_disposal.join();
+    // Closing with a large folder listed: the window goes away without waiting for the allocator.
+    DisposeRows(std::move(m_rows));
 }
 
 int CShellListModel::rowCount(const QModelIndex& parent) const
@@ -111,19 +112,13 @@ void CShellListModel::DeleteAllRows()
     if (m_rowsFrozen)
         return;
     ++m_reorderCount;
+    ++m_removalCount;
     beginResetModel();
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();
     m_selectedCount = 0;
     endResetModel();
-    // Freeing a large folder's rows takes a noticeable while: a helper thread does it while the window goes on.
-    // Nothing else refers to the records any more.
-    constexpr size_t kFewestRowsFreedAside = 10'000;
-    if (rows.size() < kFewestRowsFreedAside)
-        return;
-    if (m_disposal.joinable())
-        m_disposal.join();
-    m_disposal = std::thread([rows = std::move(rows)]() mutable { rows.clear(); });
+    DisposeRows(std::move(rows));
 }
 
 bool CShellListModel::DeleteRow(int row)
@@ -131,6 +126,7 @@ bool CShellListModel::DeleteRow(int row)
     if (!IsValidRow(row) || m_rowsFrozen)
         return false;
     ++m_reorderCount;
+    ++m_removalCount;
     beginRemoveRows({}, row, row);
     if (m_rows[size_t(row)]->selected)
         --m_selectedCount;

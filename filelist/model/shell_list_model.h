@@ -4,6 +4,7 @@
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
 #include "list_sort_keys.h"
+#include "row_facts_reader.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -176,7 +176,10 @@ public:
     void SetSortFoldersWithFiles(bool on) { m_foldersWithFiles = on; }
     bool GetSortFoldersWithFiles() const { return m_foldersWithFiles; }
     ListSortSettings GetSortSettings() const;
+    // Sorts now, or, on a column of facts or Item Dates that many rows have not read yet, once a thread of its
+    // own has read them; the window goes on meanwhile.
     void SortItems();
+    bool IsReadingFacts() const { return m_readingFacts; }
     void ShuffleRows();
     // Puts row order[i] at row i; nothing unless the order holds every row once.
     void ApplyRowOrder(const std::vector<int>& order);
@@ -219,6 +222,8 @@ signals:
 
 private:
     std::vector<int> SortedOrder();
+    // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
+    bool ReadFactsAside();
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.
@@ -230,7 +235,7 @@ private:
     void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
-    void RemoveRowsByFlags(const std::vector<char>& remove);
+    void RemoveRowsByFlags(const std::vector<char>& remove, int count);
     // The folder path of the row before, which rows of one folder share.
     struct FolderPathMemo {
         QByteArray folderPidl;
@@ -243,7 +248,8 @@ private:
     int m_selectedCount = 0;
     bool m_rowsFrozen = false;
     int m_reorderCount = 0;
-    std::thread m_disposal;  // frees the rows that DeleteAllRows took out
+    int m_removalCount = 0;  // records freed: those a read aside saw may be gone
+    bool m_readingFacts = false;
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;
@@ -273,6 +279,8 @@ private:
     ITemplateExpander* m_templateExpander = nullptr;
     IListWarningSink* m_warningSink = nullptr;
     IItemDateSource* m_itemDateSource = nullptr;
+    // Last: a running read ends before anything it answers to goes.
+    RowFactsReader m_factsReader;
 };
 
 // Holds one batch of cell updates for its lifetime.
@@ -302,6 +310,6 @@ int CShellListModel::RemoveRowsWhere(RemovePredicate remove, StopPredicate stop)
             ++count;
         }
     }
-    RemoveRowsByFlags(flags);
+    RemoveRowsByFlags(flags, count);
     return count;
 }

@@ -36,19 +36,10 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
 {
     if (!m_extractFileProperties || (record.extras && record.extras->itemDateLoaded))
         return;
-    ListItemExtras& extras = record.Extras();
-    extras.itemDateLoaded = true;
-    QString text;
-    const QString path = record.FolderPath().endsWith(u'/') ? record.FolderPath() + record.name
-                                                            : record.FolderPath() + u'/' + record.name;
-    if (m_itemDateSource && m_itemDateSource->ReadItemDateText(path, text)) {
-        extras.itemDateText = text;
-        const std::optional<int64_t> seconds = ParsePropertyDateText(text);
-        extras.itemDate = seconds ? QDateTime::fromSecsSinceEpoch(*seconds) : QDateTime();
-    } else {
-        extras.itemDateText.clear();
-        extras.itemDate = QDateTime();
-    }
+    if (m_itemDateSource)
+        SetItemDate(record, ReadItemDate(*m_itemDateSource, record));
+    else
+        SetItemDate(record, {});
 }
 
 const QString& CShellListModel::LoadCustomText(int row) const

@@ -2,10 +2,12 @@
 
 #include "engine/text/case_mapping.h"
 #include "new_name_rules.h"
+#include "row_disposal.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 
 void CShellListModel::SetSelected(ListItemData& record, bool selected)
 {
@@ -216,8 +218,13 @@ int CShellListModel::RemoveUnchangedRows()
     return RemoveRowsWhere([](const ListItemData& record) { return !record.IsChanged(); }, [] { return false; });
 }
 
-void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
+void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove, int count)
 {
+    // Every row: one reset, and the rows freed aside.
+    if (count > 0 && size_t(count) == m_rows.size()) {
+        DeleteAllRows();
+        return;
+    }
     // Few ranges: remove them bottom-up, which keeps the view's scroll place and selection. Many ranges:
     // one compaction pass, since each removal notification costs the views a pass of their own.
     constexpr int kMostRangesRemovedSingly = 32;
@@ -233,25 +240,34 @@ void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove)
     if (ranges.empty())
         return;
     ++m_reorderCount;
+    ++m_removalCount;
 
     for (size_t row = 0; row < remove.size(); ++row) {
         if (remove[row] && m_rows[row]->selected)
             --m_selectedCount;
     }
+    std::vector<RowPointer> removed;
+    removed.reserve(size_t(count));
     if (ranges.size() <= size_t(kMostRangesRemovedSingly)) {
         for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
+            const auto first = m_rows.begin() + range->first;
+            const auto end = m_rows.begin() + range->second + 1;
             beginRemoveRows({}, range->first, range->second);
-            m_rows.erase(m_rows.begin() + range->first, m_rows.begin() + range->second + 1);
+            std::move(first, end, std::back_inserter(removed));
+            m_rows.erase(first, end);
             endRemoveRows();
         }
-        return;
+    } else {
+        beginResetModel();
+        size_t kept = 0;
+        for (size_t row = 0; row < m_rows.size(); ++row) {
+            if (remove[row])
+                removed.push_back(std::move(m_rows[row]));
+            else
+                m_rows[kept++] = std::move(m_rows[row]);
+        }
+        m_rows.resize(kept);
+        endResetModel();
     }
-    beginResetModel();
-    size_t kept = 0;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (!remove[row])
-            m_rows[kept++] = std::move(m_rows[row]);
-    }
-    m_rows.resize(kept);
-    endResetModel();
+    DisposeRows(std::move(removed));
 }

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Below this, reading the facts where the sort runs costs less than a turn of the event loop.
+constexpr size_t kFewestRowsReadAside = 2'000;
+
 std::vector<int> ShuffledOrder(size_t count)
 {
     std::vector<int> order(count);
@@ -76,9 +79,63 @@ std::vector<int> CShellListModel::SortedOrder()
 
 void CShellListModel::SortItems()
 {
-    if (m_rowsFrozen)
+    if (m_rowsFrozen || (!m_randomOrder && ReadFactsAside()))
         return;
     ApplyRowOrder(m_randomOrder ? ShuffledOrder(m_rows.size()) : SortedOrder());
+}
+
+bool CShellListModel::ReadFactsAside()
+{
+    const bool dates = m_sortColumn == ColItemDate && m_extractFileProperties && m_itemDateSource;
+    if (!IsFactsColumn(m_sortColumn) && !dates)
+        return false;
+    if (m_readingFacts)
+        return true;
+    const auto unread = [dates](const ListItemData& record) {
+        return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
+    };
+    std::vector<ListItemData*> records;
+    for (const RowPointer& record : m_rows) {
+        if (unread(*record))
+            records.push_back(record.get());
+    }
+    if (records.size() < kFewestRowsReadAside)
+        return false;
+    // Copies share their texts with the rows; the reader's thread works out the paths.
+    std::vector<ListItemData> items;
+    items.reserve(records.size());
+    for (const ListItemData* record : records)
+        items.emplace_back(*record);
+    m_readingFacts = true;
+    const int removals = m_removalCount;
+    // Rows removed meanwhile may have taken these records with them: the answers wait for another read.
+    const auto finish = [this, records, removals, unread](const auto& answers, auto apply) {
+        m_readingFacts = false;
+        if (removals == m_removalCount) {
+            for (size_t item = 0; item < records.size(); ++item) {
+                if (unread(*records[item]))
+                    apply(*records[item], answers[item]);
+            }
+        }
+        SortItems();
+    };
+    if (dates) {
+        m_factsReader.StartItemDates(
+            std::move(items), *m_itemDateSource, [this, finish](std::vector<ItemDateAnswer> read) {
+                QMetaObject::invokeMethod(
+                    this, [finish, read = std::move(read)] { finish(read, SetItemDate); }, Qt::QueuedConnection);
+            });
+    } else {
+        m_factsReader.Start(std::move(items), [this, finish](std::vector<ItemProbe> read) {
+            QMetaObject::invokeMethod(
+                this,
+                [finish, read = std::move(read)] {
+                    finish(read, [](ListItemData& record, const ItemProbe& probe) { record.SetFacts(probe); });
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    return true;
 }
 
 void CShellListModel::ApplyRowOrder(const std::vector<int>& order)

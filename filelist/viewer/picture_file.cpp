@@ -50,7 +50,7 @@ QStringList CPictureFile::Candidates(const QString& path)
     return candidates;
 }
 
-bool CPictureFile::Load(const QString& path)
+bool CPictureFile::Load(const QString& path, const QSize& largest)
 {
     // An empty path would try ".bmp" and its kin in the working folder.
     if (path.isEmpty()) {
@@ -60,12 +60,12 @@ bool CPictureFile::Load(const QString& path)
     bool loaded = false;
     for (const QString& candidate : Candidates(path)) {
         if (ExistsAsFile(candidate))
-            loaded = LoadFile(candidate);
+            loaded = LoadFile(candidate, largest);
     }
     return loaded;
 }
 
-bool CPictureFile::LoadFile(const QString& path)
+bool CPictureFile::LoadFile(const QString& path, const QSize& largest)
 {
     Clear();
     QByteArray bytes;
@@ -75,16 +75,17 @@ bool CPictureFile::LoadFile(const QString& path)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
-        if (reader.format() != "jpeg")
-            return false;
-        reader.setScaledSize(size.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio));
-    }
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels && reader.format() != "jpeg")
+        return false;
+    const QSize shown(kMaxShownSide, kMaxShownSide);
+    const QSize bound = largest.isValid() ? largest.boundedTo(shown) : shown;
+    if (size.isValid() && (size.width() > bound.width() || size.height() > bound.height()))
+        reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     if (image.isNull())
         return false;
-    if (image.width() > kMaxShownSide || image.height() > kMaxShownSide)
-        image = image.scaled(kMaxShownSide, kMaxShownSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (image.width() > bound.width() || image.height() > bound.height())
+        image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_image = image;
     return true;
 }

@@ -13,13 +13,14 @@ public:
     static QStringList Candidates(const QString& path);
 
     // The result of the last candidate that exists; false when none does. The previous picture is
-    // gone either way once a candidate is tried.
-    bool Load(const QString& path);
+    // gone either way once a candidate is tried. A picture larger than `largest` is decoded at that size
+    // (its shape kept), which for JPEG skips the detail that would only be thrown away.
+    bool Load(const QString& path, const QSize& largest = {});
     const QImage& Image() const { return m_image; }
     void Clear() { m_image = QImage(); }
 
 private:
-    bool LoadFile(const QString& path);
+    bool LoadFile(const QString& path, const QSize& largest);
 
     QImage m_image;
 };

@@ -1,11 +1,13 @@
 #include "picture_viewer.h"
 
+#include "picture_file.h"
 #include "platform/profile_store.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +49,8 @@ CPictureViewer::CPictureViewer(ProfileStore& profile)
                            | Qt::WindowStaysOnTopHint),
       m_profile(profile), m_frame(new PictureFrame(this))
 {
+    // One picture at a time: a request not yet started is replaced by the next one.
+    m_decoder.setMaxThreadCount(1);
     setWindowTitle(QStringLiteral("查看器"));
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
@@ -57,6 +61,9 @@ CPictureViewer::CPictureViewer(ProfileStore& profile)
 
 CPictureViewer::~CPictureViewer()
 {
+    // A running read posts to this window: it ends first.
+    m_decoder.clear();
+    m_decoder.waitForDone();
     if (m_created)
         SavePlacement();
 }
@@ -90,11 +97,37 @@ void CPictureViewer::ShowFile(const QString& path)
 {
     m_currentPath = path;
     m_loaded = false;
+    m_reading = false;
+    const uint64_t request = ++m_request;
     if (!m_active)
         return;
-    m_loaded = m_picture.Load(path);
-    m_frame->SetImage(m_loaded ? &m_picture.Image() : nullptr);
-    setWindowTitle(m_loaded ? path : QStringLiteral("无图片!"));
+    m_decoder.clear();
+    // An empty path (a folder or several rows) reads nothing.
+    if (path.isEmpty()) {
+        TakePicture(request, QImage());
+        return;
+    }
+    // Never decoded larger than the window can grow.
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize largest = shownOn ? shownOn->availableSize() : QSize();
+    m_reading = true;
+    m_decoder.start([this, request, path, largest] {
+        CPictureFile picture;
+        picture.Load(path, largest);
+        QMetaObject::invokeMethod(
+            this, [this, request, image = picture.Image()] { TakePicture(request, image); }, Qt::QueuedConnection);
+    });
+}
+
+void CPictureViewer::TakePicture(uint64_t request, const QImage& image)
+{
+    if (request != m_request)
+        return;
+    m_reading = false;
+    m_loaded = !image.isNull();
+    m_image = image;
+    m_frame->SetImage(m_loaded ? &m_image : nullptr);
+    setWindowTitle(m_loaded ? m_currentPath : QStringLiteral("无图片!"));
 }
 
 void CPictureViewer::closeEvent(QCloseEvent* event)

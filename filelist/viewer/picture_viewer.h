@@ -1,9 +1,11 @@
 #pragma once
 
-#include "picture_file.h"
-
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
+#include <QThreadPool>
+
+#include <cstdint>
 
 class ProfileStore;
 class QCloseEvent;
@@ -23,7 +25,9 @@ private:
 };
 
 // A small always-on-top window that shows the picture file of the one selected list row. Its window
-// appears on the first activation and then stays; closing it only switches it off.
+// appears on the first activation and then stays; closing it only switches it off. Pictures are read and
+// decoded on a thread of their own, so a large photo never holds the window: the newest request wins, and
+// a picture that arrives after a later request is dropped.
 class CPictureViewer : public QDialog {
     Q_OBJECT
 
@@ -35,7 +39,10 @@ public:
     bool IsActive() const { return m_active; }
     // While inactive, only remembers the path for the next activation.
     void ShowFile(const QString& path);
+    // The picture of the current path is shown (false while it is still being read).
     bool IsLoaded() const { return m_loaded; }
+    // The picture of the current path is still being read.
+    bool IsReading() const { return m_reading; }
     QString CurrentPath() const { return m_currentPath; }
 
 signals:
@@ -52,12 +59,16 @@ protected:
 private:
     void CreateWindow();
     void SavePlacement();
+    void TakePicture(uint64_t request, const QImage& image);
 
     ProfileStore& m_profile;
     bool m_active = false;
     bool m_loaded = false;
+    bool m_reading = false;
     bool m_created = false;
     QString m_currentPath;
-    CPictureFile m_picture;
+    QImage m_image;
     PictureFrame* m_frame;
+    uint64_t m_request = 0;  // the newest request; a picture read for an older one is dropped
+    QThreadPool m_decoder;
 };

@@ -111,20 +111,44 @@ TEST(ListRowOperations, DoneStatusTextFollowsTheRow)
 
 TEST(ListRowOperations, RemovalInFewAndManyRanges)
 {
-    for (int step : {2, 400}) {
+    // Enough rows that the removed ones are freed on the disposal thread.
+    constexpr int kRows = 20'000;
+    for (int step : {2, 4000}) {
         CShellListModel list;
         std::vector<std::unique_ptr<ListItemData>> rows;
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < kRows; ++i)
             rows.push_back(MakeRow(QString::number(i)));
         list.AppendRows(std::move(rows));
-        for (int i = 0; i < 1000; i += step)
+        for (int i = 0; i < kRows; i += step)
             list.SelectRow(i);
         const int selected = list.GetSelectedCount();
-        EXPECT_EQ(list.RemoveUnselectedRows(), 1000 - selected);
+        EXPECT_EQ(list.RemoveUnselectedRows(), kRows - selected);
         EXPECT_EQ(list.GetRowCount(), selected);
         EXPECT_EQ(list.GetSelectedCount(), selected);
         EXPECT_EQ(list.GetItemName(1), QString::number(step));
     }
+}
+
+TEST(ListRowOperations, RemovingEveryRowEmptiesTheListAtOnce)
+{
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int i = 0; i < 20'000; ++i)
+        rows.push_back(MakeRow(QString::number(i)));
+    list.AppendRows(std::move(rows));
+    list.SelectAllRows(true);
+    int resets = 0;
+    int removals = 0;
+    QObject::connect(&list, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, [&removals] { ++removals; });
+    EXPECT_EQ(list.RemoveSelectedRows(), 20'000);
+    EXPECT_EQ(list.GetRowCount(), 0);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(removals, 0);
+    // The list goes on as before, and its rows at its end are freed aside as well.
+    AddRows(list, {{"a.txt", false}});
+    EXPECT_EQ(RowNames(list), QStringList {"a.txt"});
 }
 
 TEST(ListRowOperations, ShowOnlyChangedRows)

@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"a.txt", "c.txt"},
                  {}},
+        KeyCase {
+            "DeleteWithEveryRowSelectedEmptiesTheList", kCommandRemoveSelected, kAll, Qt::Key_Delete, {}, true, {}, {}},
         KeyCase {"SelectAll", kCommandSelectAll, {}, Qt::Key_A, kCtrl, false, kAll, kAll},
         KeyCase {"SelectNone", kCommandSelectNone, {"a.txt", "b.txt"}, Qt::Key_D, kCtrl, false, kAll, {}},
         KeyCase {"InvertSelection",

@@ -516,6 +516,8 @@ TEST_F(ListCommandsTest, PictureViewerFollowsTheSelection)
     QTest::keyClick(&List(), Qt::Key_W, Qt::ControlModifier);
     ASSERT_TRUE(viewer.IsActive());
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, RowCentre(RowOf(QStringLiteral("photo.jpg"))));
+    // Read on a thread of its own: the window goes on meanwhile.
+    ASSERT_TRUE(WaitUntil([&viewer] { return !viewer.IsReading(); }));
     EXPECT_TRUE(viewer.IsLoaded());
     EXPECT_EQ(viewer.windowTitle(), FilePath(QStringLiteral("photo.jpg")));
 
@@ -531,6 +533,9 @@ TEST_F(ListCommandsTest, PictureViewerFollowsTheSelection)
     EXPECT_FALSE(viewer.IsLoaded());
     EXPECT_EQ(viewer.windowTitle(), QStringLiteral("无图片!"));
 
+    // The viewer came up on top while its picture was read: the person goes back to the main window.
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(&List(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_FALSE(viewer.IsActive());
     EXPECT_FALSE(viewer.isVisible());

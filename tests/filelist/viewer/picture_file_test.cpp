@@ -90,6 +90,22 @@ TEST_F(PictureFileTest, BrokenAndHostileFilesLoadNothing)
     }
 }
 
+TEST_F(PictureFileTest, LargePicturesAreReadAtTheSizeAsked)
+{
+    QImage wide(1200, 600, QImage::Format_RGB32);
+    wide.fill(QColor(200, 60, 20));
+    for (const char* format : {"JPG", "BMP"}) {
+        const QString name = QStringLiteral("wide.") + QString::fromLatin1(format).toLower();
+        ASSERT_TRUE(wide.save(Path(name), format));
+        ASSERT_TRUE(m_picture.Load(Path(name), QSize(300, 300))) << format;
+        EXPECT_EQ(m_picture.Image().size(), QSize(300, 150)) << format;
+        // Never enlarged, and never larger than a window could show.
+        ASSERT_TRUE(m_picture.Load(Path(name), QSize(5000, 5000))) << format;
+        EXPECT_EQ(m_picture.Image().size(), QSize(1200, 600)) << format;
+        EXPECT_NEAR(m_picture.Image().pixelColor(600, 300).red(), 200, 8) << format;
+    }
+}
+
 TEST_F(PictureFileTest, HugeDimensionsAreRefused)
 {
     // A BMP header that claims 60,000 x 60,000 pixels of 24 bits over a few bytes of data.

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "list_item_data.h"
+
+#include <memory>
+#include <vector>
+
+// Frees rows that nothing refers to any more: a large set on a thread of its own, so that neither a new
+// listing, a removal nor closing the window waits for the allocator; a small one at once. Sets are freed in
+// the order given; the process waits for those still queued only when it ends.
+void DisposeRows(std::vector<std::unique_ptr<ListItemData>> rows);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "list_host_interfaces.h"
+#include "list_item_data.h"
+#include "listing/item_probe.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
+// An item's Item Date as its source tells it; an invalid date when the text names none.
+struct ItemDateAnswer {
+    bool found = false;
+    QString text;
+    QDateTime date;
+};
+ItemDateAnswer ReadItemDate(IItemDateSource& source, const ListItemData& record);
+void SetItemDate(ListItemData& record, const ItemDateAnswer& answer);
+
+// Reads the size, times and attributes of many items on a thread of its own, so that the first sort of a
+// large list on such a column leaves the window free while the disk answers. It touches no row: it reads
+// copies, and the caller applies the answers on its own thread. Destroying the reader cancels a
+// running read and waits for it; a cancelled read gives no answer.
+class RowFactsReader {
+public:
+    using Done = std::function<void(std::vector<ItemProbe>)>;
+    using DatesDone = std::function<void(std::vector<ItemDateAnswer>)>;
+
+    RowFactsReader() = default;
+    ~RowFactsReader();
+    RowFactsReader(const RowFactsReader&) = delete;
+    RowFactsReader& operator=(const RowFactsReader&) = delete;
+
+    // Calls done with the answers, in the order of the items, on the reader's thread. The caller starts no
+    // read before the last one has answered.
+    void Start(std::vector<ListItemData> items, Done done);
+    // The same for the Item Dates, from a source that answers on any thread.
+    void StartItemDates(std::vector<ListItemData> items, IItemDateSource& source, DatesDone done);
+
+private:
+    void Run(std::function<void()> job);
+
+    std::atomic<bool> m_cancel {false};
+    std::thread m_thread;
+};

@@ -1,0 +1,123 @@
+// Sorting a list too large to read its facts while the window waits, through the real window.
+
+#include "main_window_fixture.h"
+
+#include "filelist/model/list_column.h"
+#include "filelist/shell_list_ctrl.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Enough rows that the list reads their facts on a thread of its own.
+constexpr int kFiles = 2'100;
+constexpr time_t kFirstTime = 1'500'000'000;
+
+// Sizes and times are permutations of the row numbers, each in another order than the names.
+int SizeOf(int file)
+{
+    return (file * 37) % kFiles;
+}
+
+int MinuteOf(int file)
+{
+    return (file * 53) % kFiles;
+}
+
+QString NameOf(int file)
+{
+    return QStringLiteral("f_%1.bin").arg(file, 4, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+class ListSortingTest : public MainWindowTest {
+protected:
+    void CreateFiles()
+    {
+        for (int file = 0; file < kFiles; ++file) {
+            QFile out(FilePath(NameOf(file)));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(SizeOf(file), 'x'));
+            out.close();
+            const timespec times[2] = {{kFirstTime, 0}, {kFirstTime + 60 * time_t(MinuteOf(file)), 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(out.fileName()).constData(), times, 0), 0);
+        }
+    }
+
+    CShellListModel& Model() { return m_window->ListCtrl().Model(); }
+
+    QStringList OrderedNames()
+    {
+        QStringList names;
+        for (int row = 0; row < Model().GetRowCount(); ++row)
+            names << Model().GetItemName(row);
+        return names;
+    }
+
+    // The files whose number passes, ordered by key.
+    static QStringList NamesBy(int (*key)(int), bool (*kept)(int))
+    {
+        std::vector<int> files;
+        for (int file = 0; file < kFiles; ++file) {
+            if (kept(file))
+                files.push_back(file);
+        }
+        std::sort(files.begin(), files.end(), [key](int a, int b) { return key(a) < key(b); });
+        QStringList names;
+        for (const int file : files)
+            names << NameOf(file);
+        return names;
+    }
+};
+
+// The first sort on a column of facts or Item Dates the listing left unread orders every row by them, and a removal of
+// rows while they are read leaves the rest ordered, never a freed row touched.
+TEST_F(ListSortingTest, FirstSortOnUnreadValuesOrdersEveryRow)
+{
+    struct Case {
+        const char* name;
+        int column;
+        int (*key)(int);
+        bool removeOdd;  // the odd files are removed right after the sort starts
+        bool properties = false;  // file properties on: a text file's Item Date is its modified time
+    };
+    const Case cases[] = {
+        {"Size", ColSize, SizeOf, false},
+        {"Modified", ColModified, MinuteOf, false},
+        {"Size, rows removed meanwhile", ColSize, SizeOf, true},
+        {"Item Date", ColItemDate, MinuteOf, false, true},
+        {"Item Date, rows removed meanwhile", ColItemDate, MinuteOf, true, true},
+    };
+    CreateFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePreference(QStringLiteral("Extract Windows File Properties"), c.properties ? 1 : 0);
+        CreateWindow();
+        m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+        ListFiles();
+        ASSERT_EQ(Model().GetRowCount(), kFiles);
+
+        m_window->ListCtrl().SetSortColumn(c.column, true, false, true);
+        ASSERT_TRUE(Model().IsReadingFacts()) << "the values are read aside";
+        if (c.removeOdd) {
+            for (int row = 0; row < Model().GetRowCount(); ++row) {
+                if (Model().GetItemName(row).mid(2, 4).toInt() % 2 == 1)
+                    Model().SelectRow(row);
+            }
+            AnswerNextMessageBox(0);
+            QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Delete);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !Model().IsReadingFacts(); }));
+        const auto all = [](int) { return true; };
+        const auto even = [](int file) { return file % 2 == 0; };
+        EXPECT_EQ(OrderedNames(), NamesBy(c.key, c.removeOdd ? +even : +all));
+        CloseWindow();
+    }
+}
