@@ -91,6 +91,7 @@ void CShellListCtrl::SetupColumns(ProfileStore* profile)
     std::vector<int> order = GetColumnOrderArray();
     if (profile) {
         std::vector<int> stored;
+        stored.reserve(order.size());
         for (int position = 0; position < int(order.size()); ++position)
             stored.push_back(int(profile->integer(kLayoutSection, OrderKey(position), order[size_t(position)])));
         // An order that is not a permutation of the columns would lose some of them: keep the default.

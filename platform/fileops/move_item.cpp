@@ -166,7 +166,7 @@ PlatformStatus moveItemNow(const QByteArray& from, const QByteArray& to, Existin
 PlatformStatus moveItem(const QByteArray& from, const QByteArray& to, ExistingTarget existing, FolderHandles* folders,
                         CopiedSource* copied)
 {
-    const PlatformStatus status = moveItemNow(from, to, existing, folders, copied);
+    PlatformStatus status = moveItemNow(from, to, existing, folders, copied);
     if (folders && status.ok()) {
         folders->ForgetUnder(from);
         folders->ForgetUnder(to);
