@@ -109,6 +109,17 @@ protected:
     {
         ASSERT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
     }
+    // 300 files listed and selected with the prefix "new-" planned, and no box asked before a run.
+    void PrefixThreeHundredFilesWithoutBoxes()
+    {
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+        CreateNumberedFiles(300);
+        CreateWindow();
+        ListAndSelect(m_files.path());
+        m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+        WaitForPreview();
+    }
     void UseScript(const QString& script)
     {
         FavouriteSetup setup = m_window->CurrentSetup();
@@ -183,13 +194,7 @@ TEST_F(WindowLongRunTest, KeystrokeDuringAPreviewStartsItOver)
 
 TEST_F(WindowLongRunTest, ClosingDuringAWalkEndsItAndALaterRunRenamesTheRest)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateNumberedFiles(300);
-    CreateWindow();
-    ListAndSelect(m_files.path());
-    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
-    WaitForPreview();
+    PrefixThreeHundredFilesWithoutBoxes();
 
     const ModalBoxWatcher boxes;
     bool closedDuringWalk = false;
@@ -215,13 +220,7 @@ TEST_F(WindowLongRunTest, ClosingDuringAWalkEndsItAndALaterRunRenamesTheRest)
 
 TEST_F(WindowLongRunTest, EscapeEndsAWalk)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateNumberedFiles(300);
-    CreateWindow();
-    ListAndSelect(m_files.path());
-    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
-    WaitForPreview();
+    PrefixThreeHundredFilesWithoutBoxes();
 
     const ModalBoxWatcher boxes;
     QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
@@ -239,13 +238,7 @@ TEST_F(WindowLongRunTest, EscapeEndsAWalk)
 // the undo list, and a second Undo finishes the work.
 TEST_F(WindowLongRunTest, EscapeStopsAnUndoAndTheNextUndoFinishesIt)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    CreateNumberedFiles(300);
-    CreateWindow();
-    ListAndSelect(m_files.path());
-    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
-    WaitForPreview();
+    PrefixThreeHundredFilesWithoutBoxes();
     m_window->RunRename(false, false);
     ASSERT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), 300);
 
