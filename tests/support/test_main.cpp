@@ -3,15 +3,56 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
-// Every folder the program would use in the home folder lives in one temporary folder, so no test
-// reads or writes the user's profile, preferences, trash or caches.
-bool UsePrivateHome(const QTemporaryDir& home)
+// A test program's own home and temporary folder, removed name by name as bytes when it ends:
+// QTemporaryDir cannot remove the names that are not UTF-8, which the tests make on purpose.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        const char* parent = std::getenv("TMPDIR");
+        QByteArray pattern = (parent && *parent ? QByteArray(parent) : QByteArray("/tmp")) + "/qmk-test-XXXXXX";
+        // Passable by others: some tests act as an unprivileged user in their temporary folders.
+        if (::mkdtemp(pattern.data()) && ::chmod(pattern.constData(), 0711) == 0)
+            m_path = pattern;
+    }
+    ~PrivateFolder()
+    {
+        if (m_path.isEmpty())
+            return;
+        // Depth first, never into another mount: a test's leftover mount point stays behind, not its contents.
+        ::nftw(
+            m_path.constData(),
+            [](const char* path, const struct stat*, int, FTW*) {
+                ::remove(path);
+                return 0;
+            },
+            64, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString filePath(const QString& name) const { return QFile::decodeName(m_path) + QLatin1Char('/') + name; }
+
+private:
+    QByteArray m_path;
+};
+
+// Every folder the program would use in the home folder, and every temporary folder, lives in one private
+// folder, so no test reads or writes the user's profile, preferences, trash or caches, or leaves files behind.
+bool UsePrivateHome(const PrivateFolder& home)
 {
     if (!home.isValid())
         return false;
@@ -28,6 +69,7 @@ bool UsePrivateHome(const QTemporaryDir& home)
     // the desktop applications a test sees are only its own.
     QFile::link(QStringLiteral("/usr/share/mime"), home.filePath(QStringLiteral("system/mime")));
     set("XDG_CACHE_HOME", "cache");
+    set("TMPDIR", "tmp");
     for (const char* variable : {"QMK_CONFIG_DIR", "QMK_DATA_DIR", "QMK_DOCUMENTS_DIR", "QMK_RUNTIME_DIR"})
         set(variable, variable);
     // The folder tree sees "/" alone, never the machine's mounts, one of which may not answer.
@@ -48,7 +90,7 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("LANG", "en_US.UTF-8");
     qputenv("TZ", "UTC");
-    QTemporaryDir home;
+    const PrivateFolder home;
     if (!UsePrivateHome(home))
         return 1;
     QApplication application(argc, argv);
