@@ -1,8 +1,8 @@
 #include "shellext/main_program_launch.h"
 
 #include "engine/text/command_line_arguments.h"
+#include "platform/detached_process.h"
 #include "platform/name_bytes.h"
-#include "shellext/detached_process.h"
 #include "shellext/message_box.h"
 
 #include <climits>

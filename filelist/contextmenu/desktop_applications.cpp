@@ -1,6 +1,7 @@
 #include "desktop_applications.h"
 
 #include "platform/app_paths.h"
+#include "platform/detached_process.h"
 #include "platform/file_read.h"
 #include "platform/name_bytes.h"
 
@@ -12,11 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -159,38 +155,6 @@ QStringList ExpandArgument(const QString& argument, const QStringList& paths, co
     return text.isEmpty() && argument.startsWith(QLatin1Char('%')) ? QStringList() : QStringList {text};
 }
 
-// Each argument goes with its own bytes: QProcess would hand a name that is not UTF-8 on as other bytes.
-bool StartDetached(const QStringList& command, const QByteArray& folder)
-{
-    std::vector<QByteArray> arguments;
-    arguments.reserve(size_t(command.size()));
-    for (const QString& argument : command)
-        arguments.push_back(NameBytes(argument));
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t child = 0;
-    const int error = posix_spawnp(&child, argv.front(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return false;
-    // Nobody waits for the application; its end is collected so that it leaves no zombie.
-    std::thread([child] {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
-    }).detach();
-    return true;
-}
-
 }  // namespace
 
 std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType, int limit)
@@ -247,11 +211,16 @@ std::vector<QStringList> ExpandExecLine(const QString& exec, const QStringList& 
     return commands;
 }
 
-bool LaunchApplication(const DesktopApplication& application, const QStringList& paths)
+int LaunchApplication(const DesktopApplication& application, const QStringList& paths)
 {
-    const QByteArray home = NameBytes(AppPaths::homeFolder());
-    bool started = false;
-    for (const QStringList& command : ExpandExecLine(application.exec, paths))
-        started = StartDetached(command, home) || started;
-    return started;
+    const std::vector<QStringList> commands = ExpandExecLine(application.exec, paths);
+    if (commands.empty())
+        return EINVAL;
+    int firstError = 0;
+    for (const QStringList& command : commands) {
+        const int error = StartDetachedProcess(command.first(), command.mid(1), AppPaths::homeFolder());
+        if (firstError == 0)
+            firstError = error;
+    }
+    return firstError;
 }

@@ -22,5 +22,7 @@ std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType,
 // follows the desktop entry rules; no shell is involved. Empty for an Exec value that does not parse.
 std::vector<QStringList> ExpandExecLine(const QString& exec, const QStringList& paths);
 
-// Starts the application on the paths, detached; false when nothing could be started.
-bool LaunchApplication(const DesktopApplication& application, const QStringList& paths);
+// Starts the application on the paths, detached, in the home folder. 0 when every command it takes
+// started, else the errno value of the first start that failed, as StartDetachedProcess gives it
+// (EINVAL for an Exec value that does not parse).
+int LaunchApplication(const DesktopApplication& application, const QStringList& paths);

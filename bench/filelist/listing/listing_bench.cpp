@@ -2,13 +2,17 @@
 // the same tree, both with a warm cache. The listing reads no size, time or attribute that only a column
 // shows; the list reads those for the rows that show them. The stored-attribute reads that leaving hidden items
 // out needs are timed alone too, as the least such a listing can cost. Usage: listing_bench [tree folder]; the
-// tree is made once.
+// tree is made once. The program's own case is timed too: the rows go into the window's list view (shown
+// offscreen) with the default sort, until the sorted first page has been painted; the same without the sort
+// tells what the view costs alone.
 
+#include "app/settings/preference_set.h"
 #include "filelist/model/listing/shell_listing.h"
 #include "filelist/model/shell_list_model.h"
+#include "filelist/shell_list_ctrl.h"
 #include "platform/file_attributes.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,11 +110,29 @@ double AttributeReadsMilliseconds(const QString& root)
     return CpuMilliseconds(RUSAGE_SELF) - cpuBefore;
 }
 
+enum class Target { Model, View, SortedView };
+
+// The list as the window sets it up with the default preferences: its columns, the sort on name ascending.
+void SetUpLikeTheWindow(CShellListCtrl& view, bool sorted)
+{
+    const PreferenceSet defaults;
+    view.SetupColumns(nullptr);
+    view.Model().SetGroupAffected(defaults.groupAffectedFiles != 0);
+    view.Model().SetLogicalSort(defaults.logicalSorting != 0);
+    view.Model().SetSortFoldersWithFiles(defaults.sortFoldersWithFiles != 0);
+    if (sorted)
+        view.SetSortColumn(defaults.sortColumn, defaults.sortDir == 1, false, false);
+    view.resize(1200, 800);
+    view.show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     const QString root =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + QStringLiteral("/qmk_listing_bench");
     if (!MakeTree(root)) {
@@ -139,10 +162,16 @@ int main(int argc, char** argv)
     };
     // Hidden items left out (the program's default) need each file's stored attributes; listed too, they
     // need no look at a plain file at all.
-    const auto timeListing = [&](bool hidden, int& rows) {
+    const auto timeListing = [&](bool hidden, Target target, int& rows) {
         Figures figures;
         for (int round = 0; round <= kRounds; ++round) {
-            CShellListModel list;
+            CShellListModel model;
+            std::optional<CShellListCtrl> view;
+            if (target != Target::Model) {
+                SetUpLikeTheWindow(view.emplace(), target == Target::SortedView);
+                QCoreApplication::processEvents();
+            }
+            CShellListModel& list = view ? view->Model() : model;
             CountingOwner owner;
             CShellListing listing(list, &owner);
             listing.SetFilter(QStringLiteral("*.jpg"), false, false, true, true, true, hidden, {}, {}, {}, {}, {},
@@ -154,6 +183,10 @@ int main(int argc, char** argv)
             while (!owner.finished)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             listing.CancelFill();
+            if (view) {
+                QCoreApplication::sendPostedEvents();
+                view->viewport()->repaint();
+            }
             if (round > 0) {
                 figures.wall.push_back(double(timer.nsecsElapsed()) / 1e6);
                 figures.cpu.push_back(CpuMilliseconds(RUSAGE_SELF) - cpuBefore);
@@ -163,8 +196,16 @@ int main(int argc, char** argv)
         return figures;
     };
     int rows = 0;
-    const Figures withoutHidden = timeListing(false, rows);
-    const Figures withHidden = timeListing(true, rows);
+    const Figures withoutHidden = timeListing(false, Target::Model, rows);
+    const Figures withHidden = timeListing(true, Target::Model, rows);
+    int viewRows = 0;
+    const Figures intoView = timeListing(false, Target::View, viewRows);
+    int sortedRows = 0;
+    const Figures intoSortedView = timeListing(false, Target::SortedView, sortedRows);
+    if (viewRows != rows || sortedRows != rows) {
+        std::fprintf(stderr, "the views got %d and %d rows, the model alone %d\n", viewRows, sortedRows, rows);
+        return 1;
+    }
 
     std::vector<double> readsCpu;
     for (int round = 0; round <= kRounds; ++round) {
@@ -177,8 +218,10 @@ int main(int argc, char** argv)
     std::printf("                          wall median   wall best    processor best   (goal: 1.5x of find)\n");
     std::printf("find -iname '*.jpg'       %8.1f ms   %8.1f ms   %8.1f ms\n", Median(findTimes), Best(findTimes),
                 Best(findCpu));
-    for (const auto& [label, figures] : {std::pair {"listing, hidden left out", &withoutHidden},
-                                         std::pair {"listing, hidden shown    ", &withHidden}}) {
+    for (const auto& [label, figures] :
+         {std::pair {"listing, hidden left out", &withoutHidden}, std::pair {"listing, hidden shown    ", &withHidden},
+          std::pair {"into the view, no sort   ", &intoView},
+          std::pair {"into the view, sorted    ", &intoSortedView}}) {
         std::printf("%s %8.1f ms   %8.1f ms   %8.1f ms\n", label, Median(figures->wall), Best(figures->wall),
                     Best(figures->cpu));
         std::printf("  / find                  %8.2fx     %8.2fx     %8.2fx\n",

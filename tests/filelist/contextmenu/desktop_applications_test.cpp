@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 void WriteText(const QString& path, const QByteArray& text)
@@ -47,11 +49,42 @@ TEST(DesktopApplicationsTest, ApplicationGetsEveryByteOfThePath)
     const QString script = folder.filePath(QStringLiteral("record.sh"));
     WriteText(script, "printf %s \"$1\" > \"$0.out\"\n");
     const QByteArray target = NameBytes(folder.path()) + "/caf\xe9 \"1\" | 2.txt";
-    ASSERT_TRUE(LaunchApplication({QStringLiteral("record.desktop"), QStringLiteral("Record"),
-                                   QStringLiteral("/bin/sh ") + script + QStringLiteral(" %f")},
-                                  {NameText(target)}));
+    ASSERT_EQ(LaunchApplication({QStringLiteral("record.desktop"), QStringLiteral("Record"),
+                                 QStringLiteral("/bin/sh ") + script + QStringLiteral(" %f")},
+                                {NameText(target)}),
+              0);
     EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(script + QStringLiteral(".out")) == target; }))
         << ReadFileBytes(script + QStringLiteral(".out")).toPercentEncoding().constData();
+}
+
+// A start that fails is told by its errno, as the shell extension's start of the main program is; a bare
+// program name is looked up in PATH, where a file that may not be run is told from none at all.
+TEST(DesktopApplicationsTest, AFailedStartIsReportedWithItsErrorNumber)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString tools = folder.filePath(QStringLiteral("tools"));
+    WriteText(tools + QStringLiteral("/qmk-runnable"), "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(tools + QStringLiteral("/qmk-runnable"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    WriteText(tools + QStringLiteral("/qmk-not-runnable"), "#!/bin/sh\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", NameBytes(tools) + ":/nonexistent");
+    struct Case {
+        QString exec;
+        int error;
+    };
+    for (const Case& c :
+         {Case {folder.filePath(QStringLiteral("missing")) + QStringLiteral(" %f"), ENOENT},
+          Case {folder.path() + QStringLiteral(" %f"), EACCES}, Case {QStringLiteral("qmk-no-such-program %f"), ENOENT},
+          Case {QStringLiteral("qmk-not-runnable %f"), EACCES}, Case {QStringLiteral("qmk-runnable %f"), 0},
+          Case {QStringLiteral("\"unclosed %f"), EINVAL}}) {
+        EXPECT_EQ(
+            LaunchApplication({QStringLiteral("x.desktop"), QStringLiteral("X"), c.exec}, {QStringLiteral("/a.jpg")}),
+            c.error)
+            << qPrintable(c.exec);
+    }
+    qputenv("PATH", path);
 }
 
 TEST(DesktopApplicationsTest, AssociationsComeFromTheCachesWithChineseNames)
