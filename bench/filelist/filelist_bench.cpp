@@ -120,6 +120,9 @@ void SortBench(benchmark::State& state, int column, bool logical)
     for (auto _ : state) {
         view.Model().SetSortState(column, ascending);
         view.Model().SortItems();
+        // A large list is ordered on a thread: the sort ends when its order has reached the rows.
+        while (view.Model().IsSorting())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ascending = !ascending;
     }
 }

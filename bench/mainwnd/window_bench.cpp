@@ -499,7 +499,7 @@ void PrintStall(const char* what, double ms)
 // A sort's new order has reached the list.
 bool SortDone(CQuillmarkDlg& dialog)
 {
-    return !dialog.ListCtrl().Model().IsReadingFacts();
+    return !dialog.ListCtrl().Model().IsSorting();
 }
 
 // Every column's first sort: the folder is listed afresh, sorted on another column, before each.

@@ -85,11 +85,13 @@ void ListSortKeys::Reserve(size_t count)
     case KeyKind::NaturalText:
     case KeyKind::ExactText:
         m_texts.reserve(count);
+        m_fields.reserve(count);
         break;
     case KeyKind::Unsigned:
         m_unsigned.reserve(count);
         break;
     case KeyKind::Date:
+        m_dates.reserve(count);
         m_dateValid.reserve(count);
         [[fallthrough]];
     case KeyKind::Signed:
@@ -98,20 +100,30 @@ void ListSortKeys::Reserve(size_t count)
     }
 }
 
-QString ListSortKeys::PrefixedText(const ListItemData& record) const
+const QString& ListSortKeys::KeyText(const ListItemData& record) const
+{
+    if (m_settings.column == ColNewName)
+        return record.newName;
+    if (m_settings.column == ColSubfolder)
+        return record.Subfolder();
+    if (m_settings.column == ColType)
+        return record.type;
+    return record.name;
+}
+
+uint32_t ListSortKeys::KeyPrefix(const ListItemData& record) const
+{
+    const uint32_t affected = m_settings.groupAffected && !record.nameChanged ? 0x0002 : 0x0001;
+    return affected << 16 | (record.isFolder || m_settings.foldersWithFiles ? 0x0001 : 0x00FF);
+}
+
+QString ListSortKeys::PrefixedText(uint32_t prefix, const QString& text)
 {
     QString key;
-    const QString* text = &record.name;
-    if (m_settings.column == ColNewName)
-        text = &record.newName;
-    else if (m_settings.column == ColSubfolder)
-        text = &record.Subfolder();
-    else if (m_settings.column == ColType)
-        text = &record.type;
-    key.reserve(text->size() + 2);
-    key.append(QChar(m_settings.groupAffected && !record.nameChanged ? 0x0002 : 0x0001));
-    key.append(QChar(record.isFolder || m_settings.foldersWithFiles ? 0x0001 : 0x00FF));
-    key.append(*text);
+    key.reserve(text.size() + 2);
+    key.append(QChar(char16_t(prefix >> 16)));
+    key.append(QChar(char16_t(prefix & 0xFFFF)));
+    key.append(text);
     return key;
 }
 
@@ -124,7 +136,8 @@ void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
     case ColSubfolder:
     case ColType:
     case ColLocation: {
-        QString key = m_settings.column == ColLocation ? record.NewLocation() : PrefixedText(record);
+        QString key =
+            m_settings.column == ColLocation ? record.NewLocation() : PrefixedText(KeyPrefix(record), KeyText(record));
         InsertAt(m_texts, row, m_kind == KeyKind::Text ? FoldCaseUnits(key) : std::move(key));
         break;
     }
@@ -151,6 +164,79 @@ void ListSortKeys::AppendDate(bool valid, int64_t msecs)
     ++m_count;
     m_dateValid.push_back(valid);
     m_signed.push_back(valid ? msecs : 0);
+}
+
+void ListSortKeys::AppendRecordFields(const ListItemData& record)
+{
+    ++m_count;
+    m_fieldsPending = true;
+    switch (m_settings.column) {
+    case ColName:
+    case ColNewName:
+    case ColSubfolder:
+    case ColType:
+        m_texts.push_back(KeyText(record));
+        m_fields.push_back(KeyPrefix(record));
+        break;
+    case ColLocation:
+        m_texts.push_back(record.NewLocation());
+        break;
+    case ColAttributes:
+        m_fields.push_back(record.attributes);
+        break;
+    case ColSize:
+        m_unsigned.push_back(record.size);
+        break;
+    default:
+        m_signed.push_back(NumberKey(record, m_settings.column));
+        break;
+    }
+}
+
+void ListSortKeys::AppendDate(const QDateTime& date)
+{
+    ++m_count;
+    m_fieldsPending = true;
+    m_dates.push_back(date);
+}
+
+void ListSortKeys::FormKeys()
+{
+    if (!m_fieldsPending)
+        return;
+    m_fieldsPending = false;
+    switch (m_settings.column) {
+    case ColName:
+    case ColNewName:
+    case ColSubfolder:
+    case ColType:
+        for (size_t row = 0; row < m_texts.size(); ++row)
+            m_texts[row] = PrefixedText(m_fields[row], m_texts[row]);
+        [[fallthrough]];
+    case ColLocation:
+        if (m_kind == KeyKind::Text) {
+            for (QString& text : m_texts)
+                text = FoldCaseUnits(text);
+        }
+        break;
+    case ColAttributes:
+        m_texts.reserve(m_fields.size());
+        for (const uint32_t attributes : m_fields)
+            m_texts.push_back(FoldCaseUnits(FormatAttributeLetters(attributes)));
+        break;
+    case ColItemDate:
+        m_dateValid.reserve(m_dates.size());
+        m_signed.reserve(m_dates.size());
+        for (const QDateTime& date : m_dates) {
+            m_dateValid.push_back(date.isValid());
+            m_signed.push_back(date.isValid() ? date.toMSecsSinceEpoch() : 0);
+        }
+        break;
+    default:
+        break;
+    }
+    m_fields = {};
+    m_dates = {};
 }
 
 std::vector<int> ListSortKeys::SortedOrder() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstddef>
@@ -22,6 +23,8 @@ struct ListSortSettings {
 // One sort key per row, in list order, compared by row index; ordered by a stable sort, so rows that compare
 // equal keep their order. Keys of the record's own fields can be built wherever the record is (the listing
 // worker builds them before it hands its rows over); Item Date and the on-demand cells come from the list.
+// The list can instead take the fields as they are, cheaply, and leave forming the keys to SortedOrder's
+// caller on another thread: the keys then share their texts and dates with the rows, never the rows.
 class ListSortKeys {
 public:
     explicit ListSortKeys(const ListSortSettings& settings);
@@ -33,6 +36,11 @@ public:
     void InsertRecordKey(size_t row, const ListItemData& record);
     void AppendCellText(const QString& text);
     void AppendDate(bool valid, int64_t msecs);
+    // The fields a record column's key is made of, or the Item Date, appended as they are for FormKeys.
+    void AppendRecordFields(const ListItemData& record);
+    void AppendDate(const QDateTime& date);
+    // Makes the keys of the fields appended as they are.
+    void FormKeys();
 
     // Row indices in sorted order.
     std::vector<int> SortedOrder() const;
@@ -40,7 +48,10 @@ public:
 private:
     enum class KeyKind { Text, NaturalText, ExactText, Unsigned, Signed, Date };
 
-    QString PrefixedText(const ListItemData& record) const;
+    const QString& KeyText(const ListItemData& record) const;
+    // The two characters ahead of a text key: affected rows first when grouped, folders ahead of files.
+    uint32_t KeyPrefix(const ListItemData& record) const;
+    static QString PrefixedText(uint32_t prefix, const QString& text);
     int Compare(size_t a, size_t b) const;
 
     ListSortSettings m_settings;
@@ -50,4 +61,8 @@ private:
     std::vector<uint64_t> m_unsigned;
     std::vector<int64_t> m_signed;
     std::vector<bool> m_dateValid;
+    // Fields appended as they are: the texts' two prefix characters (or attributes), and dates.
+    std::vector<uint32_t> m_fields;
+    std::vector<QDateTime> m_dates;
+    bool m_fieldsPending = false;
 };

@@ -11,10 +11,13 @@
 CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
 {
+    m_sortThread.setMaxThreadCount(1);
 }
 
 CShellListModel::~CShellListModel()
 {
+    m_sortThread.clear();
+    m_sortThread.waitForDone();
     // Closing with a large folder listed: the window goes away without waiting for the allocator.
     DisposeRows(std::move(m_rows));
 }
@@ -113,6 +116,7 @@ void CShellListModel::DeleteAllRows()
         return;
     ++m_reorderCount;
     ++m_removalCount;
+    ++m_sortRequest;  // a listing or a clearing: an order on its way has no rows left to order
     beginResetModel();
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 #include <utility>
@@ -176,10 +177,12 @@ public:
     void SetSortFoldersWithFiles(bool on) { m_foldersWithFiles = on; }
     bool GetSortFoldersWithFiles() const { return m_foldersWithFiles; }
     ListSortSettings GetSortSettings() const;
-    // Sorts now, or, on a column of facts or Item Dates that many rows have not read yet, once a thread of its
-    // own has read them; the window goes on meanwhile.
+    // Sorts now, or, for many rows, on a thread of its own (after it has read the facts or Item Dates they lack):
+    // the window goes on meanwhile, and the order lands in one layout change. A newer sort, a shuffle or a
+    // clearing of the list meanwhile takes over; rows that came, went or moved meanwhile are sorted again.
     void SortItems();
-    bool IsReadingFacts() const { return m_readingFacts; }
+    // A sort asked for has not reached the rows yet.
+    bool IsSorting() const;
     void ShuffleRows();
     // Puts row order[i] at row i; nothing unless the order holds every row once.
     void ApplyRowOrder(const std::vector<int>& order);
@@ -222,8 +225,24 @@ signals:
 
 private:
     std::vector<int> SortedOrder();
+    // What a sort on the thread saw when it started.
+    struct SortAsideStart {
+        int request = 0;
+        int reorderCount = 0;
+        size_t rowCount = 0;
+    };
+    void SortAside(int request, size_t nextCustomRow);
+    // Whether every custom text is made; else it makes them for a while and the sort goes on in the next turn.
+    bool MakeCustomTexts(int request, size_t from);
+    void FinishSortAside(const SortAsideStart& start, const std::vector<int>& order);
     // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
+    struct FactsRead;
+    static bool IsUnread(const ListItemData& record, bool dates);
+    // Whether the read's records are still the rows'; else it gives the read up and sorts again.
+    bool KeepFactsRead(const FactsRead& read);
+    void CopyUnreadRows(const std::shared_ptr<FactsRead>& read);
+    void ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read);
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.
@@ -250,6 +269,8 @@ private:
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
     bool m_readingFacts = false;
+    int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
+    int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;
@@ -279,8 +300,9 @@ private:
     ITemplateExpander* m_templateExpander = nullptr;
     IListWarningSink* m_warningSink = nullptr;
     IItemDateSource* m_itemDateSource = nullptr;
-    // Last: a running read ends before anything it answers to goes.
+    // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
+    QThreadPool m_sortThread;
 };
 
 // Holds one batch of cell updates for its lifetime.

@@ -2,6 +2,8 @@
 
 #include "listing/parallel_items.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <atomic>
 #include <numeric>
@@ -9,8 +11,11 @@
 
 namespace {
 
-// Below this, reading the facts where the sort runs costs less than a turn of the event loop.
+// Below these, reading the facts or sorting where the sort is asked costs less than a turn of the event loop.
 constexpr size_t kFewestRowsReadAside = 2'000;
+constexpr size_t kFewestRowsSortedAside = 2'000;
+// The longest a sort makes custom texts, copies rows or applies answers before the window's own events are served.
+constexpr qint64 kLongestSliceMs = 10;
 
 std::vector<int> ShuffledOrder(size_t count)
 {
@@ -79,9 +84,91 @@ std::vector<int> CShellListModel::SortedOrder()
 
 void CShellListModel::SortItems()
 {
-    if (m_rowsFrozen || (!m_randomOrder && ReadFactsAside()))
+    if (m_rowsFrozen)
         return;
-    ApplyRowOrder(m_randomOrder ? ShuffledOrder(m_rows.size()) : SortedOrder());
+    ++m_sortRequest;  // an order still on its way answers an older request
+    if (m_randomOrder)
+        ApplyRowOrder(ShuffledOrder(m_rows.size()));
+    else if (ReadFactsAside())
+        return;
+    else if (m_rows.size() < kFewestRowsSortedAside || !IsValidListColumn(m_sortColumn))
+        ApplyRowOrder(SortedOrder());
+    else
+        SortAside(m_sortRequest, 0);
+}
+
+bool CShellListModel::MakeCustomTexts(int request, size_t from)
+{
+    QElapsedTimer slice;
+    slice.start();
+    for (size_t row = from; row < m_rows.size(); ++row) {
+        LoadCustomText(int(row));
+        if (row % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
+            QMetaObject::invokeMethod(
+                this, [this, request, row] { SortAside(request, row + 1); }, Qt::QueuedConnection);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CShellListModel::SortAside(int request, size_t nextCustomRow)
+{
+    if (request != m_sortRequest)
+        return;
+    m_sortAsideRequest = request;
+    const int column = m_sortColumn;
+    if (column == ColCustom && !MakeCustomTexts(request, nextCustomRow))
+        return;
+    // Copies of the fields, sharing their texts with the rows: the keys are formed and ordered on the thread.
+    ListSortKeys keys(GetSortSettings());
+    keys.Reserve(m_rows.size());
+    const bool facts = IsFactsColumn(column);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (facts)
+            m_rows[row]->LoadFacts();  // the few that a read aside left to the sort
+        if (ListSortKeys::IsRecordColumn(column))
+            keys.AppendRecordFields(*m_rows[row]);
+        else if (column == ColItemDate)
+            keys.AppendDate(GetItemDate(int(row)));
+        else
+            keys.AppendCellText(GetCellText(int(row), column));
+    }
+    const SortAsideStart start {request, m_reorderCount, m_rows.size()};
+    m_sortThread.start([this, keys = std::move(keys), start]() mutable {
+        keys.FormKeys();
+        QMetaObject::invokeMethod(
+            this, [this, start, order = keys.SortedOrder()] { FinishSortAside(start, order); }, Qt::QueuedConnection);
+    });
+}
+
+void CShellListModel::FinishSortAside(const SortAsideStart& start, const std::vector<int>& order)
+{
+    if (start.request != m_sortRequest)
+        return;
+    m_sortAsideRequest = 0;
+    // Rows that came, went or moved meanwhile are not where the order saw them: what the list holds now is sorted.
+    if (start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
+        SortItems();
+    else
+        ApplyRowOrder(order);
+}
+
+// Rows whose facts or Item Dates a read aside asks for: their records (valid while no row is removed), copies for
+// the reader, then its answers. Copies and answers are made and applied in turns of the event loop.
+struct CShellListModel::FactsRead {
+    bool dates = false;
+    int removals = 0;
+    std::vector<ListItemData*> records;
+    std::vector<ListItemData> items;
+    std::vector<ItemProbe> probes;
+    std::vector<ItemDateAnswer> answers;
+    size_t applied = 0;
+};
+
+bool CShellListModel::IsUnread(const ListItemData& record, bool dates)
+{
+    return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
 }
 
 bool CShellListModel::ReadFactsAside()
@@ -91,51 +178,95 @@ bool CShellListModel::ReadFactsAside()
         return false;
     if (m_readingFacts)
         return true;
-    const auto unread = [dates](const ListItemData& record) {
-        return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
-    };
-    std::vector<ListItemData*> records;
+    auto read = std::make_shared<FactsRead>();
+    read->dates = dates;
+    read->removals = m_removalCount;
     for (const RowPointer& record : m_rows) {
-        if (unread(*record))
-            records.push_back(record.get());
+        if (IsUnread(*record, dates))
+            read->records.push_back(record.get());
     }
-    if (records.size() < kFewestRowsReadAside)
+    if (read->records.size() < kFewestRowsReadAside)
         return false;
-    // Copies share their texts with the rows; the reader's thread works out the paths.
-    std::vector<ListItemData> items;
-    items.reserve(records.size());
-    for (const ListItemData* record : records)
-        items.emplace_back(*record);
     m_readingFacts = true;
-    const int removals = m_removalCount;
-    // Rows removed meanwhile may have taken these records with them: the answers wait for another read.
-    const auto finish = [this, records, removals, unread](const auto& answers, auto apply) {
-        m_readingFacts = false;
-        if (removals == m_removalCount) {
-            for (size_t item = 0; item < records.size(); ++item) {
-                if (unread(*records[item]))
-                    apply(*records[item], answers[item]);
-            }
+    read->items.reserve(read->records.size());
+    QMetaObject::invokeMethod(
+        this, [this, read] { CopyUnreadRows(read); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CShellListModel::KeepFactsRead(const FactsRead& read)
+{
+    // Rows removed meanwhile may have taken these records with them: the rows wait for another read.
+    if (read.removals == m_removalCount)
+        return true;
+    m_readingFacts = false;
+    SortItems();
+    return false;
+}
+
+void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
+{
+    if (!KeepFactsRead(*read))
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    while (read->items.size() < read->records.size()) {
+        // Copies share their texts with the rows; the reader's thread works out the paths.
+        read->items.emplace_back(*read->records[read->items.size()]);
+        if (read->items.size() % 256 == 0 && slice.elapsed() >= kLongestSliceMs) {
+            QMetaObject::invokeMethod(
+                this, [this, read] { CopyUnreadRows(read); }, Qt::QueuedConnection);
+            return;
         }
-        SortItems();
-    };
-    if (dates) {
-        m_factsReader.StartItemDates(
-            std::move(items), *m_itemDateSource, [this, finish](std::vector<ItemDateAnswer> read) {
-                QMetaObject::invokeMethod(
-                    this, [finish, read = std::move(read)] { finish(read, SetItemDate); }, Qt::QueuedConnection);
-            });
+    }
+    std::vector<ListItemData> items = std::move(read->items);
+    if (read->dates) {
+        m_factsReader.StartItemDates(std::move(items), *m_itemDateSource,
+                                     [this, read](std::vector<ItemDateAnswer> answers) {
+                                         QMetaObject::invokeMethod(
+                                             this,
+                                             [this, read, answers = std::move(answers)]() mutable {
+                                                 read->answers = std::move(answers);
+                                                 ApplyFactsAnswers(read);
+                                             },
+                                             Qt::QueuedConnection);
+                                     });
     } else {
-        m_factsReader.Start(std::move(items), [this, finish](std::vector<ItemProbe> read) {
+        m_factsReader.Start(std::move(items), [this, read](std::vector<ItemProbe> probes) {
             QMetaObject::invokeMethod(
                 this,
-                [finish, read = std::move(read)] {
-                    finish(read, [](ListItemData& record, const ItemProbe& probe) { record.SetFacts(probe); });
+                [this, read, probes = std::move(probes)]() mutable {
+                    read->probes = std::move(probes);
+                    ApplyFactsAnswers(read);
                 },
                 Qt::QueuedConnection);
         });
     }
-    return true;
+}
+
+void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
+{
+    if (!KeepFactsRead(*read))
+        return;
+    QElapsedTimer slice;
+    slice.start();
+    for (; read->applied < read->records.size(); ++read->applied) {
+        ListItemData& record = *read->records[read->applied];
+        if (IsUnread(record, read->dates)) {
+            if (read->dates)
+                SetItemDate(record, read->answers[read->applied]);
+            else
+                record.SetFacts(read->probes[read->applied]);
+        }
+        if (read->applied % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
+            ++read->applied;
+            QMetaObject::invokeMethod(
+                this, [this, read] { ApplyFactsAnswers(read); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+    m_readingFacts = false;
+    SortItems();
 }
 
 void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
@@ -161,6 +292,11 @@ void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
         after.push_back(this->index(newRowOf[size_t(index.row())], index.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool CShellListModel::IsSorting() const
+{
+    return m_readingFacts || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
 }
 
 void CShellListModel::ShuffleRows()

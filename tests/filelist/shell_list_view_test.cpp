@@ -2,6 +2,7 @@
 
 #include "filelist/shell_list_ctrl.h"
 #include "platform/profile_store.h"
+#include "wait_until.h"
 
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -53,6 +54,7 @@ TEST(ShellListView, HundredThousandRowsAndSelectionFollowsBothWays)
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     view.SetSortColumn(ColSize, true, true, true);
     EXPECT_EQ(view.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder) << "a second click toggles";
+    ASSERT_TRUE(WaitUntil([&] { return !view.Model().IsSorting(); })) << "so many rows are ordered on a thread";
     EXPECT_EQ(view.Model().GetItemSize(0), 1000u + 99998);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -53,6 +54,28 @@ protected:
 
     CShellListModel& Model() { return m_window->ListCtrl().Model(); }
 
+    void SortOn(int column, bool ascending = true)
+    {
+        m_window->ListCtrl().SetSortColumn(column, ascending, false, true);
+    }
+
+    void SortAndWait(int column, bool ascending = true)
+    {
+        SortOn(column, ascending);
+        ASSERT_TRUE(WaitUntil([&] { return !Model().IsSorting(); }));
+    }
+
+    // Listed by name, every row's facts read.
+    void ListWithFactsRead()
+    {
+        CreateWindow();
+        m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+        ListFiles();
+        ASSERT_EQ(Model().GetRowCount(), kFiles);
+        SortAndWait(ColSize);
+        SortAndWait(ColName);
+    }
+
     QStringList OrderedNames()
     {
         QStringList names;
@@ -61,15 +84,16 @@ protected:
         return names;
     }
 
-    // The files whose number passes, ordered by key.
-    static QStringList NamesBy(int (*key)(int), bool (*kept)(int))
+    // The files whose number passes, ordered by key from their name order: equal keys keep it.
+    static QStringList NamesBy(int (*key)(int), bool (*kept)(int), bool ascending = true)
     {
         std::vector<int> files;
         for (int file = 0; file < kFiles; ++file) {
             if (kept(file))
                 files.push_back(file);
         }
-        std::sort(files.begin(), files.end(), [key](int a, int b) { return key(a) < key(b); });
+        std::stable_sort(files.begin(), files.end(),
+                         [key, ascending](int a, int b) { return ascending ? key(a) < key(b) : key(b) < key(a); });
         QStringList names;
         for (const int file : files)
             names << NameOf(file);
@@ -105,7 +129,7 @@ TEST_F(ListSortingTest, FirstSortOnUnreadValuesOrdersEveryRow)
         ASSERT_EQ(Model().GetRowCount(), kFiles);
 
         m_window->ListCtrl().SetSortColumn(c.column, true, false, true);
-        ASSERT_TRUE(Model().IsReadingFacts()) << "the values are read aside";
+        ASSERT_TRUE(Model().IsSorting()) << "the values are read aside";
         if (c.removeOdd) {
             for (int row = 0; row < Model().GetRowCount(); ++row) {
                 if (Model().GetItemName(row).mid(2, 4).toInt() % 2 == 1)
@@ -114,10 +138,94 @@ TEST_F(ListSortingTest, FirstSortOnUnreadValuesOrdersEveryRow)
             AnswerNextMessageBox(0);
             QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Delete);
         }
-        ASSERT_TRUE(WaitUntil([&] { return !Model().IsReadingFacts(); }));
+        ASSERT_TRUE(WaitUntil([&] { return !Model().IsSorting(); }));
         const auto all = [](int) { return true; };
         const auto even = [](int file) { return file % 2 == 0; };
         EXPECT_EQ(OrderedNames(), NamesBy(c.key, c.removeOdd ? +even : +all));
+        CloseWindow();
+    }
+}
+
+// Many rows are ordered on a thread: each column gives the order of its keys, rows with equal keys keep their order,
+// and the selected rows and the current row stay with their files.
+TEST_F(ListSortingTest, SortOnThreadOrdersEveryColumnAndKeepsSelection)
+{
+    struct Case {
+        const char* name;
+        int column;
+        bool ascending;
+        int (*key)(int);
+    };
+    const Case cases[] = {
+        {"Size", ColSize, true, SizeOf},
+        {"Modified, descending", ColModified, false, MinuteOf},
+        {"Name, descending", ColName, false, [](int file) { return file; }},
+        {"Custom: one text, the name order stays", ColCustom, true, [](int) { return 0; }},
+        {"Status: no text, the name order stays", ColStatus, false, [](int) { return 0; }},
+    };
+    const auto all = [](int) { return true; };
+    const auto fifth = [](int file) { return file % 5 == 0; };
+    const QString current = NameOf(7);
+    CreateFiles();
+    ListWithFactsRead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SortAndWait(ColName);
+        Model().SelectAllRows(false);
+        for (int row = 0; row < kFiles; ++row) {
+            if (row % 5 == 0)
+                Model().SelectRow(row);
+        }
+        m_window->ListCtrl().SetFocusRow(7);
+
+        SortOn(c.column, c.ascending);
+        ASSERT_TRUE(Model().IsSorting()) << "the rows are ordered on a thread";
+        ASSERT_TRUE(WaitUntil([&] { return !Model().IsSorting(); }));
+        EXPECT_EQ(OrderedNames(), NamesBy(c.key, +all, c.ascending));
+        QStringList selected;
+        for (const int row : Model().GetSelectedRows())
+            selected << Model().GetItemName(row);
+        selected.sort();
+        EXPECT_EQ(selected, NamesBy([](int file) { return file; }, +fifth));
+        EXPECT_EQ(Model().GetItemName(m_window->ListCtrl().GetFocusRow()), current);
+    }
+}
+
+// An order from the thread lands only where it still fits: a newer sort takes over, and rows removed or listed
+// again meanwhile are ordered as the list then holds them.
+TEST_F(ListSortingTest, OrderFromThreadGivesWayToLaterChanges)
+{
+    struct Case {
+        const char* name;
+        int first;  // the column of the sort whose order is on its way
+        std::function<void()> meanwhile;
+        bool removeOdd;
+    };
+    const Case cases[] = {
+        {"a newer sort", ColSize, [this] { SortOn(ColModified); }, false},
+        // What the Delete command does once it is confirmed, before the order arrives.
+        {"rows removed", ColModified,
+         [this] {
+             for (int row = 0; row < Model().GetRowCount(); ++row) {
+                 if (Model().GetItemName(row).mid(2, 4).toInt() % 2 == 1)
+                     Model().SelectRow(row);
+             }
+             Model().RemoveSelectedRows();
+         },
+         true},
+        {"listed again", ColModified, [this] { m_window->RefreshFileList(); }, false},
+    };
+    CreateFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListWithFactsRead();
+        SortOn(c.first);
+        ASSERT_TRUE(Model().IsSorting());
+        c.meanwhile();
+        ASSERT_TRUE(WaitUntil([&] { return !Model().IsSorting() && !m_window->IsListingBusy(); }));
+        const auto all = [](int) { return true; };
+        const auto even = [](int file) { return file % 2 == 0; };
+        EXPECT_EQ(OrderedNames(), NamesBy(MinuteOf, c.removeOdd ? +even : +all));
         CloseWindow();
     }
 }
