@@ -88,7 +88,7 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
 
 // Where each entry's item stands after the whole run: at the path the entry gives, as moved by the
 // folder renames after it.
-std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
+std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPacing& pacing)
 {
     RenamedFolders renamed;
     std::vector<int> renamesBefore;
@@ -98,7 +98,9 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
             renamed.Add(entry.oldPath, entry.newPath);
     }
     std::vector<QByteArray> paths;
+    paths.reserve(history.size());
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         const QByteArray& path = history[index].newPath.isEmpty() ? history[index].oldPath : history[index].newPath;
         const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
         paths.push_back(renamed.Resolve(folder, renamesBefore[index]) + path.mid(folder.size()));
@@ -110,10 +112,11 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
 // leaving its new parent: the bit goes first. Returns the attributes each folder had, to set them
 // again on one that stays in the undo list.
 std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryList& history,
-                                                           const std::vector<QByteArray>& paths)
+                                                           const std::vector<QByteArray>& paths, RunPacing& pacing)
 {
     std::vector<std::optional<uint32_t>> lifted(history.size());
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         const RENAMEHISTORY& entry = history[index];
         const bool madeReadOnly = entry.attributesChanged && (entry.attributes & FileAttribute::ReadOnly) == 0;
         uint32_t now = 0;
@@ -240,8 +243,8 @@ void CRenameRun::UndoNow()
     // An entry's old path holds for the moment its name came back; the older folder renames taken
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
-    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history);
-    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun);
+    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history, pacing);
+    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun, pacing);
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
     std::vector<bool> keep(history.size(), true);
@@ -267,6 +270,7 @@ void CRenameRun::UndoNow()
         stopped = pacing.StopAsked();
     }
     for (size_t index = history.size(); index-- > 0;) {
+        pacing.ServeEvents();
         RENAMEHISTORY& entry = history[index];
         if (keep[index]) {
             // It stays as the run left it, read-only bit and all.
@@ -303,6 +307,7 @@ void CRenameRun::UndoNow()
     RejoinHardLinks(history, keep, log, failures);
     RenameHistoryList kept;
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         if (keep[index])
             kept.push_back(std::move(history[index]));
     }
