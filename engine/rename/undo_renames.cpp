@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include <optional>
@@ -59,10 +60,18 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
     case RenameHistoryKind::FolderExisting:
         RemoveCreatedFolders(entry);
         return true;
-    case RenameHistoryKind::FolderCreated:
-        removeEmptyFolder(entry.newPath);  // a folder that holds anything stays
+    case RenameHistoryKind::FolderCreated: {
+        // A folder that holds anything stays, and so does its entry, for a second undo once it is empty.
+        const PlatformStatus removed = removeEmptyFolder(entry.newPath);
+        if (!removed.ok() && removed.code != ENOENT) {
+            log.WriteLine(
+                QStringLiteral("UNDO! Could not remove \"%1\": %2").arg(NameText(entry.newPath), removed.text));
+            failure = removed.text;
+            return false;
+        }
         RemoveCreatedFolders(entry);
         return true;
+    }
     case RenameHistoryKind::Moved: {
         // Whatever now stands at the old path is kept: the entry fails instead.
         const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep);
@@ -311,15 +320,18 @@ void CRenameRun::UndoNow()
         if (keep[index])
             kept.push_back(std::move(history[index]));
     }
-    const int undone = int(history.size() - kept.size());
+    // Each failure line names one item that is not as it was: kept in the list, or back under its
+    // name yet no longer one file with its other names.
+    const qsizetype total = qsizetype(history.size());
+    const qsizetype undone = total - qsizetype(kept.size());
     log.Close();
     history = std::move(kept);
     m_host.RefreshFileList();
     const QString status =
-        history.empty() ? QStringLiteral("上一个更改成功撤销。")
+        history.empty() && failures.isEmpty() ? QStringLiteral("上一个更改成功撤销。")
         : stopped
             ? QStringLiteral("撤销已取消：%1 个项目已撤销，%2 个项目留在撤销列表中。").arg(undone).arg(history.size())
-            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size());
+            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(total - failures.size()).arg(failures.size());
     m_host.SetStatusMessage(status);
     // The status line gives way to the listing at once; what could not be undone stays in a box
     // until it is closed.
