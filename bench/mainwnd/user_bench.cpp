@@ -85,10 +85,13 @@ bool Exists(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
-double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to)
+// In list order, or from the last name to the first as the undo goes; the order decides which blocks
+// of a large folder the file system finds in its cache.
+double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to, bool reverse = false)
 {
     const Clock::time_point start = Clock::now();
-    for (int k = 0; k < count; ++k) {
+    for (int step = 0; step < count; ++step) {
+        const int k = reverse ? count - 1 - step : step;
         if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
             std::perror("rename");
     }
@@ -542,7 +545,7 @@ LoopTimes RenameLoops(const QByteArray& folder, int count)
 {
     LoopTimes loops;
     loops.forward = RenameLoopSeconds(folder, count, "", "g");
-    loops.back = RenameLoopSeconds(folder, count, "g", "");
+    loops.back = RenameLoopSeconds(folder, count, "g", "", true);
     return loops;
 }
 
