@@ -563,6 +563,7 @@ struct RoundFigures {
     double undoLoop = 0;
     double renameStall = 0;
     double undoStall = 0;
+    double relistStall = 0;  // while the folder is listed again and its new names previewed
 };
 
 // From the key that starts a run to the moment the window shows its end: the last name is on disk,
@@ -603,7 +604,8 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     Step("undoing");
     figures.undo = RunSeconds(program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); });
     figures.relisted = (program.UntilStill(kCountPane, 3000) - start) / 1e3;
-    figures.undoStall = program.Pings().LongestStall(start, start + figures.relisted * 1e3);
+    figures.undoStall = program.Pings().LongestStall(start, start + figures.undo * 1e3);
+    figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
 
     const LoopTimes after = RenameLoops(folder, count);
     figures.renameLoop = (before.forward + after.forward) / 2;
@@ -623,7 +625,7 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
 
     std::vector<double> renameRatios;
     std::vector<double> undoRatios;
-    double stalls[2] = {0, 0};
+    double stalls[3] = {0, 0, 0};
     std::printf("%d files renamed through the menu, each round beside the rename(2) loop around it\n", count);
     for (int round = 0; round < rounds; ++round) {
         const RoundFigures f = RenameRound(program, folder, count);
@@ -631,10 +633,11 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
         undoRatios.push_back(f.undo / f.undoLoop);
         stalls[0] = std::max(stalls[0], f.renameStall);
         stalls[1] = std::max(stalls[1], f.undoStall);
+        stalls[2] = std::max(stalls[2], f.relistStall);
         std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s loop %6.3f s "
-                    "%.2fx, listed again %6.3f s, stall %5.1f ms\n",
+                    "%.2fx, stall %5.1f ms; listed again %6.3f s, stall %5.1f ms\n",
                     round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.undoLoop,
-                    undoRatios.back(), f.relisted, f.undoStall);
+                    undoRatios.back(), f.undoStall, f.relisted, f.relistStall);
     }
     std::printf("  rename: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
                 "50.0 ms)\n",
@@ -642,6 +645,7 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
     std::printf("  undo:   median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
                 "50.0 ms)\n",
                 Median(undoRatios), *std::max_element(undoRatios.begin(), undoRatios.end()), stalls[1]);
+    std::printf("  listing again after the undo: longest stall %6.1f ms (reference 50.0 ms)\n", stalls[2]);
     if (!Exists(folder + FileName("", 0)))
         std::printf("error: the files are not back under their names\n");
 }
