@@ -7,9 +7,12 @@
 //     longest stall meanwhile; the program's resident memory with the rows listed, beside the same program
 //     started on an empty folder;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
-//     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names;
-//     then the menu's Undo, answered Yes, beside the loop that renames them back; the longest stall of each.
-// A run ends when the last name is on disk, no dialog of the program is shown and the window answers.
+//     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
+//     in the same folder; then the menu's Undo, answered Yes, beside the loop that renames them back; the
+//     longest stall of each. Three rounds, each beside the mean of the loops right before and right after
+//     it, since the machine's load changes from second to second; the median and the worst ratio count.
+// A run ends when the last name is on disk, no dialog of the program is shown, the status bar's message
+// has stopped changing and the window answers; an undo is also timed until its folder is listed again.
 //
 // Not part of the test command. It needs a display of its own with a window manager, for example:
 //   Xvfb :22 -screen 0 1600x1000x24 &
@@ -82,10 +85,13 @@ bool Exists(const QByteArray& path)
     return ::lstat(path.constData(), &info) == 0;
 }
 
-double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to)
+// In list order, or from the last name to the first as the undo goes; the order decides which blocks
+// of a large folder the file system finds in its cache.
+double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to, bool reverse = false)
 {
     const Clock::time_point start = Clock::now();
-    for (int k = 0; k < count; ++k) {
+    for (int step = 0; step < count; ++step) {
+        const int k = reverse ? count - 1 - step : step;
         if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
             std::perror("rename");
     }
@@ -527,57 +533,120 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
                 (listedMb - emptyMb) * 1024 * 1024 / count);
 }
 
+// A rename(2) loop over the program's own names in its own folder, forward and back: the reference
+// of a round. The machine's load changes from one second to the next, so each round takes the loop
+// right before and right after the program's run and compares with their mean.
+struct LoopTimes {
+    double forward = 0;
+    double back = 0;
+};
+
+LoopTimes RenameLoops(const QByteArray& folder, int count)
+{
+    LoopTimes loops;
+    loops.forward = RenameLoopSeconds(folder, count, "", "g");
+    loops.back = RenameLoopSeconds(folder, count, "g", "", true);
+    return loops;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct RoundFigures {
+    double rename = 0;
+    double undo = 0;
+    double relisted = 0;  // the undo until its folder is listed again
+    double renameLoop = 0;
+    double undoLoop = 0;
+    double renameStall = 0;
+    double undoStall = 0;
+    double relistStall = 0;  // while the folder is listed again and its new names previewed
+};
+
+// From the key that starts a run to the moment the window shows its end: the last name is on disk,
+// no dialog is shown, the status bar's message (the run's summary) has stopped changing and the
+// window answers.
+double RunSeconds(Program& program, double startMs, const std::function<bool()>& done)
+{
+    const double answeredMs = program.UntilDone(done);
+    const double shownMs = program.UntilStill(kMessagePane, 300);
+    return (std::max(answeredMs, shownMs) - startMs) / 1e3;
+}
+
+RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
+{
+    RoundFigures figures;
+    const QByteArray lastRenamed = folder + FileName("g", count - 1);
+    const QByteArray lastUndone = folder + FileName("", 0);
+    program.UntilStill(kNameCells, 1000);  // the preview has given every row its new name
+    const LoopTimes before = RenameLoops(folder, count);
+    program.Focus();
+    program.Key(XK_a, XK_Alt_L);  // the Actions menu
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    double start = program.Now();
+    program.Key(XK_f);  // Rename
+    Step("renaming");
+    figures.rename = RunSeconds(program, start, [&] { return Exists(lastRenamed); });
+    figures.renameStall = program.Pings().LongestStall(start, start + figures.rename * 1e3);
+
+    program.Focus();
+    program.Key(XK_a, XK_Alt_L);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    program.Key(XK_u);  // Undo, which asks first
+    Step("waiting for the question");
+    program.UntilDialog();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    start = program.Now();
+    program.Key(XK_y);
+    Step("undoing");
+    figures.undo = RunSeconds(program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); });
+    figures.relisted = (program.UntilStill(kCountPane, 3000) - start) / 1e3;
+    figures.undoStall = program.Pings().LongestStall(start, start + figures.undo * 1e3);
+    figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
+
+    const LoopTimes after = RenameLoops(folder, count);
+    figures.renameLoop = (before.forward + after.forward) / 2;
+    figures.undoLoop = (before.back + after.back) / 2;
+    return figures;
+}
+
 void RenameFigures(Display* display, const QString& quillmark, int count, int rounds)
 {
     QTemporaryDir files;
     const QByteArray folder = QFile::encodeName(files.path()) + '/';
     CreateFiles(folder, count);
-    RenameLoopSeconds(folder, count, "", "g");  // neither side meets the names cold
-    RenameLoopSeconds(folder, count, "g", "");
+    RenameLoops(folder, count);  // neither side meets the names cold
     QTemporaryDir home;
     Program program(display, quillmark, home, folder);
     WaitForListing(program);
 
-    double best[4] = {1e9, 1e9, 1e9, 1e9};
-    double stalls[2] = {0, 0};
-    const QByteArray lastRenamed = folder + FileName("g", count - 1);
-    const QByteArray lastUndone = folder + FileName("", 0);
+    std::vector<double> renameRatios;
+    std::vector<double> undoRatios;
+    double stalls[3] = {0, 0, 0};
+    std::printf("%d files renamed through the menu, each round beside the rename(2) loop around it\n", count);
     for (int round = 0; round < rounds; ++round) {
-        program.UntilStill(kNameCells, 1000);  // the preview has given every row its new name
-        program.Focus();
-        program.Key(XK_a, XK_Alt_L);  // the Actions menu
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        double start = program.Now();
-        program.Key(XK_f);  // Rename
-        Step("renaming");
-        double end = program.UntilDone([&] { return Exists(lastRenamed); });
-        best[0] = std::min(best[0], (end - start) / 1e3);
-        stalls[0] = std::max(stalls[0], program.Pings().LongestStall(start, end));
-
-        program.Focus();
-        program.Key(XK_a, XK_Alt_L);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        program.Key(XK_u);  // Undo, which asks first
-        Step("waiting for the question");
-        program.UntilDialog();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        start = program.Now();
-        program.Key(XK_y);
-        Step("undoing");
-        end = program.UntilDone([&] { return Exists(lastUndone) && !Exists(lastRenamed); });
-        best[2] = std::min(best[2], (end - start) / 1e3);
-        stalls[1] = std::max(stalls[1], program.Pings().LongestStall(start, end));
-        program.UntilStill(kCountPane, 3000);  // the undo lists the folder again
-
-        best[1] = std::min(best[1], RenameLoopSeconds(folder, count, "", "g"));
-        best[3] = std::min(best[3], RenameLoopSeconds(folder, count, "g", ""));
+        const RoundFigures f = RenameRound(program, folder, count);
+        renameRatios.push_back(f.rename / f.renameLoop);
+        undoRatios.push_back(f.undo / f.undoLoop);
+        stalls[0] = std::max(stalls[0], f.renameStall);
+        stalls[1] = std::max(stalls[1], f.undoStall);
+        stalls[2] = std::max(stalls[2], f.relistStall);
+        std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s loop %6.3f s "
+                    "%.2fx, stall %5.1f ms; listed again %6.3f s, stall %5.1f ms\n",
+                    round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.undoLoop,
+                    undoRatios.back(), f.undoStall, f.relisted, f.relistStall);
     }
-    std::printf("%d files renamed through the menu, best of %d rounds\n", count, rounds);
-    std::printf("  rename %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 1.3x)   longest stall %6.1f ms\n", best[0],
-                best[1], best[0] / best[1], stalls[0]);
-    std::printf("  undo   %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 1.3x)   longest stall %6.1f ms\n", best[2],
-                best[3], best[2] / best[3], stalls[1]);
-    if (!Exists(lastUndone))
+    std::printf("  rename: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
+                "50.0 ms)\n",
+                Median(renameRatios), *std::max_element(renameRatios.begin(), renameRatios.end()), stalls[0]);
+    std::printf("  undo:   median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
+                "50.0 ms)\n",
+                Median(undoRatios), *std::max_element(undoRatios.begin(), undoRatios.end()), stalls[1]);
+    std::printf("  listing again after the undo: longest stall %6.1f ms (reference 50.0 ms)\n", stalls[2]);
+    if (!Exists(folder + FileName("", 0)))
         std::printf("error: the files are not back under their names\n");
 }
 
@@ -614,7 +683,7 @@ int main(int argc, char** argv)
             ListingFigures(display, quillmark, listed);
     }
     if (part.isEmpty() || part == "rename")
-        RenameFigures(display, quillmark, count > 0 ? count : 100'000, 2);
+        RenameFigures(display, quillmark, count > 0 ? count : 100'000, 3);
     XCloseDisplay(display);
     return 0;
 }

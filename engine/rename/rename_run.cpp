@@ -1,10 +1,16 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/registry_access.h"
+#include "engine/rename/run_pacing.h"
 #include "engine/rename/run_scopes.h"
+#include "filelist/model/list_mutex.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -98,17 +104,33 @@ void CRenameRun::RunRename(bool preview, bool manual)
     if (!location.isEmpty() && !location.endsWith(u'\\') && !location.endsWith(u'/'))
         location.append(u'/');
     location.replace(u'\\', u'/');
+    // Row commands that reorder or remove rows, and the preview, try this lock and do nothing while the
+    // run holds it: the window's events are served from the collecting of the pairs on.
+    std::unique_lock<std::mutex> rowsLock(g_listMutex, std::try_to_lock);
+    if (!rowsLock.owns_lock()) {
+        m_host.SetStatusMessage(kCanceled);
+        return;
+    }
+    // A key still held from the command is waited out before any event is served, so that a press
+    // while the pairs are collected ends the walk after its first item.
+    std::optional<KeyReleaseGuard> altGuard;
+    std::optional<KeyReleaseGuard> escapeGuard;
+    if (!preview) {
+        altGuard.emplace(m_host.KeyState(), CancelKey::Alt);
+        escapeGuard.emplace(m_host.KeyState(), CancelKey::Escape);
+    }
     bool locationFlag = false;
     std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
 
     if (preview) {
+        rowsLock.unlock();
         m_host.SetStatusMessage(QString());
         if (ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag))
             m_host.PostCommand(kCommandRename);
         return;
     }
     m_sleepAfterItems = sleepTest;
-    RunWalk(pairs, manual, creatingFolders);
+    RunWalk(pairs, manual, creatingFolders, std::move(rowsLock));
 }
 
 bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
@@ -217,7 +239,10 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
     // Rows of one folder follow each other, so the folder's path is worked out once per run of them.
     QByteArray lastFolderPidl;
     QByteArray folder;
-    for (int row = m_list.GetNextSelectedRow(-1); row >= 0; row = m_list.GetNextSelectedRow(row)) {
+    // A hundred thousand rows take a while: the window goes on meanwhile, with the selection as it was.
+    RunPacing pacing(m_host, QString());
+    for (const int row : m_list.GetSelectedRows()) {
+        pacing.ServeEvents();
         if (!m_list.IsItemChanged(row))
             continue;
         const CShellPidl* folderPidl = m_list.GetItemFolderPidl(row);

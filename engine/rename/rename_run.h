@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -93,7 +94,9 @@ private:
     friend class RenameWalk;
 
     bool PassChecks(bool preview, bool manual, bool& creatingFolders);
-    void RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders);
+    // `rowsLock` holds g_listMutex until the walk is done with the rows.
+    void RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders,
+                 std::unique_lock<std::mutex> rowsLock);
     void UndoNow();
 
     IRenameHost& m_host;

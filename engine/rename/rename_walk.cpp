@@ -151,7 +151,7 @@ bool RenameWalk::ProcessPair(size_t index)
 
     // The list refuses such names already; this keeps one that slipped through off the disk. A name on
     // disk is no new name, whatever characters it holds.
-    if (pair.newName != NameText(pair.oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
+    if (!IsTextOf(pair.newName, pair.oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
         return Failed(pair, oldPath, pair.targetFolder + NativeName(pair.newName, pair.oldName),
                       systemErrorStatus(EINVAL));
 

@@ -29,6 +29,11 @@ void RunPacing::AfterItem(int64_t processed)
         m_sinceProgressText.start();
     }
     // Input that arrived during the item is served first, so a key pressed meanwhile ends the run now.
+    ServeEvents();
+}
+
+void RunPacing::ServeEvents()
+{
     if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kPacedPumpIntervalMs) {
         m_host.PumpMessages();
         m_sincePump.start();

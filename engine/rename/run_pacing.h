@@ -19,6 +19,9 @@ public:
     void AfterItem(int64_t processed);
     // Escape or Alt held or pressed since the last call, or the window asked to close.
     bool StopAsked();
+    // Between the steps of work that is no item (collecting the pairs, sorting out the undo list):
+    // the window's events alone, as often as between items.
+    void ServeEvents();
 
 private:
     IRenameHost& m_host;

@@ -2,7 +2,6 @@
 
 #include "app/core/activity_log.h"
 #include "engine/rename/rename_walk.h"
-#include "filelist/model/list_mutex.h"
 
 #include <mutex>
 
@@ -22,17 +21,10 @@ QString SummaryText(int64_t processed, int64_t renamed, int64_t errors)
 
 }  // namespace
 
-void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders)
+void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders,
+                         std::unique_lock<std::mutex> rowsLock)
 {
-    // Row commands that reorder or remove rows try this lock and do nothing while the walk holds it.
-    std::unique_lock<std::mutex> rowsLock(g_listMutex, std::try_to_lock);
-    if (!rowsLock.owns_lock()) {
-        m_host.SetStatusMessage(QStringLiteral("Rename operation canceled."));
-        return;
-    }
     m_host.SetStatusMessage(RenamingStatusText());
-    const KeyReleaseGuard altGuard = KeyReleaseGuard::ForAlt(m_host.KeyState());
-    const KeyReleaseGuard escapeGuard = KeyReleaseGuard::ForEscape(m_host.KeyState());
     CActivityLog log;
     if (m_settings.logActivity && !log.Open())
         m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include <optional>
@@ -59,10 +60,18 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
     case RenameHistoryKind::FolderExisting:
         RemoveCreatedFolders(entry);
         return true;
-    case RenameHistoryKind::FolderCreated:
-        removeEmptyFolder(entry.newPath);  // a folder that holds anything stays
+    case RenameHistoryKind::FolderCreated: {
+        // A folder that holds anything stays, and so does its entry, for a second undo once it is empty.
+        const PlatformStatus removed = removeEmptyFolder(entry.newPath);
+        if (!removed.ok() && removed.code != ENOENT) {
+            log.WriteLine(
+                QStringLiteral("UNDO! Could not remove \"%1\": %2").arg(NameText(entry.newPath), removed.text));
+            failure = removed.text;
+            return false;
+        }
         RemoveCreatedFolders(entry);
         return true;
+    }
     case RenameHistoryKind::Moved: {
         // Whatever now stands at the old path is kept: the entry fails instead.
         const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep);
@@ -88,7 +97,7 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
 
 // Where each entry's item stands after the whole run: at the path the entry gives, as moved by the
 // folder renames after it.
-std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
+std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPacing& pacing)
 {
     RenamedFolders renamed;
     std::vector<int> renamesBefore;
@@ -98,7 +107,9 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
             renamed.Add(entry.oldPath, entry.newPath);
     }
     std::vector<QByteArray> paths;
+    paths.reserve(history.size());
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         const QByteArray& path = history[index].newPath.isEmpty() ? history[index].oldPath : history[index].newPath;
         const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
         paths.push_back(renamed.Resolve(folder, renamesBefore[index]) + path.mid(folder.size()));
@@ -110,10 +121,11 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history)
 // leaving its new parent: the bit goes first. Returns the attributes each folder had, to set them
 // again on one that stays in the undo list.
 std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryList& history,
-                                                           const std::vector<QByteArray>& paths)
+                                                           const std::vector<QByteArray>& paths, RunPacing& pacing)
 {
     std::vector<std::optional<uint32_t>> lifted(history.size());
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         const RENAMEHISTORY& entry = history[index];
         const bool madeReadOnly = entry.attributesChanged && (entry.attributes & FileAttribute::ReadOnly) == 0;
         uint32_t now = 0;
@@ -240,8 +252,8 @@ void CRenameRun::UndoNow()
     // An entry's old path holds for the moment its name came back; the older folder renames taken
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
-    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history);
-    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun);
+    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history, pacing);
+    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun, pacing);
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
     std::vector<bool> keep(history.size(), true);
@@ -267,6 +279,7 @@ void CRenameRun::UndoNow()
         stopped = pacing.StopAsked();
     }
     for (size_t index = history.size(); index-- > 0;) {
+        pacing.ServeEvents();
         RENAMEHISTORY& entry = history[index];
         if (keep[index]) {
             // It stays as the run left it, read-only bit and all.
@@ -303,18 +316,22 @@ void CRenameRun::UndoNow()
     RejoinHardLinks(history, keep, log, failures);
     RenameHistoryList kept;
     for (size_t index = 0; index < history.size(); ++index) {
+        pacing.ServeEvents();
         if (keep[index])
             kept.push_back(std::move(history[index]));
     }
-    const int undone = int(history.size() - kept.size());
+    // Each failure line names one item that is not as it was: kept in the list, or back under its
+    // name yet no longer one file with its other names.
+    const qsizetype total = qsizetype(history.size());
+    const qsizetype undone = total - qsizetype(kept.size());
     log.Close();
     history = std::move(kept);
     m_host.RefreshFileList();
     const QString status =
-        history.empty() ? QStringLiteral("上一个更改成功撤销。")
+        history.empty() && failures.isEmpty() ? QStringLiteral("上一个更改成功撤销。")
         : stopped
             ? QStringLiteral("撤销已取消：%1 个项目已撤销，%2 个项目留在撤销列表中。").arg(undone).arg(history.size())
-            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(undone).arg(history.size());
+            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(total - failures.size()).arg(failures.size());
     m_host.SetStatusMessage(status);
     // The status line gives way to the listing at once; what could not be undone stays in a box
     // until it is closed.

@@ -8,10 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cerrno>
@@ -100,6 +102,51 @@ TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClo
     EXPECT_TRUE(openAfterTheListing);
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("two.txt"))));
     EXPECT_EQ(m_window->UndoList().size(), 1u);
+}
+
+// A folder given a New Location is made there; one that holds a file by the time of the undo cannot be
+// taken back: it is named with the reason in a box that only a click closes, and the status line says
+// so rather than that the undo succeeded.
+TEST_F(RenameThroughWindow, UndoNamesAFolderItMadeAtTheNewLocationThatNowHoldsAFile)
+{
+    QTemporaryDir elsewhere;
+    const QString out = elsewhere.path() + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(FilePath(QStringLiteral("two"))));
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt")}));
+    m_window->Panels().Edit(kEditNewLocation)->setText(out);
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo(out + QStringLiteral("/新-two")).isDir());
+    ASSERT_TRUE(QFileInfo::exists(out + QStringLiteral("/新-one.txt")));
+    QFile kept(out + QStringLiteral("/新-two/kept.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+
+    QString failureBox;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&watcher, &failureBox] {
+        QWidget* box = QApplication::activeModalWidget();
+        for (const QLabel* label : box ? box->findChildren<QLabel*>() : QList<QLabel*>())
+            failureBox += label->text();
+        if (!failureBox.contains(QStringLiteral("无法撤销"))) {
+            failureBox.clear();
+            return;
+        }
+        watcher.stop();
+        box->close();
+    });
+    watcher.start();
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+
+    const QString status = QStringLiteral("1 个项目已撤销，1 个项目无法撤销。");
+    EXPECT_EQ(failureBox,
+              status + QStringLiteral("\n\n'") + out + QStringLiteral("/新-two': ") + systemErrorText(ENOTEMPTY));
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/新-two/kept.txt")));
+    EXPECT_EQ(m_window->UndoList().size(), 1u);
+    WaitForListing();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), status);
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)

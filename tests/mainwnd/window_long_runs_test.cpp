@@ -233,6 +233,25 @@ TEST_F(WindowLongRunTest, EscapeEndsAWalk)
     EXPECT_TRUE(m_window->isVisible());
 }
 
+// The window's events are served while the run collects its items, before the first is renamed; an
+// Escape typed then ends the walk after its first item.
+TEST_F(WindowLongRunTest, TheWindowAnswersWhileARenameCollectsItsItems)
+{
+    PrefixThreeHundredFilesWithoutBoxes();
+
+    const ModalBoxWatcher boxes;
+    qsizetype renamedWhenServed = -1;
+    QTimer::singleShot(0, m_window.get(), [this, &renamedWhenServed] {
+        renamedWhenServed = NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size();
+        QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+    });
+    m_window->RunRename(false, false);
+    EXPECT_EQ(renamedWhenServed, 0);
+    EXPECT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), 1);
+    ASSERT_FALSE(boxes.Texts().isEmpty());
+    EXPECT_EQ(boxes.Texts().first(), QStringLiteral("重命名取消。"));
+}
+
 // The menu's Undo after a walk over 300 files, answered Yes, then Escape typed into the list from the first
 // events the undo lets through: it stops between two items, what came back stays back, the rest stays in
 // the undo list, and a second Undo finishes the work.

@@ -283,6 +283,8 @@ TEST_F(RenameTest, UndoJoinsTheNamesOfAFileThatAMoveAcrossMountsSplit)
     EXPECT_EQ(InodeOf(path("photos/a")), InodeOf(path("photos/b")));
     EXPECT_NE(InodeOf(path("photos/c")), InodeOf(path("photos/d")));
     EXPECT_NE(InodeOf(path("photos/e")), InodeOf(path("photos/f")));
+    // Every name is back, yet two are no longer what they were: the status line does not call it a success.
+    EXPECT_EQ(host.LastStatus(), "3 个项目已撤销，2 个项目无法撤销。");
     ASSERT_FALSE(host.messages.isEmpty());
     const QString box = host.messages.back();
     EXPECT_TRUE(box.contains(QStringLiteral("'%1': It no longer holds the same bytes as '%2'.")

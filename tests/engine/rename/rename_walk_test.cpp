@@ -326,10 +326,10 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
         writeFile("f" + QByteArray::number(k), "");
         AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
     }
-    // The first pump outlasts 50 ms, as a slow item would, so the next item shows its count.
+    // The walk's first pump outlasts 50 ms, as a slow item would, so the next item shows its count.
     bool slowed = false;
-    host.onPump = [&slowed] {
-        if (std::exchange(slowed, true))
+    host.onPump = [this, &slowed] {
+        if (host.undoList.empty() || std::exchange(slowed, true))
             return;
         QElapsedTimer item;
         item.start();

@@ -203,3 +203,31 @@ TEST_F(RenameTest, UndoLeavesCopiesAndRemovesOnlyEmptyFoldersItCreated)
     EXPECT_EQ(entries("out"), (QList<QByteArray> {"a.txt", "f2"}));
     EXPECT_EQ(entries("src"), (QList<QByteArray> {"a.txt", "f1", "f2"}));
 }
+
+// A folder the run made at the new location is taken back only while empty; one that something was
+// put in meanwhile stays, is named with the reason, and a second undo removes it once it is empty.
+TEST_F(RenameTest, UndoNamesAFolderItMadeThatNowHoldsSomething)
+{
+    makeFolder("src");
+    makeFolder("src/f1");
+    makeFolder("out");
+    host.settings.newLocation = QFile::decodeName(path("out")) + '/';
+    list.SetItemNewLocation(AddRow("f1", "f1", "src"), host.settings.newLocation);
+    Rename();
+    ASSERT_EQ(entries("out"), QList<QByteArray> {"f1"});
+    writeFile("out/f1/new.txt", "N");
+
+    Undo();
+    EXPECT_EQ(entries("out/f1"), QList<QByteArray> {"new.txt"});
+    EXPECT_EQ(host.LastStatus(), "0 个项目已撤销，1 个项目无法撤销。");
+    EXPECT_EQ(host.messages, QStringList {"0 个项目已撤销，1 个项目无法撤销。\n\n'" + QFile::decodeName(path("out/f1"))
+                                          + "': " + systemErrorText(ENOTEMPTY)});
+    ASSERT_EQ(host.undoList.size(), 1u);
+
+    ASSERT_EQ(::unlink(path("out/f1/new.txt").constData()), 0);
+    host.messages.clear();
+    Undo();
+    EXPECT_TRUE(entries("out").isEmpty());
+    EXPECT_TRUE(host.undoList.empty());
+    EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+}
