@@ -1,6 +1,7 @@
 // The run that killed_run_test kills: lists one folder (or two, whose files then move to the other),
 // renames every file through the rename command as the window starts it, then undoes the run.
-// Arguments: the temporary-name journal folder, the first folder, and optionally the second.
+// Arguments: optionally --case (only the first letter's case changes), the temporary-name journal
+// folder, the first folder, and optionally the second.
 // Standard output: 'r' as the walk starts, '.' after every item, 'u' as the undo starts, 'd' at the end.
 #include "engine/rename/rename_run.h"
 #include "filelist/model/shell_list_model.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,25 +36,33 @@ QList<QByteArray> FilesIn(const QByteArray& folder)
         return names;
     while (const dirent* entry = ::readdir(dir)) {  // NOLINT(concurrency-mt-unsafe): one thread
         const QByteArray name(entry->d_name);
-        if (entry->d_type == DT_REG && !name.startsWith(".qmk-"))
+        struct stat info { };
+        // FUSE file systems may leave the type to be asked.
+        const bool file = entry->d_type == DT_REG
+                          || (entry->d_type == DT_UNKNOWN && ::lstat((folder + '/' + name).constData(), &info) == 0
+                              && S_ISREG(info.st_mode));
+        if (file && !name.startsWith(".qmk-"))
             names.append(name);
     }
     ::closedir(dir);
     return names;
 }
 
-// "f…" becomes "g…" and back, so that every run renames every file whatever the last one left.
-QString Toggled(const QByteArray& name)
+// "f…" becomes "g…" (or "F…") and back, so that every run renames every file whatever the last one left.
+QString Toggled(const QByteArray& name, bool caseOnly)
 {
     QByteArray toggled = name;
-    toggled[0] = name.startsWith('f') ? 'g' : 'f';
+    if (caseOnly)
+        toggled[0] = name.startsWith('f') ? 'F' : 'f';
+    else
+        toggled[0] = name.startsWith('f') ? 'g' : 'f';
     return NameText(toggled);
 }
 
-void PlanFolder(CShellListModel& list, const QByteArray& folder, const QByteArray& otherFolder)
+void PlanFolder(CShellListModel& list, const QByteArray& folder, const QByteArray& otherFolder, bool caseOnly)
 {
     for (const QByteArray& name : FilesIn(folder)) {
-        const int row = AppendPlannedRow(list, folder, name, Toggled(name));
+        const int row = AppendPlannedRow(list, folder, name, Toggled(name, caseOnly));
         if (!otherFolder.isEmpty())
             list.SetItemNewLocation(row, NameText(otherFolder) + u'/');
     }
@@ -63,19 +73,21 @@ void PlanFolder(CShellListModel& list, const QByteArray& folder, const QByteArra
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc < 3)
+    const bool caseOnly = argc > 1 && QByteArray(argv[1]) == "--case";
+    const int at = caseOnly ? 2 : 1;
+    if (argc < at + 2)
         return 2;
-    startTempJournal(QByteArray(argv[1]));
-    const QByteArray first(argv[2]);
-    const QByteArray second = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    startTempJournal(QByteArray(argv[at]));
+    const QByteArray first(argv[at + 1]);
+    const QByteArray second = argc > at + 2 ? QByteArray(argv[at + 2]) : QByteArray();
     ReportingHost host;
     host.settings.displayWarningMessage = false;
     host.settings.displayConfirmationMessage = false;
     host.settings.anySelectedAffected = true;
     CShellListModel list;
-    PlanFolder(list, first, second);
+    PlanFolder(list, first, second, caseOnly);
     if (!second.isEmpty())
-        PlanFolder(list, second, first);
+        PlanFolder(list, second, first, caseOnly);
     host.settings.affectedCount = list.GetRowCount();
     CRenameRun run(host, list);
     Say('r');
