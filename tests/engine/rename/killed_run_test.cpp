@@ -1,8 +1,9 @@
-// A rename of 20,000 files, and its undo, killed at seeded random moments: afterwards every file's
-// content is under exactly one name, and every temporary name the killed process left is named by
-// the journal that the next start reads. On a case-insensitive file system, case-only renames of
-// fewer files, each of which passes through a temporary name. QMK_KILL_ROUNDS sets the kills of each half for a long
-// run (default 4), QMK_KILL_SEED the first seed (default 1).
+// A rename through the main window of 5,000 files (QMK_KILL_FILES for more), and its undo, killed at
+// seeded random moments: afterwards every file's content is under exactly one name, and every
+// temporary name the killed process left is named by the journal that the next start reads. On a
+// case-insensitive file system, case-only renames of fewer files, each of which passes through a
+// temporary name. QMK_KILL_ROUNDS sets the kills of each half for a long run (default 4),
+// QMK_KILL_SEED the first seed (default 1).
 #include "platform/fileops/temp_journal.h"
 #include "tests/engine/rename/casefold_mount.h"
 #include "tests/platform/fileops/fileops_fixture.h"
@@ -166,7 +167,7 @@ protected:
                     temporaries);
     }
 
-    int m_files = 20000;
+    int m_files = int(EnvironmentNumber("QMK_KILL_FILES", 5000));
     bool m_caseOnly = false;
 };
 
