@@ -480,7 +480,13 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
             });
         if (blockedByCopies)
             return {};
-        return QStringLiteral("undo left %1 entries: %2").arg(m_host.undoList.size()).arg(m_host.LastStatus());
+        QStringList left;
+        for (const RENAMEHISTORY& entry : m_host.undoList)
+            left << QFile::decodeName(entry.newPath.mid(m_root.size() + 1)) + QStringLiteral(" -> ")
+                        + QFile::decodeName(entry.oldPath.mid(m_root.size() + 1));
+        return QStringLiteral("undo left %1 entries (%2): %3")
+            .arg(m_host.undoList.size())
+            .arg(left.join(QStringLiteral(", ")), m_host.LastStatus());
     }
     QSet<QByteArray> originalContents;
     for (const Entry& entry : before)
@@ -569,9 +575,9 @@ RenamePropertyCase PropertyCase::Run()
     if (m_result.failure.isEmpty()) {
         for (const RENAMEHISTORY& entry : m_host.undoList)
             if (entry.kind == RenameHistoryKind::Copied) {
-                m_copyNames.insert(Key(Name(entry.newPath)));
-                for (const QByteArray& folder : entry.createdFolders)
-                    m_copyNames.insert(Key(Name(folder)));
+                // The copy and every folder that holds it, made for it or by an earlier change.
+                for (QByteArray path = entry.newPath.mid(m_root.size() + 1); !path.isEmpty(); path = Folder(path))
+                    m_copyNames.insert(Key(Name(path)));
             }
         m_host.declineUndo = false;
         m_host.keys.escapePressAtPoll = -1;  // an Escape meant for the walk never reaches the undo
