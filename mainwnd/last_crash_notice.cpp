@@ -33,7 +33,8 @@ QString LeftTemporariesNoticeText(const std::vector<QByteArray>& paths)
     for (const QByteArray& path : paths)
         names << NameText(path);
     return QStringLiteral("Quillmark 上次运行时在移动或撤销中被中断，留下了以下临时文件（隐藏文件，名称以 \".qmk-\" "
-                          "开头）。它们是未完成移动的项目的副本或被替换的旧文件，请检查其内容后保留或删除：\n\n%1")
+                          "开头）。它们是未完成移动的项目的副本或被替换的旧文件，请检查其内容后保留或删除；"
+                          "只改大小写的重命名被中断而原名已被占用时，它就是项目本身，请给它改回一个名称：\n\n%1")
         .arg(names.join(u'\n'));
 }
 

@@ -86,9 +86,11 @@ RenameWalk::End RenameWalk::Run()
         m_run.m_host.SetWaitCursor(true);
     }
     // Only failed changes touched these folders since the last one that worked: nothing of them
-    // is left for undo to take back, so their times come back now.
-    for (const FolderModifiedTime& folder : std::exchange(m_folderTimes, {}))
-        writeFileTimes(folder.path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
+    // is left for undo to take back, so their times come back now. Newest first: a folder noted
+    // again under another spelling (a case-insensitive file system) gets the time first read.
+    const std::vector<FolderModifiedTime> folderTimes = std::exchange(m_folderTimes, {});
+    for (auto folder = folderTimes.rbegin(); folder != folderTimes.rend(); ++folder)
+        writeFileTimes(folder->path, std::nullopt, std::nullopt, FileTimestamp {folder->seconds, folder->nanoseconds},
                        LinkHandling::NoFollow);
     WritePendingTimes();
     return end;

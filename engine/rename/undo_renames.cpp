@@ -139,11 +139,12 @@ std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryLi
 }
 
 // Right after an entry is taken back its folders are as the change found them: they get back the
-// modified time they had then. A folder that is gone has nothing to restore.
+// modified time they had then. A folder that is gone has nothing to restore. Newest first: a folder
+// noted again under another spelling (a case-insensitive file system) gets the time first read.
 void RestoreFolderTimes(const RENAMEHISTORY& entry)
 {
-    for (const FolderModifiedTime& folder : entry.folderTimes)
-        writeFileTimes(folder.path, std::nullopt, std::nullopt, FileTimestamp {folder.seconds, folder.nanoseconds},
+    for (auto folder = entry.folderTimes.rbegin(); folder != entry.folderTimes.rend(); ++folder)
+        writeFileTimes(folder->path, std::nullopt, std::nullopt, FileTimestamp {folder->seconds, folder->nanoseconds},
                        LinkHandling::NoFollow);
 }
 

@@ -21,7 +21,7 @@ int checkTarget(const QByteArray& from, const QByteArray& to, ExistingTarget exi
     struct stat source { };
     if (::stat(from.constData(), &source) != 0)
         return errno;
-    return isSameFile(source, target) ? EEXIST : 0;
+    return isSameFile(source, target) || isSameEntry(from, to, source, target) ? EEXIST : 0;
 }
 
 int copyAndPlace(const QByteArray& from, const QByteArray& to, ExistingTarget existing)

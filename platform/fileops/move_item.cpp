@@ -33,12 +33,21 @@ int renameSameEntry(const QByteArray& from, const QByteArray& to)
     const QByteArray name = nameOf(to);
     if (name == nameOf(from))
         return 0;
+    // Killed between the two renames, the item is under neither name: the journal has the next start
+    // give it its old one back.
     QByteArray temp;
-    if (const int error = renameToTempName(from, folderOf(from), temp); error != 0)
-        return error;
-    const int error = renameNoReplace(temp, folderOf(from) + name);
-    if (error != 0)
-        renameNoReplace(temp, from);  // should even this fail, the item waits under the temporary name
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kTempNameAttempts && error == EEXIST; ++attempt) {
+        temp = freshTempPath(folderOf(from));
+        noteRespellingUnderTemp(temp, from);
+        error = renameNoReplace(from, temp);
+    }
+    if (error == 0) {
+        error = renameNoReplace(temp, folderOf(from) + name);
+        if (error != 0)
+            renameNoReplace(temp, from);  // should even this fail, the item waits under the temporary name
+    }
+    forgetRespelling();
     return error;
 }
 

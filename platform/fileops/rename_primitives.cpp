@@ -3,6 +3,7 @@
 #include "platform/file_attributes.h"
 #include "platform/fileops/fileop_faults.h"
 #include "platform/fileops/temp_journal.h"
+#include "platform/name_bytes.h"
 
 #include <QRandomGenerator>
 
@@ -65,12 +66,49 @@ bool folderListsName(const QByteArray& folder, const QByteArray& name)
     return listed;
 }
 
+// Two spellings of one name in one folder where the file system gives each spelling an inode number
+// of its own (FUSE without stable numbers): one entry when the folder does not list both.
+bool isFoldedSpelling(const QByteArray& a, const QByteArray& b)
+{
+    const QByteArray folder = folderOf(a);
+    const QByteArray aName = nameOf(a);
+    const QByteArray bName = nameOf(b);
+    if (folder != folderOf(b) || aName == bName
+        || QString::compare(NameText(aName), NameText(bName), Qt::CaseInsensitive) != 0)
+        return false;
+    return !(folderListsName(folder, aName) && folderListsName(folder, bName));
+}
+
 }  // namespace
+
+QByteArray listedPath(const QByteArray& path)
+{
+    const QByteArray folder = folderOf(path);
+    const QByteArray name = nameOf(path);
+    DIR* dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+    if (!dir)
+        return path;
+    QByteArray listed;
+    int spellings = 0;
+    while (const dirent* entry = ::readdir(dir)) {  // NOLINT(concurrency-mt-unsafe): a stream of its own
+        const QByteArray other(entry->d_name);
+        if (other == name) {
+            spellings = 0;
+            break;
+        }
+        if (QString::compare(NameText(other), NameText(name), Qt::CaseInsensitive) == 0) {
+            listed = other;
+            ++spellings;
+        }
+    }
+    ::closedir(dir);
+    return spellings == 1 ? folder + listed : path;
+}
 
 bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo)
 {
     if (!isSameFile(aInfo, bInfo))
-        return false;
+        return isFoldedSpelling(a, b);
     // A folder has one entry, and so has a file with a single link, whatever path reaches it.
     if (S_ISDIR(aInfo.st_mode) || aInfo.st_nlink <= 1)
         return true;

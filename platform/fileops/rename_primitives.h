@@ -23,10 +23,15 @@ bool isSameFile(const struct stat& a, const struct stat& b);
 // The last component of a path, without trailing slashes.
 QByteArray nameOf(const QByteArray& path);
 
-// Whether two paths of one file (isSameFile) lead to one directory entry: the same spelling in
-// one folder, that folder reached through another mount, or another spelling that a
-// case-insensitive file system folds onto the entry. Two hard links are two entries.
+// Whether two paths lead to one directory entry: the same spelling in one folder, that folder
+// reached through another mount, or another spelling that a case-insensitive file system folds
+// onto the entry, also where it gives each spelling an inode number of its own. Two hard links are
+// two entries.
 bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo);
+
+// `path` spelled as its folder lists the entry it reaches: on a case-insensitive file system the
+// one listed name that differs from it only in letter case; `path` itself otherwise.
+QByteArray listedPath(const QByteArray& path);
 
 // Whether the file system holding `path` finds names without regard to letter case: another
 // spelling of its name reaches an entry that its folder does not list so. Where the item is gone

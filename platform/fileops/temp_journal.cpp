@@ -2,6 +2,7 @@
 
 #include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
 
@@ -19,11 +20,13 @@ namespace {
 
 constexpr char kJournalPrefix[] = "temporaries-";
 constexpr char kMovePrefix[] = "moving-";
+constexpr char kRespellingPrefix[] = "respelling-";
 
 struct Journal {
     std::mutex lock;
     UniqueFd fd;
     UniqueFd move;  // the move whose source is about to go, one line, rewritten in place
+    UniqueFd respelling;  // the item about to wait under a temporary name, the same way
     QSet<QByteArray> noted;
 };
 
@@ -93,20 +96,47 @@ bool SameItem(const QByteArray& from, const QByteArray& to)
     return aSize == source.st_size && bSize == aSize && a == b;
 }
 
-// A process killed between placing a copy and removing its source left the item twice.
-void FinishMove(const QByteArray& movePath)
+// The two paths of a record that was written whole; false for none.
+bool ReadRecord(const QByteArray& recordPath, QByteArray& from, QByteArray& to)
 {
     QByteArray record;
-    if (!ReadAll(movePath, record))
-        return;
+    if (!ReadAll(recordPath, record))
+        return false;
     const qsizetype end = record.indexOf('\n');
     const QList<QByteArray> paths = record.left(end).split(' ');
     if (end < 0 || paths.size() != 2)
-        return;
-    const QByteArray from = QByteArray::fromHex(paths[0]);
-    const QByteArray to = QByteArray::fromHex(paths[1]);
-    if (!from.isEmpty() && !to.isEmpty() && SameItem(from, to))
+        return false;
+    from = QByteArray::fromHex(paths[0]);
+    to = QByteArray::fromHex(paths[1]);
+    return !from.isEmpty() && !to.isEmpty();
+}
+
+// One write into the emptied file: a line without its end was cut short and is not read.
+void WriteRecord(const UniqueFd& fd, const QByteArray& from, const QByteArray& to)
+{
+    const QByteArray line = from.toHex() + ' ' + to.toHex() + '\n';
+    if (::pwrite(fd.get(), line.constData(), size_t(line.size()), 0) == line.size())
+        (void)::ftruncate(fd.get(), line.size());
+}
+
+// A process killed between placing a copy and removing its source left the item twice.
+void FinishMove(const QByteArray& movePath)
+{
+    QByteArray from;
+    QByteArray to;
+    if (ReadRecord(movePath, from, to) && SameItem(from, to))
         ::unlink(from.constData());
+}
+
+// A process killed while an item waited under a temporary name for its new spelling left it under
+// no name of its own: it gets its old name back, unless something has taken it meanwhile.
+void FinishRespelling(const QByteArray& respellingPath)
+{
+    QByteArray temp;
+    QByteArray from;
+    struct stat info { };
+    if (ReadRecord(respellingPath, temp, from) && ::lstat(temp.constData(), &info) == 0)
+        renameNoReplace(temp, from);
 }
 
 }  // namespace
@@ -127,6 +157,8 @@ void startTempJournal(const QByteArray& folder)
     if (journal.fd) {
         const QByteArray movePath = folder + '/' + kMovePrefix + QByteArray::number(::getpid());
         journal.move.reset(::open(movePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        const QByteArray respellingPath = folder + '/' + kRespellingPrefix + QByteArray::number(::getpid());
+        journal.respelling.reset(::open(respellingPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     }
 }
 
@@ -147,12 +179,8 @@ void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to)
 {
     Journal& journal = TheJournal();
     const std::lock_guard<std::mutex> guard(journal.lock);
-    if (!journal.move)
-        return;
-    // One write into the emptied file: a line without its end was cut short and is not read.
-    const QByteArray line = from.toHex() + ' ' + to.toHex() + '\n';
-    if (::pwrite(journal.move.get(), line.constData(), size_t(line.size()), 0) == line.size())
-        (void)::ftruncate(journal.move.get(), line.size());
+    if (journal.move)
+        WriteRecord(journal.move, from, to);
 }
 
 void forgetMoveBeforeRemoval()
@@ -161,6 +189,22 @@ void forgetMoveBeforeRemoval()
     const std::lock_guard<std::mutex> guard(journal.lock);
     if (journal.move)
         (void)::ftruncate(journal.move.get(), 0);
+}
+
+void noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from)
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    if (journal.respelling)
+        WriteRecord(journal.respelling, temp, from);
+}
+
+void forgetRespelling()
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    if (journal.respelling)
+        (void)::ftruncate(journal.respelling.get(), 0);
 }
 
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)
@@ -178,6 +222,9 @@ std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)
         const QByteArray movePath = folder + '/' + kMovePrefix + processId;
         FinishMove(movePath);
         ::unlink(movePath.constData());
+        const QByteArray respellingPath = folder + '/' + kRespellingPrefix + processId;
+        FinishRespelling(respellingPath);
+        ::unlink(respellingPath.constData());
         CollectFrom(path, processId, left);
         ::unlink(path.constData());
     }

@@ -21,7 +21,14 @@ void noteTempFolder(const QByteArray& folder);
 void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to);
 void forgetMoveBeforeRemoval();
 
+// An item about to wait under the temporary name `temp` on its way to another spelling of its name
+// (a case-only rename on a case-insensitive file system): until it is forgotten, `from` may be free
+// and the item at `temp`. Only the last one noted is kept.
+void noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from);
+void forgetRespelling();
+
 // The temporary items that ended processes left in their noted folders, by full path; their
 // journals are removed, so each is told once. A move such a process had noted is finished first:
-// its source goes when its copy stands at the new name, the same to the byte.
+// its source goes when its copy stands at the new name, the same to the byte. An item it had left
+// under a temporary name for another spelling gets its old name back when that is free.
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder);

@@ -24,19 +24,22 @@ int replaceTarget(const QByteArray& temp, const QByteArray& to, PlacedTemp& plac
         return EEXIST;
     int error = exchange(temp, to);
     if (error == 0) {
-        placed = {Placement::Exchanged, temp};
+        placed = {Placement::Exchanged, temp, {}};
         return 0;
     }
     if (error != EINVAL && error != ENOSYS)
         return error;
+    // The old target comes back under its own spelling, which `to` need not be on a
+    // case-insensitive file system.
+    const QByteArray oldName = listedPath(to);
     QByteArray aside;
     if (error = renameToTempName(to, folderOf(to), aside); error != 0)
         return error;
     if (error = renameNoReplace(temp, to); error != 0) {
-        renameNoReplace(aside, to);
+        renameNoReplace(aside, oldName);
         return error;
     }
-    placed = {Placement::Displaced, aside};
+    placed = {Placement::Displaced, aside, oldName};
     return 0;
 }
 
@@ -67,7 +70,7 @@ void undoPlacement(const QByteArray& temp, const QByteArray& to, const PlacedTem
     case Placement::Displaced:
         // Should the copy refuse to go, the old target waits under its temporary name.
         if (::unlink(to.constData()) == 0)
-            renameNoReplace(placed.oldTarget, to);
+            renameNoReplace(placed.oldTarget, placed.oldName);
         break;
     }
 }

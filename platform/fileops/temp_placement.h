@@ -14,6 +14,7 @@ enum class Placement {
 struct PlacedTemp {
     Placement placement = Placement::New;
     QByteArray oldTarget;  // where a replaced target waits until the placement ends
+    QByteArray oldName;  // the replaced target's path as its folder listed it
 };
 
 // Gives the temporary copy `temp` the name `to`; a failure removes the copy, leaves an old target

@@ -1,17 +1,35 @@
-// The run that killed_run_test kills: lists one folder (or two, whose files then move to the other),
-// renames every file through the rename command as the window starts it, then undoes the run.
-// Arguments: the temporary-name journal folder, the first folder, and optionally the second.
-// Standard output: 'r' as the walk starts, '.' after every item, 'u' as the undo starts, 'd' at the end.
-#include "engine/rename/rename_run.h"
-#include "filelist/model/shell_list_model.h"
+// The run that killed_run_test kills, through the real main window (offscreen): lists one folder,
+// sets the new names in the window's criteria panels, renames with the menu's command, then undoes
+// the run with the menu's command. In one folder the first letter of the names that most files
+// share changes ("f" to "g" and back, or to "F" with --case); with a second folder, the files of the
+// fuller one move to the other through the New Location field.
+// Arguments: optionally --case, the temporary-name journal folder, the first folder, and optionally
+// the second. Standard output: 'r' as the walk starts, one '.' for every item the window reports
+// done, 'u' as the undo starts, 'd' at the end.
+#include "app/core/ini_file.h"
+#include "app/core/key_state.h"
+#include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
+#include "mainwnd/main_status_bar.h"
+#include "mainwnd/quillmark_dlg.h"
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
-#include "tests/engine/rename/fake_rename_host.h"
-#include "tests/engine/rename/list_rows.h"
+#include "platform/profile_store.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 
-#include <dirent.h>
+#include <algorithm>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -21,67 +39,125 @@ void Say(char what)
     (void)::write(STDOUT_FILENO, &what, 1);
 }
 
-class ReportingHost : public FakeRenameHost {
-public:
-    void UpdateProgress(const QString&) override { Say('.'); }
-};
-
-QList<QByteArray> FilesIn(const QByteArray& folder)
+QStringList FilesIn(const QString& folder)
 {
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(folder.constData());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = ::readdir(dir)) {  // NOLINT(concurrency-mt-unsafe): one thread
-        const QByteArray name(entry->d_name);
-        if (entry->d_type == DT_REG && !name.startsWith(".qmk-"))
-            names.append(name);
-    }
-    ::closedir(dir);
-    return names;
+    return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
 }
 
-// "f…" becomes "g…" and back, so that every run renames every file whatever the last one left.
-QString Toggled(const QByteArray& name)
+bool WaitFor(const std::function<bool()>& condition)
 {
-    QByteArray toggled = name;
-    toggled[0] = name.startsWith('f') ? 'g' : 'f';
-    return NameText(toggled);
+    const QDeadlineTimer deadline(120000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
 }
 
-void PlanFolder(CShellListModel& list, const QByteArray& folder, const QByteArray& otherFolder)
+// Yes to the question undo asks: the first of the box's buttons from the left.
+void AnswerYesToModalBoxes(QTimer& timer)
 {
-    for (const QByteArray& name : FilesIn(folder)) {
-        const int row = AppendPlannedRow(list, folder, name, Toggled(name));
-        if (!otherFolder.isEmpty())
-            list.SetItemNewLocation(row, NameText(otherFolder) + u'/');
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box)
+            return;
+        QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
+        buttons.removeIf([](const QAbstractButton* b) { return !b->isVisible() || b->isCheckable(); });
+        std::sort(buttons.begin(), buttons.end(), [](const QAbstractButton* a, const QAbstractButton* b) {
+            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+        });
+        if (!buttons.isEmpty())
+            buttons.front()->click();
+    });
+    timer.start();
+}
+
+// The window's status line counts the items done while it renames: each new count is told.
+void ReportProgress(QTimer& timer, const CQuillmarkDlg& window)
+{
+    static const QRegularExpression count(QStringLiteral("^已处理 (\\d+) 文件"));
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&window, told = 0]() mutable {
+        const QRegularExpressionMatch match = count.match(window.StatusText(CMainStatusBar::MessagePane));
+        for (const int done = match.hasMatch() ? match.captured(1).toInt() : told; told < done; ++told)
+            Say('.');
+    });
+    timer.start();
+}
+
+void SetCriteria(CQuillmarkDlg& window, bool caseOnly, const QString& first, const QString& second)
+{
+    CCriteriaPanels& panels = window.Panels();
+    if (!second.isEmpty()) {
+        panels.Check(kCheckCopyNotMove)->setChecked(false);
+        panels.Edit(kEditNewLocation)->setText(second);
+        return;
     }
+    const QStringList names = FilesIn(first);
+    const auto fs = std::count_if(names.begin(), names.end(), [](const QString& name) { return name[0] == u'f'; });
+    const bool fromF = fs * 2 >= names.size();
+    panels.Check(kCheckReplaceEnabled)->setChecked(true);
+    panels.Check(kCheckReplaceMatchCase)->setChecked(true);
+    panels.Edit(kEditReplaceSearch)
+        ->setText(fromF      ? QStringLiteral("f")
+                  : caseOnly ? QStringLiteral("F")
+                             : QStringLiteral("g"));
+    panels.Edit(kEditReplaceWith)
+        ->setText(!fromF     ? QStringLiteral("f")
+                  : caseOnly ? QStringLiteral("F")
+                             : QStringLiteral("g"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    if (argc < 3)
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    KeyStateTracker::install();
+    const bool caseOnly = argc > 1 && QByteArray(argv[1]) == "--case";
+    const int at = caseOnly ? 2 : 1;
+    if (argc < at + 2)
         return 2;
-    startTempJournal(QByteArray(argv[1]));
-    const QByteArray first(argv[2]);
-    const QByteArray second = argc > 3 ? QByteArray(argv[3]) : QByteArray();
-    ReportingHost host;
-    host.settings.displayWarningMessage = false;
-    host.settings.displayConfirmationMessage = false;
-    host.settings.anySelectedAffected = true;
-    CShellListModel list;
-    PlanFolder(list, first, second);
-    if (!second.isEmpty())
-        PlanFolder(list, second, first);
-    host.settings.affectedCount = list.GetRowCount();
-    CRenameRun run(host, list);
+    startTempJournal(QByteArray(argv[at]));
+    QString first = NameText(QByteArray(argv[at + 1]));
+    QString second = argc > at + 2 ? NameText(QByteArray(argv[at + 2])) : QString();
+    if (!second.isEmpty() && FilesIn(second).size() > FilesIn(first).size())
+        std::swap(first, second);
+
+    QTemporaryDir settings;
+    const QString iniPath = settings.filePath(QStringLiteral("Quillmark.ini"));
+    CINIFile ini;
+    ini.SetPath(iniPath);
+    ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), 0);
+    ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Confirmation Message"), 0);
+    ProfileStore profile(settings.filePath(QStringLiteral("profile.conf")));
+    CQuillmarkDlg window(profile, iniPath, QString());
+    window.show();
+
+    CShellTreeCtrl& tree = window.FolderTree();
+    tree.SelectItem(tree.SelectPath(first));
+    window.RefreshFileList();
+    if (!WaitFor([&window] { return !window.IsListingBusy(); }))
+        return 3;
+    window.ListCtrl().Model().SelectAllRows(true);
+    SetCriteria(window, caseOnly, first, second);
+    if (!WaitFor([&window] { return window.PreviewState().anySelectedAffected; }))
+        return 4;
+
+    QTimer progress;
+    ReportProgress(progress, window);
     Say('r');
-    run.RunRename(false, false);
+    window.OnCommand(kCommandRename);
+    progress.stop();
+    QTimer answers;
+    AnswerYesToModalBoxes(answers);
     Say('u');
-    run.UndoRenames();
+    window.OnCommand(kCommandUndoRename);
     Say('d');
-    return host.undoList.empty() ? 0 : 1;
+    const int exitCode = window.UndoList().empty() ? 0 : 1;
+    window.OnCancel();
+    return exitCode;
 }

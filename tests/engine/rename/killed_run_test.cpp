@@ -1,8 +1,11 @@
-// A rename of 20,000 files, and its undo, killed at seeded random moments: afterwards every file's
-// content is under exactly one name, and every temporary name the killed process left is named by
-// the journal that the next start reads. QMK_KILL_ROUNDS sets the kills of each half for a long run
-// (default 4), QMK_KILL_SEED the first seed (default 1).
+// A rename through the main window of 5,000 files (QMK_KILL_FILES for more), and its undo, killed at
+// seeded random moments: afterwards every file's content is under exactly one name, and every
+// temporary name the killed process left is named by the journal that the next start reads. On a
+// case-insensitive file system, case-only renames of fewer files, each of which passes through a
+// temporary name. QMK_KILL_ROUNDS sets the kills of each half for a long run (default 4),
+// QMK_KILL_SEED the first seed (default 1).
 #include "platform/fileops/temp_journal.h"
+#include "tests/engine/rename/casefold_mount.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 #include "tests/support/environment_number.h"
 
@@ -10,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
@@ -30,8 +34,6 @@ const bool g_privateMounts = [] {
            && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }();
 
-constexpr int kFiles = 20000;
-
 QByteArray Content(int index)
 {
     return "content " + QByteArray::number(index);
@@ -47,7 +49,7 @@ protected:
 
     void MakeFiles(const QByteArray& folder) const
     {
-        for (int index = 0; index < kFiles; ++index)
+        for (int index = 0; index < m_files; ++index)
             writeFile(folder + "/f" + QByteArray::number(index).rightJustified(5, '0'), Content(index));
     }
 
@@ -57,7 +59,10 @@ protected:
     {
         int reports[2];
         EXPECT_EQ(::pipe2(reports, O_CLOEXEC), 0);
-        QList<QByteArray> arguments {QByteArray(QMK_KILLED_RUN_CHILD), path("journal")};
+        QList<QByteArray> arguments {QByteArray(QMK_KILLED_RUN_CHILD)};
+        if (m_caseOnly)
+            arguments.append("--case");
+        arguments.append(path("journal"));
         for (const QByteArray& folder : folders)
             arguments.append(path(folder));
         std::vector<char*> argv;
@@ -71,7 +76,7 @@ protected:
             ::_exit(127);
         }
         ::close(reports[1]);
-        const int walkedBeforeKill = std::uniform_int_distribution<int>(0, kFiles - 1)(random);
+        const int walkedBeforeKill = std::uniform_int_distribution<int>(0, m_files - 1)(random);
         const double partOfTheWalk = std::uniform_real_distribution<double>(0, 1)(random);
         int walked = 0;
         QElapsedTimer walk;
@@ -130,7 +135,7 @@ protected:
             }
         }
         int wrong = 0;
-        for (int index = 0; index < kFiles; ++index) {
+        for (int index = 0; index < m_files; ++index) {
             const QList<QByteArray> found = names.take(Content(index));
             if (found.size() != 1 && ++wrong <= 5)
                 ADD_FAILURE() << Content(index).constData() << " under " << found.size()
@@ -145,15 +150,25 @@ protected:
         const uint64_t first = EnvironmentNumber("QMK_KILL_SEED", 1);
         const uint64_t rounds = EnvironmentNumber("QMK_KILL_ROUNDS", 4);
         int kills = 0;
+        int temporaries = 0;  // found before the next start's look
         for (uint64_t seed = first; seed < first + rounds && !HasFailure(); ++seed) {
             SCOPED_TRACE(testing::Message() << "seed " << seed);
             std::mt19937_64 random(seed);
             const bool duringUndo = seed % 2 == 0;
             kills += RunAndKill(random, duringUndo, folders) ? 1 : 0;
+            for (const QByteArray& folder : folders) {
+                const QList<QByteArray> names = entries(folder);
+                temporaries += int(std::count_if(names.begin(), names.end(),
+                                                 [](const QByteArray& name) { return name.startsWith(".qmk-"); }));
+            }
             CheckEveryContentHasOneName(folders);
         }
-        std::printf("%d of %llu runs killed\n", kills, static_cast<unsigned long long>(rounds));
+        std::printf("%d of %llu runs killed, %d temporary names left\n", kills, static_cast<unsigned long long>(rounds),
+                    temporaries);
     }
+
+    int m_files = int(EnvironmentNumber("QMK_KILL_FILES", 5000));
+    bool m_caseOnly = false;
 };
 
 }  // namespace
@@ -174,4 +189,18 @@ TEST_F(KilledRunTest, MovesToAnotherFileSystemKeepEveryContentUnderOneName)
         GTEST_SKIP() << why.toStdString();
     MakeFiles("one");
     KillRounds({"one", "two"});
+}
+
+// A name found without regard to letter case costs the test file system a look through the folder,
+// so fewer files.
+TEST_F(KilledRunTest, CaseOnlyRenamesOnACaseInsensitiveFileSystemKeepEveryContentUnderOneName)
+{
+    const CasefoldMount mount;
+    if (!mount.IsMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    ASSERT_EQ(::symlink(mount.Path().constData(), path("files").constData()), 0);
+    m_files = 300;
+    m_caseOnly = true;
+    MakeFiles("files");
+    KillRounds({"files"});
 }

@@ -176,7 +176,7 @@ private:
     QSet<QByteArray> m_plannedPaths;  // every planned new path, relative, as Key gives it
     QSet<QByteArray> m_itemContents;  // contents of the items of the run
     QSet<QByteArray> m_timedItems;  // items whose times the run changed
-    QSet<QByteArray> m_copyNames;  // names of the copies the run made and of folders made for them
+    QSet<QByteArray> m_copyNames;  // names of the copies the run made and of folders made for them, as Key gives them
     PropertyHost m_host;
     CShellListModel m_list;
     FileOpFaults m_faults;
@@ -476,11 +476,17 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
                                            [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
         const bool blockedByCopies =
             copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
-                return m_copyNames.contains(Name(entry.oldPath));
+                return m_copyNames.contains(Key(Name(entry.oldPath)));
             });
         if (blockedByCopies)
             return {};
-        return QStringLiteral("undo left %1 entries: %2").arg(m_host.undoList.size()).arg(m_host.LastStatus());
+        QStringList left;
+        for (const RENAMEHISTORY& entry : m_host.undoList)
+            left << QFile::decodeName(entry.newPath.mid(m_root.size() + 1)) + QStringLiteral(" -> ")
+                        + QFile::decodeName(entry.oldPath.mid(m_root.size() + 1));
+        return QStringLiteral("undo left %1 entries (%2): %3")
+            .arg(m_host.undoList.size())
+            .arg(left.join(QStringLiteral(", ")), m_host.LastStatus());
     }
     QSet<QByteArray> originalContents;
     for (const Entry& entry : before)
@@ -569,9 +575,9 @@ RenamePropertyCase PropertyCase::Run()
     if (m_result.failure.isEmpty()) {
         for (const RENAMEHISTORY& entry : m_host.undoList)
             if (entry.kind == RenameHistoryKind::Copied) {
-                m_copyNames.insert(Name(entry.newPath));
-                for (const QByteArray& folder : entry.createdFolders)
-                    m_copyNames.insert(Name(folder));
+                // The copy and every folder that holds it, made for it or by an earlier change.
+                for (QByteArray path = entry.newPath.mid(m_root.size() + 1); !path.isEmpty(); path = Folder(path))
+                    m_copyNames.insert(Key(Name(path)));
             }
         m_host.declineUndo = false;
         m_host.keys.escapePressAtPoll = -1;  // an Escape meant for the walk never reaches the undo

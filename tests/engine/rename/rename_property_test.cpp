@@ -56,12 +56,17 @@ TEST(RenameProperty, RandomPlansKeepEveryFileWhereInodeNumbersCannotTell)
     RunCases(QFile::decodeName(mount.Path()), true);
 }
 
-// Cases a long run found there: a renamed folder reached through another spelling of its old path
-// (2067, 4192, 5055), a hard link replaced once a move had copied its other name away (1241, 3658, 4590).
+// Cases long runs found there: a renamed folder reached through another spelling of its old path
+// (2067, 4192, 5055), a hard link replaced once a move had copied its other name away (1241, 3658,
+// 4590), a case-only rename refused as a taken name (834), a folder noted under two spellings whose
+// later, already changed time was put back (6792), a copy blocking undo under another spelling of
+// the old name (15585), a replaced target put back under the spelling of the new name (17326), a
+// folder an earlier move made holding a copy where undo would put a renamed folder back (29357).
 TEST(RenameProperty, LongRunFindingsWhereInodeNumbersCannotTell)
 {
     const CasefoldMount mount;
     if (!mount.IsMounted())
         GTEST_SKIP() << "FUSE cannot be mounted here";
-    RunSeeds(QFile::decodeName(mount.Path()), true, {1241, 2067, 3658, 4192, 4590, 5055});
+    RunSeeds(QFile::decodeName(mount.Path()), true,
+             {834, 1241, 2067, 3658, 4192, 4590, 5055, 6792, 15585, 17326, 29357});
 }

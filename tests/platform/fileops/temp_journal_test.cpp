@@ -1,5 +1,6 @@
 #include "platform/fileops/temp_journal.h"
 
+#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/temp_copy.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 
@@ -87,6 +88,45 @@ TEST_F(FileOpsTest, AMoveKilledBeforeItsSourceWentIsFinishedWhenTheCopyIsWhole)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(takeLeftTemporaries(path("journal")).empty());
         EXPECT_EQ(entries("target"), c.left);
+        EXPECT_TRUE(entries("journal").isEmpty());
+    }
+}
+
+// A process killed while an item waited under a temporary name for another spelling of its name:
+// the next look gives the item its old name back, or names the temporary when that name was taken.
+TEST_F(FileOpsTest, AnItemKilledUnderATemporaryNameGetsItsOldNameBack)
+{
+    for (const bool takenMeanwhile : {false, true}) {
+        SCOPED_TRACE(takenMeanwhile ? "old name taken meanwhile" : "old name free");
+        removeTree("journal");
+        removeTree("target");
+        makeFolder("journal");
+        makeFolder("target");
+        writeFile("target/Photo", "photo");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            startTempJournal(path("journal"));
+            const QByteArray temp = freshTempPath(path("target") + '/');
+            noteRespellingUnderTemp(temp, path("target/Photo"));
+            (void)::rename(path("target/Photo").constData(), temp.constData());
+            ::raise(SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (takenMeanwhile)
+            writeFile("target/Photo", "new");
+        const std::vector<QByteArray> left = takeLeftTemporaries(path("journal"));
+        const QList<QByteArray> inTarget = entries("target");
+        if (takenMeanwhile) {
+            ASSERT_EQ(inTarget.size(), 2);
+            EXPECT_EQ(left, std::vector<QByteArray> {path("target/" + inTarget[0])});
+            EXPECT_EQ(readFile("target/" + inTarget[0]), "photo");
+        } else {
+            EXPECT_TRUE(left.empty());
+            EXPECT_EQ(inTarget, QList<QByteArray> {"Photo"});
+            EXPECT_EQ(readFile("target/Photo"), "photo");
+        }
         EXPECT_TRUE(entries("journal").isEmpty());
     }
 }

@@ -1,0 +1,101 @@
+// The run on a file system that finds names without regard to letter case and gives each spelling
+// of a name an inode number of its own, so that the numbers cannot tell one entry from another.
+#include "engine/rename/rename_run.h"
+#include "filelist/model/shell_list_model.h"
+#include "platform/fileops/fileop_faults.h"
+#include "tests/engine/rename/casefold_mount.h"
+#include "tests/engine/rename/fake_rename_host.h"
+#include "tests/engine/rename/list_rows.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+class CasefoldRenameTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_mount.IsMounted())
+            GTEST_SKIP() << "FUSE cannot be mounted here";
+        host.settings.displayWarningMessage = false;
+        host.settings.displayConfirmationMessage = false;
+        host.settings.anySelectedAffected = true;
+    }
+
+    QString Path(const QString& name) const { return QFile::decodeName(m_mount.Path()) + u'/' + name; }
+    void WriteFile(const QString& name, const QByteArray& content) const
+    {
+        QFile file(Path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray ReadFile(const QString& name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    QStringList Names(const QString& folder = {}) const
+    {
+        return QDir(folder.isEmpty() ? Path({}) : Path(folder))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    void AddRow(const QByteArray& name, const QString& newName)
+    {
+        AppendPlannedRow(list, m_mount.Path(), name, newName);
+        ++host.settings.affectedCount;
+    }
+
+    CasefoldMount m_mount;
+    FakeRenameHost host;
+    CShellListModel list;
+};
+
+}  // namespace
+
+// The new spelling reaches the item's own entry, which a direct rename would leave as it was.
+TEST_F(CasefoldRenameTest, CaseOnlyRenamesOfAFileAndAFolderTakeTheNewSpellingAndUndoGivesTheOldBack)
+{
+    WriteFile(QStringLiteral("photo.JPG"), "photo");
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Album"))));
+    WriteFile(QStringLiteral("Album/inside"), "inside");
+    host.settings.overwriteTargetFiles = true;  // a case-only rename never replaces anything
+    AddRow("photo.JPG", QStringLiteral("photo.jpg"));
+    AddRow("Album", QStringLiteral("album"));
+    CRenameRun(host, list).RunRename(false, false);
+    EXPECT_TRUE(host.prompts.isEmpty()) << host.prompts.join(u'\n').toStdString();
+    EXPECT_EQ(Names(), (QStringList {QStringLiteral("album"), QStringLiteral("photo.jpg")}));
+    EXPECT_EQ(ReadFile(QStringLiteral("photo.jpg")), "photo");
+    EXPECT_EQ(ReadFile(QStringLiteral("album/inside")), "inside");
+
+    host.yesNoAnswers.push_back(true);
+    CRenameRun(host, list).UndoRenames();
+    EXPECT_TRUE(host.undoList.empty());
+    EXPECT_EQ(Names(), (QStringList {QStringLiteral("Album"), QStringLiteral("photo.JPG")}));
+}
+
+// The target set aside for a replacing move across file systems comes back, when the move fails,
+// under the spelling its folder listed, not under the one the new name asked for.
+TEST_F(CasefoldRenameTest, AFailedReplaceGivesTheOldTargetBackUnderItsOwnSpelling)
+{
+    WriteFile(QStringLiteral("a"), "mover");
+    WriteFile(QStringLiteral("B.TXT"), "old target");
+    host.settings.overwriteTargetFiles = true;
+    AddRow("a", QStringLiteral("b.txt"));
+    FileOpFaults faults;
+    faults.renameCrossesFileSystems = true;
+    faults.renameFlagsUnsupported = true;  // no swap: the old target is renamed aside
+    faults.sourceRemovalError = EPERM;
+    {
+        const ScopedFileOpFaults forced(faults);
+        CRenameRun(host, list).RunRename(false, false);
+    }
+    EXPECT_EQ(host.prompts.size(), 1);
+    EXPECT_EQ(Names(), (QStringList {QStringLiteral("B.TXT"), QStringLiteral("a")}));
+    EXPECT_EQ(ReadFile(QStringLiteral("B.TXT")), "old target");
+    EXPECT_EQ(ReadFile(QStringLiteral("a")), "mover");
+}
