@@ -72,7 +72,7 @@ TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
     EXPECT_EQ(outcome.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
 }
 
-// The heap must fill before the watchdog fires, however loaded the machine is.
+// The heap and the array buffers must fill before the watchdog fires, however loaded the machine is.
 class LongTimeLimit : public ::testing::Test {
 protected:
     void SetUp() override { ScriptWatchdog::SetTimeLimit(600s); }
@@ -93,7 +93,7 @@ TEST_F(LongTimeLimit, HeapExhaustionStopsTheScriptNotTheProcess)
     EXPECT_EQ(next.newName, QStringLiteral("after"));
 }
 
-TEST(ScriptMemory, ArrayBuffersAreCapped)
+TEST_F(LongTimeLimit, ArrayBuffersAreCapped)
 {
     BatchRunner runner;
     ASSERT_TRUE(runner.batch.IsReady());
