@@ -9,6 +9,7 @@
 #include "mainwnd/window_control_ids.h"
 #include "ui/colour_ref.h"
 #include "ui/gradient_static.h"
+#include "ui/help_icon.h"
 #include "ui/help_text_popup.h"
 
 #include <QAction>
@@ -245,4 +246,32 @@ TEST_F(MainWindowCommandsTest, F1ShowsTheFocusedControlsHelpInTheSmallDialogs)
         EXPECT_TRUE(stayedOpen);
     }
     EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")}) << "nothing was renamed";
+}
+
+// The help buttons of the main window and of the dialogs with a caption bar show the program's help
+// picture (icon 199) whole, whatever the desktop's theme offers.
+TEST_F(MainWindowCommandsTest, HelpButtonsShowTheHelpPicture)
+{
+    Open();
+    const QImage expected = HelpIcon().pixmap(16, 16).toImage();
+    const auto drawn = [&expected](const QAbstractButton* button) {
+        return button->iconSize().width() >= 16 && button->icon().pixmap(16, 16).toImage() == expected
+               && button->width() >= button->iconSize().width() + 4;
+    };
+    EXPECT_TRUE(drawn(m_window->HelpButton()));
+    for (const char* keys : {"Ctrl+F3", "Ctrl+F4", "Ctrl+F6"}) {
+        SCOPED_TRACE(keys);
+        Activate();
+        bool shown = false;
+        m_modals.seen.clear();
+        m_modals.Queue([&](QWidget* modal) {
+            auto* help = modal->findChild<QAbstractButton*>(QStringLiteral("1316"));
+            ASSERT_TRUE(help);
+            shown = help->isVisible() && drawn(help);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Press(QString::fromLatin1(keys));
+        ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+        EXPECT_TRUE(shown);
+    }
 }
