@@ -1,5 +1,7 @@
 #include "main_window_icons.h"
 
+#include "ui/help_icon.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,30 +30,6 @@ QIcon DrawProgramIcon()
         painter.drawPath(quill);
         painter.setPen(QPen(Qt::white, std::max(1.0, size / 16.0)));
         painter.drawLine(QPointF(size * 0.22, size * 0.84), QPointF(size * 0.42, size * 0.62));
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
-}
-
-// A blue disc with a white question mark: the help the first-run hint points at.
-QIcon DrawHelpIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 24, 32}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(40, 100, 190));
-        painter.drawEllipse(QRectF(0.5, 0.5, size - 1.0, size - 1.0));
-        QFont font = painter.font();
-        font.setBold(true);
-        font.setPixelSize(size * 3 / 4);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
         painter.end();
         icon.addPixmap(picture);
     }
@@ -98,10 +76,8 @@ QIcon MainWindowIcon(int resource)
         return Themed("go-up", QStyle::SP_FileDialogToParent);
     case kIconBrowse:
         return Themed("folder-open", QStyle::SP_DirOpenIcon);
-    case kIconHelp: {
-        static const QIcon help = DrawHelpIcon();
-        return help;
-    }
+    case kIconHelp:
+        return HelpIcon();
     case kIconFilter:
         return Themed("view-filter", QStyle::SP_FileDialogContentsView);
     case kIconRefresh:

@@ -25,7 +25,6 @@
 #include "mainwnd/dialogs/tip_dlg.h"
 #include "platform/profile_store.h"
 #include "ui/colour_ref.h"
-#include "ui/control_ids.h"
 #include "ui/extended_message_box.h"
 #include "ui/help_text_popup.h"
 #include "ui/help_tooltip.h"
@@ -36,7 +35,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -614,13 +612,7 @@ void CQuillmarkDlg::OnZoomField()
 
 void CQuillmarkDlg::OnContextHelp()
 {
-    // The focused control is the nearest widget with an id: the path box, not the edit inside it.
-    int id = -1;
-    for (const QWidget* widget = focusWidget(); widget && widget != this && id == -1; widget = widget->parentWidget())
-        id = ControlId(widget);
-    const QString text = ControlHelpText(id);
-    if (!text.isEmpty())
-        CHelpTextPopup::Show(text, QCursor::pos(), this);
+    CHelpTextPopup::ShowForFocus(this, ControlHelpText);
 }
 
 void CQuillmarkDlg::OnHelp()

@@ -4,6 +4,10 @@
 
 #include "app/core/dpi_scale.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
 #include <algorithm>
 
 namespace {
@@ -11,6 +15,8 @@ namespace {
 constexpr int kBarWidth = 5;
 constexpr int kHeaderGap = 4;
 constexpr int kTreeWidth = 240;
+// A person sees this many rows of the list before renaming them, whatever the font.
+constexpr int kLeastListRows = 5;
 
 }  // namespace
 
@@ -33,7 +39,13 @@ CTreeListArea::CTreeListArea(QWidget* tree, QWidget* list, ProfileStore& profile
 
 QSize CTreeListArea::minimumSizeHint() const
 {
-    return {DpiScaleX(100), DpiScaleY(100)};
+    int height = DpiScaleY(100);
+    if (const auto* table = qobject_cast<const QTableView*>(m_list)) {
+        height = std::max(height, table->horizontalHeader()->sizeHint().height()
+                                      + kLeastListRows * table->verticalHeader()->defaultSectionSize()
+                                      + table->horizontalScrollBar()->sizeHint().height() + 2 * table->frameWidth());
+    }
+    return {DpiScaleX(100), height};
 }
 
 void CTreeListArea::SetHeader(QWidget* header)

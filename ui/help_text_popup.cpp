@@ -1,6 +1,9 @@
 #include "ui/help_text_popup.h"
 
 #include "ui/colour_ref.h"
+#include "ui/control_ids.h"
+
+#include <QCursor>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -60,6 +63,17 @@ CHelpTextPopup* CHelpTextPopup::Show(const QString& text, const QPoint& globalPo
     popup->show();
     OpenPopup() = popup;
     return popup;
+}
+
+CHelpTextPopup* CHelpTextPopup::ShowForFocus(QWidget* window, const std::function<QString(int)>& textOf)
+{
+    // The focused control is the nearest widget with an id: the path box, not the edit inside it.
+    int id = -1;
+    for (const QWidget* widget = window->focusWidget(); widget && widget != window && id == -1;
+         widget = widget->parentWidget())
+        id = ControlId(widget);
+    const QString text = id == -1 ? QString() : textOf(id);
+    return text.isEmpty() ? nullptr : Show(text, QCursor::pos(), window);
 }
 
 CHelpTextPopup* CHelpTextPopup::Current()

@@ -2,8 +2,11 @@
 
 #include "help_topics.h"
 
+#include "app/core/dpi_scale.h"
+
 #include "ui/extended_message_box.h"
 #include "ui/gradient_static.h"
+#include "ui/help_icon.h"
 #include "ui/system_message_box.h"
 #include "ui/xhtml_static_qmk.h"
 
@@ -11,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,7 +51,9 @@ COptionDialog::COptionDialog(const Look& look, QWidget* parent) : CBitmapDialog(
     }
     if (!look.helpTopic.isEmpty()) {
         auto* help = NamedControl(new QPushButton(this), 1316);
-        help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+        const int size = DpiScaleStep(16);
+        help->setIcon(HelpIcon());
+        help->setIconSize(QSize(size, size));
         help->setAutoDefault(false);
         connect(help, &QPushButton::clicked, this, [this] { OpenHelpTopic(m_look.helpTopic); });
         bottom->addWidget(help, 0, Qt::AlignBottom);

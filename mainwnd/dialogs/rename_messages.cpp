@@ -1,8 +1,13 @@
 #include "rename_messages.h"
 
+#include "dialog_help_texts.h"
+
+#include "ui/help_text_popup.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -109,6 +114,15 @@ void CWarnRename::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     m_ok->setDefault(true);
     m_ok->setFocus();
+}
+
+void CWarnRename::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        CHelpTextPopup::ShowForFocus(this, DialogControlHelpText);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CWarnRename::accept()

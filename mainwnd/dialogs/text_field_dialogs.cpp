@@ -1,12 +1,16 @@
 #include "text_field_dialogs.h"
 
+#include "dialog_help_texts.h"
+
 #include "app/core/dpi_scale.h"
 #include "platform/dialog_path.h"
 #include "platform/name_bytes.h"
 #include "ui/extended_message_box.h"
+#include "ui/help_text_popup.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,6 +119,15 @@ void CJumpToPath::showEvent(QShowEvent* event)
     COptionDialog::showEvent(event);
     m_edit->setFocus();
     m_edit->selectAll();
+}
+
+void CJumpToPath::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        CHelpTextPopup::ShowForFocus(this, DialogControlHelpText);
+        return;
+    }
+    COptionDialog::keyPressEvent(event);
 }
 
 void CJumpToPath::browse()

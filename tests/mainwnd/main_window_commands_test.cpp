@@ -6,8 +6,11 @@
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
+#include "mainwnd/window_control_ids.h"
 #include "ui/colour_ref.h"
 #include "ui/gradient_static.h"
+#include "ui/help_icon.h"
+#include "ui/help_text_popup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -192,4 +196,82 @@ TEST_F(MainWindowCommandsTest, AboutBoxShowsItsHeaderAndTextOnWhite)
     EXPECT_EQ(MostPaintedColour(picture, header), caption);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_EQ(MostPaintedColour(picture, text), QColor(Qt::white));
+}
+
+// F1 in the rename warning and in the jump-to-path dialog shows the focused control's help line in the
+// help popup, as Shift+F1 does in the main window; the dialog stays open.
+TEST_F(MainWindowCommandsTest, F1ShowsTheFocusedControlsHelpInTheSmallDialogs)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    Open();
+    ListFiles();
+    SelectAllRows();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+
+    struct Case {
+        const char* dialog;
+        const char* focus;  // the control given the focus before F1
+        QString help;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"CJumpToPath", "2022", QStringLiteral("要跳转到的文件夹的路径。"),
+         [this] { Press(QStringLiteral("Ctrl+J")); }},
+        {"CWarnRename", "1080", QStringLiteral("取消选中后，重命名之前不再显示此警告。"),
+         [this] { m_window->findChild<QPushButton*>(ControlName(kControlRenameButton))->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        Activate();
+        QString shown;
+        bool stayedOpen = false;
+        m_modals.seen.clear();
+        m_modals.Queue([&](QWidget* modal) {
+            auto* control = modal->findChild<QWidget*>(QString::fromLatin1(c.focus));
+            ASSERT_TRUE(control);
+            control->setFocus();
+            QTest::keyClick(control, Qt::Key_F1);
+            if (CHelpTextPopup* popup = CHelpTextPopup::Current()) {
+                shown = popup->Text();
+                popup->close();
+            }
+            stayedOpen = modal->isVisible();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        c.open();
+        ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+        EXPECT_EQ(m_modals.seen.value(0), QString::fromLatin1(c.dialog));
+        EXPECT_EQ(shown, c.help);
+        EXPECT_TRUE(stayedOpen);
+    }
+    EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")}) << "nothing was renamed";
+}
+
+// The help buttons of the main window and of the dialogs with a caption bar show the program's help
+// picture (icon 199) whole, whatever the desktop's theme offers.
+TEST_F(MainWindowCommandsTest, HelpButtonsShowTheHelpPicture)
+{
+    Open();
+    const QImage expected = HelpIcon().pixmap(16, 16).toImage();
+    const auto drawn = [&expected](const QAbstractButton* button) {
+        return button->iconSize().width() >= 16 && button->icon().pixmap(16, 16).toImage() == expected
+               && button->width() >= button->iconSize().width() + 4;
+    };
+    EXPECT_TRUE(drawn(m_window->HelpButton()));
+    for (const char* keys : {"Ctrl+F3", "Ctrl+F4", "Ctrl+F6"}) {
+        SCOPED_TRACE(keys);
+        Activate();
+        bool shown = false;
+        m_modals.seen.clear();
+        m_modals.Queue([&](QWidget* modal) {
+            auto* help = modal->findChild<QAbstractButton*>(QStringLiteral("1316"));
+            ASSERT_TRUE(help);
+            shown = help->isVisible() && drawn(help);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Press(QString::fromLatin1(keys));
+        ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+        EXPECT_TRUE(shown);
+    }
 }

@@ -61,7 +61,7 @@ void MainWindowTest::WritePreference(const QString& key, int value)
 
 void MainWindowTest::CreateWindow()
 {
-    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString(), m_fontStep);
     m_window->show();
 }
 

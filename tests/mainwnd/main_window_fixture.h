@@ -37,6 +37,7 @@ protected:
     QTemporaryDir m_settings;
     QTemporaryDir m_files;
     QString m_iniPath;
+    int m_fontStep = 0;  // the step the next window starts with, as the profile's "font_z" would give it
     std::unique_ptr<ProfileStore> m_profile;
     std::unique_ptr<CQuillmarkDlg> m_window;
 };
