@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -30,25 +31,47 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(rows));
-            if (!m_thread.joinable())
-                m_thread = std::thread(&RowDisposal::Run, this);
+            StartThread();
+        }
+        m_wake.notify_one();
+    }
+
+    void AddTrim()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_trimWanted = true;
+            StartThread();
         }
         m_wake.notify_one();
     }
 
 private:
+    void StartThread()
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread(&RowDisposal::Run, this);
+    }
+
     void Run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty() || m_trimWanted; });
+            if (!m_queue.empty()) {
+                Rows rows = std::move(m_queue.front());
+                m_queue.pop_front();
+                lock.unlock();
+                rows.clear();
+                lock.lock();
+            } else if (m_trimWanted && !m_ending) {
+                m_trimWanted = false;
+                lock.unlock();
+                ::malloc_trim(0);
+                lock.lock();
+            } else {
                 return;
-            Rows rows = std::move(m_queue.front());
-            m_queue.pop_front();
-            lock.unlock();
-            rows.clear();
-            lock.lock();
+            }
         }
     }
 
@@ -56,8 +79,15 @@ private:
     std::condition_variable m_wake;
     std::deque<Rows> m_queue;
     bool m_ending = false;
+    bool m_trimWanted = false;
     std::thread m_thread;
 };
+
+RowDisposal& Disposal()
+{
+    static RowDisposal disposal;
+    return disposal;
+}
 
 }  // namespace
 
@@ -65,6 +95,10 @@ void DisposeRows(Rows rows)
 {
     if (rows.size() < kFewestRowsFreedAside)
         return;
-    static RowDisposal disposal;
-    disposal.Add(std::move(rows));
+    Disposal().Add(std::move(rows));
+}
+
+void TrimFreeMemoryAside()
+{
+    Disposal().AddTrim();
 }
