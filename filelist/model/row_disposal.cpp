@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <deque>
-#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -31,47 +30,25 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(rows));
-            StartThread();
-        }
-        m_wake.notify_one();
-    }
-
-    void AddTrim()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_trimWanted = true;
-            StartThread();
+            if (!m_thread.joinable())
+                m_thread = std::thread(&RowDisposal::Run, this);
         }
         m_wake.notify_one();
     }
 
 private:
-    void StartThread()
-    {
-        if (!m_thread.joinable())
-            m_thread = std::thread(&RowDisposal::Run, this);
-    }
-
     void Run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty() || m_trimWanted; });
-            if (!m_queue.empty()) {
-                Rows rows = std::move(m_queue.front());
-                m_queue.pop_front();
-                lock.unlock();
-                rows.clear();
-                lock.lock();
-            } else if (m_trimWanted && !m_ending) {
-                m_trimWanted = false;
-                lock.unlock();
-                ::malloc_trim(0);
-                lock.lock();
-            } else {
+            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+            if (m_queue.empty())
                 return;
-            }
+            Rows rows = std::move(m_queue.front());
+            m_queue.pop_front();
+            lock.unlock();
+            rows.clear();
+            lock.lock();
         }
     }
 
@@ -79,15 +56,8 @@ private:
     std::condition_variable m_wake;
     std::deque<Rows> m_queue;
     bool m_ending = false;
-    bool m_trimWanted = false;
     std::thread m_thread;
 };
-
-RowDisposal& Disposal()
-{
-    static RowDisposal disposal;
-    return disposal;
-}
 
 }  // namespace
 
@@ -95,10 +65,6 @@ void DisposeRows(Rows rows)
 {
     if (rows.size() < kFewestRowsFreedAside)
         return;
-    Disposal().Add(std::move(rows));
-}
-
-void TrimFreeMemoryAside()
-{
-    Disposal().AddTrim();
+    static RowDisposal disposal;
+    disposal.Add(std::move(rows));
 }

@@ -9,6 +9,3 @@
 // listing, a removal nor closing the window waits for the allocator; a small one at once. Sets are freed in
 // the order given; the process waits for those still queued only when it ends.
 void DisposeRows(std::vector<std::unique_ptr<ListItemData>> rows);
-// Gives the free pages of the process's heaps back to the system on that thread, after the sets queued
-// before; a large heap takes seconds.
-void TrimFreeMemoryAside();

@@ -5,7 +5,6 @@
 #include "listing_run.h"
 
 #include "engine/text/text_conversion.h"
-#include "filelist/model/row_disposal.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
 #include "script/script_isolate_table.h"
@@ -16,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -236,11 +236,11 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         // A cancel waits for this thread: the list sorts what it got instead.
         std::vector<ListItemData*> sorted =
             run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
+        // The sort keys of a large listing leave whole free pages between the rows it made; the system gets
+        // them back rather than the process keeping them for good. Before the end is posted: a trim locks the
+        // heaps while it walks them, which the window would wait for.
+        ::malloc_trim(0);
         run->PostFinished(std::move(sorted));
-        // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
-        // system gets them back rather than the process keeping them for good, on a thread that neither the
-        // window nor the next listing waits for.
-        TrimFreeMemoryAside();
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
