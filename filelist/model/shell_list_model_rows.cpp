@@ -203,6 +203,7 @@ bool CShellListModel::PutRowsInOrder(const std::vector<ListItemData*>& records)
     const QModelIndexList before = persistentIndexList();
     // The addresses of the few records that persistent indices point at, sorted, with the index of each.
     std::vector<std::pair<uintptr_t, int>> watched;
+    watched.reserve(size_t(before.size()));
     for (int index = 0; index < before.size(); ++index)
         watched.emplace_back(reinterpret_cast<uintptr_t>(own[size_t(before[index].row())]), index);
     std::sort(watched.begin(), watched.end());
