@@ -49,6 +49,7 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
                          p.displayIcons != 0, p.extractExifData != 0, p.extractId3Data != 0,
                          p.extractWindowsFileProperties != 0, p.includeSugarJs != 0, p.includeDateJs != 0);
     m_list->Model().SetDisplayIcons(p.displayIcons != 0);
+    m_listing->SetSelectRowsAsListed(p.autoSelectEntries != 0);
     // Composed, not looked up: the folder may be on a share that no longer answers, and only the listing
     // thread may wait for it.
     if (folder.isEmpty() || !m_listing->FillAsync(ComposePathPidl(NameBytes(folder)))) {
@@ -86,8 +87,10 @@ void CQuillmarkDlg::OnScanFinished()
         m_list->SelectByNames(names, false, false, true);
         m_list->setFocus();
     }
-    if (m_preferences.autoSelectEntries)
-        m_list->Model().SelectAllRows(true);
+    // The rows came selected unless someone changed that meanwhile: no pass over a million rows here.
+    CShellListModel& rows = m_list->Model();
+    if (m_preferences.autoSelectEntries && rows.GetSelectedCount() != rows.GetRowCount())
+        rows.SelectAllRows(true);
     ::PostRecomputeNames(this);
 }
 

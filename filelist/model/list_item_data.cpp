@@ -25,14 +25,14 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 
 ListItemData::ListItemData(const ListItemData& other)
     : folder(other.folder), name(other.name), type(other.type), size(other.size), newName(other.newName),
-      newNameLength(other.newNameLength), created(other.created), modified(other.modified), accessed(other.accessed),
+      created(other.created), modified(other.modified), accessed(other.accessed), newNameLength(other.newNameLength),
       attributes(other.attributes), newAttributes(other.newAttributes), status(other.status), isFolder(other.isFolder),
       invalid(other.invalid), subPath(other.subPath), nameChanged(other.nameChanged),
       createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
       itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending), factsUnknown(other.factsUnknown),
       plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
-      extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr), nameBytes(other.nameBytes)
+      extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr)
 {
 }
 
@@ -115,10 +115,13 @@ const QString& ListItemData::NewLocation() const
 void ListItemData::SetName(const QString& text, const QByteArray& bytes)
 {
     name = text;
-    nameBytes = bytes.isEmpty() || EncodesTo(text, bytes) ? QByteArray() : bytes;
+    if (!bytes.isEmpty() && !EncodesTo(text, bytes))
+        Extras().nameBytes = bytes;
+    else if (extras)
+        extras->nameBytes = QByteArray();
 }
 
 QByteArray ListItemData::NameBytes() const
 {
-    return nameBytes.isNull() ? ::NameBytes(name) : nameBytes;
+    return extras && !extras->nameBytes.isNull() ? extras->nameBytes : ::NameBytes(name);
 }

@@ -10,8 +10,8 @@
 
 struct ItemProbe;
 
-// Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text),
-// kept apart so that a plain row stays small.
+// Values most rows never carry (metadata texts, the Item Date, the on-demand cells, the status text, name
+// bytes that are no valid text), kept apart so that a plain row stays small.
 struct ListItemExtras {
     bool hasExif = false;  // EXIF values were read at listing
     // Seconds since 1970, 0 = none; taken is the Time Taken column's value.
@@ -26,6 +26,7 @@ struct ListItemExtras {
     bool customTextLoaded = false;
     QString statusText;
     bool statusFromPreview = false;  // the status text is a preview's finding, which the next preview takes back
+    QByteArray nameBytes;  // the name as found on disk, when decoding the name loses them
 };
 
 // The containing folder of rows, one for all the rows of a folder level: its absolute item-ID list, last
@@ -55,15 +56,16 @@ inline QString DoneStatusText()
 }
 
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
-// and as decoded text (display and criteria); the bytes are stored only when decoding loses them.
+// and as decoded text (display and criteria); the bytes are stored, among the extras, only when decoding
+// loses them. A million rows are listed at times: every field here costs megabytes.
 struct ListItemData {
     std::shared_ptr<const ListFolder> folder;  // shared by the rows of one folder; null = none
     QString name;
     QString type;
     uint64_t size = 0;
     QString newName;
-    int newNameLength = 0;
     int64_t created = 0, modified = 0, accessed = 0;
+    int newNameLength = 0;
     uint32_t attributes = 0;
     uint32_t newAttributes = 0;
     uint32_t status = 0;
@@ -120,7 +122,4 @@ struct ListItemData {
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});
     QByteArray NameBytes() const;
-
-private:
-    QByteArray nameBytes;  // null while the name's encoding gives them
 };

@@ -1,8 +1,12 @@
 #include "row_disposal.h"
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace {
@@ -11,18 +15,28 @@ using Rows = std::vector<std::unique_ptr<ListItemData>>;
 
 // Below this, freeing rows costs less than handing them over.
 constexpr size_t kFewestRowsFreedAside = 10'000;
+constexpr size_t kRowsFreedPerStep = 4'096;
+
+std::deque<Rows>* g_rowsLeftAtExit = nullptr;
 
 class RowDisposal {
 public:
     ~RowDisposal()
     {
+        m_ending = true;
         {
+            // A thread between its test of the flag and its wait sees it once this lock was had.
             const std::lock_guard lock(m_mutex);
-            m_ending = true;
         }
         m_wake.notify_one();
         if (m_thread.joinable())
             m_thread.join();
+        // A million rows take the allocator seconds, which a closed window's process would spend before it
+        // ends and gives up its single-instance lock; the system takes its memory back at once. Kept
+        // reachable, they are no leak to a checker.
+        g_rowsLeftAtExit = new (std::nothrow) std::deque<Rows>();
+        if (g_rowsLeftAtExit)
+            std::move(m_queue.begin(), m_queue.end(), std::back_inserter(*g_rowsLeftAtExit));
     }
 
     void Add(Rows rows)
@@ -42,20 +56,24 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
-            if (m_queue.empty())
+            if (m_ending || m_queue.empty())
                 return;
-            Rows rows = std::move(m_queue.front());
-            m_queue.pop_front();
+            Rows& rows = m_queue.front();
             lock.unlock();
-            rows.clear();
+            // From the back in steps, so that the process's end can stop it between two.
+            while (!rows.empty() && !m_ending) {
+                rows.resize(rows.size() - std::min(rows.size(), kRowsFreedPerStep));
+            }
             lock.lock();
+            if (rows.empty())
+                m_queue.pop_front();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Rows> m_queue;
-    bool m_ending = false;
+    std::deque<Rows> m_queue;  // the front one is being freed, outside the lock
+    std::atomic<bool> m_ending {false};
     std::thread m_thread;
 };
 

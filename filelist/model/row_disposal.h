@@ -7,5 +7,5 @@
 
 // Frees rows that nothing refers to any more: a large set on a thread of its own, so that neither a new
 // listing, a removal nor closing the window waits for the allocator; a small one at once. Sets are freed in
-// the order given; the process waits for those still queued only when it ends.
+// the order given; what is left of them when the process ends is left to the system.
 void DisposeRows(std::vector<std::unique_ptr<ListItemData>> rows);

@@ -186,6 +186,10 @@ public:
     void ShuffleRows();
     // Puts row order[i] at row i; nothing unless the order holds every row once.
     void ApplyRowOrder(const std::vector<int>& order);
+    // Puts the rows in the order of these records, which a listing handed over: false, changing nothing, unless
+    // they are as many as the rows and, as far as a pass over their addresses tells, the same. Costs the
+    // window a pass over the row pointers, never over the records.
+    bool PutRowsInOrder(const std::vector<ListItemData*>& records);
     // Counts the sorts, moves and removals of rows (not the insertions), so that an order computed elsewhere
     // can tell whether the rows it ordered are still where it saw them.
     int GetReorderCount() const { return m_reorderCount; }

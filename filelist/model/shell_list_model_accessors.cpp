@@ -324,7 +324,8 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     ListItemData* record = RecordForSetter(row);
     if (!record)
         return;
-    record->newName = text.isEmpty() ? record->name : text;
+    // A new name equal to the name shares its text: a preview of a million unchanged rows adds no copies.
+    record->newName = text.isEmpty() || text == record->name ? record->name : text;
     record->newNameLength = int(record->newName.size());
     record->nameChanged = record->newName != record->name;
     const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 
 void CShellListModel::SetSelected(ListItemData& record, bool selected)
 {
@@ -170,6 +171,61 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
     if (smallest >= 0)
         emit RowSelectionChanged(smallest, largest);
     return {smallest, largest};
+}
+
+namespace {
+
+// A sum and an exclusive or of the addresses: the same for two lists of the same records in any order. A set
+// comparison would cost a pass over scattered memory; the caller hands this list's own records.
+std::pair<uintptr_t, uintptr_t> AddressPrint(const std::vector<ListItemData*>& records)
+{
+    uintptr_t sum = 0;
+    uintptr_t mixed = 0;
+    for (const ListItemData* record : records) {
+        sum += reinterpret_cast<uintptr_t>(record);
+        mixed ^= reinterpret_cast<uintptr_t>(record);
+    }
+    return {sum, mixed};
+}
+
+}  // namespace
+
+bool CShellListModel::PutRowsInOrder(const std::vector<ListItemData*>& records)
+{
+    if (m_rowsFrozen || records.size() != m_rows.size())
+        return false;
+    std::vector<ListItemData*> own(m_rows.size());
+    std::transform(m_rows.begin(), m_rows.end(), own.begin(), [](const RowPointer& row) { return row.get(); });
+    if (AddressPrint(own) != AddressPrint(records))
+        return false;
+    ++m_reorderCount;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    // The addresses of the few records that persistent indices point at, sorted, with the index of each.
+    std::vector<std::pair<uintptr_t, int>> watched;
+    watched.reserve(size_t(before.size()));
+    for (int index = 0; index < before.size(); ++index)
+        watched.emplace_back(reinterpret_cast<uintptr_t>(own[size_t(before[index].row())]), index);
+    std::sort(watched.begin(), watched.end());
+    std::vector<int> newRows(size_t(before.size()), 0);
+    for (size_t row = 0; row < records.size(); ++row) {
+        // Each record changes hands once: released from its old place, owned at its new one.
+        std::ignore = m_rows[row].release();
+        m_rows[row].reset(records[row]);
+        if (watched.empty())
+            continue;
+        const uintptr_t address = reinterpret_cast<uintptr_t>(records[row]);
+        for (auto found = std::lower_bound(watched.begin(), watched.end(), std::make_pair(address, 0));
+             found != watched.end() && found->first == address; ++found)
+            newRows[size_t(found->second)] = int(row);
+    }
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int index = 0; index < before.size(); ++index)
+        after.push_back(this->index(newRows[size_t(index)], before[index].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 bool CShellListModel::SwapRows(int a, int b)

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include "engine/rename/rename_run.h"
+#include "filelist/model/list_column.h"
 #include "filelist/model/listing/listing_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -415,56 +417,79 @@ TEST_F(WindowLongRunTest, AnEscapeThatClosedABoxDoesNotCancelLaterPreviews)
 }
 
 // A listing held at its first progress after 500 rows: those rows are in the view and counted while the
-// worker still waits; the rest arrive once it goes on.
+// worker still waits; the rest arrive once it goes on, in the order of the sort column. With Auto Select the
+// rows arrive selected, and a row deselected meanwhile is selected again at the end.
 TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
 {
     constexpr int kFiles = 1200;
     CreateNumberedFiles(kFiles);
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    auto held = std::make_shared<std::atomic<bool>>(false);
-    ListingReportSeam() = [held, released](ListingReport::Kind kind) {
-        if (kind == ListingReport::Kind::RowMilestone && !held->exchange(true))
-            released.wait();
-    };
-    CreateWindow();
-    // Whatever the test's end, the worker goes on and has ended before the seam goes.
+    // Whatever a round's end, its worker goes on and has ended before the seam goes.
     struct Release {
-        std::promise<void>& promise;
-        CQuillmarkDlg& window;
+        std::promise<void> promise;
+        CQuillmarkDlg* window = nullptr;
         ~Release()
         {
             try {
                 promise.set_value();
             } catch (const std::future_error&) {  // released already
             }
-            WaitUntil([this] { return !window.IsListingBusy(); });
+            if (window)
+                WaitUntil([this] { return !window->IsListingBusy(); });
             ListingReportSeam() = nullptr;
         }
-    } releaseAtEnd {release, *m_window};
+    };
+    for (const bool autoSelect : {false, true}) {
+        SCOPED_TRACE(autoSelect ? "Auto Select" : "no Auto Select");
+        WritePreference(QStringLiteral("Auto Select Entries"), autoSelect ? 1 : 0);
+        CreateWindow();
+        {
+            Release release;
+            const std::shared_future<void> released = release.promise.get_future().share();
+            auto held = std::make_shared<std::atomic<bool>>(false);
+            ListingReportSeam() = [held, released](ListingReport::Kind kind) {
+                if (kind == ListingReport::Kind::RowMilestone && !held->exchange(true))
+                    released.wait();
+            };
+            release.window = m_window.get();
 
-    CShellTreeCtrl& tree = m_window->FolderTree();
-    tree.SelectItem(tree.SelectPath(m_files.path()));
-    m_window->RefreshFileList();
-    CShellListCtrl& view = m_window->ListCtrl();
-    ASSERT_TRUE(WaitUntil([&] {
-        return *held && m_window->StatusText(CMainStatusBar::CountsPane) != QStringLiteral("0 个对象 (0 个选择)");
-    }));
-    const int shown = view.model()->rowCount();
-    EXPECT_TRUE(m_window->IsListingBusy());
-    EXPECT_GE(shown, 500);
-    EXPECT_LT(shown, kFiles);
-    EXPECT_EQ(view.rowAt(0), 0);
-    EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.model()->index(0, 0))));
-    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("%1 个对象 (0 个选择)").arg(shown));
+            CShellTreeCtrl& tree = m_window->FolderTree();
+            tree.SelectItem(tree.SelectPath(m_files.path()));
+            m_window->RefreshFileList();
+            CShellListCtrl& view = m_window->ListCtrl();
+            ASSERT_TRUE(WaitUntil([&] {
+                return *held
+                       && m_window->StatusText(CMainStatusBar::CountsPane) != QStringLiteral("0 个对象 (0 个选择)");
+            }));
+            const int shown = view.model()->rowCount();
+            EXPECT_TRUE(m_window->IsListingBusy());
+            EXPECT_GE(shown, 500);
+            EXPECT_LT(shown, kFiles);
+            EXPECT_EQ(view.rowAt(0), 0);
+            EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.model()->index(0, 0))));
+            EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane),
+                      QStringLiteral("%1 个对象 (%2 个选择)").arg(shown).arg(autoSelect ? shown : 0));
+            EXPECT_EQ(Rows().IsRowSelected(0), autoSelect);
+            if (autoSelect) {
+                QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  view.visualRect(view.model()->index(0, 0)).center());
+                EXPECT_FALSE(Rows().IsRowSelected(0));
+            }
 
-    release.set_value();
-    WaitForListing();
-    EXPECT_EQ(view.model()->rowCount(), kFiles);
-    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("%1 个对象 (0 个选择)").arg(kFiles));
-    QStringList names = RowNames();
-    names.sort();
-    EXPECT_EQ(names, NamesOnDisk(m_files.path()));
+            release.promise.set_value();
+            WaitForListing();
+            EXPECT_EQ(view.model()->rowCount(), kFiles);
+            EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane),
+                      QStringLiteral("%1 个对象 (%2 个选择)").arg(kFiles).arg(autoSelect ? kFiles : 0));
+            EXPECT_EQ(Rows().GetSelectedCount(), autoSelect ? kFiles : 0);
+            EXPECT_EQ(Rows().IsRowSelected(0), autoSelect);
+            ASSERT_EQ(Rows().GetSortColumn(), ColName);
+            QStringList ordered = NamesOnDisk(m_files.path());
+            if (!Rows().GetSortAscending())
+                std::reverse(ordered.begin(), ordered.end());
+            EXPECT_EQ(RowNames(), ordered);
+        }
+        CloseWindow();
+    }
 }
 
 }  // namespace

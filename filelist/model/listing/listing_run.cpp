@@ -33,7 +33,7 @@ void ListingRun::PostRows(int position, std::vector<std::unique_ptr<ListItemData
         seam(ListingReport::Kind::Rows);
 }
 
-void ListingRun::PostFinished(std::vector<int> order)
+void ListingRun::PostFinished(std::vector<ListItemData*> order)
 {
     m_reports.Post(ListingReport {ListingReport::Kind::Finished, {}, 0, {}, std::move(order)});
     if (const auto& seam = ListingReportSeam())

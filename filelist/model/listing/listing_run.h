@@ -21,7 +21,8 @@ struct ListingReport {
     QString text;  // the folder path, or the error text
     int position = 0;  // Rows: the row index of the first
     std::vector<std::unique_ptr<ListItemData>> rows;  // Rows: in list order
-    std::vector<int> order;  // Finished: the rows in sorted order, empty when the list sorts them itself
+    // Finished: the records handed over, in sorted order; empty when the list sorts them itself.
+    std::vector<ListItemData*> order;
 };
 
 // Shared by the list and its worker, so that a worker the list gave up on never reaches a list that may
@@ -37,7 +38,7 @@ public:
 
     void Post(ListingReport::Kind kind, const QString& text = {});
     void PostRows(int position, std::vector<std::unique_ptr<ListItemData>> rows);
-    void PostFinished(std::vector<int> order);
+    void PostFinished(std::vector<ListItemData*> order);
     // The list's thread takes the reports from here; once it gives the run up, it closes it.
     ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 

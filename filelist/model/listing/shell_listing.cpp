@@ -23,21 +23,29 @@
 namespace {
 
 // Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
-// give, it keeps one key per row in the list's order, so that the sort at the end costs the list's thread
-// no more than putting the rows in place.
+// give, it keeps one key and the record per row in the list's order, so that the sort at the end costs the
+// list's thread no more than putting the records in place.
 class PostedProgress : public IListingProgress {
 public:
-    PostedProgress(ListingRun& run, const ListSortSettings& sort) : m_run(&run)
+    PostedProgress(ListingRun& run, const ListSortSettings& sort, bool selectRows)
+        : m_run(&run), m_selectRows(selectRows)
     {
         if (ListSortKeys::IsRecordColumn(sort.column))
             m_keys.emplace(sort);
     }
-    // The sorted order, once; the keys are gone after it.
-    std::vector<int> TakeSortedOrder()
+    // The records in sorted order, once; the keys are gone after it.
+    std::vector<ListItemData*> TakeSortedRecords()
     {
-        std::vector<int> order = m_keys ? m_keys->SortedOrder() : std::vector<int>();
-        m_keys.reset();
-        return order;
+        std::vector<ListItemData*> sorted;
+        if (m_keys) {
+            const std::vector<int> order = m_keys->SortedOrder();
+            m_keys.reset();
+            sorted.reserve(order.size());
+            for (const int row : order)
+                sorted.push_back(m_records[size_t(row)]);
+        }
+        m_records = std::vector<ListItemData*>();
+        return sorted;
     }
     void OnFolderStarted(const QString& folderPath) override
     {
@@ -45,9 +53,17 @@ public:
     }
     void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
     {
-        // Before the hand-over: from then on the records are the list's.
-        for (size_t row = 0; m_keys && row < rows.size(); ++row)
-            m_keys->InsertRecordKey(size_t(position) + row, *rows[row]);
+        // Before the hand-over: from then on the records are the list's, and only their addresses stay here.
+        std::vector<ListItemData*> records;
+        records.reserve(m_keys ? rows.size() : 0);
+        for (size_t row = 0; row < rows.size(); ++row) {
+            rows[row]->selected = m_selectRows;
+            if (m_keys) {
+                m_keys->InsertRecordKey(size_t(position) + row, *rows[row]);
+                records.push_back(rows[row].get());
+            }
+        }
+        m_records.insert(m_records.begin() + position, records.begin(), records.end());
         m_run->PostRows(position, std::move(rows));
     }
     void OnRowMilestone() override { m_run->Post(ListingReport::Kind::RowMilestone); }
@@ -55,7 +71,9 @@ public:
 
 private:
     ListingRun* m_run;
+    bool m_selectRows;
     std::optional<ListSortKeys> m_keys;
+    std::vector<ListItemData*> m_records;
 };
 
 // Progress of a listing on the list's own thread: straight to the owner.
@@ -187,7 +205,7 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_busy = true;
     m_sortAtStart = m_list.GetSortSettings();
     m_reorderCountAtStart = m_list.GetReorderCount();
-    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart);
+    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart, m_selectRowsAsListed);
     return true;
 }
 
@@ -201,7 +219,8 @@ void CShellListing::StopWatchingRun()
     }
 }
 
-void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort)
+void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort,
+                                      bool selectRows)
 {
     {
         std::optional<ListingCondition> condition;
@@ -209,18 +228,19 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
             condition.emplace(filter, ListingCondition::IsolateAtEnd::Release);
             run->SetScriptSlot(CurrentScriptIsolateSlot());
         }
-        PostedProgress progress(*run, sort);
+        PostedProgress progress(*run, sort, selectRows);
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
         // The sort at the end needs them; read now, they cost no wait later.
         enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
         enumerator.List(filter);
         // A cancel waits for this thread: the list sorts what it got instead.
-        std::vector<int> order = run->CancelFlag().load() ? std::vector<int>() : progress.TakeSortedOrder();
-        // The probes and sort keys of a large listing leave whole free pages between the rows it made; the
-        // system gets them back rather than the process keeping them for good. Before the end is posted, so
-        // that the next listing's start never waits for it.
+        std::vector<ListItemData*> sorted =
+            run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
+        // The sort keys of a large listing leave whole free pages between the rows it made; the system gets
+        // them back rather than the process keeping them for good. Before the end is posted: a trim locks the
+        // heaps while it walks them, which the window would wait for.
         ::malloc_trim(0);
-        run->PostFinished(std::move(order));
+        run->PostFinished(std::move(sorted));
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -352,10 +372,8 @@ void CShellListing::Handle(ListingReport& report)
             // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
             const bool ordered = !report.order.empty() && m_list.GetSortSettings() == m_sortAtStart
                                  && m_list.GetReorderCount() == m_reorderCountAtStart
-                                 && report.order.size() == size_t(m_list.GetRowCount());
-            if (ordered)
-                m_list.ApplyRowOrder(report.order);
-            else
+                                 && m_list.PutRowsInOrder(report.order);
+            if (!ordered)
                 m_list.SortItems();
         }
         m_busy = false;

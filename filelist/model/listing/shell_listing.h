@@ -40,6 +40,10 @@ public:
     bool CancelFill();
     bool IsFilling() const { return m_busy; }
 
+    // Rows of a threaded listing arrive selected: a window that selects every row once the listing ends then
+    // finds them so, rather than pass over them all at the end.
+    void SetSelectRowsAsListed(bool select) { m_selectRowsAsListed = select; }
+
     // How long CancelFill waits for the worker before giving it up.
     void SetCancelWaitLimit(std::chrono::milliseconds limit) { m_cancelWaitLimit = limit; }
 
@@ -48,7 +52,8 @@ public:
     static bool WaitForAbandonedWorkers(std::chrono::milliseconds limit);
 
 private:
-    static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort);
+    static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort,
+                                  bool selectRows);
     void StartFilter(const CShellPidl& folder);
     // All that wait, or what a short slice of the window's time serves.
     void DeliverReports(bool all);
@@ -71,5 +76,6 @@ private:
     int m_reorderCountAtStart = 0;
     bool m_busy = false;
     bool m_cancelling = false;
+    bool m_selectRowsAsListed = false;
     std::chrono::milliseconds m_cancelWaitLimit {5000};
 };
