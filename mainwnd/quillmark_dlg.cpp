@@ -72,6 +72,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
 CQuillmarkDlg::~CQuillmarkDlg()
 {
     m_listing->CancelFill();
+    m_listing->WaitForCancelledWorkers();
     SetScriptDataProvider(nullptr);
     m_list->SaveColumnLayout();
 }

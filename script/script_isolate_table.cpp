@@ -66,7 +66,11 @@ void ReleaseThreadIsolate()
         std::lock_guard lock(g_table.mutex);
         IsolateSlot& slot = g_table.entries[index];
         // Disposing an entered isolate would pull it from under its own scopes.
-        if (!slot.isolate || v8::Isolate::GetCurrent() == slot.isolate)
+        if (slot.isolate && v8::Isolate::GetCurrent() == slot.isolate)
+            return;
+        // Once free the slot may go to another thread: this one's end must not release that one's.
+        t_slotIndex.index = -1;
+        if (!slot.isolate)
             return;
         released = std::move(slot);
         slot = IsolateSlot();

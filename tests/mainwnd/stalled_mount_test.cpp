@@ -295,17 +295,26 @@ TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWi
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     EXPECT_TRUE(m_window->IsListingBusy()) << "the listing cannot have ended: the share does not answer";
 
-    // The listing thread is given up after a bounded wait, and the box that says so is answered; a
-    // wait on the share would hold the window until the watchdog ends the server.
+    // Escape gives the listing up without waiting for its thread: the window answers at once, and
+    // the box that says the thread is given up comes later, while the window goes on; a wait on the
+    // share would hold the window until the watchdog ends the server.
     const ModalBoxWatcher boxes;
-    QElapsedTimer clock;
-    clock.start();
     QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
-    EXPECT_LT(clock.elapsed(), 30'000);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
     EXPECT_FALSE(m_window->IsListingBusy());
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
               QStringLiteral("Scan aborted - list may be incomplete"));
     EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+
+    // A folder listed meanwhile gets its own rows, and keeps them once the stuck thread is given up.
+    CreateFile(QStringLiteral("a.txt"));
+    ListFiles();
+    EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")});
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+    EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("Fatal error: thread will be terminated!")});
+    EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")});
+    EXPECT_FALSE(m_window->IsListingBusy());
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ef")));
 }
 
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the

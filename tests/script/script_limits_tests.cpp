@@ -160,6 +160,35 @@ TEST(ScriptIsolates, SeventeenthThreadGetsNone)
     }).join();
 }
 
+TEST(ScriptIsolates, ThreadThatReleasedItsIsolateLeavesTheNextHolderOfTheSlotAlone)
+{
+    Gate released;
+    Gate ended;
+    int firstSlot = -1;
+    std::thread first([&] {
+        ASSERT_NE(CurrentScriptIsolate(), nullptr);
+        firstSlot = CurrentScriptIsolateSlot();
+        ReleaseThreadIsolate();
+        released.Open();
+        ended.Wait();
+    });
+    released.Wait();
+    std::thread([&] {
+        v8::Isolate* isolate = CurrentScriptIsolate();
+        EXPECT_NE(isolate, nullptr);
+        EXPECT_EQ(CurrentScriptIsolateSlot(), firstSlot);
+        // The first thread ends while this one holds the slot it gave back.
+        ended.Open();
+        first.join();
+        EXPECT_EQ(CurrentScriptIsolate(), isolate);
+        EXPECT_EQ(CurrentScriptIsolateSlot(), firstSlot);
+        const ScriptRunOutcome outcome = RunScriptOnce(QStringLiteral("true"), SampleItem());
+        EXPECT_TRUE(outcome.ok) << outcome.error.toStdString();
+    }).join();
+    if (first.joinable())
+        first.join();
+}
+
 // An alert that waits until the test lets it go, like a message box the user has not closed yet.
 class BlockingAlert : public FakeScriptDataProvider {
 public:

@@ -110,6 +110,9 @@ constexpr qint64 kLongestDeliveryMs = 15;
 constexpr size_t kFewestRowsInserted = 500;
 // The longest that received rows wait for more before they go into the list.
 constexpr int kLongestInsertWaitMs = 100;
+// A worker that is not stuck sees the cancel within this; its last rows then arrive as before.
+constexpr std::chrono::milliseconds kCancelGrace {20};
+constexpr int kAsideCheckMs = 25;
 
 std::mutex g_abandonedMutex;
 std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
@@ -136,15 +139,16 @@ CShellListing::CShellListing(CShellListModel& list, IListingOwner* owner, QObjec
     m_insertTimer.setSingleShot(true);
     m_insertTimer.setInterval(kLongestInsertWaitMs);
     connect(&m_insertTimer, &QTimer::timeout, this, &CShellListing::InsertWaitingRows);
+    m_asideTimer.setInterval(kAsideCheckMs);
+    connect(&m_asideTimer, &QTimer::timeout, this, [this] { CheckWorkersAside(false); });
 }
 
 CShellListing::~CShellListing()
 {
+    // The owner may be partly gone: it waits for the cancel's end itself, with its boxes.
+    m_owner = nullptr;
     CancelFill();
-    if (m_thread.joinable()) {
-        m_run->Reports().Close();
-        m_thread.detach();
-    }
+    WaitForCancelledWorkers();
 }
 
 bool CShellListing::SetFilter(const QString& mask, bool matchCase, bool regularExpression, bool files, bool folders,
@@ -279,29 +283,60 @@ bool CShellListing::CancelFill()
         return false;
     const QScopedValueRollback<bool> cancelling(m_cancelling, true);
     m_run->Cancel();
-    if (m_run->WaitEnded(m_cancelWaitLimit)) {
+    if (m_run->WaitEnded(std::min(kCancelGrace, m_cancelWaitLimit))) {
         m_thread.join();
         // The worker's last reports, its rows among them, arrive now, as they would have been served
         // while the cancel waited.
         DeliverReports(true);
     } else {
-        m_run->Reports().Close();
-        StopWatchingRun();
-        m_thread.detach();
-        {
-            const std::lock_guard lock(g_abandonedMutex);
-            g_abandonedRuns.push_back(m_run);
-        }
-        if (m_owner)
-            m_owner->ShowListingMessage(QStringLiteral("Fatal error: thread will be terminated!"));
-        // The worker will never say it finished; the window must not stay busy.
-        if (m_busy && m_owner) {
-            m_busy = false;
-            m_owner->OnScanFinished();
-        }
+        SetWorkerAside();
     }
     m_busy = false;
     return true;
+}
+
+void CShellListing::SetWorkerAside()
+{
+    // From here on its reports are dropped, so a listing started meanwhile never gets its rows.
+    m_run->Reports().Close();
+    StopWatchingRun();
+    m_workersAside.push_back(
+        {std::move(m_thread), std::move(m_run), std::chrono::steady_clock::now() + m_cancelWaitLimit});
+    m_asideTimer.start();
+    if (m_busy)
+        FinishListing({});
+}
+
+void CShellListing::WaitForCancelledWorkers()
+{
+    CheckWorkersAside(true);
+}
+
+void CShellListing::CheckWorkersAside(bool wait)
+{
+    int givenUp = 0;
+    for (auto aside = m_workersAside.begin(); aside != m_workersAside.end();) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto left = wait ? std::chrono::duration_cast<std::chrono::milliseconds>(aside->deadline - now)
+                               : std::chrono::milliseconds(0);
+        if (aside->run->WaitEnded(std::max(left, std::chrono::milliseconds(0)))) {
+            aside->thread.join();
+        } else if (wait || now >= aside->deadline) {
+            aside->thread.detach();
+            const std::lock_guard lock(g_abandonedMutex);
+            g_abandonedRuns.push_back(aside->run);
+            ++givenUp;
+        } else {
+            ++aside;
+            continue;
+        }
+        aside = m_workersAside.erase(aside);
+    }
+    if (m_workersAside.empty())
+        m_asideTimer.stop();
+    // Last: the box runs its own event loop, which may come back here.
+    for (; givenUp > 0 && m_owner; --givenUp)
+        m_owner->ShowListingMessage(QStringLiteral("Fatal error: thread will be terminated!"));
 }
 
 void CShellListing::TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows)
@@ -367,18 +402,22 @@ void CShellListing::Handle(ListingReport& report)
             m_owner->ShowListingMessage(report.text);
         break;
     case ListingReport::Kind::Finished:
-        InsertWaitingRows();
-        if (m_list.GetSortColumn() >= 0) {
-            // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
-            const bool ordered = !report.order.empty() && m_list.GetSortSettings() == m_sortAtStart
-                                 && m_list.GetReorderCount() == m_reorderCountAtStart
-                                 && m_list.PutRowsInOrder(report.order);
-            if (!ordered)
-                m_list.SortItems();
-        }
-        m_busy = false;
-        if (m_owner)
-            m_owner->OnScanFinished();
+        FinishListing(report.order);
         break;
     }
+}
+
+void CShellListing::FinishListing(const std::vector<ListItemData*>& order)
+{
+    InsertWaitingRows();
+    if (m_list.GetSortColumn() >= 0) {
+        // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
+        const bool ordered = !order.empty() && m_list.GetSortSettings() == m_sortAtStart
+                             && m_list.GetReorderCount() == m_reorderCountAtStart && m_list.PutRowsInOrder(order);
+        if (!ordered)
+            m_list.SortItems();
+    }
+    m_busy = false;
+    if (m_owner)
+        m_owner->OnScanFinished();
 }

@@ -36,7 +36,9 @@ public:
     // False while a listing thread exists (until CancelFill has collected it).
     bool FillAsync(const CShellPidl& folder);
     bool Fill(const CShellPidl& folder, bool clearFirst, const QString& singleItemPath);
-    // True once no listing runs; false when a cancel is already under way.
+    // True once no listing runs; false when a cancel is already under way. A worker that does not stop at
+    // once is set aside: the list ends its listing with the rows it has, and a timer gives the worker up
+    // with a box once the wait limit has passed, so the caller's thread never waits for it.
     bool CancelFill();
     bool IsFilling() const { return m_busy; }
 
@@ -44,7 +46,10 @@ public:
     // finds them so, rather than pass over them all at the end.
     void SetSelectRowsAsListed(bool select) { m_selectRowsAsListed = select; }
 
-    // How long CancelFill waits for the worker before giving it up.
+    // For an owner that goes: waits for the cancelled workers until their limits, and gives up the rest.
+    void WaitForCancelledWorkers();
+
+    // How long a cancelled worker may take to stop before it is given up.
     void SetCancelWaitLimit(std::chrono::milliseconds limit) { m_cancelWaitLimit = limit; }
 
     // Waits for the workers that cancels gave up on, so that the process stops its script engine only
@@ -62,6 +67,16 @@ private:
     void TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows);
     void InsertWaitingRows();
     void StopWatchingRun();
+    void FinishListing(const std::vector<ListItemData*>& order);
+    void SetWorkerAside();
+    // Collects the workers set aside that stopped, and gives up those past their limit (or, waiting, at it).
+    void CheckWorkersAside(bool wait);
+
+    struct WorkerAside {
+        std::thread thread;
+        std::shared_ptr<ListingRun> run;
+        std::chrono::steady_clock::time_point deadline;
+    };
 
     CShellListModel& m_list;
     IListingOwner* m_owner;
@@ -72,6 +87,8 @@ private:
     int m_waitingPosition = 0;
     std::vector<std::unique_ptr<ListItemData>> m_waitingRows;
     QTimer m_insertTimer;
+    std::vector<WorkerAside> m_workersAside;
+    QTimer m_asideTimer;
     ListSortSettings m_sortAtStart;
     int m_reorderCountAtStart = 0;
     bool m_busy = false;

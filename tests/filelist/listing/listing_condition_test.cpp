@@ -2,6 +2,7 @@
 
 #include "script/script_data_provider.h"
 #include "script/script_watchdog.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 
@@ -130,18 +131,22 @@ TEST_F(ConditionTest, WorkerThatDoesNotStopIsGivenUpAndTheListIsUsableAgain)
     ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
     alerts.WaitUntil(&BlockingAlerts::entered);
 
+    // The cancel returns at once; the box waits for the limit.
     EXPECT_TRUE(m_listing.CancelFill());
-    EXPECT_EQ(m_owner.messages, QStringList {QStringLiteral("Fatal error: thread will be terminated!")});
+    EXPECT_TRUE(m_owner.messages.isEmpty());
     EXPECT_EQ(m_owner.finishedCount, 1);
     EXPECT_FALSE(m_listing.IsFilling());
 
-    // The abandoned worker's rows never reach the next listing.
+    // The next listing starts meanwhile, and the worker given up never reaches it.
     FilterSettings plain;
     plain.folders = false;
     plain.ApplyTo(m_listing);
     m_owner = FakeListingOwner();
     ASSERT_TRUE(m_listing.FillAsync(PathToPidl(PathOf("sub"))));
     WaitForFinish();
+    ASSERT_TRUE(WaitUntil([this] { return !m_owner.messages.isEmpty(); }));
+    EXPECT_EQ(m_owner.messages, QStringList {QStringLiteral("Fatal error: thread will be terminated!")});
+    EXPECT_EQ(m_owner.finishedCount, 1);
     alerts.Release();
     EXPECT_TRUE(CShellListing::WaitForAbandonedWorkers(std::chrono::seconds(30)));
     QCoreApplication::processEvents();
