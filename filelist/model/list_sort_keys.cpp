@@ -8,6 +8,7 @@
 #include "engine/text/text_matching.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -40,6 +41,12 @@ template <typename T> int Sign(T a, T b)
 template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
 {
     keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::move(key));
+}
+
+template <typename T> void InsertAllAt(std::vector<T>& keys, size_t row, std::vector<T>& more)
+{
+    keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
 }
 
 }  // namespace
@@ -151,6 +158,19 @@ void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
         InsertAt(m_signed, row, NumberKey(record, m_settings.column));
         break;
     }
+}
+
+void ListSortKeys::InsertRecordKeys(size_t row, const std::vector<std::unique_ptr<ListItemData>>& records)
+{
+    // Keys made apart and moved in at once: one by one, every key would move all keys after the place.
+    ListSortKeys made(m_settings);
+    made.Reserve(records.size());
+    for (const auto& record : records)
+        made.InsertRecordKey(made.m_count, *record);
+    m_count += made.m_count;
+    InsertAllAt(m_texts, row, made.m_texts);
+    InsertAllAt(m_unsigned, row, made.m_unsigned);
+    InsertAllAt(m_signed, row, made.m_signed);
 }
 
 void ListSortKeys::AppendCellText(const QString& text)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct ListItemData;
@@ -34,6 +35,8 @@ public:
     void Reserve(size_t count);
     // The key of the record's own fields, for a record column, at this row.
     void InsertRecordKey(size_t row, const ListItemData& record);
+    // The keys of the records' own fields, in their order, from this row on.
+    void InsertRecordKeys(size_t row, const std::vector<std::unique_ptr<ListItemData>>& records);
     void AppendCellText(const QString& text);
     void AppendDate(bool valid, int64_t msecs);
     // The fields a record column's key is made of, or the Item Date, appended as they are for FormKeys.

@@ -56,13 +56,13 @@ public:
         // Before the hand-over: from then on the records are the list's, and only their addresses stay here.
         std::vector<ListItemData*> records;
         records.reserve(m_keys ? rows.size() : 0);
-        for (size_t row = 0; row < rows.size(); ++row) {
-            rows[row]->selected = m_selectRows;
-            if (m_keys) {
-                m_keys->InsertRecordKey(size_t(position) + row, *rows[row]);
-                records.push_back(rows[row].get());
-            }
+        for (const auto& row : rows) {
+            row->selected = m_selectRows;
+            if (m_keys)
+                records.push_back(row.get());
         }
+        if (m_keys)
+            m_keys->InsertRecordKeys(size_t(position), rows);
         m_records.insert(m_records.begin() + position, records.begin(), records.end());
         m_run->PostRows(position, std::move(rows));
     }
