@@ -17,7 +17,8 @@ using Rows = std::vector<std::unique_ptr<ListItemData>>;
 constexpr size_t kFewestRowsFreedAside = 10'000;
 constexpr size_t kRowsFreedPerStep = 4'096;
 
-std::deque<Rows>* g_rowsLeftAtExit = nullptr;
+// Volatile, so that the store at exit stays for a leak checker to find the rows through.
+std::deque<Rows>* volatile g_rowsLeftAtExit = nullptr;
 
 class RowDisposal {
 public:

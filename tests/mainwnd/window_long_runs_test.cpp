@@ -28,6 +28,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -442,12 +443,20 @@ TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
         SCOPED_TRACE(autoSelect ? "Auto Select" : "no Auto Select");
         WritePreference(QStringLiteral("Auto Select Entries"), autoSelect ? 1 : 0);
         CreateWindow();
+        // The window's own start listing (the folder of the last round) is over before the held one starts.
+        ListFiles();
         {
             Release release;
             const std::shared_future<void> released = release.promise.get_future().share();
             auto held = std::make_shared<std::atomic<bool>>(false);
-            ListingReportSeam() = [held, released](ListingReport::Kind kind) {
-                if (kind == ListingReport::Kind::RowMilestone && !held->exchange(true))
+            // Only the listing started below is held: the one whose folder starts first from now on.
+            auto listing = std::make_shared<std::atomic<std::thread::id>>();
+            ListingReportSeam() = [held, listing, released](ListingReport::Kind kind) {
+                std::thread::id none;
+                if (kind == ListingReport::Kind::FolderStarted)
+                    listing->compare_exchange_strong(none, std::this_thread::get_id());
+                if (kind == ListingReport::Kind::RowMilestone && listing->load() == std::this_thread::get_id()
+                    && !held->exchange(true))
                     released.wait();
             };
             release.window = m_window.get();
@@ -456,10 +465,13 @@ TEST_F(WindowLongRunTest, RowsAndCountShowWhileAListingRuns)
             tree.SelectItem(tree.SelectPath(m_files.path()));
             m_window->RefreshFileList();
             CShellListCtrl& view = m_window->ListCtrl();
-            ASSERT_TRUE(WaitUntil([&] {
-                return *held
-                       && m_window->StatusText(CMainStatusBar::CountsPane) != QStringLiteral("0 个对象 (0 个选择)");
-            }));
+            // Held, and every row sent before the hold is in the list and counted.
+            const auto counted = [&] {
+                const int rows = view.model()->rowCount();
+                return m_window->StatusText(CMainStatusBar::CountsPane)
+                       == QStringLiteral("%1 个对象 (%2 个选择)").arg(rows).arg(autoSelect ? rows : 0);
+            };
+            ASSERT_TRUE(WaitUntil([&] { return *held && view.model()->rowCount() >= 500 && counted(); }));
             const int shown = view.model()->rowCount();
             EXPECT_TRUE(m_window->IsListingBusy());
             EXPECT_GE(shown, 500);
