@@ -50,7 +50,7 @@ CShellListCtrl::CShellListCtrl(QWidget* parent) : CFileDropListCtrl(parent), m_d
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    FitRowsToFont();
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSortIndicatorShown(false);
 
@@ -254,6 +254,18 @@ void CShellListCtrl::keyPressEvent(QKeyEvent* event)
     CFileDropListCtrl::keyPressEvent(event);
     if (!(event->modifiers() & Qt::ShiftModifier))
         m_anchorRow = GetFocusRow();
+}
+
+void CShellListCtrl::changeEvent(QEvent* event)
+{
+    CFileDropListCtrl::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowsToFont();
+}
+
+void CShellListCtrl::FitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void CShellListCtrl::OnAfterReset()

@@ -47,8 +47,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void FitRowsToFont();
     void ShowListWarning(const QString& text) override;
 
     CShellListModel m_model;

@@ -28,6 +28,16 @@ constexpr CriteriaEditId kFilterLengthIds[] = {kEditMinNameLength, kEditMinPathL
 
 }  // namespace
 
+void CCriteriaPanels::ShowLocationAndSpecial(bool show)
+{
+    Box(kGroupNewLocation)->setVisible(show);
+    Box(kGroupSpecial)->setVisible(show);
+    // Alone the panel grows no wider than its controls want: its fields would spread over the window.
+    CCriteriaGroupBox* filters = Box(kGroupFilters);
+    filters->setSizePolicy(show ? QSizePolicy::Preferred : QSizePolicy::Maximum, QSizePolicy::Preferred);
+    m_band->setStretchFactor(filters, show ? kFiltersStretch : 0);
+}
+
 int CCriteriaPanels::BoxIdOfGroup(int n)
 {
     return n >= 1 && n <= 14 ? kGroupBoxIds[n - 1] : 0;
@@ -66,11 +76,13 @@ CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
         column->addStretch(1);
         columns->addLayout(column, 1);
     }
-    auto* band = new QHBoxLayout;
+    auto* band = m_band = new QHBoxLayout;
     band->setSpacing(6);
-    band->addWidget(Box(kGroupFilters), 3);
+    band->addWidget(Box(kGroupFilters), kFiltersStretch);
     band->addWidget(Box(kGroupNewLocation), 2);
     band->addWidget(Box(kGroupSpecial), 2);
+    // Takes the room of the two panels while they are hidden.
+    band->addStretch(0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

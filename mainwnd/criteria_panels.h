@@ -10,6 +10,7 @@ class CCriteriaGroupBox;
 class CSpinEdit;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -27,6 +28,8 @@ public:
     QCheckBox* Check(CriteriaCheckId id) const;
     QComboBox* Combo(CriteriaComboId id) const;
     QList<CCriteriaGroupBox*> Boxes() const { return m_boxes; }
+    // The expanded list hides New Location and Special; the Filters panel beside them keeps its own width.
+    void ShowLocationAndSpecial(bool show);
 
     // Data exchange. Saving trims the new location (adding the trailing "/") and the condition (double
     // quotes become apostrophes) and writes both back into their fields.
@@ -60,6 +63,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kFiltersStretch = 3;
+
     CCriteriaGroupBox* AddBox(int n, int boxId, const QString& title, int enableId, int resetId);
     QLineEdit* AddEdit(CriteriaEditId id, int boxId);
     CSpinEdit* AddSpin(CriteriaEditId id, int boxId, int lowest, int highest, bool masked = false);
@@ -86,5 +91,6 @@ private:
 
     QHash<int, QWidget*> m_controls;
     QList<CCriteriaGroupBox*> m_boxes;
+    QHBoxLayout* m_band = nullptr;  // Filters, New Location and Special
     bool m_filterEdited[2] = {false, false};  // mask, condition
 };

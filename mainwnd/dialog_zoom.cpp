@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -16,13 +17,30 @@ namespace {
 const char* const kFittedProperty = "qmkZoomFitted";
 constexpr int kSmallestSize = 5;
 
-int NeededHeight(QWidget* dialog)
+QSize NeededSize(QWidget* dialog)
 {
-    if (QLayout* layout = dialog->layout()) {
+    // Every layout of the dialog measures its controls again: those inside group boxes keep what they
+    // measured in the old font until their own layouts are redone.
+    for (QLayout* layout : dialog->findChildren<QLayout*>())
         layout->invalidate();
+    if (QLayout* layout = dialog->layout())
         layout->activate();
+    return dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+}
+
+// Qt hands a new font down to children, except to those under a style sheet: these keep the font
+// they were polished with. Each of them is given the dialog's font with its own weight (bold titles
+// stay bold).
+void SetDialogFont(QWidget* dialog, const QFont& font)
+{
+    dialog->setFont(font);
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        if (child->isWindow() || !child->testAttribute(Qt::WA_StyleSheet))
+            continue;
+        QFont own = font;
+        own.setWeight(child->font().weight());
+        child->setFont(own);
     }
-    return std::max(dialog->minimumSizeHint().height(), dialog->minimumHeight());
 }
 
 }  // namespace
@@ -58,21 +76,32 @@ QFont CCustomOccManager::DialogFont() const
 
 void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)
 {
+    // The window's frame takes its part of the work area. Before the window is first mapped the window
+    // system may not have told it yet: a title bar of the style's height is left for it then.
+    QSize room = workArea.size();
+    if (const QWindow* window = dialog->windowHandle()) {
+        QMargins frame = window->frameMargins();
+        if (frame.isNull() && !dialog->windowFlags().testFlag(Qt::FramelessWindowHint))
+            frame.setTop(dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog));
+        room = room.shrunkBy(frame);
+    }
     // A dialog of fixed size keeps it whatever its font.
-    if (dialog->minimumSize() == dialog->maximumSize() || NeededHeight(dialog) <= workArea.height())
+    if (dialog->minimumSize() == dialog->maximumSize() || NeededSize(dialog).height() <= room.height())
         return;
     for (int pass = 1; pass < kMaxPasses && m_zoom > kLowestZoom; ++pass) {
         --m_zoom;
         const QFont font = DialogFont();
-        dialog->setFont(font);
+        SetDialogFont(dialog, font);
         m_faceInUse = font.family();
         m_sizeInUse = font.pointSize();
-        if (NeededHeight(dialog) <= workArea.height())
+        if (NeededSize(dialog).height() <= room.height())
             break;
     }
     // Later dialogs start from the lowered zoom; this one is brought within the work area.
     QApplication::setFont(DialogFont());
-    dialog->resize(dialog->width(), std::max(NeededHeight(dialog), std::min(dialog->height(), workArea.height())));
+    const QSize needed = NeededSize(dialog);
+    dialog->resize(std::max(needed.width(), std::min(dialog->width(), room.width())),
+                   std::max(needed.height(), std::min(dialog->height(), room.height())));
 }
 
 void CCustomOccManager::Install()
@@ -81,6 +110,14 @@ void CCustomOccManager::Install()
         return;
     m_installed = true;
     qApp->installEventFilter(this);
+}
+
+void CCustomOccManager::Uninstall()
+{
+    if (!m_installed)
+        return;
+    m_installed = false;
+    qApp->removeEventFilter(this);
 }
 
 bool CCustomOccManager::eventFilter(QObject* watched, QEvent* event)

@@ -33,6 +33,7 @@ public:
     void PreCreateDialog(QWidget* dialog, const QRect& workArea);
     // From now on every dialog passes through PreCreateDialog before it is first shown.
     void Install();
+    void Uninstall();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -119,8 +119,8 @@ void CQuillmarkDlg::OnInitDialog()
     if (TheSharedData().IsValid())
         TheSharedData().SetMainWindow(quint32(getpid()));
 
-    m_normalFont = font();
-    m_boldGroupFont = m_normalFont;
+    // Only the weights are set: face and size stay the window's, through every font it is given.
+    m_normalFont.setWeight(QFont::Normal);
     m_boldGroupFont.setWeight(QFont::Bold);
     m_statusBar->setFont(m_normalFont);
 

@@ -325,6 +325,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
@@ -335,6 +336,8 @@ private:
     void ShowFirstRunHint();
     // The hint label with this text, sized to it; the first-run hint and the imported-pairs mark share it.
     void ShowHintLabel(const QString& html);
+    // The heights and widths taken from the font, measured again whenever the font changes.
+    void SizeToFont();
     void UpdateProductLine();
     void AttachFieldTooltips();
     QMenuBar* BuildMenu();

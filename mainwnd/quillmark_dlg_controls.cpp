@@ -164,7 +164,6 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     m_bottomBar = new CXHTMLStaticQMKBottom(this);
     m_bottomBar->setObjectName(ControlName(kControlBottomBar));
     m_bottomBar->m_leftMargin = m_bottomBar->m_rightMargin = 6;
-    m_bottomBar->setFixedHeight(fontMetrics().height() + DpiScaleY(10));
 
     m_statusBar = new CMainStatusBar(this);
     layout->addWidget(m_criteriaLine);
@@ -223,9 +222,29 @@ void CQuillmarkDlg::SetUpControls()
     m_productLine->SetBkColor(SysColourButtonFace());
     m_productLine->SetTextColor(SysColourButtonText());
     m_productLine->setFont(m_normalFont);
-    m_productLine->setFixedHeight(3 * QFontMetrics(m_normalFont).lineSpacing() + DpiScaleY(8));
     m_productLine->SetHtmlText(CAboutDlg::ProductText());
+    SizeToFont();
     UpdateProductLine();
+}
+
+void CQuillmarkDlg::SizeToFont()
+{
+    m_bottomBar->setFixedHeight(fontMetrics().height() + DpiScaleY(10));
+    m_productLine->setFixedHeight(3 * m_productLine->fontMetrics().lineSpacing() + DpiScaleY(8));
+    QString hint = m_hintLabel->HtmlText();
+    if (!hint.isEmpty()) {
+        hint.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
+        const QFontMetrics metrics = m_hintLabel->fontMetrics();
+        m_hintLabel->setFixedSize(metrics.horizontalAdvance(hint) + DpiScaleX(12), metrics.height() + DpiScaleY(8));
+    }
+}
+
+void CQuillmarkDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // The controls have their new font already; fitting the window to a small screen gives it one.
+    if (event->type() == QEvent::FontChange && m_bottomBar)
+        SizeToFont();
 }
 
 void CQuillmarkDlg::ShowFirstRunHint()
@@ -236,10 +255,7 @@ void CQuillmarkDlg::ShowFirstRunHint()
 void CQuillmarkDlg::ShowHintLabel(const QString& html)
 {
     m_hintLabel->SetHtmlText(html);
-    QString plain = html;
-    plain.remove(QStringLiteral("<b>")).remove(QStringLiteral("</b>"));
-    const QFontMetrics metrics(m_boldGroupFont);
-    m_hintLabel->setFixedSize(metrics.horizontalAdvance(plain) + DpiScaleX(12), metrics.height() + DpiScaleY(8));
+    SizeToFont();
     m_hintLabel->show();
 }
 

@@ -187,8 +187,7 @@ void CQuillmarkDlg::SetListLayout(bool expanded)
     }
     // A new parent hides it; above a hidden tree it stays hidden.
     m_captionRow->setVisible(!expanded || IsTreeShown());
-    m_panels->Box(kGroupNewLocation)->setVisible(!expanded);
-    m_panels->Box(kGroupSpecial)->setVisible(!expanded);
+    m_panels->ShowLocationAndSpecial(!expanded);
     for (int id : kCriteriaBandBoxes)
         m_panels->Box(id)->setVisible(!(expanded && m_maximised));
     if (!expanded)

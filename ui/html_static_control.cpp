@@ -104,6 +104,16 @@ void HtmlStaticControl::resizeEvent(QResizeEvent* event)
     update();
 }
 
+void HtmlStaticControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The last rendering holds the old font's glyphs and link areas.
+    if (event->type() == QEvent::FontChange) {
+        Reset();
+        update();
+    }
+}
+
 bool HtmlStaticControl::ClickAt(const QPoint& position)
 {
     for (const HtmlHotLink& link : std::as_const(m_links)) {

@@ -295,6 +295,33 @@ TEST_F(MainWindowCommandsTest, FontCommandsStoreTheNextStepWithinTheLimits)
     }
 }
 
+// The maximised and the expanded list hide New Location and Special: the Filters panel beside them keeps
+// its natural width and its fields keep theirs, however wide the window.
+TEST_F(MainWindowCommandsTest, FiltersKeepTheirWidthBesideTheExpandedList)
+{
+    Open();
+    m_window->resize(1360, m_window->height());
+    QApplication::processEvents();
+    const CCriteriaPanels& panels = m_window->Panels();
+    const CCriteriaGroupBox* filters = panels.Box(kGroupFilters);
+    const QLineEdit* mask = panels.Edit(kEditFilterMask);
+    const QLineEdit* condition = panels.Edit(kEditFilterCondition);
+    const int maskWidth = mask->width();
+    const int conditionWidth = condition->width();
+    m_window->ListCtrl().setFocus();
+    for (const char* keys : {"F9", "Ctrl+F9"}) {
+        SCOPED_TRACE(keys);
+        Press(QString::fromLatin1(keys));
+        ASSERT_TRUE(WaitUntil([filters] { return filters->width() == filters->sizeHint().width(); }));
+        EXPECT_LE(mask->width(), maskWidth);
+        EXPECT_LE(condition->width(), conditionWidth);
+    }
+    Press(QStringLiteral("Ctrl+F9"));
+    ASSERT_FALSE(m_window->IsListExpanded());
+    ASSERT_TRUE(WaitUntil([&] { return mask->width() == maskWidth; }));
+    EXPECT_EQ(condition->width(), conditionWidth);
+}
+
 // Every key of the window's table is bound once, and the texts that send the user to a menu item
 // name one that exists.
 TEST_F(MainWindowCommandsTest, KeysAreUniqueAndHintsNameRealItems)

@@ -187,18 +187,31 @@ ModalBoxWatcher::ModalBoxWatcher()
 
 QColor MostPaintedColour(const QImage& picture, const QRect& area)
 {
+    // Shades a few levels apart are one paint: a face drawn as a gradient is many exact colours, none
+    // of them as frequent as the one colour of the text drawn over it.
+    const auto shadeOf = [](QRgb colour) { return colour & 0xF0F0F0u; };
     QHash<QRgb, int> counts;
+    QHash<QRgb, int> shadeCounts;
     const QRect inside = area.intersected(picture.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xFF000000u];
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb colour = picture.pixel(x, y) | 0xFF000000u;
+            ++counts[colour];
+            ++shadeCounts[shadeOf(colour)];
         }
     }
-    return QColor::fromRgb(most);
+    const auto most = [](const QHash<QRgb, int>& table, const auto& counted) {
+        QRgb found = 0;
+        int foundCount = -1;
+        for (auto it = table.cbegin(); it != table.cend(); ++it) {
+            if (counted(it.key()) && it.value() > foundCount) {
+                found = it.key();
+                foundCount = it.value();
+            }
+        }
+        return found;
+    };
+    const QRgb shade = most(shadeCounts, [](QRgb) { return true; });
+    // The commonest exact colour of that shade, so that a plain fill reads as exactly its colour.
+    return QColor::fromRgb(most(counts, [&](QRgb colour) { return shadeOf(colour) == shade; }));
 }

@@ -2,10 +2,12 @@
 
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
+#include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/qt_translations.h"
+#include "mainwnd/quillmark_app.h"
 #include "mainwnd/window_control_ids.h"
 #include "ui/colour_ref.h"
 #include "ui/edit_browse.h"
@@ -319,12 +321,15 @@ protected:
         m_desktopFont = QApplication::font();
         m_fontStep = GetParam();
         CCustomOccManager::Instance().Configure({QString(), 0, m_fontStep}, m_desktopFont);
+        // Each window is fitted to the screen as the program fits it.
+        CCustomOccManager::Instance().Install();
         GalleryFolder() = QStringLiteral(QMK_GALLERY_DIR "/font_step_%1").arg(m_fontStep);
         QDir().mkpath(GalleryFolder());
     }
     void TearDown() override
     {
         MainWindowCommandsTest::TearDown();
+        CCustomOccManager::Instance().Uninstall();
         CCustomOccManager::Instance().Configure({}, m_desktopFont);
         QApplication::setFont(m_desktopFont);
     }
@@ -404,7 +409,8 @@ TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
     Look(QStringLiteral("javascript"), kCommandJavaScriptRenaming, QStringLiteral("Ctrl+F7"));
     Look(QStringLiteral("tip_of_the_day"), kCommandTipOfTheDay);
     Look(QStringLiteral("about"), kCommandAbout);
-    Look(QStringLiteral("font_larger_message"), kCommandFontLarger);
+    // At the largest step only a smaller font can be chosen; the message is the same.
+    Look(QStringLiteral("font_step_message"), m_fontStep < 3 ? kCommandFontLarger : kCommandFontSmaller);
     Look(QStringLiteral("extract_exif_information"), kCommandExtractExif);
     ImportPairs();
     Look(QStringLiteral("rename_pairs"), kCommandViewRenamePairs);
@@ -455,7 +461,49 @@ TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
     EXPECT_EQ(m_modals.seen.value(m_modals.seen.size() - 1), QStringLiteral("QMessageBox"));
 }
 
-// The smallest step, and the largest that the font commands reach. At the largest the main window does
-// not fit the small screen yet (its panels need 1385 by 842 pixels) and its list shows three rows.
+// The person picks a larger font and starts the program again. The window takes the new step, or, too tall
+// for the screen at it, the step that fits: every control of the panels is in the window's font, the
+// panels' titles stay bold, the list its rows' height, and nothing is cut or drawn over its neighbour.
+TEST_P(WindowGalleryTest, ANewFontStepReachesEveryPanel)
+{
+    CCustomOccManager::Instance().Configure({QString(), 0, m_fontStep - 1}, m_desktopFont);
+    m_fontStep -= 1;
+    Open();
+    m_modals.Queue([](QWidget* box) { static_cast<QDialog*>(box)->accept(); });
+    Trigger(kCommandFontLarger);
+    ASSERT_TRUE(WaitUntil([this] { return !m_modals.seen.isEmpty(); }));
+    CloseWindow();
+
+    const DialogFontSettings settings =
+        ReadDialogFontSettings(*m_profile, m_desktopFont.family(), m_desktopFont.pointSize());
+    ASSERT_EQ(settings.zoom, GetParam());
+    CCustomOccManager::Instance().Configure(settings, m_desktopFont);
+    m_fontStep = settings.zoom;
+    Open();
+    QApplication::processEvents();
+
+    const int size = m_window->font().pointSize();
+    EXPECT_EQ(size, CCustomOccManager::Instance().SizeInUse());
+    EXPECT_EQ(size, m_desktopFont.pointSize() + CCustomOccManager::Instance().Zoom());
+    for (const QWidget* control : m_window->Panels().findChildren<QWidget*>()) {
+        if (control->window() == m_window.get()) {
+            EXPECT_EQ(control->font().pointSize(), size)
+                << control->metaObject()->className() << " " << control->objectName().toStdString();
+        }
+    }
+    for (const CCriteriaGroupBox* box : m_window->Panels().Boxes()) {
+        const QWidget* title = box->EnableBox() ? static_cast<const QWidget*>(box->EnableBox())
+                                                : box->findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_TRUE(title) << box->objectName().toStdString();
+        EXPECT_EQ(title->font().weight(), QFont::Bold) << box->objectName().toStdString();
+    }
+    const CShellListCtrl& list = m_window->ListCtrl();
+    EXPECT_EQ(list.verticalHeader()->defaultSectionSize(), list.fontMetrics().height() + 4);
+    EXPECT_LE(m_window->frameGeometry().height(), kSmallScreen.height());
+    EXPECT_LE(m_window->frameGeometry().width(), kSmallScreen.width());
+    ExpectWholeAndApart(VisibleTexts(m_window.get()));
+}
+
+// The smallest step, and the largest that the font commands reach.
 INSTANTIATE_TEST_SUITE_P(SmallestFontStep, WindowGalleryTest, testing::Values(0));
-INSTANTIATE_TEST_SUITE_P(DISABLED_LargestFontStep, WindowGalleryTest, testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(LargestFontStep, WindowGalleryTest, testing::Values(3));

@@ -80,18 +80,28 @@ bool UsePrivateHome(const PrivateFolder& home)
     return true;
 }
 
+// Headless, on one screen the size of a small laptop's, which every window of the program must fit.
+bool UseSmallScreen(const PrivateFolder& home)
+{
+    QFile config(home.filePath(QStringLiteral("screen.json")));
+    if (!config.open(QIODevice::WriteOnly)
+        || config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768}]})") < 0)
+        return false;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
+    return true;
+}
+
 }  // namespace
 
-// One start for every test program: headless, in a home of its own, with texts of sizes and dates
+// One start for every test program: headless on a small screen, in a home of its own, with texts of sizes and dates
 // pinned to one locale and zone. A program that needs more registers a GoogleTest environment.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("LANG", "en_US.UTF-8");
     qputenv("TZ", "UTC");
     const PrivateFolder home;
-    if (!UsePrivateHome(home))
+    if (!UsePrivateHome(home) || !UseSmallScreen(home))
         return 1;
     QApplication application(argc, argv);
     KeyStateTracker::install();
