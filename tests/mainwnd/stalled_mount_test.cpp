@@ -5,6 +5,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
@@ -206,6 +207,49 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     path->clear();
     QTest::keyClicks(path, QStringLiteral("cd"));
     EXPECT_EQ(path->text(), QStringLiteral("cd"));
+}
+
+// The jump dialog asks whether its path is a folder before it closes: on the mount that waits with the
+// busy cursor, and Escape ends the wait and the jump.
+TEST_F(StalledMountTest, JumpDialogIntoTheMountShowsTheWaitAndEscapeGivesTheWindowBack)
+{
+    CreateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    const QString listed = m_window->FolderTree().SelectedPath();
+    bool sawWait = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        sawWait = true;
+        escape.stop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    // Return in the dialog runs its check, which waits on the mount until the other timer presses Escape.
+    QTimer type;
+    QObject::connect(&type, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CJumpToPath*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        type.stop();
+        auto* edit = dialog->findChild<QLineEdit*>(ControlName(2022));
+        edit->setText(m_mount + QStringLiteral("/inner"));
+        escape.start(20);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    type.start(20);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_J, Qt::ControlModifier);
+    type.stop();
+    escape.stop();
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
