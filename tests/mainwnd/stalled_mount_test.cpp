@@ -325,6 +325,40 @@ TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
 }
 
+// The real program started on a path of the mount while another one runs: whether the path exists is
+// asked on a helper thread with a limit, so the path is handed over at once instead of the start
+// waiting for the share; the running window waits on it with the busy cursor until Escape.
+TEST_F(StalledMountTest, SecondProgramStartOnAPathOfTheMountHandsItOverWithoutWaiting)
+{
+    CreateWindow();
+    int exitCode = 0;
+    ASSERT_TRUE(CheckSingleInstance(QString(), exitCode)) << "this process holds the desktop's instance lock";
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+    m_window->ServeHandOver(server);
+    // The path, then its folder, the mount itself: each wait is given up.
+    int waits = 0;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        ++waits;
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    });
+    escape.start(20);
+
+    QProcess second;
+    second.start(QStringLiteral(QMK_PROGRAM_PATH), {m_mount + QStringLiteral("/inner")});
+    // Without the limit the start waits until the watchdog ends the server, a minute on.
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 30'000))
+        << "the second start still waits on the share";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    ASSERT_TRUE(WaitUntil([&] { return waits > 0 && QGuiApplication::overrideCursor() == nullptr; }, 20'000));
+    escape.stop();
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
 // A share that answered when the window started and stopped before its listing: the start folder is
 // listed on the listing thread, so the window shows and takes keys, and Escape gives the listing up.
 TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWindow)
