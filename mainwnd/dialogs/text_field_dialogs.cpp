@@ -130,8 +130,11 @@ void CJumpToPath::keyPressEvent(QKeyEvent* event)
 
 void CJumpToPath::browse()
 {
+    const std::optional<QString> start = DialogStartFolder(m_edit->text());
+    if (!start)
+        return;
     const QString folder =
-        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text()));
+        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), *start));
     if (!folder.isEmpty())
         m_edit->setText(folder);
 }

@@ -9,6 +9,7 @@
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
+#include "ui/edit_browse.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 #include <condition_variable>
@@ -248,6 +250,37 @@ TEST_F(StalledMountTest, JumpDialogIntoTheMountShowsTheWaitAndEscapeGivesTheWind
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// The path box's browse button opens the file dialog at the typed folder only once that folder
+// answered: the dialog asks it on the window's thread. Escape gives the wait up and no dialog opens.
+TEST_F(StalledMountTest, BrowsingFromAFolderOfTheMountShowsTheWaitAndEscapeOpensNoDialog)
+{
+    CreateWindow();
+    bool sawWait = false;
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A dialog that opened after all is closed, so that the test ends either way.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened.append(QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+            return;
+        }
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!sawWait && cursor && cursor->shape() == Qt::WaitCursor) {
+            sawWait = true;
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        }
+    });
+    watch.start(20);
+    PathEdit()->setText(m_mount + QStringLiteral("/inner"));
+    QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(opened, QStringList());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
