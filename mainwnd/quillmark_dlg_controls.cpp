@@ -8,6 +8,7 @@
 
 #include "app/core/dpi_scale.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/dialogs/about_dlg.h"
 #include "mainwnd/dialogs/help_topics.h"
@@ -70,6 +71,19 @@ void SetFace(QPushButton* button, COLORREF colour)
                               .arg(ColourBlue(colour)));
 }
 
+// The path box's browse button: the typed folder may be on a share that no longer answers.
+class CPathBoxBrowse : public CQMKMainDlgEditBrowse {
+public:
+    using CQMKMainDlgEditBrowse::CQMKMainDlgEditBrowse;
+
+protected:
+    QString ChooseFolder(const QString& startFolder) override
+    {
+        const std::optional<QString> start = DialogStartFolder(startFolder);
+        return start ? CQMKMainDlgEditBrowse::ChooseFolder(*start) : QString();
+    }
+};
+
 }  // namespace
 
 QWidget* CQuillmarkDlg::BuildCaptionRow()
@@ -83,7 +97,7 @@ QWidget* CQuillmarkDlg::BuildCaptionRow()
     m_caption->setText(QStringLiteral("Quillmark"));
     m_caption->setMinimumHeight(DpiScaleY(26));
     m_caption->setMinimumWidth(DpiScaleX(200));
-    m_pathBrowse = new CQMKMainDlgEditBrowse(row);
+    m_pathBrowse = new CPathBoxBrowse(row);
     m_pathBrowse->setObjectName(ControlName(kControlPathBox));
     m_pathBox = m_pathBrowse->Edit();
     m_folderUpButton = NewImageButton(row, kControlFolderUp, kIconFolderUp);

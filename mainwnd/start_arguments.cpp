@@ -1,10 +1,15 @@
 #include "start_arguments.h"
 
 #include "engine/text/command_line_arguments.h"
-#include "platform/file_read.h"
+#include "filelist/cancellable_wait.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/name_bytes.h"
 
 #include <QDir>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -35,9 +40,33 @@ StartRequest Failure(const QString& message)
     return {StartRequest::Kind::Error, QString(), QStringLiteral("quillmark: ") + message + u'\n'};
 }
 
-bool IsFavouritesFile(const QString& path)
+struct PathChecks {
+    // Index of the first path that does not exist; -1 when all do.
+    int missing = -1;
+    bool firstIsRegularFile = false;
+};
+
+// Asked on a helper thread: a path on a share that no longer answers would hold the start before
+// any window shows, and a second start before it hands its paths over. Without an answer in time
+// the result is nullopt, and the paths go on unchecked to the window, which gives up what does not
+// answer.
+std::optional<PathChecks> CheckPaths(const QStringList& paths)
 {
-    return path.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) && IsRegularFile(path);
+    std::vector<std::string> natives;
+    for (const QString& path : paths)
+        natives.push_back(NameBytes(path).toStdString());
+    return WaitAtMost<PathChecks>(
+        [natives = std::move(natives)] {
+            PathChecks checks;
+            struct stat info { };
+            for (size_t i = 0; i < natives.size() && checks.missing < 0; ++i) {
+                if (::lstat(natives[i].c_str(), &info) != 0)
+                    checks.missing = int(i);
+            }
+            checks.firstIsRegularFile = ::stat(natives.front().c_str(), &info) == 0 && S_ISREG(info.st_mode);
+            return checks;
+        },
+        kStartFolderAnswerMs);
 }
 
 }  // namespace
@@ -65,14 +94,13 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& le
         return {StartRequest::Kind::Run, legacyText, QString()};
 
     QStringList absolute;
-    for (const QString& path : paths) {
-        const QString full = QDir::cleanPath(path.startsWith(u'/') ? path : currentFolder + u'/' + path);
-        struct stat info { };
-        if (::lstat(NameBytes(full).constData(), &info) != 0)
-            return Failure(QStringLiteral("no such file or folder: %1").arg(path));
-        absolute.append(full);
-    }
-    if (absolute.size() == 1 && IsFavouritesFile(absolute.constFirst()))
+    for (const QString& path : paths)
+        absolute.append(QDir::cleanPath(path.startsWith(u'/') ? path : currentFolder + u'/' + path));
+    const std::optional<PathChecks> checks = CheckPaths(absolute);
+    if (checks && checks->missing >= 0)
+        return Failure(QStringLiteral("no such file or folder: %1").arg(paths.at(checks->missing)));
+    if (checks && checks->firstIsRegularFile && absolute.size() == 1
+        && absolute.constFirst().endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive))
         return {StartRequest::Kind::Run, u'"' + absolute.constFirst() + u'"', QString()};
     return {StartRequest::Kind::Run, QStringLiteral("/here:") + JoinHerePaths(absolute), QString()};
 }

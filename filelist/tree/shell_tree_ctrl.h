@@ -23,6 +23,10 @@ struct PathFacts {
     bool file = false;
 };
 std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs = -1);
+// The folder a file dialog may open at, asked as ReadPathFacts does: a file dialog asks its start
+// folder on the window's thread. `path` when it is a folder, empty when it is none; nullopt when
+// Escape gave up the wait, and then no dialog should open.
+std::optional<QString> DialogStartFolder(const QString& path);
 // How long start-up waits for a folder before it starts without it.
 inline constexpr int kStartFolderAnswerMs = 500;
 

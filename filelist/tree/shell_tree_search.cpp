@@ -61,6 +61,14 @@ std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs)
     return limitMs < 0 ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), limitMs);
 }
 
+std::optional<QString> DialogStartFolder(const QString& path)
+{
+    const std::optional<PathFacts> facts = ReadPathFacts(path);
+    if (!facts)
+        return std::nullopt;
+    return facts->folder ? path : QString();
+}
+
 QModelIndex CShellTreeCtrl::ExpandToPath(const QString& path, const QModelIndex& parent)
 {
     m_searchCancelled = false;

@@ -3,8 +3,8 @@
 #include "dialog_help_texts.h"
 
 #include "app/core/dpi_scale.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/dialog_path.h"
-#include "platform/name_bytes.h"
 #include "ui/extended_message_box.h"
 #include "ui/help_text_popup.h"
 
@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <sys/stat.h>
 
 CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
     : COptionDialog({QStringLiteral("设置自定义列的内容"),
@@ -132,8 +130,11 @@ void CJumpToPath::keyPressEvent(QKeyEvent* event)
 
 void CJumpToPath::browse()
 {
+    const std::optional<QString> start = DialogStartFolder(m_edit->text());
+    if (!start)
+        return;
     const QString folder =
-        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text()));
+        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), *start));
     if (!folder.isEmpty())
         m_edit->setText(folder);
 }
@@ -148,8 +149,14 @@ void CJumpToPath::accept()
     }
     path.remove(QLatin1Char('"'));
     m_edit->setText(path);
-    struct stat info { };
-    if (::stat(NameBytes(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    // Asked off the window's thread: the path may be on a share that no longer answers, and Escape
+    // during the wait gives the jump up.
+    const std::optional<PathFacts> facts = ReadPathFacts(path);
+    if (!facts) {
+        reject();
+        return;
+    }
+    if (!facts->folder) {
         ShowMessageBox(QStringLiteral("路径不存在。"), kMbOk | kMbIconWarning);
         return;
     }

@@ -5,9 +5,11 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
+#include "ui/edit_browse.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <atomic>
 #include <condition_variable>
@@ -208,6 +211,80 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     EXPECT_EQ(path->text(), QStringLiteral("cd"));
 }
 
+// The jump dialog asks whether its path is a folder before it closes: on the mount that waits with the
+// busy cursor, and Escape ends the wait and the jump.
+TEST_F(StalledMountTest, JumpDialogIntoTheMountShowsTheWaitAndEscapeGivesTheWindowBack)
+{
+    CreateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    const QString listed = m_window->FolderTree().SelectedPath();
+    bool sawWait = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        sawWait = true;
+        escape.stop();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    // Return in the dialog runs its check, which waits on the mount until the other timer presses Escape.
+    QTimer type;
+    QObject::connect(&type, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CJumpToPath*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        type.stop();
+        auto* edit = dialog->findChild<QLineEdit*>(ControlName(2022));
+        edit->setText(m_mount + QStringLiteral("/inner"));
+        escape.start(20);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    type.start(20);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_J, Qt::ControlModifier);
+    type.stop();
+    escape.stop();
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("跳转到路径被取消"));
+    EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// The path box's browse button opens the file dialog at the typed folder only once that folder
+// answered: the dialog asks it on the window's thread. Escape gives the wait up and no dialog opens.
+TEST_F(StalledMountTest, BrowsingFromAFolderOfTheMountShowsTheWaitAndEscapeOpensNoDialog)
+{
+    CreateWindow();
+    bool sawWait = false;
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // A dialog that opened after all is closed, so that the test ends either way.
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened.append(QString::fromLatin1(modal->metaObject()->className()));
+            modal->close();
+            return;
+        }
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!sawWait && cursor && cursor->shape() == Qt::WaitCursor) {
+            sawWait = true;
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        }
+    });
+    watch.start(20);
+    PathEdit()->setText(m_mount + QStringLiteral("/inner"));
+    QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
+    watch.stop();
+    EXPECT_TRUE(sawWait);
+    EXPECT_EQ(opened, QStringList());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
 TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
 {
     m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"),
@@ -279,6 +356,40 @@ TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
     EXPECT_EQ(delivered, 1);
     ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 2; }, 20'000));
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
+}
+
+// The real program started on a path of the mount while another one runs: whether the path exists is
+// asked on a helper thread with a limit, so the path is handed over at once instead of the start
+// waiting for the share; the running window waits on it with the busy cursor until Escape.
+TEST_F(StalledMountTest, SecondProgramStartOnAPathOfTheMountHandsItOverWithoutWaiting)
+{
+    CreateWindow();
+    int exitCode = 0;
+    ASSERT_TRUE(CheckSingleInstance(QString(), exitCode)) << "this process holds the desktop's instance lock";
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+    m_window->ServeHandOver(server);
+    // The path, then its folder, the mount itself: each wait is given up.
+    int waits = 0;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
+            return;
+        ++waits;
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    });
+    escape.start(20);
+
+    QProcess second;
+    second.start(QStringLiteral(QMK_PROGRAM_PATH), {m_mount + QStringLiteral("/inner")});
+    // Without the limit the start waits until the watchdog ends the server, a minute on.
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 30'000))
+        << "the second start still waits on the share";
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    ASSERT_TRUE(WaitUntil([&] { return waits > 0 && QGuiApplication::overrideCursor() == nullptr; }, 20'000));
+    escape.stop();
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 // A share that answered when the window started and stopped before its listing: the start folder is
