@@ -38,6 +38,23 @@ template <typename T> int Sign(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// The order of the two texts folded unit by unit, as FoldCaseUnits would give it, folding only where they differ.
+int CompareFolded(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (x[i] == y[i])
+            continue;
+        const char16_t foldedX = FoldCaseUnit(x[i]);
+        const char16_t foldedY = FoldCaseUnit(y[i]);
+        if (foldedX != foldedY)
+            return foldedX < foldedY ? -1 : 1;
+    }
+    return Sign(a.size(), b.size());
+}
+
 template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
 {
     keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::move(key));
@@ -92,7 +109,8 @@ void ListSortKeys::Reserve(size_t count)
     case KeyKind::NaturalText:
     case KeyKind::ExactText:
         m_texts.reserve(count);
-        m_fields.reserve(count);
+        if (HasPrefixes())
+            m_prefixes.reserve(count);
         break;
     case KeyKind::Unsigned:
         m_unsigned.reserve(count);
@@ -124,14 +142,10 @@ uint32_t ListSortKeys::KeyPrefix(const ListItemData& record) const
     return affected << 16 | (record.isFolder || m_settings.foldersWithFiles ? 0x0001 : 0x00FF);
 }
 
-QString ListSortKeys::PrefixedText(uint32_t prefix, const QString& text)
+bool ListSortKeys::HasPrefixes() const
 {
-    QString key;
-    key.reserve(text.size() + 2);
-    key.append(QChar(char16_t(prefix >> 16)));
-    key.append(QChar(char16_t(prefix & 0xFFFF)));
-    key.append(text);
-    return key;
+    const int column = m_settings.column;
+    return column == ColName || column == ColNewName || column == ColSubfolder || column == ColType;
 }
 
 void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
@@ -142,14 +156,14 @@ void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
     case ColNewName:
     case ColSubfolder:
     case ColType:
-    case ColLocation: {
-        QString key =
-            m_settings.column == ColLocation ? record.NewLocation() : PrefixedText(KeyPrefix(record), KeyText(record));
-        InsertAt(m_texts, row, m_kind == KeyKind::Text ? FoldCaseUnits(key) : std::move(key));
+        InsertAt(m_texts, row, KeyText(record));
+        InsertAt(m_prefixes, row, KeyPrefix(record));
         break;
-    }
+    case ColLocation:
+        InsertAt(m_texts, row, record.NewLocation());
+        break;
     case ColAttributes:
-        InsertAt(m_texts, row, FoldCaseUnits(FormatAttributeLetters(record.attributes)));
+        InsertAt(m_texts, row, FormatAttributeLetters(record.attributes));
         break;
     case ColSize:
         InsertAt(m_unsigned, row, record.size);
@@ -169,6 +183,7 @@ void ListSortKeys::InsertRecordKeys(size_t row, const std::vector<std::unique_pt
         made.InsertRecordKey(made.m_count, *record);
     m_count += made.m_count;
     InsertAllAt(m_texts, row, made.m_texts);
+    InsertAllAt(m_prefixes, row, made.m_prefixes);
     InsertAllAt(m_unsigned, row, made.m_unsigned);
     InsertAllAt(m_signed, row, made.m_signed);
 }
@@ -196,7 +211,7 @@ void ListSortKeys::AppendRecordFields(const ListItemData& record)
     case ColSubfolder:
     case ColType:
         m_texts.push_back(KeyText(record));
-        m_fields.push_back(KeyPrefix(record));
+        m_prefixes.push_back(KeyPrefix(record));
         break;
     case ColLocation:
         m_texts.push_back(record.NewLocation());
@@ -226,23 +241,10 @@ void ListSortKeys::FormKeys()
         return;
     m_fieldsPending = false;
     switch (m_settings.column) {
-    case ColName:
-    case ColNewName:
-    case ColSubfolder:
-    case ColType:
-        for (size_t row = 0; row < m_texts.size(); ++row)
-            m_texts[row] = PrefixedText(m_fields[row], m_texts[row]);
-        [[fallthrough]];
-    case ColLocation:
-        if (m_kind == KeyKind::Text) {
-            for (QString& text : m_texts)
-                text = FoldCaseUnits(text);
-        }
-        break;
     case ColAttributes:
         m_texts.reserve(m_fields.size());
         for (const uint32_t attributes : m_fields)
-            m_texts.push_back(FoldCaseUnits(FormatAttributeLetters(attributes)));
+            m_texts.push_back(FormatAttributeLetters(attributes));
         break;
     case ColItemDate:
         m_dateValid.reserve(m_dates.size());
@@ -275,10 +277,9 @@ int ListSortKeys::Compare(size_t a, size_t b) const
 {
     switch (m_kind) {
     case KeyKind::Text:
-    case KeyKind::ExactText:
-        return Sign(QStringView(m_texts[a]).compare(QStringView(m_texts[b])), 0);
     case KeyKind::NaturalText:
-        return CompareNatural(m_texts[a], m_texts[b]);
+    case KeyKind::ExactText:
+        return CompareTexts(a, b);
     case KeyKind::Unsigned:
         return Sign(m_unsigned[a], m_unsigned[b]);
     case KeyKind::Signed:
@@ -290,4 +291,20 @@ int ListSortKeys::Compare(size_t a, size_t b) const
         return Sign(m_signed[a], m_signed[b]);
     }
     return 0;
+}
+
+int ListSortKeys::CompareTexts(size_t a, size_t b) const
+{
+    // The prefix characters are no digits and fold to themselves: comparing them first orders as the
+    // prefixed texts would, natural comparison included.
+    if (!m_prefixes.empty() && m_prefixes[a] != m_prefixes[b])
+        return m_prefixes[a] < m_prefixes[b] ? -1 : 1;
+    switch (m_kind) {
+    case KeyKind::Text:
+        return CompareFolded(m_texts[a], m_texts[b]);
+    case KeyKind::NaturalText:
+        return CompareNatural(m_texts[a], m_texts[b]);
+    default:
+        return Sign(QStringView(m_texts[a]).compare(QStringView(m_texts[b])), 0);
+    }
 }

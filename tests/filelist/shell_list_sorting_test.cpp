@@ -1,6 +1,10 @@
 #include "test_rows.h"
 
+#include "engine/text/case_mapping.h"
+
 #include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +132,28 @@ TEST(ListSorting, ShuffleIsAPermutationThatKeepsSelection)
         selected.push_back(list.GetItemName(row));
     selected.sort();
     EXPECT_EQ(selected, QStringList({"300", "7"}));
+}
+
+// Names that sort differently by code unit and folded, beyond ASCII too: "ſ" folds to "s", "É" to "é".
+TEST(ListSortFolded, NameOrderIsTheFoldedTextsOrder)
+{
+    const QStringList names = {QStringLiteral("sb"), QStringLiteral("ſa"), QStringLiteral("A_b"), QStringLiteral("a_Z"),
+                               QStringLiteral("Éb"), QStringLiteral("éa"), QStringLiteral("ab"),  QStringLiteral("Ab1"),
+                               QStringLiteral("Z"),  QStringLiteral("z0")};
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return FoldCaseUnits(a) < FoldCaseUnits(b); });
+    for (const bool ascending : {true, false}) {
+        CShellListModel list;
+        std::vector<std::pair<QString, bool>> rows;
+        for (const QString& name : names)
+            rows.emplace_back(name, false);
+        AddRows(list, rows);
+        list.SetSortState(ColName, ascending);
+        list.SortItems();
+        QStringList order = expected;
+        if (!ascending)
+            std::reverse(order.begin(), order.end());
+        EXPECT_EQ(RowNames(list), order) << ascending;
+    }
 }

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -240,10 +239,6 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         // A cancel waits for this thread: the list sorts what it got instead.
         std::vector<ListItemData*> sorted =
             run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
-        // The sort keys of a large listing leave whole free pages between the rows it made; the system gets
-        // them back rather than the process keeping them for good. Before the end is posted: a trim locks the
-        // heaps while it walks them, which the window would wait for.
-        ::malloc_trim(0);
         run->PostFinished(std::move(sorted));
         run->SetScriptSlot(-1);
     }
