@@ -8,10 +8,14 @@
 #include "engine/text/text_matching.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <numeric>
+#include <thread>
 
 namespace {
+
+constexpr size_t kFewestRowsPerPart = 50'000;
 
 int64_t NumberKey(const ListItemData& record, int column)
 {
@@ -261,15 +265,48 @@ void ListSortKeys::FormKeys()
     m_dates = {};
 }
 
-std::vector<int> ListSortKeys::SortedOrder() const
+std::vector<int> ListSortKeys::SortedOrder(unsigned threads) const
 {
     std::vector<int> order(m_count);
     std::iota(order.begin(), order.end(), 0);
     if (!IsValidListColumn(m_settings.column))
         return order;
     const int direction = m_settings.ascending ? 1 : -1;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; });
+    const auto less = [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; };
+    // Parts of a few thousand rows would cost more in threads than they save.
+    const size_t parts = m_count >= kFewestRowsPerPart * 2 ? std::clamp<size_t>(threads, 1, 4) : 1;
+    if (parts < 2) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return order;
+    }
+    std::vector<ptrdiff_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = ptrdiff_t(m_count * part / parts);
+    const auto onThreads = [&](size_t count, const std::function<void(size_t)>& work) {
+        std::vector<std::thread> helpers;
+        for (size_t task = 1; task < count; ++task)
+            helpers.emplace_back(work, task);
+        work(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    onThreads(parts, [&](size_t part) {
+        std::stable_sort(order.begin() + bounds[part], order.begin() + bounds[part + 1], less);
+    });
+    // Merging keeps equal rows in their order, the earlier part's first: the order stays stable.
+    std::vector<int> merged(m_count);
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        onThreads(pairs, [&](size_t pair) {
+            const size_t first = pair * 2 * width;
+            const ptrdiff_t begin = bounds[first];
+            const ptrdiff_t middle = bounds[std::min(parts, first + width)];
+            const ptrdiff_t end = bounds[std::min(parts, first + 2 * width)];
+            std::merge(order.begin() + begin, order.begin() + middle, order.begin() + middle, order.begin() + end,
+                       merged.begin() + begin, less);
+        });
+        order.swap(merged);
+    }
     return order;
 }
 

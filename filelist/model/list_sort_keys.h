@@ -47,8 +47,8 @@ public:
     // Makes the keys of the fields appended as they are.
     void FormKeys();
 
-    // Row indices in sorted order.
-    std::vector<int> SortedOrder() const;
+    // Row indices in sorted order; a large list is sorted in parts on up to `threads` threads, then merged.
+    std::vector<int> SortedOrder(unsigned threads = 1) const;
 
 private:
     enum class KeyKind { Text, NaturalText, ExactText, Unsigned, Signed, Date };

@@ -1,6 +1,7 @@
 #include "test_rows.h"
 
 #include "engine/text/case_mapping.h"
+#include "filelist/model/list_sort_keys.h"
 
 #include <QSet>
 
@@ -155,5 +156,24 @@ TEST(ListSortFolded, NameOrderIsTheFoldedTextsOrder)
         if (!ascending)
             std::reverse(order.begin(), order.end());
         EXPECT_EQ(RowNames(list), order) << ascending;
+    }
+}
+
+// A large list is sorted in parts on several threads: the order is the one a single sort gives, rows of equal
+// keys included, for any number of parts.
+TEST(ListSortFolded, SortInPartsKeepsTheOrderOfOneSort)
+{
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int row = 0; row < 120'001; ++row) {
+        // Few distinct names, so many rows tie; their cases differ.
+        const int key = (row * 7919) % 997;
+        rows.push_back(MakeRow((row % 2 ? QStringLiteral("Name%1") : QStringLiteral("name%1")).arg(key), row % 5 == 0));
+    }
+    for (const bool ascending : {true, false}) {
+        ListSortKeys keys(ListSortSettings {ColName, ascending});
+        keys.InsertRecordKeys(0, rows);
+        const std::vector<int> single = keys.SortedOrder();
+        for (const unsigned threads : {2u, 3u, 4u})
+            EXPECT_EQ(keys.SortedOrder(threads), single) << threads << ascending;
     }
 }

@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr unsigned kSortThreads = 4;
+
 // Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
 // give, it keeps one key and the record per row in the list's order, so that the sort at the end costs the
 // list's thread no more than putting the records in place.
@@ -37,7 +39,8 @@ public:
     {
         std::vector<ListItemData*> sorted;
         if (m_keys) {
-            const std::vector<int> order = m_keys->SortedOrder();
+            // The helpers that read the folders are idle by now: the sort takes as many threads.
+            const std::vector<int> order = m_keys->SortedOrder(kSortThreads);
             m_keys.reset();
             sorted.reserve(order.size());
             for (const int row : order)
