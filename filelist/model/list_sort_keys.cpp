@@ -8,10 +8,14 @@
 #include "engine/text/text_matching.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <numeric>
+#include <thread>
 
 namespace {
+
+constexpr size_t kFewestRowsPerPart = 50'000;
 
 int64_t NumberKey(const ListItemData& record, int column)
 {
@@ -36,6 +40,23 @@ int64_t NumberKey(const ListItemData& record, int column)
 template <typename T> int Sign(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The order of the two texts folded unit by unit, as FoldCaseUnits would give it, folding only where they differ.
+int CompareFolded(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (x[i] == y[i])
+            continue;
+        const char16_t foldedX = FoldCaseUnit(x[i]);
+        const char16_t foldedY = FoldCaseUnit(y[i]);
+        if (foldedX != foldedY)
+            return foldedX < foldedY ? -1 : 1;
+    }
+    return Sign(a.size(), b.size());
 }
 
 template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
@@ -92,7 +113,8 @@ void ListSortKeys::Reserve(size_t count)
     case KeyKind::NaturalText:
     case KeyKind::ExactText:
         m_texts.reserve(count);
-        m_fields.reserve(count);
+        if (HasPrefixes())
+            m_prefixes.reserve(count);
         break;
     case KeyKind::Unsigned:
         m_unsigned.reserve(count);
@@ -124,14 +146,10 @@ uint32_t ListSortKeys::KeyPrefix(const ListItemData& record) const
     return affected << 16 | (record.isFolder || m_settings.foldersWithFiles ? 0x0001 : 0x00FF);
 }
 
-QString ListSortKeys::PrefixedText(uint32_t prefix, const QString& text)
+bool ListSortKeys::HasPrefixes() const
 {
-    QString key;
-    key.reserve(text.size() + 2);
-    key.append(QChar(char16_t(prefix >> 16)));
-    key.append(QChar(char16_t(prefix & 0xFFFF)));
-    key.append(text);
-    return key;
+    const int column = m_settings.column;
+    return column == ColName || column == ColNewName || column == ColSubfolder || column == ColType;
 }
 
 void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
@@ -142,14 +160,14 @@ void ListSortKeys::InsertRecordKey(size_t row, const ListItemData& record)
     case ColNewName:
     case ColSubfolder:
     case ColType:
-    case ColLocation: {
-        QString key =
-            m_settings.column == ColLocation ? record.NewLocation() : PrefixedText(KeyPrefix(record), KeyText(record));
-        InsertAt(m_texts, row, m_kind == KeyKind::Text ? FoldCaseUnits(key) : std::move(key));
+        InsertAt(m_texts, row, KeyText(record));
+        InsertAt(m_prefixes, row, KeyPrefix(record));
         break;
-    }
+    case ColLocation:
+        InsertAt(m_texts, row, record.NewLocation());
+        break;
     case ColAttributes:
-        InsertAt(m_texts, row, FoldCaseUnits(FormatAttributeLetters(record.attributes)));
+        InsertAt(m_texts, row, FormatAttributeLetters(record.attributes));
         break;
     case ColSize:
         InsertAt(m_unsigned, row, record.size);
@@ -169,6 +187,7 @@ void ListSortKeys::InsertRecordKeys(size_t row, const std::vector<std::unique_pt
         made.InsertRecordKey(made.m_count, *record);
     m_count += made.m_count;
     InsertAllAt(m_texts, row, made.m_texts);
+    InsertAllAt(m_prefixes, row, made.m_prefixes);
     InsertAllAt(m_unsigned, row, made.m_unsigned);
     InsertAllAt(m_signed, row, made.m_signed);
 }
@@ -196,7 +215,7 @@ void ListSortKeys::AppendRecordFields(const ListItemData& record)
     case ColSubfolder:
     case ColType:
         m_texts.push_back(KeyText(record));
-        m_fields.push_back(KeyPrefix(record));
+        m_prefixes.push_back(KeyPrefix(record));
         break;
     case ColLocation:
         m_texts.push_back(record.NewLocation());
@@ -226,23 +245,10 @@ void ListSortKeys::FormKeys()
         return;
     m_fieldsPending = false;
     switch (m_settings.column) {
-    case ColName:
-    case ColNewName:
-    case ColSubfolder:
-    case ColType:
-        for (size_t row = 0; row < m_texts.size(); ++row)
-            m_texts[row] = PrefixedText(m_fields[row], m_texts[row]);
-        [[fallthrough]];
-    case ColLocation:
-        if (m_kind == KeyKind::Text) {
-            for (QString& text : m_texts)
-                text = FoldCaseUnits(text);
-        }
-        break;
     case ColAttributes:
         m_texts.reserve(m_fields.size());
         for (const uint32_t attributes : m_fields)
-            m_texts.push_back(FoldCaseUnits(FormatAttributeLetters(attributes)));
+            m_texts.push_back(FormatAttributeLetters(attributes));
         break;
     case ColItemDate:
         m_dateValid.reserve(m_dates.size());
@@ -259,15 +265,48 @@ void ListSortKeys::FormKeys()
     m_dates = {};
 }
 
-std::vector<int> ListSortKeys::SortedOrder() const
+std::vector<int> ListSortKeys::SortedOrder(unsigned threads) const
 {
     std::vector<int> order(m_count);
     std::iota(order.begin(), order.end(), 0);
     if (!IsValidListColumn(m_settings.column))
         return order;
     const int direction = m_settings.ascending ? 1 : -1;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; });
+    const auto less = [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; };
+    // Parts of a few thousand rows would cost more in threads than they save.
+    const size_t parts = m_count >= kFewestRowsPerPart * 2 ? std::clamp<size_t>(threads, 1, 4) : 1;
+    if (parts < 2) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return order;
+    }
+    std::vector<ptrdiff_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = ptrdiff_t(m_count * part / parts);
+    const auto onThreads = [&](size_t count, const std::function<void(size_t)>& work) {
+        std::vector<std::thread> helpers;
+        for (size_t task = 1; task < count; ++task)
+            helpers.emplace_back(work, task);
+        work(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    onThreads(parts, [&](size_t part) {
+        std::stable_sort(order.begin() + bounds[part], order.begin() + bounds[part + 1], less);
+    });
+    // Merging keeps equal rows in their order, the earlier part's first: the order stays stable.
+    std::vector<int> merged(m_count);
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        onThreads(pairs, [&](size_t pair) {
+            const size_t first = pair * 2 * width;
+            const ptrdiff_t begin = bounds[first];
+            const ptrdiff_t middle = bounds[std::min(parts, first + width)];
+            const ptrdiff_t end = bounds[std::min(parts, first + 2 * width)];
+            std::merge(order.begin() + begin, order.begin() + middle, order.begin() + middle, order.begin() + end,
+                       merged.begin() + begin, less);
+        });
+        order.swap(merged);
+    }
     return order;
 }
 
@@ -275,10 +314,9 @@ int ListSortKeys::Compare(size_t a, size_t b) const
 {
     switch (m_kind) {
     case KeyKind::Text:
-    case KeyKind::ExactText:
-        return Sign(QStringView(m_texts[a]).compare(QStringView(m_texts[b])), 0);
     case KeyKind::NaturalText:
-        return CompareNatural(m_texts[a], m_texts[b]);
+    case KeyKind::ExactText:
+        return CompareTexts(a, b);
     case KeyKind::Unsigned:
         return Sign(m_unsigned[a], m_unsigned[b]);
     case KeyKind::Signed:
@@ -290,4 +328,20 @@ int ListSortKeys::Compare(size_t a, size_t b) const
         return Sign(m_signed[a], m_signed[b]);
     }
     return 0;
+}
+
+int ListSortKeys::CompareTexts(size_t a, size_t b) const
+{
+    // The prefix characters are no digits and fold to themselves: comparing them first orders as the
+    // prefixed texts would, natural comparison included.
+    if (!m_prefixes.empty() && m_prefixes[a] != m_prefixes[b])
+        return m_prefixes[a] < m_prefixes[b] ? -1 : 1;
+    switch (m_kind) {
+    case KeyKind::Text:
+        return CompareFolded(m_texts[a], m_texts[b]);
+    case KeyKind::NaturalText:
+        return CompareNatural(m_texts[a], m_texts[b]);
+    default:
+        return Sign(QStringView(m_texts[a]).compare(QStringView(m_texts[b])), 0);
+    }
 }

@@ -26,6 +26,8 @@ struct ListSortSettings {
 // worker builds them before it hands its rows over); Item Date and the on-demand cells come from the list.
 // The list can instead take the fields as they are, cheaply, and leave forming the keys to SortedOrder's
 // caller on another thread: the keys then share their texts and dates with the rows, never the rows.
+// A text key is the row's own text, shared, beside its two prefix characters, and is compared folded unit by
+// unit where it differs: a million rows cost no copy of their names.
 class ListSortKeys {
 public:
     explicit ListSortKeys(const ListSortSettings& settings);
@@ -45,8 +47,8 @@ public:
     // Makes the keys of the fields appended as they are.
     void FormKeys();
 
-    // Row indices in sorted order.
-    std::vector<int> SortedOrder() const;
+    // Row indices in sorted order; a large list is sorted in parts on up to `threads` threads, then merged.
+    std::vector<int> SortedOrder(unsigned threads = 1) const;
 
 private:
     enum class KeyKind { Text, NaturalText, ExactText, Unsigned, Signed, Date };
@@ -54,17 +56,19 @@ private:
     const QString& KeyText(const ListItemData& record) const;
     // The two characters ahead of a text key: affected rows first when grouped, folders ahead of files.
     uint32_t KeyPrefix(const ListItemData& record) const;
-    static QString PrefixedText(uint32_t prefix, const QString& text);
+    bool HasPrefixes() const;
     int Compare(size_t a, size_t b) const;
+    int CompareTexts(size_t a, size_t b) const;
 
     ListSortSettings m_settings;
     KeyKind m_kind = KeyKind::Signed;
     size_t m_count = 0;
     std::vector<QString> m_texts;
+    std::vector<uint32_t> m_prefixes;  // of the text keys that have them, both characters in one
     std::vector<uint64_t> m_unsigned;
     std::vector<int64_t> m_signed;
     std::vector<bool> m_dateValid;
-    // Fields appended as they are: the texts' two prefix characters (or attributes), and dates.
+    // Fields appended as they are: attributes, and dates.
     std::vector<uint32_t> m_fields;
     std::vector<QDateTime> m_dates;
     bool m_fieldsPending = false;

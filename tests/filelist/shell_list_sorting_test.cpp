@@ -1,6 +1,11 @@
 #include "test_rows.h"
 
+#include "engine/text/case_mapping.h"
+#include "filelist/model/list_sort_keys.h"
+
 #include <QSet>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -128,4 +133,47 @@ TEST(ListSorting, ShuffleIsAPermutationThatKeepsSelection)
         selected.push_back(list.GetItemName(row));
     selected.sort();
     EXPECT_EQ(selected, QStringList({"300", "7"}));
+}
+
+// Names that sort differently by code unit and folded, beyond ASCII too: "ſ" folds to "s", "É" to "é".
+TEST(ListSortFolded, NameOrderIsTheFoldedTextsOrder)
+{
+    const QStringList names = {QStringLiteral("sb"), QStringLiteral("ſa"), QStringLiteral("A_b"), QStringLiteral("a_Z"),
+                               QStringLiteral("Éb"), QStringLiteral("éa"), QStringLiteral("ab"),  QStringLiteral("Ab1"),
+                               QStringLiteral("Z"),  QStringLiteral("z0")};
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return FoldCaseUnits(a) < FoldCaseUnits(b); });
+    for (const bool ascending : {true, false}) {
+        CShellListModel list;
+        std::vector<std::pair<QString, bool>> rows;
+        for (const QString& name : names)
+            rows.emplace_back(name, false);
+        AddRows(list, rows);
+        list.SetSortState(ColName, ascending);
+        list.SortItems();
+        QStringList order = expected;
+        if (!ascending)
+            std::reverse(order.begin(), order.end());
+        EXPECT_EQ(RowNames(list), order) << ascending;
+    }
+}
+
+// A large list is sorted in parts on several threads: the order is the one a single sort gives, rows of equal
+// keys included, for any number of parts.
+TEST(ListSortFolded, SortInPartsKeepsTheOrderOfOneSort)
+{
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int row = 0; row < 120'001; ++row) {
+        // Few distinct names, so many rows tie; their cases differ.
+        const int key = (row * 7919) % 997;
+        rows.push_back(MakeRow((row % 2 ? QStringLiteral("Name%1") : QStringLiteral("name%1")).arg(key), row % 5 == 0));
+    }
+    for (const bool ascending : {true, false}) {
+        ListSortKeys keys(ListSortSettings {ColName, ascending});
+        keys.InsertRecordKeys(0, rows);
+        const std::vector<int> single = keys.SortedOrder();
+        for (const unsigned threads : {2u, 3u, 4u})
+            EXPECT_EQ(keys.SortedOrder(threads), single) << threads << ascending;
+    }
 }

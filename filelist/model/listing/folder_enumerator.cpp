@@ -257,8 +257,16 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single)
 bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single)
 {
     LISTFILTER& filter = *scan.filter;
-    if (!probe.factsRead)
-        return false;
+    const bool factsUnknown = !probe.factsRead;
+    if (factsUnknown) {
+        // A named item that is not there is no row; an entry the folder listed and that went before its look
+        // is, as it would be had it gone a moment later, with what its entry told.
+        if (single)
+            return false;
+        probe.isFolder = probe.type == DT_DIR;
+        probe.isLink = probe.type == DT_LNK;
+        probe.attributes = probe.name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
+    }
     if (!single && !filter.hidden && (probe.attributes & FileAttribute::Hidden))
         return false;
     const bool descend = probe.isFolder && !probe.isLink;
@@ -292,7 +300,8 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         ReadItemId3(scan.readers, nativePath(), name, *record);
     record->attributes = probe.attributes;
     record->newAttributes = probe.attributes;
-    record->factsPending = probe.facts != ItemProbe::Facts::All;
+    record->factsPending = probe.facts != ItemProbe::Facts::All && !factsUnknown;
+    record->factsUnknown = factsUnknown;
 
     if (filter.conditionActive) {
         QString error;

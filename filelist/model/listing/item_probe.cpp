@@ -2,7 +2,6 @@
 
 #include "platform/file_attributes.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -29,10 +28,9 @@ void ReadItemFacts(int folderFd, ItemProbe& probe)
 {
     if (probe.facts == ItemProbe::Facts::HiddenBitOnly) {
         SetDeferredFacts(probe);
-        // The mode waits with the rest; the stored bits do not depend on it. A file gone meanwhile is no row.
-        const PlatformStatus read =
-            readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes);
-        probe.factsRead = read.ok() || read.code != ENOENT;
+        // The mode waits with the rest; the stored bits do not depend on it. A file gone meanwhile keeps the bits
+        // its name implies, and the list finds its facts unknown.
+        static_cast<void>(readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes));
         return;
     }
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;

@@ -15,12 +15,13 @@
 
 #include <algorithm>
 #include <iterator>
-#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 namespace {
+
+constexpr unsigned kSortThreads = 4;
 
 // Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
 // give, it keeps one key and the record per row in the list's order, so that the sort at the end costs the
@@ -38,7 +39,8 @@ public:
     {
         std::vector<ListItemData*> sorted;
         if (m_keys) {
-            const std::vector<int> order = m_keys->SortedOrder();
+            // The helpers that read the folders are idle by now: the sort takes as many threads.
+            const std::vector<int> order = m_keys->SortedOrder(kSortThreads);
             m_keys.reset();
             sorted.reserve(order.size());
             for (const int row : order)
@@ -240,10 +242,6 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         // A cancel waits for this thread: the list sorts what it got instead.
         std::vector<ListItemData*> sorted =
             run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
-        // The sort keys of a large listing leave whole free pages between the rows it made; the system gets
-        // them back rather than the process keeping them for good. Before the end is posted: a trim locks the
-        // heaps while it walks them, which the window would wait for.
-        ::malloc_trim(0);
         run->PostFinished(std::move(sorted));
         run->SetScriptSlot(-1);
     }

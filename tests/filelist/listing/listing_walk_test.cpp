@@ -1,13 +1,16 @@
 #include "listing_test_support.h"
 
+#include "engine/text/case_mapping.h"
 #include "engine/text/time_conversion.h"
 #include "filelist/model/list_column.h"
+#include "filelist/model/listing/item_probe.h"
 #include "filelist/model/listing/listing_run.h"
 #include "platform/file_attributes.h"
 #include "wait_until.h"
 
 #include <QFile>
 #include <QMimeDatabase>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -47,6 +50,55 @@ TEST_F(WalkTest, BrokenLinkIsAFileOfSizeZero)
     ASSERT_EQ(ListRoot(settings), QStringList {"gone.jpg"});
     EXPECT_FALSE(m_list.IsItemFolder(0));
     EXPECT_EQ(m_list.GetItemSize(0), 0u);
+}
+
+// The listing orders its rows by the keys it makes as it goes, folded as a sort of the list would fold them.
+TEST_F(WalkTest, RowsArriveInTheFoldedNameOrder)
+{
+    const QStringList names = {QStringLiteral("sb"), QStringLiteral("ſa"), QStringLiteral("A_b"), QStringLiteral("a_Z"),
+                               QStringLiteral("Éb"), QStringLiteral("éa"), QStringLiteral("Ab1")};
+    for (const QString& name : names)
+        MakeFile(name);
+    MakeFolder("Zdir");
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(),
+              [](const QString& a, const QString& b) { return FoldCaseUnits(a) < FoldCaseUnits(b); });
+    expected.prepend(QStringLiteral("Zdir"));  // folders first
+    m_list.SetSortState(ColName, true);
+    ListRoot(Everything(false));
+    QStringList order;
+    for (int row = 0; row < m_list.GetRowCount(); ++row)
+        order.push_back(m_list.GetItemName(row));
+    EXPECT_EQ(order, expected);
+}
+
+// An entry that goes between the folder's read and the look at it: a file left to the list keeps the bits its
+// name implies, and the list finds its facts unknown; a file that needed the look tells it failed.
+TEST(ItemFacts, EntryGoneBeforeTheLook)
+{
+    QTemporaryDir folder;
+    const int fd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        const char* name;
+        ItemProbe::Facts facts;
+        bool read;
+        uint32_t attributes;
+    };
+    for (const Case& c : {Case {"gone.txt", ItemProbe::Facts::HiddenBitOnly, true, FileAttribute::Normal},
+                          Case {".gone", ItemProbe::Facts::HiddenBitOnly, true, FileAttribute::Hidden},
+                          Case {"gone.txt", ItemProbe::Facts::All, false, 0}}) {
+        ItemProbe probe;
+        probe.nameBytes = c.name;
+        probe.name = QString::fromUtf8(c.name);
+        probe.facts = c.facts;
+        ReadItemFacts(fd, probe);
+        EXPECT_EQ(probe.factsRead, c.read) << c.name;
+        if (c.read) {
+            EXPECT_EQ(probe.attributes, c.attributes) << c.name;
+        }
+    }
+    ::close(fd);
 }
 
 TEST_F(WalkTest, FifoIsListedWithoutWaitingOnIt)
