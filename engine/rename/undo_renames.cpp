@@ -330,18 +330,23 @@ void CRenameRun::UndoNow()
     if (stopped)
         log.WriteLine(QStringLiteral("Undo Canceled."));
     RejoinHardLinks(history, keep, log, failures);
-    RenameHistoryList kept;
+    // What stays moves to the front in place: the list keeps its room, so the next run's entries land
+    // in memory the system has already handed over instead of new pages, a fault each.
+    size_t kept = 0;
     for (size_t index = 0; index < history.size(); ++index) {
         pacing.ServeEvents();
-        if (keep[index])
-            kept.push_back(std::move(history[index]));
+        if (!keep[index])
+            continue;
+        if (kept != index)
+            history[kept] = std::move(history[index]);
+        ++kept;
     }
     // Each failure line names one item that is not as it was: kept in the list, or back under its
     // name yet no longer one file with its other names.
     const qsizetype total = qsizetype(history.size());
-    const qsizetype undone = total - qsizetype(kept.size());
+    const qsizetype undone = total - qsizetype(kept);
     log.Close();
-    history = std::move(kept);
+    history.resize(kept);
     m_host.RefreshFileList();
     const QString status =
         history.empty() && failures.isEmpty() ? QStringLiteral("上一个更改成功撤销。")
