@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr int kEscape = 0x1B;
-constexpr int kAlt = 0x12;
-
 Display* X11Display()
 {
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
@@ -27,10 +24,8 @@ Display* X11Display()
 
 }  // namespace
 
-std::optional<bool> IsPhysicalKeyDown(int virtualKey)
+std::optional<PhysicalCancelKeys> QueryPhysicalCancelKeys()
 {
-    if (virtualKey != kEscape && virtualKey != kAlt)
-        return std::nullopt;
     Display* display = X11Display();
     if (!display)
         return std::nullopt;
@@ -40,7 +35,5 @@ std::optional<bool> IsPhysicalKeyDown(int virtualKey)
         const KeyCode code = XKeysymToKeycode(display, symbol);
         return code != 0 && ((static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1) != 0;
     };
-    if (virtualKey == kEscape)
-        return isDown(XK_Escape);
-    return isDown(XK_Alt_L) || isDown(XK_Alt_R);
+    return PhysicalCancelKeys {isDown(XK_Escape), isDown(XK_Alt_L) || isDown(XK_Alt_R)};
 }

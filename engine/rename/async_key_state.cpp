@@ -3,7 +3,6 @@
 #include "app/core/desktop_services.h"
 #include "app/core/input_state.h"
 #include "app/core/key_state.h"
-#include "platform/physical_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -37,12 +36,13 @@ bool AsyncKeyState::IsKeyDown(CancelKey key)
 {
     // The key tracker misses a release that went to a window closed by the key's own press; the display
     // server does not. The tracker answers only where no display server can be asked.
-    PhysicalAnswer& answer = m_physical[key == CancelKey::Escape ? 0 : 1];
-    if (!answer.since.isValid() || answer.since.elapsed() >= kPhysicalAnswerMs) {
-        answer.down = IsPhysicalKeyDown(VirtualKeyOf(key));
-        answer.since.start();
+    if (!m_physicalSince.isValid() || m_physicalSince.elapsed() >= kPhysicalAnswerMs) {
+        m_physical = QueryPhysicalCancelKeys();
+        m_physicalSince.start();
     }
-    return answer.down ? *answer.down : KeyStateTracker::instance().isKeyDown(VirtualKeyOf(key));
+    if (!m_physical)
+        return KeyStateTracker::instance().isKeyDown(VirtualKeyOf(key));
+    return key == CancelKey::Escape ? m_physical->escape : m_physical->alt;
 }
 
 bool AsyncKeyState::TakeKeyPress(CancelKey key)

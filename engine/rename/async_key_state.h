@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rename/key_state.h"
+#include "platform/physical_keys.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,14 +26,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The display server's last answer for a key, kept a few milliseconds: each question is a round trip.
-    struct PhysicalAnswer {
-        QElapsedTimer since;
-        std::optional<bool> down;
-    };
-
     bool m_escapePressed = false;
     bool m_altPressed = false;
-    PhysicalAnswer m_physical[2];  // Escape, Alt
+    // The display server's last answer for both keys, kept a few milliseconds: each question is a
+    // round trip, which a walk asking after every item would otherwise wait for.
+    QElapsedTimer m_physicalSince;
+    std::optional<PhysicalCancelKeys> m_physical;
     std::chrono::milliseconds m_longestReleaseWait = IKeyState::LongestReleaseWait();
 };

@@ -92,7 +92,8 @@ MoveOrCopyResult CRenameRun::MoveOrCopyItem(const QByteArray& oldPath, const QBy
 RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const QByteArray& newPath, bool isFolder,
                                                uint32_t attributes, int row, RenameHistoryKind kind)
 {
-    RENAMEHISTORY entry;
+    // Made in place: a walk appends one for each of its items.
+    RENAMEHISTORY& entry = m_host.UndoList().emplace_back();
     entry.oldPath = oldPath;
     entry.newPath = newPath;
     entry.isFolder = isFolder;
@@ -105,9 +106,7 @@ RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const 
         entry.accessed = m_list.GetItemAccessed(row);
     }
     entry.kind = kind;
-    RenameHistoryList& history = m_host.UndoList();
-    history.push_back(std::move(entry));
-    return history.back();
+    return entry;
 }
 
 AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFolder, const QByteArray& path,

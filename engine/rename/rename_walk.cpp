@@ -10,6 +10,7 @@
 #include "platform/file_attributes.h"
 #include "platform/file_times.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
 
@@ -143,7 +144,7 @@ bool RenameWalk::ProcessPair(size_t index)
     const RenameSettings& settings = m_run.m_settings;
     pair.sourceFolder = m_renamedFolders.Resolve(pair.sourceFolder);
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
-    const QByteArray oldPath = pair.sourceFolder + pair.oldName;
+    const QByteArray oldPath = joinedPath(pair.sourceFolder, pair.oldName);
     // The attributes before matter only to an attribute change, and undo reads them only where one was
     // made: a run without one asks nothing of rows whose attributes the listing left unread. Only what
     // the item holds itself counts, not the hidden bit that its name implies.
@@ -154,11 +155,11 @@ bool RenameWalk::ProcessPair(size_t index)
     // The list refuses such names already; this keeps one that slipped through off the disk. A name on
     // disk is no new name, whatever characters it holds.
     if (!IsTextOf(pair.newName, pair.oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
-        return Failed(pair, oldPath, pair.targetFolder + NativeName(pair.newName, pair.oldName),
+        return Failed(pair, oldPath, joinedPath(pair.targetFolder, NativeName(pair.newName, pair.oldName)),
                       systemErrorStatus(EINVAL));
 
     QByteArray newName = NativeName(pair.newName, pair.oldName);
-    QByteArray newPath = pair.targetFolder + newName;
+    QByteArray newPath = joinedPath(pair.targetFolder, newName);
     if (oldPath == newPath) {
         ApplyOnly(index, oldPath, attributes);
         return true;
@@ -173,7 +174,7 @@ bool RenameWalk::ProcessPair(size_t index)
         for (int k = 1; k <= 99 && isNameConflict(result.status); ++k) {
             const QString candidate = base + u'_' + QString::number(k) + extension;
             newName = NativeName(candidate, pair.oldName);
-            newPath = pair.targetFolder + newName;
+            newPath = joinedPath(pair.targetFolder, newName);
             // Only the planned name may be replaced; a numbered name is taken only when free.
             result = Attempt(pair, oldPath, newPath, false);
             if (result.status.ok()) {

@@ -8,6 +8,8 @@
 #include "platform/file_times.h"
 #include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/fileops/folder_handles.h"
+#include "platform/fileops/rename_primitives.h"
 #include "platform/name_bytes.h"
 
 #include <QStringList>
@@ -52,8 +54,9 @@ void RemoveCreatedFolders(const RENAMEHISTORY& entry)
 }
 
 // Takes back one entry's name change; false when it stays in the undo list, in the form a second
-// undo can finish, with the reason in `failure`.
-bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
+// undo can finish, with the reason in `failure`. A move between folders kept in `folders` resolves
+// only the names.
+bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure, FolderHandles& folders)
 {
     switch (entry.kind) {
     case RenameHistoryKind::Copied:
@@ -74,7 +77,7 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure)
     }
     case RenameHistoryKind::Moved: {
         // Whatever now stands at the old path is kept: the entry fails instead.
-        const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep);
+        const PlatformStatus moved = moveItem(entry.newPath, entry.oldPath, ExistingTarget::Keep, &folders);
         if (!moved.ok()) {
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
                               .arg(NameText(entry.newPath), NameText(entry.oldPath), moved.text));
@@ -111,8 +114,13 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPa
     for (size_t index = 0; index < history.size(); ++index) {
         pacing.ServeEvents();
         const QByteArray& path = history[index].newPath.isEmpty() ? history[index].oldPath : history[index].newPath;
+        // No folder rename came after it: the path stands, and shares the entry's memory.
+        if (renamesBefore[index] == renamed.Count()) {
+            paths.push_back(path);
+            continue;
+        }
         const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
-        paths.push_back(renamed.Resolve(folder, renamesBefore[index]) + path.mid(folder.size()));
+        paths.push_back(joinedPath(renamed.Resolve(folder, renamesBefore[index]), path.mid(folder.size())));
     }
     return paths;
 }
@@ -261,6 +269,7 @@ void CRenameRun::UndoNow()
     std::vector<int> foldersBefore(history.size(), 0);
     QStringList failures;
     RenamedFolders foldersBack;
+    FolderHandles folders;
     int64_t handled = 0;
     bool stopped = false;
     for (size_t index = history.size(); index-- > 0 && !stopped;) {
@@ -268,7 +277,10 @@ void CRenameRun::UndoNow()
         const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
         const QByteArray movedFrom = entry.newPath;
         QString failure;
-        keep[index] = !UndoName(entry, log, failure);
+        const bool removesFolders = !entry.createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
+        keep[index] = !UndoName(entry, log, failure, folders);
+        if (removesFolders)
+            folders.Forget();  // a removed folder's handle must not stand for a later one of its path
         if (keep[index])
             failures.push_back(FailureLine(entry, failure));
         else
@@ -293,8 +305,11 @@ void CRenameRun::UndoNow()
         }
         if (!RestoresAtOldPath(entry))
             continue;
-        const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/') + 1);
-        entry.oldPath = foldersBack.Resolve(folder, foldersBefore[index]) + entry.oldPath.mid(folder.size());
+        if (foldersBefore[index] != foldersBack.Count()) {
+            const QByteArray folder = entry.oldPath.left(entry.oldPath.lastIndexOf('/') + 1);
+            entry.oldPath =
+                joinedPath(foldersBack.Resolve(folder, foldersBefore[index]), entry.oldPath.mid(folder.size()));
+        }
         if (!entry.attributesChanged && !entry.timesChanged)
             continue;
         // Its name is back; what is left is kept for a second undo.
@@ -315,18 +330,23 @@ void CRenameRun::UndoNow()
     if (stopped)
         log.WriteLine(QStringLiteral("Undo Canceled."));
     RejoinHardLinks(history, keep, log, failures);
-    RenameHistoryList kept;
+    // What stays moves to the front in place: the list keeps its room, so the next run's entries land
+    // in memory the system has already handed over instead of new pages, a fault each.
+    size_t kept = 0;
     for (size_t index = 0; index < history.size(); ++index) {
         pacing.ServeEvents();
-        if (keep[index])
-            kept.push_back(std::move(history[index]));
+        if (!keep[index])
+            continue;
+        if (kept != index)
+            history[kept] = std::move(history[index]);
+        ++kept;
     }
     // Each failure line names one item that is not as it was: kept in the list, or back under its
     // name yet no longer one file with its other names.
     const qsizetype total = qsizetype(history.size());
-    const qsizetype undone = total - qsizetype(kept.size());
+    const qsizetype undone = total - qsizetype(kept);
     log.Close();
-    history = std::move(kept);
+    history.resize(kept);
     m_host.RefreshFileList();
     const QString status =
         history.empty() && failures.isEmpty() ? QStringLiteral("上一个更改成功撤销。")

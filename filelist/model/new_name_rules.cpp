@@ -1,14 +1,25 @@
 #include "new_name_rules.h"
 
-#include <QList>
 #include <QStringView>
 
 namespace {
 
 bool IsForbiddenCharacter(QChar c)
 {
-    static const QString forbidden = QStringLiteral("/:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || forbidden.contains(c);
+    switch (c.unicode()) {
+    case u'/':
+    case u':':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|':
+    case 0x7F:
+        return true;
+    default:
+        return c.unicode() < 0x20;
+    }
 }
 
 bool IsBadSegment(QStringView segment)
@@ -18,22 +29,23 @@ bool IsBadSegment(QStringView segment)
 
 }  // namespace
 
+// Asked for every row of a preview and every item of a rename: one pass, nothing allocated.
 NewNameCheck CheckNewName(const QString& newName, bool allowSubPaths)
 {
     NewNameCheck check;
-    for (QChar c : newName) {
-        if (IsForbiddenCharacter(c) || (c == u'\\' && !allowSubPaths)) {
-            check.invalid = true;
-            return check;
+    qsizetype segmentStart = 0;
+    for (qsizetype at = 0; at <= newName.size(); ++at) {
+        const bool end = at == newName.size();
+        if (!end && newName[at] != u'\\') {
+            if (IsForbiddenCharacter(newName[at]))
+                return {true, false};
+            continue;
         }
+        if ((!end && !allowSubPaths) || IsBadSegment(QStringView(newName).sliced(segmentStart, at - segmentStart)))
+            return {true, false};
+        check.subPath = check.subPath || !end;
+        segmentStart = at + 1;
     }
-    for (QStringView segment : QStringView(newName).split(u'\\')) {
-        if (IsBadSegment(segment)) {
-            check.invalid = true;
-            return check;
-        }
-    }
-    check.subPath = newName.contains(u'\\');
     return check;
 }
 

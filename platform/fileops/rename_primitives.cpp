@@ -26,6 +26,14 @@ QByteArray folderOf(const QByteArray& path)
     return slash < 0 ? QByteArray() : path.left(slash + 1);
 }
 
+QByteArray joinedPath(const QByteArray& folder, const QByteArray& name)
+{
+    QByteArray path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder).append(name);
+    return path;
+}
+
 QByteArray freshTempPath(const QByteArray& folder)
 {
     static std::atomic<quint64> counter {0};

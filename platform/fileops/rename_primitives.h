@@ -15,6 +15,10 @@ bool isUsablePath(const QByteArray& path);
 // The folder part of a path with its trailing "/", or empty for a bare name.
 QByteArray folderOf(const QByteArray& path);
 
+// `folder` followed by `name`, in memory of exactly that size: a run keeps two paths of every item
+// it changes for undo, and "+" would leave up to as much again unused behind each.
+QByteArray joinedPath(const QByteArray& folder, const QByteArray& name);
+
 // A name in `folder` that this process has not handed out before; it may still exist.
 QByteArray freshTempPath(const QByteArray& folder);
 
