@@ -82,10 +82,22 @@ std::vector<int> CShellListModel::SortedOrder()
     return keys.SortedOrder();
 }
 
+void CShellListModel::FreezeRows(bool frozen)
+{
+    m_rowsFrozen = frozen;
+    if (!frozen && m_sortOnRelease) {
+        m_sortOnRelease = false;
+        SortItems();
+    }
+}
+
 void CShellListModel::SortItems()
 {
-    if (m_rowsFrozen)
+    if (m_rowsFrozen) {
+        // Over the rows as the run leaves them, since it may rename them; a shuffle is not kept for later.
+        m_sortOnRelease = m_sortOnRelease || !m_randomOrder;
         return;
+    }
     ++m_sortRequest;  // an order still on its way answers an older request
     if (m_randomOrder)
         ApplyRowOrder(ShuffledOrder(m_rows.size()));
@@ -147,8 +159,9 @@ void CShellListModel::FinishSortAside(const SortAsideStart& start, const std::ve
     if (start.request != m_sortRequest)
         return;
     m_sortAsideRequest = 0;
-    // Rows that came, went or moved meanwhile are not where the order saw them: what the list holds now is sorted.
-    if (start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
+    // Rows that came, went or moved meanwhile are not where the order saw them, and rows a run holds may have
+    // been renamed: what the list holds now is sorted, at once or at their release.
+    if (m_rowsFrozen || start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
         SortItems();
     else
         ApplyRowOrder(order);
@@ -296,7 +309,7 @@ void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
 
 bool CShellListModel::IsSorting() const
 {
-    return m_readingFacts || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
+    return m_readingFacts || m_sortOnRelease || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
 }
 
 void CShellListModel::ShuffleRows()
