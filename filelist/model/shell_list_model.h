@@ -239,6 +239,9 @@ private:
     void SortAside(int request, size_t nextCustomRow);
     // Whether every custom text is made; else it makes them for a while and the sort goes on in the next turn.
     bool MakeCustomTexts(int request, size_t from);
+    // Copies the rows' sort keys for a while, then the next turn goes on; the thread orders them once all are in.
+    struct SortKeyCopy;
+    void CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy);
     void FinishSortAside(const SortAsideStart& start, const std::vector<int>& order);
     // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
