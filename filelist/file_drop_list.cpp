@@ -46,35 +46,37 @@ int CFileDropListCtrl::InsertDroppedPath(const QString& path)
     return 0;
 }
 
-bool CFileDropListCtrl::Classify(const QString& path, int& kind) const
+int CheckDroppedPath(uint32_t flags, const QString& filterExtension, QString& path)
 {
+    const QString target = ResolveDesktopLink(path);
+    if (!target.isEmpty())
+        path = target;
     struct stat status;
     if (path.isEmpty() || stat(NameBytes(path).constData(), &status) != 0)
-        return false;
-    if (S_ISDIR(status.st_mode)) {
-        kind = DroppedFolder;
-        return (m_dropSettings.flags & DropAcceptFolders) != 0;
-    }
-    if (!(m_dropSettings.flags & DropAcceptFiles) || !S_ISREG(status.st_mode))
-        return false;
-    kind = DroppedFile;
-    if (m_dropSettings.flags & DropFilterExtension)
-        return FoldCaseUnits(GetExtension(GetLastPathComponent(path))) == FoldCaseUnits(m_dropSettings.filterExtension);
-    return true;
+        return 0;
+    if (S_ISDIR(status.st_mode))
+        return (flags & DropAcceptFolders) ? DroppedFolder : 0;
+    if (!(flags & DropAcceptFiles) || !S_ISREG(status.st_mode))
+        return 0;
+    if ((flags & DropFilterExtension)
+        && FoldCaseUnits(GetExtension(GetLastPathComponent(path))) != FoldCaseUnits(filterExtension))
+        return 0;
+    return DroppedFile;
 }
 
 void CFileDropListCtrl::ProcessDroppedPaths(const QStringList& paths, bool controlHeld)
 {
+    if (m_dropSettings.dropHandler) {
+        m_dropSettings.dropHandler(paths, controlHeld);
+        return;
+    }
     const bool waitCursor = paths.size() > kMostItemsWithoutWaitCursor;
     if (waitCursor)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     for (int index = 0; index < paths.size(); ++index) {
         QString path = paths[index];
-        const QString target = ResolveDesktopLink(path);
-        if (!target.isEmpty())
-            path = target;
-        int kind = 0;
-        if (!Classify(path, kind))
+        int kind = CheckDroppedPath(m_dropSettings.flags, m_dropSettings.filterExtension, path);
+        if (kind == 0)
             continue;
         if ((m_dropSettings.flags & DropUseCallback) && m_dropSettings.callback)
             m_dropSettings.callback(&path, &kind, m_dropSettings.userData, controlHeld, index);

@@ -23,11 +23,19 @@ enum DroppedItemKind : int {
 // How the list takes items dropped from a file manager.
 struct DROPSETTINGS {
     using Callback = std::function<void(QString* path, int* kind, void* userData, bool controlHeld, int index)>;
+    // Takes a drop whole, its paths not yet checked: for an owner that checks them (CheckDroppedPath) away
+    // from the window's thread.
+    using DropHandler = std::function<void(const QStringList& paths, bool controlHeld)>;
     uint32_t flags = DropAcceptFiles | DropAcceptFolders;
     QString filterExtension;  // with its dot, such as ".jpg"
     Callback callback;
     void* userData = nullptr;
+    DropHandler dropHandler;
 };
+
+// A dropped path's kind (DroppedFile or DroppedFolder), or 0 when the settings refuse it; a desktop link
+// file is replaced by its target first. Safe on any thread.
+int CheckDroppedPath(uint32_t flags, const QString& filterExtension, QString& path);
 
 // A column-picker list that accepts files and folders dropped from a file manager: it inserts their
 // paths as rows or hands each one to a callback.
@@ -49,7 +57,5 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    bool Classify(const QString& path, int& kind) const;
-
     DROPSETTINGS m_dropSettings;
 };

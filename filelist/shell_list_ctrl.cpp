@@ -105,14 +105,16 @@ void CShellListCtrl::SaveColumnLayout() const
 {
     if (!m_profile)
         return;
+    std::vector<std::pair<QString, qint64>> layout;
     const QHeaderView* header = horizontalHeader();
     for (int column = 0; column < kListColumnCount && column < header->count(); ++column) {
         const int width = header->isSectionHidden(column) ? 0 : header->sectionSize(column);
-        m_profile->writeInteger(kLayoutSection, QString::fromUtf8(ListColumns()[size_t(column)].widthKey), width);
+        layout.emplace_back(QString::fromUtf8(ListColumns()[size_t(column)].widthKey), width);
     }
     const std::vector<int> order = GetColumnOrderArray();
     for (size_t position = 0; position < order.size(); ++position)
-        m_profile->writeInteger(kLayoutSection, OrderKey(int(position)), order[position]);
+        layout.emplace_back(OrderKey(int(position)), order[position]);
+    m_profile->writeIntegers(kLayoutSection, layout);
 }
 
 void CShellListCtrl::SetSortColumn(int column, bool ascending, bool toggle, bool sortNow)

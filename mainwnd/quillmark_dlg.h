@@ -160,6 +160,7 @@ public:
     // The listing's view.
     void OnScanProgress() override;
     void OnScanFinished() override;
+    void OnDropListed() override;
     void ShowListingMessage(const QString& text) override;
 
     // The new-name pipeline's view.
@@ -235,7 +236,7 @@ public:
     void OnShowExifInformation();
     void OnViewRenamePairs();
     void OnListSelectionChanged();
-    void OnFileDropped(QString* path, int* kind, void* userData, bool controlHeld, int index);
+    void OnFileDropped(const QStringList& paths, bool controlHeld);
     // Moves the dragged row before the row at `targetRow` (-1: to the end).
     void FinishDragMove(int sourceRow, int targetRow);
     void OnChooseColumns();

@@ -90,10 +90,8 @@ void CQuillmarkDlg::SetUpListAndTreeCommands()
     connect(m_tree, &CShellTreeCtrl::contextMenuRequested, this, &CQuillmarkDlg::OnTreeContextMenu);
 
     DROPSETTINGS drops;
-    drops.flags = DropAcceptFiles | DropAcceptFolders | DropUseCallback;
-    drops.callback = [this](QString* path, int* kind, void* userData, bool controlHeld, int index) {
-        OnFileDropped(path, kind, userData, controlHeld, index);
-    };
+    drops.flags = DropAcceptFiles | DropAcceptFolders;
+    drops.dropHandler = [this](const QStringList& paths, bool controlHeld) { OnFileDropped(paths, controlHeld); };
     m_list->SetDropSettings(drops);
 }
 
@@ -421,19 +419,32 @@ void CQuillmarkDlg::OnListSelectionChanged()
         m_pictureViewer->ShowFile(path);
 }
 
-// Dropped files and folders are listed at the top of the list; Control replaces the rows.
+// Dropped files and folders are listed at the top of the list, each item's rows above those of the items
+// before it; Control replaces the rows. A drop of thousands is checked and listed by the listing's worker.
 
-void CQuillmarkDlg::OnFileDropped(QString* path, int* kind, void*, bool controlHeld, int index)
+void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
 {
-    if (m_listing->IsFilling()) {
-        m_listing->CancelFill();
-        m_listingBusy = false;
-    }
-    const bool clearFirst = index == 0 && controlHeld;
-    if (*kind == DroppedFile)
-        m_listing->Fill(PathToPidl(GetParentFolder(*path)), clearFirst, *path);
-    else if (*kind == DroppedFolder)
-        m_listing->Fill(PathToPidl(*path), clearFirst, QString());
+    if (paths.isEmpty())
+        return;
+    // Also collects the worker of the last listing, which the drop's worker takes over from.
+    m_listing->CancelFill();
+    m_listingBusy = false;
+    const DROPSETTINGS& settings = m_list->GetDropSettings();
+    m_listing->FillDroppedAsync(paths, controlHeld,
+                                [flags = settings.flags, extension = settings.filterExtension](QString& path) {
+                                    switch (CheckDroppedPath(flags, extension, path)) {
+                                    case DroppedFile:
+                                        return DroppedPathKind::File;
+                                    case DroppedFolder:
+                                        return DroppedPathKind::Folder;
+                                    default:
+                                        return DroppedPathKind::Refused;
+                                    }
+                                });
+}
+
+void CQuillmarkDlg::OnDropListed()
+{
     QEvent reset(kResetStatusEvent);
     QCoreApplication::sendEvent(this, &reset);
     PostRecomputeNames();

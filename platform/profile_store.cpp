@@ -248,6 +248,14 @@ bool ProfileStore::writeInteger(const QString& section, const QString& name, qin
     return change([&](Values& values) { values.insert(key, QByteArray::number(value)); });
 }
 
+bool ProfileStore::writeIntegers(const QString& section, const std::vector<std::pair<QString, qint64>>& values)
+{
+    return change([&](Values& stored) {
+        for (const auto& [name, value] : values)
+            stored.insert(keyOf(section, name), QByteArray::number(value));
+    });
+}
+
 bool ProfileStore::writeBinary(const QString& section, const QString& name, const QByteArray& value)
 {
     const QString key = keyOf(section, name);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The value under which each window keeps its position and size, in a section of its own.
 inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
@@ -56,6 +58,8 @@ public:
 
     bool writeString(const QString& section, const QString& name, const QString& value);
     bool writeInteger(const QString& section, const QString& name, qint64 value);
+    // Several values of one section in one save, so that a window's layout costs the disk one write.
+    bool writeIntegers(const QString& section, const std::vector<std::pair<QString, qint64>>& values);
     bool writeBinary(const QString& section, const QString& name, const QByteArray& value);
 
     // Removing what does not exist succeeds.

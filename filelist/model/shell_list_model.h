@@ -47,8 +47,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // Rows in and out. A batch arrives with one insert notification. While the rows are frozen (a rename
-    // walk writes them by index) nothing adds, removes or reorders rows: such calls do nothing.
-    void FreezeRows(bool frozen) { m_rowsFrozen = frozen; }
+    // walk writes them by index) nothing adds, removes or reorders rows: such calls do nothing, but a sort
+    // asked for or finished meanwhile is done again once they are released.
+    void FreezeRows(bool frozen);
     bool AreRowsFrozen() const { return m_rowsFrozen; }
     void AppendRows(std::vector<RowPointer> batch) { InsertRows(GetRowCount(), std::move(batch)); }
     // At `row` (clamped to the list): a listing's later runs land ahead of what its subfolders added.
@@ -238,6 +239,9 @@ private:
     void SortAside(int request, size_t nextCustomRow);
     // Whether every custom text is made; else it makes them for a while and the sort goes on in the next turn.
     bool MakeCustomTexts(int request, size_t from);
+    // Copies the rows' sort keys for a while, then the next turn goes on; the thread orders them once all are in.
+    struct SortKeyCopy;
+    void CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy);
     void FinishSortAside(const SortAsideStart& start, const std::vector<int>& order);
     // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
@@ -275,6 +279,7 @@ private:
     bool m_readingFacts = false;
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
+    bool m_sortOnRelease = false;  // a sort met frozen rows
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;

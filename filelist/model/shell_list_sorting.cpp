@@ -82,10 +82,22 @@ std::vector<int> CShellListModel::SortedOrder()
     return keys.SortedOrder();
 }
 
+void CShellListModel::FreezeRows(bool frozen)
+{
+    m_rowsFrozen = frozen;
+    if (!frozen && m_sortOnRelease) {
+        m_sortOnRelease = false;
+        SortItems();
+    }
+}
+
 void CShellListModel::SortItems()
 {
-    if (m_rowsFrozen)
+    if (m_rowsFrozen) {
+        // Over the rows as the run leaves them, since it may rename them; a shuffle is not kept for later.
+        m_sortOnRelease = m_sortOnRelease || !m_randomOrder;
         return;
+    }
     ++m_sortRequest;  // an order still on its way answers an older request
     if (m_randomOrder)
         ApplyRowOrder(ShuffledOrder(m_rows.size()));
@@ -112,33 +124,65 @@ bool CShellListModel::MakeCustomTexts(int request, size_t from)
     return true;
 }
 
+// Copies of the fields, sharing their texts with the rows: the keys are formed and ordered on the thread.
+struct CShellListModel::SortKeyCopy {
+    SortKeyCopy(const SortAsideStart& sortStart, const ListSortSettings& settings)
+        : start(sortStart), keys(settings) { }
+    SortAsideStart start;
+    ListSortKeys keys;
+    size_t next = 0;
+};
+
 void CShellListModel::SortAside(int request, size_t nextCustomRow)
 {
     if (request != m_sortRequest)
         return;
     m_sortAsideRequest = request;
-    const int column = m_sortColumn;
-    if (column == ColCustom && !MakeCustomTexts(request, nextCustomRow))
+    if (m_sortColumn == ColCustom && !MakeCustomTexts(request, nextCustomRow))
         return;
-    // Copies of the fields, sharing their texts with the rows: the keys are formed and ordered on the thread.
-    ListSortKeys keys(GetSortSettings());
-    keys.Reserve(m_rows.size());
+    auto copy =
+        std::make_shared<SortKeyCopy>(SortAsideStart {request, m_reorderCount, m_rows.size()}, GetSortSettings());
+    copy->keys.Reserve(m_rows.size());
+    CopySortKeys(copy);
+}
+
+void CShellListModel::CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy)
+{
+    const SortAsideStart start = copy->start;
+    if (start.request != m_sortRequest)
+        return;
+    // Rows that came, went or moved between two turns are not where the keys already copied saw them.
+    if (start.reorderCount != m_reorderCount || start.rowCount != m_rows.size()) {
+        SortItems();
+        return;
+    }
+    const int column = m_sortColumn;
     const bool facts = IsFactsColumn(column);
-    for (size_t row = 0; row < m_rows.size(); ++row) {
+    const bool recordColumn = ListSortKeys::IsRecordColumn(column);
+    QElapsedTimer slice;
+    slice.start();
+    for (; copy->next < m_rows.size(); ++copy->next) {
+        const size_t row = copy->next;
         if (facts)
             m_rows[row]->LoadFacts();  // the few that a read aside left to the sort
-        if (ListSortKeys::IsRecordColumn(column))
-            keys.AppendRecordFields(*m_rows[row]);
+        if (recordColumn)
+            copy->keys.AppendRecordFields(*m_rows[row]);
         else if (column == ColItemDate)
-            keys.AppendDate(GetItemDate(int(row)));
+            copy->keys.AppendDate(GetItemDate(int(row)));
         else
-            keys.AppendCellText(GetCellText(int(row), column));
+            copy->keys.AppendCellText(GetCellText(int(row), column));
+        if (row % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
+            ++copy->next;
+            QMetaObject::invokeMethod(
+                this, [this, copy] { CopySortKeys(copy); }, Qt::QueuedConnection);
+            return;
+        }
     }
-    const SortAsideStart start {request, m_reorderCount, m_rows.size()};
-    m_sortThread.start([this, keys = std::move(keys), start]() mutable {
-        keys.FormKeys();
+    m_sortThread.start([this, copy]() {
+        copy->keys.FormKeys();
         QMetaObject::invokeMethod(
-            this, [this, start, order = keys.SortedOrder()] { FinishSortAside(start, order); }, Qt::QueuedConnection);
+            this, [this, start = copy->start, order = copy->keys.SortedOrder()] { FinishSortAside(start, order); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -147,8 +191,9 @@ void CShellListModel::FinishSortAside(const SortAsideStart& start, const std::ve
     if (start.request != m_sortRequest)
         return;
     m_sortAsideRequest = 0;
-    // Rows that came, went or moved meanwhile are not where the order saw them: what the list holds now is sorted.
-    if (start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
+    // Rows that came, went or moved meanwhile are not where the order saw them, and rows a run holds may have
+    // been renamed: what the list holds now is sorted, at once or at their release.
+    if (m_rowsFrozen || start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
         SortItems();
     else
         ApplyRowOrder(order);
@@ -296,7 +341,7 @@ void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
 
 bool CShellListModel::IsSorting() const
 {
-    return m_readingFacts || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
+    return m_readingFacts || m_sortOnRelease || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
 }
 
 void CShellListModel::ShuffleRows()

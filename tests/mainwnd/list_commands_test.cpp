@@ -1,11 +1,13 @@
 #include "list_tree_test_support.h"
 #include "main_window_commands_fixture.h"
 
+#include "filelist/model/listing/listing_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_menu.h"
+#include "mainwnd/main_status_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+
+#include <atomic>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -633,7 +639,7 @@ struct DropCase {
     QStringList order;
 };
 
-class DropTest : public ListCommandsTest, public testing::WithParamInterface<DropCase> {
+class DropFixture : public ListCommandsTest {
 protected:
     void SetUp() override
     {
@@ -649,25 +655,38 @@ protected:
                    + QUrl::fromLocalFile(m_other.filePath(QStringLiteral("x.jpg"))).toEncoded() + "\n");
     }
 
+    // Drops the other folder's items on the list; the drop's listing may still run when this returns.
+    void Drop(const QStringList& names, Qt::KeyboardModifiers modifiers)
+    {
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(m_other.filePath(name));
+        QMimeData data;
+        data.setUrls(urls);
+        // A drop reaches only the widget that accepted the drag's entry, as from a file manager.
+        QDragEnterEvent enter(RowCentre(0), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(List().viewport(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(RowCentre(0)), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(List().viewport(), &drop);
+    }
+
+    void WaitForDrop()
+    {
+        ASSERT_TRUE(WaitUntil([this] { return !m_window->IsListingInProgress(); }));
+        ServePostedEvents();
+    }
+
     QTemporaryDir m_other;
 };
+
+class DropTest : public DropFixture, public testing::WithParamInterface<DropCase> { };
 
 TEST_P(DropTest, DroppedItemsAreListedAboveTheRows)
 {
     const DropCase& c = GetParam();
-    QList<QUrl> urls;
-    for (const QString& name : c.dropped)
-        urls << QUrl::fromLocalFile(m_other.filePath(name));
-    auto* data = new QMimeData;
-    data->setUrls(urls);
-    // A drop reaches only the widget that accepted the drag's entry, as from a file manager.
-    QDragEnterEvent enter(RowCentre(0), Qt::CopyAction, data, Qt::LeftButton, c.modifiers);
-    QApplication::sendEvent(List().viewport(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(RowCentre(0)), Qt::CopyAction, data, Qt::LeftButton, c.modifiers);
-    QApplication::sendEvent(List().viewport(), &drop);
-    ServePostedEvents();
-    delete data;
+    Drop(c.dropped, c.modifiers);
+    WaitForDrop();
 
     EXPECT_EQ(OrderedNames(), c.order);
     const int first = RowOf(c.order.front());
@@ -676,12 +695,65 @@ TEST_P(DropTest, DroppedItemsAreListedAboveTheRows)
     }
 }
 
+// A drop of thousands is listed while the window serves its events: held after its first rows, those are in
+// the list and a key posted to the window is taken; at the end every file lies above the rows, the last
+// dropped first, and the selection is as it was.
+TEST_F(DropFixture, ThousandsOfDroppedFilesAreListedWhileTheWindowAnswers)
+{
+    constexpr int kFiles = 2500;
+    QStringList names;
+    for (int k = 0; k < kFiles; ++k) {
+        names << QStringLiteral("f%1.txt").arg(k, 4, 10, QLatin1Char('0'));
+        QFile file(m_other.filePath(names.back()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SelectNames({"b.txt"});
+    std::promise<void> release;
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    ListingReportSeam() = [held, released = release.get_future().share()](ListingReport::Kind kind) {
+        if (kind == ListingReport::Kind::Rows && !held->exchange(true))
+            released.wait();
+    };
+    Drop(names, {});
+    EXPECT_TRUE(m_window->IsListingInProgress()) << "the drop handler returned before the files were listed";
+    const bool shown = WaitUntil([&] { return *held && List().Model().GetRowCount() > int(kAll.size()); });
+    QLineEdit* mask = m_window->Panels().Edit(kEditFilterMask);
+    const QString typed = mask->text() + u'x';
+    QCoreApplication::postEvent(mask, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+    const bool answered = WaitUntil([&] { return mask->text() == typed; });
+    const bool running = m_window->IsListingInProgress();
+    release.set_value();
+    WaitForDrop();
+    ListingReportSeam() = nullptr;
+    EXPECT_TRUE(shown) << "the first dropped rows are in the list while the drop runs";
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(running);
+
+    QStringList expected;
+    for (auto name = names.crbegin(); name != names.crend(); ++name)
+        expected << *name;
+    expected << kAll;
+    EXPECT_EQ(OrderedNames(), expected);
+    EXPECT_EQ(SelectedNames(), QStringList {"b.txt"});
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane),
+              QStringLiteral("%1 个对象 (1 个选择)").arg(kFiles + kAll.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Drops, DropTest,
     testing::Values(
         DropCase {"TwoFiles", {"x.jpg", "y.jpg"}, {}, {"y.jpg", "x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
         DropCase {"TwoFilesWithControl", {"x.jpg", "y.jpg"}, Qt::ControlModifier, {"y.jpg", "x.jpg"}},
         DropCase {"Folder", {"pics"}, {}, {"p1.txt", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        DropCase {"FileFolderFile",
+                  {"x.jpg", "pics", "y.jpg"},
+                  {},
+                  {"y.jpg", "p1.txt", "x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
+        // Only a first path that is taken clears the rows.
+        DropCase {"ControlWithAMissingFirstPath",
+                  {"missing", "x.jpg"},
+                  Qt::ControlModifier,
+                  {"x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}},
         DropCase {"DesktopLink", {"x-link.desktop"}, {}, {"x.jpg", "a.txt", "b.txt", "c.txt", "d.txt"}}),
     [](const testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 

@@ -353,6 +353,41 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
     }
 }
 
+// A sort of enough rows to be ordered on a thread, clicked just before a rename: its order arrives while the
+// walk holds the rows and is not lost, the rows are sorted, by their new names, once the walk lets them go.
+TEST_F(WindowLongRunTest, ASortThatEndsDuringARenameIsAppliedAfterIt)
+{
+    constexpr int kFiles = 2500;
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    for (int k = 0; k < kFiles; ++k)
+        CreateFile(QStringLiteral("f%1.txt").arg(k, 4, 10, QChar(u'0')));
+    CreateWindow();
+    ListAndSelect(m_files.path());
+    ASSERT_EQ(Rows().GetSortColumn(), ColName);
+    const bool ascending = Rows().GetSortAscending();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+    WaitForPreview();
+
+    QHeaderView* header = m_window->ListCtrl().horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(ColName) + 5, header->height() / 2));
+    ASSERT_TRUE(Rows().IsSorting()) << "the rows are ordered on a thread";
+    const ModalBoxWatcher boxes;
+    m_window->RunRename(false, false);
+    ASSERT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), kFiles);
+    ASSERT_TRUE(WaitUntil([this] { return !Rows().IsSorting(); }));
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows().GetSortAscending(), !ascending);
+    QStringList expected = NamesOnDisk(m_files.path());
+    if (ascending)
+        std::reverse(expected.begin(), expected.end());
+    QStringList listed;
+    for (int row = 0; row < Rows().GetRowCount(); ++row)
+        listed << Rows().GetItemName(row);
+    EXPECT_TRUE(listed == expected) << "first rows " << listed.mid(0, 3).join(u' ').toStdString();
+}
+
 // A dialog, a message box, the warning before a rename and the rename's error prompt, each closed by
 // Escape released either way: the selection made afterwards is previewed whole, as no Escape is still
 // taken for held.

@@ -168,6 +168,11 @@ TEST_F(ProfileStoreTest, StoresOnOneFileSeeAndKeepEachOthersValues)
     ASSERT_TRUE(first.removeValue(QStringLiteral("S"), QStringLiteral("missing")));
     ProfileStore reopened(path());
     EXPECT_EQ(reopened.valueNames(QStringLiteral("S")), (QStringList {QStringLiteral("a"), QStringLiteral("b")}));
+    // Several values in one save: the other store's value stays, a value of the batch replaces its old one.
+    ASSERT_TRUE(second.writeIntegers(QStringLiteral("S"), {{QStringLiteral("c"), 3}, {QStringLiteral("a"), -4}}));
+    EXPECT_EQ(first.integer(QStringLiteral("S"), QStringLiteral("a"), 0), -4);
+    EXPECT_EQ(first.string(QStringLiteral("S"), QStringLiteral("b")), QStringLiteral("2"));
+    EXPECT_EQ(first.integer(QStringLiteral("S"), QStringLiteral("c"), 0), 3);
     ASSERT_TRUE(QFile::remove(path()));
     EXPECT_FALSE(first.hasSection({}));
 }

@@ -91,6 +91,8 @@ void CFolderEnumerator::HandOverRows()
 
 void CFolderEnumerator::List(LISTFILTER& filter)
 {
+    // Each dropped item is a listing of its own: a folder dropped twice is listed twice.
+    m_visited.clear();
     m_lastHandOver = std::chrono::steady_clock::now();
     ListFilter(filter);
     HandOverRows();

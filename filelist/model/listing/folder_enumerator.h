@@ -44,7 +44,8 @@ public:
 
     // Reads every row's size, times and attributes rather than leave those of plain files to the list.
     void SetReadAllFacts(bool all) { m_readAllFacts = all; }
-    // Lists the filter's folder, or its single item, handing the rows to the progress as they are found.
+    // Lists the filter's folder, or its single item, handing the rows to the progress as they are found. May
+    // run again with another filter; a failed filter is reported once for all.
     void List(LISTFILTER& filter);
 
 private:

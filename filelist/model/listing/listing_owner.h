@@ -10,6 +10,8 @@ public:
     virtual void OnScanProgress() = 0;
     // A threaded listing ended, also after a cancel; its rows are in the list.
     virtual void OnScanFinished() = 0;
+    // A listing of dropped items ended, also after a cancel; its rows are in the list.
+    virtual void OnDropListed() { }
     // A message box with the program's name as title.
     virtual void ShowListingMessage(const QString& text) = 0;
 };

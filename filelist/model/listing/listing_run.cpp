@@ -2,6 +2,8 @@
 
 #include "script/script_isolate_table.h"
 
+#include <iterator>
+
 void ListingRun::Cancel()
 {
     const std::lock_guard lock(m_mutex);
@@ -38,6 +40,17 @@ void ListingRun::PostFinished(std::vector<ListItemData*> order)
     m_reports.Post(ListingReport {ListingReport::Kind::Finished, {}, 0, {}, std::move(order)});
     if (const auto& seam = ListingReportSeam())
         seam(ListingReport::Kind::Finished);
+}
+
+bool JoinRowRun(int waitingPosition, std::vector<std::unique_ptr<ListItemData>>& waiting, int position,
+                std::vector<std::unique_ptr<ListItemData>>& rows)
+{
+    if (position < waitingPosition || position > waitingPosition + int(waiting.size()))
+        return false;
+    waiting.insert(waiting.begin() + (position - waitingPosition), std::make_move_iterator(rows.begin()),
+                   std::make_move_iterator(rows.end()));
+    rows.clear();
+    return true;
 }
 
 std::function<void(ListingReport::Kind)>& ListingReportSeam()

@@ -15,7 +15,8 @@
 
 // What the listing worker tells the list's thread, in the order it happened.
 struct ListingReport {
-    enum class Kind { FolderStarted, Rows, RowMilestone, Error, Finished };
+    // ClearRows: a drop with Control replaces the rows, once its first item is taken.
+    enum class Kind { FolderStarted, Rows, RowMilestone, Error, ClearRows, Finished };
 
     Kind kind;
     QString text;  // the folder path, or the error text
@@ -24,6 +25,11 @@ struct ListingReport {
     // Finished: the records handed over, in sorted order; empty when the list sorts them itself.
     std::vector<ListItemData*> order;
 };
+
+// Joins `rows`, bound for row `position` of the list, to the run waiting to go in at `waitingPosition`, so
+// that the joined run goes in as both would have one after the other; false when they do not touch.
+bool JoinRowRun(int waitingPosition, std::vector<std::unique_ptr<ListItemData>>& waiting, int position,
+                std::vector<std::unique_ptr<ListItemData>>& rows);
 
 // Shared by the list and its worker, so that a worker the list gave up on never reaches a list that may
 // be gone, and its script can be stopped from the list's thread.

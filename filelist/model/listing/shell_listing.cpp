@@ -4,6 +4,7 @@
 #include "listing_condition.h"
 #include "listing_run.h"
 
+#include "engine/text/path_parts.h"
 #include "engine/text/text_conversion.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
@@ -107,6 +108,68 @@ private:
     CShellListModel& m_list;
     IListingOwner* m_owner;
 };
+
+// Progress of a drop's worker: the rows of many dropped items go to the list's thread joined into runs, so
+// that the list takes a few insertions rather than one per item.
+class DroppedRowsProgress : public IListingProgress {
+public:
+    explicit DroppedRowsProgress(ListingRun& run) : m_run(&run) { }
+    void OnFolderStarted(const QString& folderPath) override
+    {
+        m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
+    }
+    void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
+    {
+        if (!m_rows.empty() && !JoinRowRun(m_position, m_rows, position, rows))
+            HandOver();
+        if (m_rows.empty()) {
+            m_position = position;
+            m_rows = std::move(rows);
+            m_since = std::chrono::steady_clock::now();
+        }
+        if (m_rows.size() >= kMostRowsJoined || std::chrono::steady_clock::now() - m_since >= kLongestRowWait)
+            HandOver();
+    }
+    void OnRowMilestone() override
+    {
+        HandOver();
+        m_run->Post(ListingReport::Kind::RowMilestone);
+    }
+    void OnListingError(const QString& text) override
+    {
+        HandOver();
+        m_run->Post(ListingReport::Kind::Error, text);
+    }
+    void HandOver()
+    {
+        if (!m_rows.empty())
+            m_run->PostRows(m_position, std::move(m_rows));
+        m_rows.clear();
+    }
+
+private:
+    // Joining puts each item's rows before those waiting: a run stays short enough for that to cost little.
+    static constexpr size_t kMostRowsJoined = 2000;
+    static constexpr std::chrono::milliseconds kLongestRowWait {20};
+
+    ListingRun* m_run;
+    int m_position = 0;
+    std::vector<std::unique_ptr<ListItemData>> m_rows;
+    std::chrono::steady_clock::time_point m_since;
+};
+
+// The filter of a listing of one dropped item: a file alone, or a folder's own items.
+LISTFILTER ItemFilter(const LISTFILTER& base, const CShellPidl& folder, const QString& singleItemPath)
+{
+    LISTFILTER filter = base;
+    filter.folder = folder;
+    filter.rootPathLength = int(folder.GetPath().size());
+    filter.files = true;
+    filter.subfolders = false;
+    filter.singleItem = !singleItemPath.isEmpty();
+    filter.singleItemPath = singleItemPath;
+    return filter;
+}
 
 constexpr qint64 kLongestDeliveryMs = 15;
 constexpr size_t kFewestRowsInserted = 500;
@@ -255,11 +318,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
         m_list.DeleteAllRows();
     }
     StartFilter(folder);
-    LISTFILTER filter = m_filter;
-    filter.files = true;
-    filter.subfolders = false;
-    filter.singleItem = !singleItemPath.isEmpty();
-    filter.singleItemPath = singleItemPath;
+    LISTFILTER filter = ItemFilter(m_filter, folder, singleItemPath);
     m_list.SetSynchronousFill(true);
     m_list.SetFolderPath(folder.GetPath());
 
@@ -271,6 +330,66 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
     enumerator.List(filter);
     return true;
+}
+
+bool CShellListing::FillDroppedAsync(const QStringList& paths, bool clearFirst, DroppedPathCheck check)
+{
+    if (m_thread.joinable() || paths.isEmpty())
+        return false;
+    m_waitingRows.clear();
+    m_insertTimer.stop();
+    m_list.SetExtractionSwitches(m_filter.extractFileProperties, m_filter.extractExif);
+    m_list.SetSynchronousFill(true);
+    auto run = std::make_shared<ListingRun>();
+    if (!run->Reports().IsUsable()) {
+        if (m_owner)
+            m_owner->ShowListingMessage(systemErrorText(errno));
+        return false;
+    }
+    StopWatchingRun();
+    m_run = std::move(run);
+    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
+    m_busy = true;
+    m_dropping = true;
+    LISTFILTER filter = m_filter;
+    filter.rowCount = 0;
+    m_thread =
+        std::thread(&CShellListing::DropThreadProc, m_run, std::move(filter), paths, clearFirst, std::move(check));
+    return true;
+}
+
+void CShellListing::DropThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, const QStringList& paths,
+                                   bool clearFirst, const DroppedPathCheck& check)
+{
+    {
+        std::optional<ListingCondition> condition;
+        if (filter.conditionActive) {
+            condition.emplace(filter, ListingCondition::IsolateAtEnd::Release);
+            run->SetScriptSlot(CurrentScriptIsolateSlot());
+        }
+        DroppedRowsProgress progress(*run);
+        CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
+        QString lastFolder;
+        for (qsizetype index = 0; index < paths.size() && !run->CancelFlag().load(); ++index) {
+            QString path = paths[index];
+            const DroppedPathKind kind = check(path);
+            if (kind == DroppedPathKind::Refused)
+                continue;
+            // Only the first path clears the rows, and only when it is taken.
+            if (index == 0 && clearFirst)
+                run->Post(ListingReport::Kind::ClearRows);
+            const bool file = kind == DroppedPathKind::File;
+            LISTFILTER item =
+                ItemFilter(filter, PathToPidl(file ? GetParentFolder(path) : path), file ? path : QString());
+            // Every item's rows go in above those of the items before it.
+            enumerator.List(item);
+            lastFolder = item.folder.GetPath();
+        }
+        progress.HandOver();
+        run->Post(ListingReport::Kind::Finished, lastFolder);
+        run->SetScriptSlot(-1);
+    }
+    run->MarkEnded();
 }
 
 bool CShellListing::CancelFill()
@@ -339,13 +458,11 @@ void CShellListing::CheckWorkersAside(bool wait)
 
 void CShellListing::TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows)
 {
-    if (!m_waitingRows.empty() && m_waitingPosition + int(m_waitingRows.size()) != position)
+    if (!m_waitingRows.empty() && !JoinRowRun(m_waitingPosition, m_waitingRows, position, rows))
         InsertWaitingRows();
     if (m_waitingRows.empty()) {
         m_waitingPosition = position;
         m_waitingRows = std::move(rows);
-    } else {
-        std::move(rows.begin(), rows.end(), std::back_inserter(m_waitingRows));
     }
     // Each insertion costs the view a pass over all its rows: they go in when they are many against the list,
     // so a listing of n rows costs the view a few times n, not n times n.
@@ -399,7 +516,13 @@ void CShellListing::Handle(ListingReport& report)
         if (m_owner)
             m_owner->ShowListingMessage(report.text);
         break;
+    case ListingReport::Kind::ClearRows:
+        m_filter.rowCount = 0;
+        m_list.DeleteAllRows();
+        break;
     case ListingReport::Kind::Finished:
+        if (m_dropping && !report.text.isEmpty())
+            m_list.SetFolderPath(report.text);
         FinishListing(report.order);
         break;
     }
@@ -408,6 +531,14 @@ void CShellListing::Handle(ListingReport& report)
 void CShellListing::FinishListing(const std::vector<ListItemData*>& order)
 {
     InsertWaitingRows();
+    if (m_dropping) {
+        // Dropped rows stay where they went in, above the rows before.
+        m_dropping = false;
+        m_busy = false;
+        if (m_owner)
+            m_owner->OnDropListed();
+        return;
+    }
     if (m_list.GetSortColumn() >= 0) {
         // The worker's order fits only rows that nothing moved and a sort that nobody changed since.
         const bool ordered = !order.empty() && m_list.GetSortSettings() == m_sortAtStart

@@ -7,9 +7,11 @@
 #include "filelist/model/list_sort_keys.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -19,9 +21,13 @@ class ListingRun;
 struct ListingReport;
 class QSocketNotifier;
 
-// Fills the file list from a folder: on a worker thread (FillAsync) or on the caller's (Fill, for dropped
-// items). The worker builds its rows alone and hands them over in one batch at its end, so the list is
-// only ever touched on its own thread.
+// What a dropped path is, checked on the drop's worker; the check may replace a link by its target.
+enum class DroppedPathKind { Refused, File, Folder };
+using DroppedPathCheck = std::function<DroppedPathKind(QString& path)>;
+
+// Fills the file list from a folder on a worker thread (FillAsync; FillDroppedAsync for dropped items), or on
+// the caller's (Fill). The worker builds its rows alone and hands them over in runs, so the list is only ever
+// touched on its own thread.
 class CShellListing : public QObject {
 public:
     CShellListing(CShellListModel& list, IListingOwner* owner, QObject* parent = nullptr);
@@ -36,6 +42,10 @@ public:
     // False while a listing thread exists (until CancelFill has collected it).
     bool FillAsync(const CShellPidl& folder);
     bool Fill(const CShellPidl& folder, bool clearFirst, const QString& singleItemPath);
+    // Lists dropped items on a worker, as Fill would list each in turn: a file alone, a folder's own items,
+    // each item's rows above those of the items before it; the list is cleared first when `clearFirst` and
+    // the first path is taken. The owner hears OnDropListed at the end, also after a cancel.
+    bool FillDroppedAsync(const QStringList& paths, bool clearFirst, DroppedPathCheck check);
     // True once no listing runs; false when a cancel is already under way. A worker that does not stop at
     // once is set aside: the list ends its listing with the rows it has, and a timer gives the worker up
     // with a box once the wait limit has passed, so the caller's thread never waits for it.
@@ -59,6 +69,8 @@ public:
 private:
     static void ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort,
                                   bool selectRows);
+    static void DropThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, const QStringList& paths,
+                               bool clearFirst, const DroppedPathCheck& check);
     void StartFilter(const CShellPidl& folder);
     // All that wait, or what a short slice of the window's time serves.
     void DeliverReports(bool all);
@@ -92,6 +104,7 @@ private:
     ListSortSettings m_sortAtStart;
     int m_reorderCountAtStart = 0;
     bool m_busy = false;
+    bool m_dropping = false;  // the worker lists dropped items
     bool m_cancelling = false;
     bool m_selectRowsAsListed = false;
     std::chrono::milliseconds m_cancelWaitLimit {5000};
