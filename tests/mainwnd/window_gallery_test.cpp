@@ -5,6 +5,7 @@
 #include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
+#include "mainwnd/dialogs/grid_dialog.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/qt_translations.h"
 #include "mainwnd/quillmark_app.h"
@@ -36,6 +37,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QTranslator>
 
 #include <cmath>
@@ -265,6 +267,10 @@ void LookAt(QWidget* window, const QString& name)
                 << button->text().toStdString() << ": in the interface's language";
         // Room for the title beside the window manager's buttons, so it never reads "…".
         EXPECT_GE(window->width(), window->fontMetrics().horizontalAdvance(window->windowTitle()) + 100);
+    }
+    if (const auto* grid = qobject_cast<CGridDialog*>(window)) {
+        const QTableView* table = grid->Grid();
+        EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "every column in sight";
     }
     if (auto* main = qobject_cast<CQuillmarkDlg*>(window)) {
         const CShellListCtrl& list = main->ListCtrl();
