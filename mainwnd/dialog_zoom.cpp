@@ -1,13 +1,12 @@
 #include "dialog_zoom.h"
 
 #include "app/core/desktop_services.h"
+#include "ui/window_room.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
-#include <QStyle>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -76,15 +75,7 @@ QFont CCustomOccManager::DialogFont() const
 
 void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)
 {
-    // The window's frame takes its part of the work area. Before the window is first mapped the window
-    // system may not have told it yet: a title bar of the style's height is left for it then.
-    QSize room = workArea.size();
-    if (const QWindow* window = dialog->windowHandle()) {
-        QMargins frame = window->frameMargins();
-        if (frame.isNull() && !dialog->windowFlags().testFlag(Qt::FramelessWindowHint))
-            frame.setTop(dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, dialog));
-        room = room.shrunkBy(frame);
-    }
+    const QSize room = RoomForWindow(dialog, workArea);
     // A dialog of fixed size keeps it whatever its font.
     if (dialog->minimumSize() == dialog->maximumSize() || NeededSize(dialog).height() <= room.height())
         return;

@@ -2,10 +2,12 @@
 
 #include "app/core/clipboard_formats.h"
 #include "app/core/clipboard_text.h"
+#include "app/core/desktop_services.h"
 #include "app/core/display_paths.h"
 #include "app/core/dpi_scale.h"
 #include "platform/profile_store.h"
 #include "ui/system_colours.h"
+#include "ui/window_room.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,11 +17,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -144,7 +148,7 @@ void CGridDialog::SetUpGrid(int rowCount, int columnCount, int total)
 void CGridDialog::restorePlacement()
 {
     if (const auto placement = profile().readBinary(m_layout.placementSection, kWindowPlacementValue))
-        restoreGeometry(*placement);
+        m_placementRestored = restoreGeometry(*placement);
 }
 
 void CGridDialog::loadColumnWidths()
@@ -158,7 +162,8 @@ void CGridDialog::loadColumnWidths()
             break;
         widths.append(width);
     }
-    if (widths.size() != m_layout.savedWidthCount) {
+    m_autoSized = widths.size() != m_layout.savedWidthCount;
+    if (m_autoSized) {
         AutoSizeColumns(kSampledRows);
         return;
     }
@@ -295,6 +300,57 @@ void CGridDialog::CopySelection() const
         text += QStringLiteral("\r\n");
     }
     CopyTextToClipboard(text, ClipboardFormat::UnicodeText, true);
+}
+
+void CGridDialog::showEvent(QShowEvent* event)
+{
+    // Before the dialog's own show handling, which centres it at its final size. The font may have
+    // changed to fit the screen since the columns were first measured.
+    if (!event->spontaneous() && std::exchange(m_autoSized, false)) {
+        AutoSizeColumns(kSampledRows);
+        fitAutoSizedColumns();
+    }
+    QDialog::showEvent(event);
+}
+
+void CGridDialog::fitAutoSizedColumns()
+{
+    const int columns = m_model->columnCount();
+    QList<int> widths;
+    int needed = 0;
+    for (int column = 0; column < columns; ++column) {
+        widths.append(m_grid->columnWidth(column));
+        needed += widths.last();
+    }
+    m_grid->ensurePolished();
+    // The vertical scroll bar's room is kept whether it shows or not: rows may come later by sorting.
+    const int chrome =
+        2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    int room = m_grid->width() - chrome;
+    QRect area;
+    if (needed > room && !m_placementRestored && GetWorkAreaOfWindow(windowHandle(), area)) {
+        const int grow = std::min(needed - room, RoomForWindow(this, area).width() - width());
+        if (grow > 0) {
+            resize(width() + grow, height());
+            room += grow;
+        }
+    }
+    if (needed <= room)
+        return;
+    // The narrow columns keep their widths; the others share what is left equally, none below the
+    // narrowest width.
+    QList<int> ascending = widths;
+    std::sort(ascending.begin(), ascending.end());
+    int left = room;
+    int share = 0;
+    for (qsizetype i = 0; i < ascending.size(); ++i) {
+        share = left / int(ascending.size() - i);
+        if (ascending[i] > share)
+            break;
+        left -= ascending[i];
+    }
+    for (int column = 0; column < columns; ++column)
+        m_grid->setColumnWidth(column, std::max(kNarrowestColumn, std::min(widths[column], share)));
 }
 
 bool CGridDialog::eventFilter(QObject* watched, QEvent* event)

@@ -56,12 +56,16 @@ protected:
     void SetUpGrid(int rowCount, int columnCount, int total);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     ProfileStore& profile() { return m_profile.Get(); }
     void loadColumnWidths();
     void saveColumnWidths();
     void restorePlacement();
+    // Auto-sized columns wider than the grid: the dialog grows within the screen, and what still does not
+    // fit is taken from the widest columns, whose texts are then shortened in the middle.
+    void fitAutoSizedColumns();
     int measuredWidth(const QString& text, const QFontMetrics& metrics) const;
 
     Layout m_layout;
@@ -73,4 +77,6 @@ private:
     QPushButton* m_closeButton = nullptr;
     DialogProfile m_profile;
     bool m_saved = false;
+    bool m_autoSized = false;  // the columns were sized to their texts, not restored
+    bool m_placementRestored = false;
 };

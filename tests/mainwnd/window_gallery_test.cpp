@@ -5,6 +5,7 @@
 #include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
+#include "mainwnd/dialogs/grid_dialog.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/qt_translations.h"
 #include "mainwnd/quillmark_app.h"
@@ -36,6 +37,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
+#include <QTableView>
 #include <QTranslator>
 
 #include <cmath>
@@ -266,6 +268,10 @@ void LookAt(QWidget* window, const QString& name)
         // Room for the title beside the window manager's buttons, so it never reads "…".
         EXPECT_GE(window->width(), window->fontMetrics().horizontalAdvance(window->windowTitle()) + 100);
     }
+    if (const auto* grid = qobject_cast<CGridDialog*>(window)) {
+        const QTableView* table = grid->Grid();
+        EXPECT_LE(table->horizontalHeader()->length(), table->viewport()->width()) << "every column in sight";
+    }
     if (auto* main = qobject_cast<CQuillmarkDlg*>(window)) {
         const CShellListCtrl& list = main->ListCtrl();
         EXPECT_GE(list.viewport()->height() / list.verticalHeader()->defaultSectionSize(), kLeastListRows)
@@ -369,9 +375,11 @@ protected:
 TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
 {
     CreateFile(QStringLiteral("a.txt"));
+    // A kind the viewer reads by its extension, in one colour that the shot must show.
+    const QColor pictureColour(90, 140, 200);
     QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(QColor(90, 140, 200));
-    ASSERT_TRUE(picture.save(FilePath(QStringLiteral("picture.png"))));
+    picture.fill(pictureColour);
+    ASSERT_TRUE(picture.save(FilePath(QStringLiteral("picture.bmp"))));
     TiffBuilder tiff(true);
     tiff.AddAscii(tiff.AddDirectory(), 0x0110, "QuillCam");
     QFile photo(FilePath(QStringLiteral("photo.jpg")));
@@ -429,12 +437,16 @@ TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
     for (const auto& [name, command] : {std::pair {"exif_information", kCommandExifInformation},
                                         std::pair {"file_properties", kCommandFileProperties}})
         LookAfter(QString::fromLatin1(name), [this, command = command] { m_window->OnCommand(command); });
-    selectOnly(QStringLiteral("picture.png"));
+    selectOnly(QStringLiteral("picture.bmp"));
     Trigger(kCommandPictureViewer);
     CPictureViewer* viewer = m_window->PictureViewer();
-    ASSERT_TRUE(WaitUntil([viewer] { return viewer->isVisible(); }));
-    // A picture and no text: only its place on the screen is looked at.
-    viewer->grab().save(GalleryFolder() + QStringLiteral("/picture_viewer.png"));
+    // The picture is read on a thread of its own: the shot waits until it has arrived.
+    ASSERT_TRUE(WaitUntil([viewer] { return viewer->isVisible() && viewer->IsLoaded(); }));
+    EXPECT_EQ(viewer->windowTitle(), FilePath(QStringLiteral("picture.bmp")));
+    // A picture and no text: its place on the screen is looked at, and that it fills the window.
+    const QImage viewerShot = viewer->grab().toImage();
+    viewerShot.save(GalleryFolder() + QStringLiteral("/picture_viewer.png"));
+    EXPECT_EQ(MostPaintedColour(viewerShot, viewerShot.rect()), pictureColour);
     EXPECT_TRUE(QRect(QPoint(), kSmallScreen).contains(viewer->frameGeometry()));
     Trigger(kCommandPictureViewer);
 

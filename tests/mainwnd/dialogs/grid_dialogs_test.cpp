@@ -1,4 +1,5 @@
 #include "dialog_test_support.h"
+#include "wait_until.h"
 
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/string_table.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -268,4 +271,37 @@ TEST_F(GridDialogs, FitColumnsFillsTheWidth)
     const int total = dialog.Grid()->columnWidth(0) + dialog.Grid()->columnWidth(1) + dialog.Grid()->columnWidth(2);
     EXPECT_EQ(total, dialog.Grid()->viewport()->width());
     EXPECT_GE(dialog.Grid()->columnWidth(2), 20);
+}
+
+// Columns sized to their texts open whole on a small screen: the dialog grows up to the screen's width, and
+// beyond it the widest column gives way, its text shortened; narrow columns keep their widths.
+TEST_F(GridDialogs, AutoSizedColumnsOpenWithinTheScreen)
+{
+    const struct {
+        const char* label;
+        int valueLength;
+        bool valueShortened;
+    } cases[] = {{"fits the dialog", 10, false}, {"fits once wider", 90, false}, {"wider than the screen", 400, true}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        m_profile->removeSection(QStringLiteral("Properties Window"));
+        const FilePropertyList records = {
+            {QStringLiteral("System.ItemFolderPathDisplay"), QString(test.valueLength, u'x'),
+             QStringLiteral("文件夹路径")},
+            {QStringLiteral("System.Size"), QStringLiteral("1 KB"), QStringLiteral("大小")}};
+        CPropertiesDlg dialog;
+        dialog.SetRecords(&records);
+        const QList<int> sized = {dialog.Grid()->columnWidth(0), dialog.Grid()->columnWidth(1),
+                                  dialog.Grid()->columnWidth(2)};
+        dialog.show();
+        QTableView* grid = dialog.Grid();
+        ASSERT_TRUE(WaitUntil([grid] { return grid->viewport()->isVisible(); }));
+        QApplication::processEvents();
+        EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+        EXPECT_TRUE(WaitUntil([grid] { return !grid->horizontalScrollBar()->isVisible(); }, 5000));
+        EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+        EXPECT_EQ(grid->columnWidth(0), sized[0]);
+        EXPECT_EQ(grid->columnWidth(2), sized[2]);
+        EXPECT_EQ(grid->columnWidth(1) < sized[1], test.valueShortened);
+    }
 }
