@@ -77,22 +77,33 @@ void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)
 {
     const QSize room = RoomForWindow(dialog, workArea);
     // A dialog of fixed size keeps it whatever its font.
-    if (dialog->minimumSize() == dialog->maximumSize() || NeededSize(dialog).height() <= room.height())
+    if (dialog->minimumSize() == dialog->maximumSize())
         return;
-    for (int pass = 1; pass < kMaxPasses && m_zoom > kLowestZoom; ++pass) {
-        --m_zoom;
-        const QFont font = DialogFont();
-        SetDialogFont(dialog, font);
-        m_faceInUse = font.family();
-        m_sizeInUse = font.pointSize();
-        if (NeededSize(dialog).height() <= room.height())
-            break;
+    QSize needed = NeededSize(dialog);
+    if (needed.height() > room.height()) {
+        for (int pass = 1; pass < kMaxPasses && m_zoom > kLowestZoom; ++pass) {
+            --m_zoom;
+            const QFont font = DialogFont();
+            SetDialogFont(dialog, font);
+            m_faceInUse = font.family();
+            m_sizeInUse = font.pointSize();
+            if (NeededSize(dialog).height() <= room.height())
+                break;
+        }
+        // Later dialogs start from the lowered zoom.
+        QApplication::setFont(DialogFont());
+        needed = NeededSize(dialog);
     }
-    // Later dialogs start from the lowered zoom; this one is brought within the work area.
-    QApplication::setFont(DialogFont());
-    const QSize needed = NeededSize(dialog);
-    dialog->resize(std::max(needed.width(), std::min(dialog->width(), room.width())),
-                   std::max(needed.height(), std::min(dialog->height(), room.height())));
+    // The dialog is brought within the work area: its default size may be taller than a small screen, and
+    // a window placed by that size would have its title bar above the screen: a fitted one is centred.
+    const QSize fitted(std::max(needed.width(), std::min(dialog->width(), room.width())),
+                       std::max(needed.height(), std::min(dialog->height(), room.height())));
+    if (fitted != dialog->size()) {
+        const QMargins frame = FrameOfWindow(dialog);
+        QRect outer(QPoint(), fitted.grownBy(frame));
+        outer.moveCenter(workArea.center());
+        dialog->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), fitted));
+    }
 }
 
 void CCustomOccManager::Install()

@@ -4,14 +4,18 @@
 #include <QWidget>
 #include <QWindow>
 
+QMargins FrameOfWindow(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    if (!handle)
+        return {};
+    QMargins frame = handle->frameMargins();
+    if (frame.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return frame;
+}
+
 QSize RoomForWindow(const QWidget* window, const QRect& workArea)
 {
-    QSize room = workArea.size();
-    if (const QWindow* handle = window->windowHandle()) {
-        QMargins frame = handle->frameMargins();
-        if (frame.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
-            frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-        room = room.shrunkBy(frame);
-    }
-    return room;
+    return workArea.size().shrunkBy(FrameOfWindow(window));
 }

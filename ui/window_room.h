@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
 class QWidget;
 
-// The size a top-level window may take in the work area, its frame left outside. Before the window is
-// first mapped the window system may not have told it its frame: a title bar of the style's height is
-// left for it then.
+// The frame the window system puts around a top-level window. Before the window is first mapped the
+// window system may not have told it: a title bar of the style's height is assumed then.
+QMargins FrameOfWindow(const QWidget* window);
+
+// The size a top-level window may take in the work area, its frame left outside.
 QSize RoomForWindow(const QWidget* window, const QRect& workArea);

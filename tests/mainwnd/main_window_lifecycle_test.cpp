@@ -4,6 +4,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/dialog_zoom.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -30,6 +32,20 @@ TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
     EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), -1), 1);
     EXPECT_TRUE(m_profile->readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
     EXPECT_EQ(m_profile->integer(QStringLiteral("Settings"), QStringLiteral("firstrun"), 1), 0);
+}
+
+// A later start without a saved placement (the last one was killed) takes the default size, which is
+// taller than a small laptop's screen: the window is brought within it, fitted as the program fits it.
+TEST_F(MainWindowTest, AStartWithoutAPlacementFitsTheScreen)
+{
+    m_profile->writeInteger(QStringLiteral("Settings"), QStringLiteral("firstrun"), 0);
+    CCustomOccManager::Instance().Install();
+    CreateWindow();
+    CCustomOccManager::Instance().Uninstall();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_LT(area.height(), 860);
+    EXPECT_TRUE(area.contains(m_window->geometry())) << m_window->geometry().top();
+    EXPECT_GT(m_window->geometry().top(), area.top()) << "no room left for the title bar";
 }
 
 TEST_F(MainWindowTest, LayoutFlagsAreRestoredAtTheNextStart)
