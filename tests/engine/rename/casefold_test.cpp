@@ -143,3 +143,20 @@ TEST_F(CasefoldRenameTest, ACaseOnlyRenameThroughAnotherSpellingOfItsFolderIsNoT
                   (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     }
 }
+
+// A new name that moves the item into "sub\" where the folder is "SUB" lands in "SUB"; the row then
+// names the path its folder lists.
+TEST_F(CasefoldRenameTest, ARowMovedIntoAnotherSpellingOfAFolderShowsTheListedFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("SUB"))));
+    WriteFile(QStringLiteral("x.txt"), "x");
+    host.settings.allowFolderCreation = true;
+    list.SetAllowSubfolderNames(true);
+    AddRow("x.txt", QStringLiteral("sub\\x.txt"));
+    CRenameRun(host, list).RunRename(false, false);
+    EXPECT_TRUE(host.prompts.isEmpty()) << host.prompts.join(u'\n').toStdString();
+    EXPECT_EQ(Names(), QStringList {QStringLiteral("SUB")});
+    EXPECT_EQ(ReadFile(QStringLiteral("SUB/x.txt")), "x");
+    EXPECT_EQ(list.GetItemName(0), QStringLiteral("SUB\\x.txt"));
+    EXPECT_EQ(list.GetItemNameBytes(0), "SUB/x.txt");
+}
