@@ -178,6 +178,7 @@ private:
     QString CheckRun(const Snapshot& before, const Snapshot& after) const;
     QString CheckRows() const;
     QString CheckOwnEntries(const Snapshot& before, const Snapshot& after) const;
+    bool InMovedFolder(const PlannedRow& row) const;
     QString CheckUndo(const Snapshot& before, const Snapshot& after) const;
     bool MayVanish(const QByteArray& relative) const;
     QString Describe(const Snapshot& before) const;
@@ -465,6 +466,17 @@ QString PropertyCase::CheckRun(const Snapshot& before, const Snapshot& after) co
     return CheckRows();
 }
 
+// A folder row of the run holds the row's item: it may have moved the item away from the planned
+// path first, and another item may have taken the folder's name meanwhile.
+bool PropertyCase::InMovedFolder(const PlannedRow& row) const
+{
+    const QByteArray item = Key((row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name);
+    return std::any_of(m_rows.begin(), m_rows.end(), [&](const PlannedRow& other) {
+        const QByteArray folder = (other.folder.isEmpty() ? QByteArray() : other.folder + '/') + other.name;
+        return other.isItem && m_folders.contains(folder) && item.startsWith(Key(folder) + '/');
+    });
+}
+
 // A planned path that reaches the item's own entry is no taken name: not refused, and not given a
 // numbered name. Copies are left out: a file is never copied onto itself.
 QString PropertyCase::CheckOwnEntries(const Snapshot& before, const Snapshot& after) const
@@ -472,7 +484,7 @@ QString PropertyCase::CheckOwnEntries(const Snapshot& before, const Snapshot& af
     const QString taken = QStringLiteral("错误 ") + systemErrorText(EEXIST);
     for (int index = 0; index < m_rows.size(); ++index) {
         const PlannedRow& row = m_rows[index];
-        if (!row.ownEntry || (m_host.settings.copyNotMove && !row.ownLocation.isEmpty()))
+        if (!row.ownEntry || (m_host.settings.copyNotMove && !row.ownLocation.isEmpty()) || InMovedFolder(row))
             continue;
         if ((m_list.GetItemStatus(index) & ItemStatusFailed) != 0) {
             if (m_list.GetCellText(index, ColStatus) == taken)
