@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -249,7 +250,8 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     ++m_run.m_processedCount;
     ++m_renamed;
     if (!pair.hasNewLocation) {
-        list.SetItemName(pair.row, pair.newName, newName);
+        const QByteArray listed = ListedName(pair.targetFolder, newName);
+        list.SetItemName(pair.row, listed == newName ? pair.newName : NameText(listed).replace(u'/', u'\\'), listed);
         list.SetItemStatus(pair.row, ItemStatusDone, DoneStatusText());
         if (nameChanged)
             list.SetItemNewName(pair.row, pair.newName);
@@ -265,6 +267,26 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
             m_lastFolderNoted.clear();
         }
     }
+}
+
+// A new name holding folders as their folders list them: where names are found without regard to
+// letter case, "sub/x" went into an existing "SUB", and "SUB/x" is the path the row must show.
+QByteArray RenameWalk::ListedName(const QByteArray& folder, const QByteArray& name)
+{
+    const qsizetype last = name.lastIndexOf('/');
+    struct stat info { };
+    if (last < 0 || ::stat(folder.constData(), &info) != 0)
+        return name;
+    // Asked once a file system: finding how a folder is listed means reading its parent.
+    const auto [known, added] = m_foldsCaseByDevice.try_emplace(uint64_t(info.st_dev), false);
+    if (added)
+        known->second = foldsLetterCase(folder + name);
+    if (!known->second)
+        return name;
+    QByteArray listed = folder;
+    for (const QByteArray& part : name.left(last).split('/'))
+        listed = listedPath(listed + part) + '/';
+    return listed.mid(folder.size()) + name.mid(last + 1);
 }
 
 bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,

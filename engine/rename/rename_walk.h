@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -51,6 +52,7 @@ private:
 
     void NoteItemsBeforeTheWalk();
     void NoteFolderTime(QByteArrayView folder);
+    QByteArray ListedName(const QByteArray& folder, const QByteArray& name);
 
     CRenameRun& m_run;
     std::vector<RENAMEPAIR>& m_pairs;
@@ -73,6 +75,7 @@ private:
     QByteArray m_lastFolderNoted;  // spares the items of one folder a lookup each
     std::vector<FolderModifiedTime> m_folderTimes;
     std::unordered_set<int> m_failedRows;
+    std::unordered_map<uint64_t, bool> m_foldsCaseByDevice;
     int64_t m_errors = 0;
     bool m_ignoreAll = false;
     bool m_folderRenamed = false;

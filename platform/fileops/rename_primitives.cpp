@@ -5,6 +5,7 @@
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -74,17 +75,26 @@ bool folderListsName(const QByteArray& folder, const QByteArray& name)
     return listed;
 }
 
-// Two spellings of one name in one folder where the file system gives each spelling an inode number
-// of its own (FUSE without stable numbers): one entry when the folder does not list both.
+// Two spellings of one path where the file system gives each spelling an inode number of its own
+// (FUSE without stable numbers): one entry when every component in which they differ differs only
+// in letter case and its folder, reached alike by both up to there, does not list both spellings.
 bool isFoldedSpelling(const QByteArray& a, const QByteArray& b)
 {
-    const QByteArray folder = folderOf(a);
-    const QByteArray aName = nameOf(a);
-    const QByteArray bName = nameOf(b);
-    if (folder != folderOf(b) || aName == bName
-        || QString::compare(NameText(aName), NameText(bName), Qt::CaseInsensitive) != 0)
+    const QList<QByteArray> aParts = a.split('/');
+    const QList<QByteArray> bParts = b.split('/');
+    if (a == b || aParts.size() != bParts.size())
         return false;
-    return !(folderListsName(folder, aName) && folderListsName(folder, bName));
+    QByteArray folder;
+    for (qsizetype k = 0; k < aParts.size(); ++k) {
+        const QByteArray& aPart = aParts[k];
+        const QByteArray& bPart = bParts[k];
+        if (aPart != bPart
+            && (QString::compare(NameText(aPart), NameText(bPart), Qt::CaseInsensitive) != 0
+                || (folderListsName(folder, aPart) && folderListsName(folder, bPart))))
+            return false;
+        folder += aPart + '/';
+    }
+    return true;
 }
 
 }  // namespace
@@ -127,7 +137,7 @@ bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aI
     if (::stat(aFolder.isEmpty() ? "." : aFolder.constData(), &aFolderInfo) != 0
         || ::stat(bFolder.isEmpty() ? "." : bFolder.constData(), &bFolderInfo) != 0
         || !isSameFile(aFolderInfo, bFolderInfo))
-        return false;
+        return isFoldedSpelling(a, b);
     const QByteArray aName = nameOf(a);
     const QByteArray bName = nameOf(b);
     if (aName == bName)

@@ -28,9 +28,9 @@ bool isSameFile(const struct stat& a, const struct stat& b);
 QByteArray nameOf(const QByteArray& path);
 
 // Whether two paths lead to one directory entry: the same spelling in one folder, that folder
-// reached through another mount, or another spelling that a case-insensitive file system folds
-// onto the entry, also where it gives each spelling an inode number of its own. Two hard links are
-// two entries.
+// reached through another mount, or another spelling of the name or of any folder on the way that a
+// case-insensitive file system folds onto the entry, also where it gives each spelling an inode
+// number of its own. Two hard links are two entries.
 bool isSameEntry(const QByteArray& a, const QByteArray& b, const struct stat& aInfo, const struct stat& bInfo);
 
 // `path` spelled as its folder lists the entry it reaches: on a case-insensitive file system the

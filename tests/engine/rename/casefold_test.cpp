@@ -99,3 +99,64 @@ TEST_F(CasefoldRenameTest, AFailedReplaceGivesTheOldTargetBackUnderItsOwnSpellin
     EXPECT_EQ(ReadFile(QStringLiteral("B.TXT")), "old target");
     EXPECT_EQ(ReadFile(QStringLiteral("a")), "mover");
 }
+
+// A target whose folder part differs from the listed folder only in letter case reaches the item's
+// own entry: through a New Location and through a new name holding a sub-path. Neither is a taken
+// name, neither gets a numbered name, and undo takes both back.
+TEST_F(CasefoldRenameTest, ACaseOnlyRenameThroughAnotherSpellingOfItsFolderIsNoTakenName)
+{
+    struct Case {
+        bool overwrite;
+        bool preventDuplicates;
+    };
+    for (const Case& settings : {Case {false, false}, Case {false, true}, Case {true, false}, Case {true, true}}) {
+        const QString folder = QStringLiteral("o%1p%2").arg(settings.overwrite).arg(settings.preventDuplicates);
+        SCOPED_TRACE(folder.toStdString());
+        ASSERT_TRUE(QDir().mkpath(Path(folder + QStringLiteral("/Sub"))));
+        WriteFile(folder + QStringLiteral("/Sub/a.txt"), "a");
+        WriteFile(folder + QStringLiteral("/Sub/b.txt"), "b");
+        FakeRenameHost run;
+        run.settings = host.settings;
+        run.settings.overwriteTargetFiles = settings.overwrite;
+        run.settings.preventDuplicates = settings.preventDuplicates;
+        run.settings.allowFolderCreation = true;
+        run.settings.affectedCount = 2;
+        CShellListModel rows;
+        rows.SetAllowSubfolderNames(true);
+        const QByteArray listed = QFile::encodeName(Path(folder + QStringLiteral("/Sub")));
+        rows.SetItemNewLocation(AppendPlannedRow(rows, listed, "a.txt", QStringLiteral("A.txt")),
+                                Path(folder + QStringLiteral("/SUB/")));
+        rows.SetItemNewLocation(AppendPlannedRow(rows, listed, "b.txt", QStringLiteral("SUB\\B.txt")),
+                                Path(folder + u'/'));
+        CRenameRun(run, rows).RunRename(false, false);
+        EXPECT_TRUE(run.prompts.isEmpty()) << run.prompts.join(u'\n').toStdString();
+        EXPECT_EQ(Names(folder), QStringList {QStringLiteral("Sub")});
+        EXPECT_EQ(Names(folder + QStringLiteral("/Sub")),
+                  (QStringList {QStringLiteral("A.txt"), QStringLiteral("B.txt")}));
+        EXPECT_EQ(ReadFile(folder + QStringLiteral("/Sub/A.txt")), "a");
+        EXPECT_EQ(ReadFile(folder + QStringLiteral("/Sub/B.txt")), "b");
+
+        run.yesNoAnswers = {true};
+        CRenameRun(run, rows).UndoRenames();
+        EXPECT_TRUE(run.undoList.empty());
+        EXPECT_EQ(Names(folder + QStringLiteral("/Sub")),
+                  (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    }
+}
+
+// A new name that moves the item into "sub\" where the folder is "SUB" lands in "SUB"; the row then
+// names the path its folder lists.
+TEST_F(CasefoldRenameTest, ARowMovedIntoAnotherSpellingOfAFolderShowsTheListedFolder)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("SUB"))));
+    WriteFile(QStringLiteral("x.txt"), "x");
+    host.settings.allowFolderCreation = true;
+    list.SetAllowSubfolderNames(true);
+    AddRow("x.txt", QStringLiteral("sub\\x.txt"));
+    CRenameRun(host, list).RunRename(false, false);
+    EXPECT_TRUE(host.prompts.isEmpty()) << host.prompts.join(u'\n').toStdString();
+    EXPECT_EQ(Names(), QStringList {QStringLiteral("SUB")});
+    EXPECT_EQ(ReadFile(QStringLiteral("SUB/x.txt")), "x");
+    EXPECT_EQ(list.GetItemName(0), QStringLiteral("SUB\\x.txt"));
+    EXPECT_EQ(list.GetItemNameBytes(0), "SUB/x.txt");
+}

@@ -6,6 +6,7 @@
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
 #include "platform/fileops/fileop_faults.h"
+#include "platform/fileops/system_error_text.h"
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/engine/rename/list_rows.h"
 
@@ -13,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <cctype>
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
@@ -114,6 +116,17 @@ QByteArray Name(const QByteArray& relative)
     return relative.mid(relative.lastIndexOf('/') + 1);
 }
 
+// Every letter in the other case.
+QByteArray OtherCase(const QByteArray& text)
+{
+    QByteArray other = text;
+    for (char& c : other) {
+        const auto byte = static_cast<unsigned char>(c);
+        c = char(std::isupper(byte) ? std::tolower(byte) : std::toupper(byte));
+    }
+    return other;
+}
+
 // Answers every question with Yes except the run's own offer to undo, which the checks make later.
 class PropertyHost : public FakeRenameHost {
 public:
@@ -138,13 +151,14 @@ struct PlannedRow {
     QString newName;
     QByteArray ownLocation;  // relative; empty for none
     bool isItem = false;  // changed, so the run works on it
+    bool ownEntry = false;  // the planned path reaches the item's own entry
     QByteArray content = {};  // of a file, before the run
 };
 
 class PropertyCase {
 public:
     PropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase)
-        : m_random(seed), m_seed(seed), m_root(root), m_foldsCase(foldsCase)
+        : m_random(seed), m_spellings(~seed), m_seed(seed), m_root(root), m_foldsCase(foldsCase)
     {
     }
     RenamePropertyCase Run();
@@ -159,14 +173,19 @@ private:
     void BuildTree();
     void BuildPlan();
     QString PlanNewName(const PlannedRow& row);
+    void PlanOwnEntryElsewhere(PlannedRow& row);
     void RunPlan();
     QString CheckRun(const Snapshot& before, const Snapshot& after) const;
     QString CheckRows() const;
+    QString CheckOwnEntries(const Snapshot& before, const Snapshot& after) const;
+    bool InMovedFolder(const PlannedRow& row) const;
     QString CheckUndo(const Snapshot& before, const Snapshot& after) const;
     bool MayVanish(const QByteArray& relative) const;
     QString Describe(const Snapshot& before) const;
 
     std::mt19937_64 m_random;
+    // Draws of their own, so that the plans earlier seeds made stay as they were.
+    std::mt19937_64 m_spellings;
     uint64_t m_seed;
     QByteArray m_root;
     bool m_foldsCase;
@@ -269,6 +288,20 @@ QString PropertyCase::PlanNewName(const PlannedRow& row)
     }
 }
 
+// The item's own entry reached through another spelling of its folder: as a New Location, or as a
+// new name holding the folder under a New Location one level up.
+void PropertyCase::PlanOwnEntryElsewhere(PlannedRow& row)
+{
+    const QByteArray name = std::bernoulli_distribution(0.5)(m_spellings) ? OtherCase(row.name) : row.name;
+    if (m_host.settings.allowFolderCreation && std::bernoulli_distribution(0.5)(m_spellings)) {
+        row.ownLocation = Folder(row.folder);
+        row.newName = QFile::decodeName(OtherCase(Name(row.folder)) + '\\' + name);
+    } else {
+        row.ownLocation = OtherCase(row.folder);
+        row.newName = QFile::decodeName(name);
+    }
+}
+
 void PropertyCase::BuildPlan()
 {
     RenameSettings& settings = m_host.settings;
@@ -306,6 +339,8 @@ void PropertyCase::BuildPlan()
         if (m_files.contains(item) && Chance(0.15)) {
             row.ownLocation = Chance(0.5) ? m_folders[Pick(int(m_folders.size()))] : QByteArray("out/deep");
         }
+        if (m_files.contains(item) && !row.folder.isEmpty() && std::bernoulli_distribution(0.1)(m_spellings))
+            PlanOwnEntryElsewhere(row);
         if (!settings.allowFolderCreation && row.newName.contains(u'\\'))
             row.newName.replace(u'\\', u'_');
         m_rows.append(row);
@@ -360,10 +395,12 @@ void PropertyCase::RunPlan()
             continue;  // no item of the run
         ++m_host.settings.affectedCount;
         const QByteArray target = row.ownLocation.isEmpty() ? row.folder : row.ownLocation;
-        m_plannedPaths.insert(Key((target.isEmpty() ? QByteArray() : target + '/')
-                                  + QFile::encodeName(QString(row.newName).replace(u'\\', u'/'))));
+        const QByteArray planned = Key((target.isEmpty() ? QByteArray() : target + '/')
+                                       + QFile::encodeName(QString(row.newName).replace(u'\\', u'/')));
+        m_plannedPaths.insert(planned);
         const QByteArray item = (row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name;
         row.isItem = true;
+        row.ownEntry = planned == Key(item);
         if (m_files.contains(item)) {
             row.content = ReadQuietly(Full(item));
             m_itemContents.insert(row.content);
@@ -424,7 +461,49 @@ QString PropertyCase::CheckRun(const Snapshot& before, const Snapshot& after) co
         if (m_itemContents.contains(entry->content) || !MayVanish(entry.key()))
             return QStringLiteral("content of %1 lost").arg(QFile::decodeName(entry.key()));
     }
+    if (QString failure = CheckOwnEntries(before, after); !failure.isEmpty())
+        return failure;
     return CheckRows();
+}
+
+// A folder row of the run holds the row's item: it may have moved the item away from the planned
+// path first, and another item may have taken the folder's name meanwhile.
+bool PropertyCase::InMovedFolder(const PlannedRow& row) const
+{
+    const QByteArray item = Key((row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name);
+    return std::any_of(m_rows.begin(), m_rows.end(), [&](const PlannedRow& other) {
+        const QByteArray folder = (other.folder.isEmpty() ? QByteArray() : other.folder + '/') + other.name;
+        return other.isItem && m_folders.contains(folder) && item.startsWith(Key(folder) + '/');
+    });
+}
+
+// A planned path that reaches the item's own entry is no taken name: not refused, and not given a
+// numbered name. Copies are left out: a file is never copied onto itself.
+QString PropertyCase::CheckOwnEntries(const Snapshot& before, const Snapshot& after) const
+{
+    const QString taken = QStringLiteral("错误 ") + systemErrorText(EEXIST);
+    for (int index = 0; index < m_rows.size(); ++index) {
+        const PlannedRow& row = m_rows[index];
+        if (!row.ownEntry || (m_host.settings.copyNotMove && !row.ownLocation.isEmpty()) || InMovedFolder(row))
+            continue;
+        if ((m_list.GetItemStatus(index) & ItemStatusFailed) != 0) {
+            if (m_list.GetCellText(index, ColStatus) == taken)
+                return QStringLiteral("row %1 was refused its own entry as a taken name").arg(index);
+            continue;
+        }
+        // Where the run went through, the item's content, held by no other file, stands under the new name.
+        if (m_result.cancelled || std::count_if(before.cbegin(), before.cend(), [&](const Entry& entry) {
+                                      return !entry.folder && entry.content == row.content;
+                                  }) != 1)
+            continue;
+        const QByteArray name = Name(QFile::encodeName(QString(row.newName).replace(u'\\', u'/')));
+        const bool found = std::any_of(after.keyValueBegin(), after.keyValueEnd(), [&](const auto& entry) {
+            return !entry.second.folder && entry.second.content == row.content && Name(entry.first) == name;
+        });
+        if (!found)
+            return QStringLiteral("row %1 did not put its item under %2").arg(index).arg(QFile::decodeName(name));
+    }
+    return {};
 }
 
 // Every change in the undo list stands where it says, as moved by the folder renames after it,
