@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -382,6 +383,12 @@ TEST_F(StalledMountTest, SecondProgramStartOnAPathOfTheMountHandsItOverWithoutWa
     escape.start(20);
 
     QProcess second;
+    // A leak check at exit (sanitizer builds) stops every thread with ptrace first, and waits for ever on the
+    // helper thread that the share holds; the program itself ends at once without one.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    second.setProcessEnvironment(environment);
     second.start(QStringLiteral(QMK_PROGRAM_PATH), {m_mount + QStringLiteral("/inner")});
     // Without the limit the start waits until the watchdog ends the server, a minute on.
     ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 30'000))
