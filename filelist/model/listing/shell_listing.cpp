@@ -262,6 +262,17 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_list.DeleteAllRows();
     m_list.SetSynchronousFill(false);
     StartFilter(folder);
+    if (!BeginRun())
+        return false;
+    m_sortAtStart = m_list.GetSortSettings();
+    m_reorderCountAtStart = m_list.GetReorderCount();
+    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart, m_selectRowsAsListed);
+    return true;
+}
+
+// A new run whose reports this listing watches; false, with the system's reason shown, when none can be made.
+bool CShellListing::BeginRun()
+{
     auto run = std::make_shared<ListingRun>();
     if (!run->Reports().IsUsable()) {
         if (m_owner)
@@ -272,9 +283,6 @@ bool CShellListing::FillAsync(const CShellPidl& folder)
     m_run = std::move(run);
     m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
     m_busy = true;
-    m_sortAtStart = m_list.GetSortSettings();
-    m_reorderCountAtStart = m_list.GetReorderCount();
-    m_thread = std::thread(&CShellListing::ListingThreadProc, m_run, m_filter, m_sortAtStart, m_selectRowsAsListed);
     return true;
 }
 
@@ -340,16 +348,8 @@ bool CShellListing::FillDroppedAsync(const QStringList& paths, bool clearFirst, 
     m_insertTimer.stop();
     m_list.SetExtractionSwitches(m_filter.extractFileProperties, m_filter.extractExif);
     m_list.SetSynchronousFill(true);
-    auto run = std::make_shared<ListingRun>();
-    if (!run->Reports().IsUsable()) {
-        if (m_owner)
-            m_owner->ShowListingMessage(systemErrorText(errno));
+    if (!BeginRun())
         return false;
-    }
-    StopWatchingRun();
-    m_run = std::move(run);
-    m_wake = m_run->Reports().Watch(this, [this] { DeliverReports(false); });
-    m_busy = true;
     m_dropping = true;
     LISTFILTER filter = m_filter;
     filter.rowCount = 0;

@@ -78,6 +78,7 @@ private:
     // Rows received wait here until enough have come to be worth an insertion into the list.
     void TakeRows(int position, std::vector<std::unique_ptr<ListItemData>>& rows);
     void InsertWaitingRows();
+    bool BeginRun();
     void StopWatchingRun();
     void FinishListing(const std::vector<ListItemData*>& order);
     void SetWorkerAside();
