@@ -205,6 +205,12 @@ void ListSortKeys::AppendDate(bool valid, int64_t msecs)
     m_signed.push_back(valid ? msecs : 0);
 }
 
+int64_t ListSortKeys::WallClockMSecs(const QDateTime& date)
+{
+    constexpr int64_t kMSecsPerDay = 86'400'000;
+    return date.date().toJulianDay() * kMSecsPerDay + date.time().msecsSinceStartOfDay();
+}
+
 void ListSortKeys::AppendRecordFields(const ListItemData& record)
 {
     ++m_count;
@@ -255,7 +261,7 @@ void ListSortKeys::FormKeys()
         m_signed.reserve(m_dates.size());
         for (const QDateTime& date : m_dates) {
             m_dateValid.push_back(date.isValid());
-            m_signed.push_back(date.isValid() ? date.toMSecsSinceEpoch() : 0);
+            m_signed.push_back(date.isValid() ? WallClockMSecs(date) : 0);
         }
         break;
     default:

@@ -41,6 +41,8 @@ public:
     void InsertRecordKeys(size_t row, const std::vector<std::unique_ptr<ListItemData>>& records);
     void AppendCellText(const QString& text);
     void AppendDate(bool valid, int64_t msecs);
+    // An Item Date's key: its wall-clock fields, as the dates are compared, with no time-zone lookup per row.
+    static int64_t WallClockMSecs(const QDateTime& date);
     // The fields a record column's key is made of, or the Item Date, appended as they are for FormKeys.
     void AppendRecordFields(const ListItemData& record);
     void AppendDate(const QDateTime& date);

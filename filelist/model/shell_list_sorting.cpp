@@ -74,7 +74,7 @@ std::vector<int> CShellListModel::SortedOrder()
             keys.InsertRecordKey(row, *m_rows[row]);
         } else if (column == ColItemDate) {
             const QDateTime date = GetItemDate(int(row));
-            keys.AppendDate(date.isValid(), date.isValid() ? date.toMSecsSinceEpoch() : 0);
+            keys.AppendDate(date.isValid(), date.isValid() ? ListSortKeys::WallClockMSecs(date) : 0);
         } else {
             keys.AppendCellText(GetCellText(int(row), column));
         }

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,48 @@ TEST(ListSorting, ItemDatesWithoutDateSortTogether)
     list.SetSortState(ColItemDate, true);
     list.SortItems();
     EXPECT_EQ(RowNames(list), QStringList({"d2", "d1", "none-a", "none-b"}));
+}
+
+// Item Dates are wall-clock dates: they sort by their fields alike on both sides of a daylight-saving change,
+// the hour that the autumn change repeats included.
+TEST(ListSorting, ItemDatesSortByWallClockAcrossDaylightSaving)
+{
+    struct Dates : IItemDateSource {
+        bool ReadItemDateText(const QString& path, QString& text) override
+        {
+            text = path.section(u'/', -1).replace(u'_', u' ').replace(u'.', u':');
+            return true;
+        }
+    } dates;
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    CShellListModel list;
+    list.SetItemDateSource(&dates);
+    list.SetExtractionSwitches(true, false);
+    const QStringList ordered = {"2021-03-28_01.59.59", "2021-03-28_03.00.00", "2021-03-28_03.30.00",
+                                 "2021-10-31_01.59.00", "2021-10-31_02.15.00", "2021-10-31_02.45.00",
+                                 "2021-10-31_03.00.00", "2021-10-31_03.30.00"};
+    for (const int i : {5, 2, 7, 0, 4, 6, 1, 3})
+        AddRows(list, {{ordered[i], false}});
+    list.SetSortState(ColItemDate, true);
+    list.SortItems();
+    EXPECT_EQ(RowNames(list), ordered);
+    list.SetSortState(ColItemDate, false);
+    list.SortItems();
+    QStringList reversed(ordered.rbegin(), ordered.rend());
+    EXPECT_EQ(RowNames(list), reversed);
+
+    // The repeated hour as moments: 02:45 summer time comes half an hour before 02:15 winter time, yet sorts
+    // after it, as its wall clock does.
+    constexpr qint64 kChangeBack = 1635642000;  // 2021-10-31 01:00 UTC, 03:00 summer time back to 02:00
+    ListSortKeys keys(ListSortSettings {ColItemDate, true});
+    for (const qint64 seconds : {kChangeBack - 900, kChangeBack + 900, kChangeBack - 3600})
+        keys.AppendDate(QDateTime::fromSecsSinceEpoch(seconds));
+    keys.AppendDate(QDateTime());
+    keys.FormKeys();
+    EXPECT_EQ(keys.SortedOrder(), (std::vector<int> {2, 1, 0, 3}));
+    qputenv("TZ", "UTC");
+    tzset();
 }
 
 TEST(ListSorting, StatusSortsByExactText)
