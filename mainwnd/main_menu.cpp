@@ -208,6 +208,7 @@ QAction* CMainMenu::AddCommand(QMenu* menu, int id, const QString& text, bool ac
         action->setShortcutContext(Qt::WindowShortcut);
         // Held by the window as well, so the key works whether or not a menu is on screen.
         m_owner->addAction(action);
+        m_accelerators.push_back(action);
     }
     QObject::connect(action, &QAction::triggered, m_owner, [this, id] { m_onCommand(id); });
     m_actions.insert(id, action);

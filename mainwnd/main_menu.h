@@ -47,6 +47,8 @@ public:
     QMenuBar* Bar() const { return m_bar; }
     QAction* Action(int id) const { return m_actions.value(id); }
     const QHash<int, QAction*>& Actions() const { return m_actions; }
+    // The items whose keys work anywhere in the window, for the program's other windows to share.
+    const QList<QAction*>& Accelerators() const { return m_accelerators; }
     QList<QMenu*> Menus() const { return m_menus.values(); }
     QMenu* Menu(const QString& path) const { return m_menus.value(path); }
     static QString RecentFilesMenuPath();
@@ -62,4 +64,5 @@ private:
     QMenuBar* m_bar;
     QHash<QString, QMenu*> m_menus;
     QHash<int, QAction*> m_actions;
+    QList<QAction*> m_accelerators;
 };

@@ -2,6 +2,7 @@
 
 #include "list_command_ids.h"
 #include "list_tree_events.h"
+#include "main_menu.h"
 #include "main_window_events.h"
 
 #include "app/core/clipboard_text.h"
@@ -82,6 +83,9 @@ void CQuillmarkDlg::SetUpListAndTreeCommands()
     m_rowCommands = std::make_unique<ListRowCommands>(*m_list, *m_rowCommandHost);
     m_listTreeEvents = std::make_unique<ListTreeEvents>(*this, *m_list, *m_tree, *m_pathBox);
     m_pictureViewer = std::make_unique<CPictureViewer>(m_profile);
+    // The viewer is a window of its own: the main window's keys (Ctrl+W among them) work there too. F1 stays
+    // the viewer's own help.
+    m_pictureViewer->addActions(m_menu->Accelerators());
     connect(m_pictureViewer.get(), &CPictureViewer::viewerClosed, this,
             [this] { m_preferences.displayPictureViewer = 0; });
     connect(m_pictureViewer.get(), &CPictureViewer::helpRequested, this,

@@ -196,6 +196,31 @@ TEST_F(MainWindowTest, PictureViewerOptionOpensTheViewerAndClosingItSwitchesItOf
     EXPECT_FALSE(m_window->PictureViewer()->IsActive());
 }
 
+// The main window's keys work from the viewer as from the main window: Ctrl+W there switches the viewer
+// off, F9 maximises the list.
+TEST_F(MainWindowTest, MainWindowKeysReachItFromTheViewer)
+{
+    WritePreference(QStringLiteral("Display Picture Viewer"), 1);
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    QTimer::singleShot(0, m_window.get(), [this] {
+        CPictureViewer* viewer = m_window->PictureViewer();
+        viewer->activateWindow();
+        if (QTest::qWaitForWindowActive(viewer)) {
+            const bool maximised = m_window->IsListMaximised();
+            QTest::keyClick(viewer->windowHandle(), Qt::Key_F9);
+            EXPECT_NE(m_window->IsListMaximised(), maximised);
+            QTest::keyClick(viewer->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+            EXPECT_FALSE(viewer->isVisible());
+            EXPECT_FALSE(viewer->IsActive());
+            EXPECT_EQ(m_window->Preferences().displayPictureViewer, 0);
+        } else {
+            ADD_FAILURE() << "the viewer never became the active window";
+        }
+        m_window->OnCancel();
+    });
+    m_window->exec();
+}
+
 TEST_F(MainWindowTest, MissingRecentFavouriteShowsTheErrorBox)
 {
     CreateWindow();
