@@ -371,6 +371,9 @@ void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
         popup->addSeparator();
         command = shellMenu.ShowContextMenu(this, globalPos.x(), globalPos.y());
         popup->removeAction(copyMenu.menuAction());
+        // Rows of items moved to the trash would only fail a rename later.
+        if (m_list->Model().RemoveSelectedRowsOfPaths(shellMenu.GetTrashedPaths()) > 0)
+            UpdateItemCounts();
     }
     if (command != 0)
         OnListTreeCommand(command);

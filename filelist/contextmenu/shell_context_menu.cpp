@@ -154,6 +154,7 @@ int CShellContextMenu::ShowContextMenu(QWidget*, int x, int y)
 void CShellContextMenu::RunShellCommand(int command)
 {
     const QStringList paths = GetPaths();
+    m_trashed.clear();
     switch (command) {
     case kCommandOpen:
         for (const QString& path : paths)
@@ -163,8 +164,10 @@ void CShellContextMenu::RunShellCommand(int command)
         QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
         return;
     case kCommandTrash:
-        for (const QString& path : paths)
-            moveToTrash(NameBytes(path));
+        for (const QString& path : paths) {
+            if (moveToTrash(NameBytes(path)).ok())
+                m_trashed.push_back(path);
+        }
         return;
     default:
         break;

@@ -43,6 +43,8 @@ public:
     int GetItemCount() const { return int(m_items.size()); }
     const ShellFolderRef& GetParentFolder() const { return m_parent; }
     QStringList GetPaths() const;
+    // The paths the last showing moved to the trash: they are gone from their folders.
+    const QStringList& GetTrashedPaths() const { return m_trashed; }
 
 protected:
     // The modal wait for a choice; tests choose instead.
@@ -59,4 +61,5 @@ private:
     QString m_removeText;
     QString m_mimeType;
     std::vector<DesktopApplication> m_applications;  // of the last showing
+    QStringList m_trashed;
 };

@@ -217,6 +217,8 @@ public:
     int RemoveSelectedRows();
     int RemoveUnselectedRows();
     int RemoveUnchangedRows();
+    // The selected rows whose full path is one of `paths` (items that no longer stand where they were listed).
+    int RemoveSelectedRowsOfPaths(const QStringList& paths);
     // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);

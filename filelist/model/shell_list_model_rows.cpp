@@ -5,6 +5,7 @@
 #include "row_disposal.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -272,6 +273,23 @@ int CShellListModel::RemoveUnselectedRows()
 int CShellListModel::RemoveUnchangedRows()
 {
     return RemoveRowsWhere([](const ListItemData& record) { return !record.IsChanged(); }, [] { return false; });
+}
+
+int CShellListModel::RemoveSelectedRowsOfPaths(const QStringList& paths)
+{
+    if (m_rowsFrozen || paths.isEmpty())
+        return 0;
+    const QSet<QString> gone(paths.begin(), paths.end());
+    std::vector<char> flags(m_rows.size(), 0);
+    int count = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->selected && gone.contains(GetItemFullPath(int(row)))) {
+            flags[row] = 1;
+            ++count;
+        }
+    }
+    RemoveRowsByFlags(flags, count);
+    return count;
 }
 
 void CShellListModel::RemoveRowsByFlags(const std::vector<char>& remove, int count)

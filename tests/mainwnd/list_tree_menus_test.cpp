@@ -208,6 +208,7 @@ TEST_F(ListMenuTest, TrashTakesExactlyTheSelectedRowsOfEveryFolder)
     List().Model().SelectRow(top);
     List().Model().SelectRow(nested);
     List().scrollTo(model.index(nested, 0));
+    const int rowCount = model.GetRowCount();
 
     OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("移到回收站(&D)")); });
     QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(nested));
@@ -217,6 +218,13 @@ TEST_F(ListMenuTest, TrashTakesExactlyTheSelectedRowsOfEveryFolder)
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("b.txt"))));
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("c.txt"))));
     EXPECT_EQ(trash.Names(), (QStringList {"a.txt", "b.txt"}));
+    // The list drops exactly the trashed rows: the decoy and the other rows stay listed.
+    EXPECT_EQ(rowOfPath(FilePath(QStringLiteral("a.txt"))), -1);
+    EXPECT_EQ(rowOfPath(FilePath(QStringLiteral("sub/b.txt"))), -1);
+    EXPECT_GE(rowOfPath(FilePath(QStringLiteral("b.txt"))), 0);
+    EXPECT_GE(rowOfPath(FilePath(QStringLiteral("c.txt"))), 0);
+    EXPECT_EQ(model.GetRowCount(), rowCount - 2);
+    EXPECT_EQ(model.GetSelectedCount(), 0);
 }
 
 // A row whose folder and name are not UTF-8 and hold what a trash record would quote: the trash takes
