@@ -53,7 +53,8 @@ QString StartFolder(const ProfileStore& profile)
 
 CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
                              int fontStep, QWidget* parent)
-    : QDialog(parent), m_profile(profile), m_profileReport(*this), m_commandLine(commandLine), m_fontStep(fontStep)
+    : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_commandLine(commandLine),
+      m_fontStep(fontStep)
 {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("Quillmark"));

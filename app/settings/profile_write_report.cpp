@@ -17,8 +17,10 @@ QList<ProfileWriteReport*>& LiveReports()
 
 }  // namespace
 
-ProfileWriteReport::ProfileWriteReport(PreferencesWindow& window) : m_window(window)
+ProfileWriteReport::ProfileWriteReport(PreferencesWindow& window, const ProfileStore& profile) : m_window(window)
 {
+    if (!profile.readProblem().isEmpty())
+        m_told.insert(profile.filePath());
     if (LiveReports().isEmpty())
         ProfileStore::setWriteFailureHandler(&ProfileWriteReport::tellNewest);
     LiveReports().append(this);

@@ -664,7 +664,7 @@ TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadOrSavedIsSaidAtStartA
 }
 
 // A profile that cannot be written is said once, with its path and the reason, however many of
-// the window's values fail to reach it: at start that it cannot be read, then that it cannot be saved.
+// the window's values fail to reach it: at start, that it cannot be read.
 TEST_F(MainWindowCommandsTest, AProfileThatCannotBeWrittenIsSaidOnce)
 {
     const QString blocker = m_settings.filePath(QStringLiteral("blocker"));
@@ -677,8 +677,7 @@ TEST_F(MainWindowCommandsTest, AProfileThatCannotBeWrittenIsSaidOnce)
     Trigger(kCommandAlwaysOnTop);
     CloseWindow();
     const QString profile = blocker + QStringLiteral("/profile.conf");
-    EXPECT_EQ(m_modals.texts, (QStringList {"File " + profile + " could not be opened. " + systemErrorText(ENOTDIR),
-                                            "File " + profile + " could not be saved. " + systemErrorText(ENOTDIR)}));
+    EXPECT_EQ(m_modals.texts, QStringList {"File " + profile + " could not be opened. " + systemErrorText(ENOTDIR)});
 }
 
 // Resting the mouse on a free-text field shows its whole text.

@@ -3,6 +3,7 @@
 #include "app/core/ini_file.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "hostile_files.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/main_commands.h"
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
 {
     CreateWindow();
@@ -33,6 +36,35 @@ TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
     EXPECT_TRUE(m_profile->readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
     EXPECT_EQ(m_profile->integer(QStringLiteral("Settings"), QStringLiteral("firstrun"), 1), 0);
 }
+
+namespace {
+
+class HostileProfileWindowTest : public MainWindowTest, public testing::WithParamInterface<HostileFileCase> { };
+
+}  // namespace
+
+// A profile that is no file gets one message at start, from its reading; the layout saved at the close is
+// refused without a second one, and what stands there is left as it was.
+TEST_P(HostileProfileWindowTest, OneMessageAndTheFileIsNeverWrittenThrough)
+{
+    const QString path = m_settings.filePath(QStringLiteral("hostile.conf"));
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path));
+    m_profile = std::make_unique<ProfileStore>(path);
+    {
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        m_window->resize(900, 700);
+        CloseWindow();
+        EXPECT_EQ(boxes.Texts(),
+                  QStringList {"File " + path + QStringLiteral(" could not be opened. It is not a regular file.")});
+    }
+    struct stat info { };
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(GetParam().kind == HostileFile::Fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileProfileWindowTest, testing::ValuesIn(kHostileFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A later start without a saved placement (the last one was killed) takes the default size, which is
 // taller than a small laptop's screen: the window is brought within it, fitted as the program fits it.
