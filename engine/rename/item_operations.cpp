@@ -153,6 +153,16 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
     }
     if (attributes) {
         uint32_t newAttributes = CombineAttributeChanges(attributesBefore, m_settings.attributeChanges);
+        // Without the superuser's rights, a folder made read-only would refuse the renames of the items in it
+        // still to come: in a walk, the bit waits with the folder's times.
+        const uint32_t readOnly = FileAttribute::ReadOnly;
+        if (pending && isFolder && (newAttributes & readOnly) != 0 && (attributesBefore & readOnly) == 0) {
+            const size_t historyIndex = entry ? size_t(entry - m_host.UndoList().data()) : m_host.UndoList().size();
+            if (pending->empty() || pending->back().historyIndex != historyIndex || pending->back().path != path)
+                pending->push_back({row, path, std::nullopt, std::nullopt, historyIndex});
+            pending->back().attributes = newAttributes;
+            newAttributes &= ~readOnly;
+        }
         const PlatformStatus written = writeFileAttributes(path, newAttributes);
         if (written.ok()) {
             result.applied = true;
@@ -171,16 +181,31 @@ AttributesAndTimesResult CRenameRun::ApplyAttributesAndTimes(int row, bool isFol
 
 QString CRenameRun::WritePendingTimes(const PendingTimes& times)
 {
-    const PlatformStatus written =
-        writeFileTimes(times.path, std::nullopt, times.accessed, times.modified, LinkHandling::NoFollow);
-    if (!written.ok())
-        return written.text;
-    RenameHistoryList& history = m_host.UndoList();
-    if (times.historyIndex < history.size())
-        history[times.historyIndex].timesChanged = true;
-    if (times.modified)
-        m_list.CommitItemModified(times.row, times.modified->seconds);
-    if (times.accessed)
-        m_list.CommitItemAccessed(times.row, times.accessed->seconds);
-    return {};
+    QString failure;
+    if (times.accessed || times.modified) {
+        const PlatformStatus written =
+            writeFileTimes(times.path, std::nullopt, times.accessed, times.modified, LinkHandling::NoFollow);
+        if (written.ok()) {
+            RenameHistoryList& history = m_host.UndoList();
+            if (times.historyIndex < history.size())
+                history[times.historyIndex].timesChanged = true;
+            if (times.modified)
+                m_list.CommitItemModified(times.row, times.modified->seconds);
+            if (times.accessed)
+                m_list.CommitItemAccessed(times.row, times.accessed->seconds);
+        } else {
+            failure = written.text;
+        }
+    }
+    if (times.attributes) {
+        const PlatformStatus written = writeFileAttributes(times.path, *times.attributes);
+        if (written.ok()) {
+            uint32_t now = *times.attributes;
+            readFileAttributes(times.path, now);
+            m_list.CommitItemAttributes(times.row, now);
+        } else if (failure.isEmpty()) {
+            failure = written.text;
+        }
+    }
+    return failure;
 }

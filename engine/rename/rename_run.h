@@ -26,7 +26,8 @@ struct MoveOrCopyResult {
 };
 
 // New times chosen for an item and not yet written: a folder's wait until the walk is done with
-// the items inside it, since every change there moves the folder's own times.
+// the items inside it, since every change there moves the folder's own times. So does a folder's new
+// read-only bit, which would keep the items inside from being renamed.
 struct PendingTimes {
     int row = -1;
     QByteArray path;
@@ -34,6 +35,7 @@ struct PendingTimes {
     std::optional<FileTimestamp> modified;
     size_t historyIndex = 0;  // the entry of the undo list that learns whether they were written
     int renamesBefore = 0;  // folder renames of the walk that the path already reflects
+    std::optional<uint32_t> attributes = std::nullopt;
 };
 
 // What ApplyAttributesAndTimes did. The failure text is empty when everything asked for was applied.
@@ -80,7 +82,7 @@ public:
                                                      uint32_t attributesBefore, int64_t takenDate, RENAMEHISTORY* entry,
                                                      const FileTimes* timesBefore = nullptr,
                                                      std::vector<PendingTimes>* pending = nullptr);
-    // Writes times kept back by ApplyAttributesAndTimes; the failure text, empty on success.
+    // Writes times and attributes kept back by ApplyAttributesAndTimes; the failure text, empty on success.
     QString WritePendingTimes(const PendingTimes& times);
     // Every item may take new times here; the check stays for the callers that ask.
     static bool CanChangeItemTimes(bool isFolder);

@@ -134,20 +134,36 @@ TEST_F(RenameTest, UndoKeepsWhatNowStandsAtTheOldPath)
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
-// Without the superuser's rights a read-only folder keeps its items from being renamed back.
-TEST_F(RenameTest, UndoLiftsTheReadOnlyBitTheRunSetOnAFolderBeforeRenamingItsItemsBack)
+namespace {
+
+class ReadOnlyFolderTest : public RenameTest, public testing::WithParamInterface<bool> { };
+
+}  // namespace
+
+// Without the superuser's rights a read-only folder keeps its items from being renamed, and renamed back:
+// the run sets the bit on a folder after its items, and undo lifts it before them, whichever row comes first.
+TEST_P(ReadOnlyFolderTest, ARunThatMakesAFolderReadOnlyRenamesItsItemsAndUndoesThem)
 {
+    const bool folderFirst = GetParam();
     makeFolder("d");
     writeFile("d/x.txt", "X");
     for (const QByteArray name : {"", "d", "d/x.txt"})
         ASSERT_EQ(::chown(path(name).constData(), 65534, 65534), 0);
     host.settings.applyAttributes = true;
     host.settings.attributeChanges = kChangeSetReadOnly;
+    const auto addFolder = [this] {
+        list.SetItemNewAttributes(AddRow("d", "e"), FileAttribute::ReadOnly | FileAttribute::Directory);
+    };
+    if (folderFirst)
+        addFolder();
     list.SetItemNewAttributes(AddRow("x.txt", "y.txt", "d"), FileAttribute::ReadOnly);
-    list.SetItemNewAttributes(AddRow("d", "e"), FileAttribute::ReadOnly | FileAttribute::Directory);
+    if (!folderFirst)
+        addFolder();
     const int outcome = runUnprivileged([this] {
         Rename();
-        if (entries() != QList<QByteArray> {"e"} || (AttributesOf(path("e")) & FileAttribute::ReadOnly) == 0)
+        if (!host.prompts.isEmpty() || entries() != QList<QByteArray> {"e"}
+            || entries("e") != QList<QByteArray> {"y.txt"} || (AttributesOf(path("e")) & FileAttribute::ReadOnly) == 0
+            || (AttributesOf(path("e/y.txt")) & FileAttribute::ReadOnly) == 0)
             return 1;
         Undo();
         return host.undoList.empty() && host.messages.isEmpty() ? 0 : 2;
@@ -157,6 +173,9 @@ TEST_F(RenameTest, UndoLiftsTheReadOnlyBitTheRunSetOnAFolderBeforeRenamingItsIte
     EXPECT_EQ(AttributesOf(path("d")), FileAttribute::Directory);
     EXPECT_EQ(AttributesOf(path("d/x.txt")), FileAttribute::Normal);
 }
+
+INSTANTIATE_TEST_SUITE_P(RowOrder, ReadOnlyFolderTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "FolderFirst" : "ItemsFirst"; });
 
 // Moves inside a folder, into a folder made on the way and out of a renamed folder: each folder
 // the run changed gets its modified time back.
