@@ -99,6 +99,6 @@ AutoDateValue ReadAutoDateSource(CShellListModel& list, int row, int source, con
     }
     const qint64 seconds = SourceSeconds(list, row, source, planned);
     if (seconds != 0)
-        value.seconds = FileTimeToLocalCTime(seconds).toSecsSinceEpoch();
+        value.seconds = FileTimeToLocalCTimeSeconds(seconds);
     return value;
 }

@@ -71,6 +71,16 @@ QDateTime FileTimeToLocalCTime(qint64 unixTime)
     return QDateTime(QDate(2999, 12, 1), QTime(23, 59, 59), Qt::LocalTime);
 }
 
+qint64 FileTimeToLocalCTimeSeconds(qint64 unixTime)
+{
+    // Two days inside either end of the years 1970 to 3000 in UTC: more than any zone's offset.
+    constexpr qint64 kFirstCertain = 2 * 86'400;
+    constexpr qint64 kLastCertain = 32'535'043'200;  // 3000-12-30 00:00 UTC
+    if (unixTime >= kFirstCertain && unixTime < kLastCertain)
+        return unixTime;
+    return FileTimeToLocalCTime(unixTime).toSecsSinceEpoch();
+}
+
 namespace {
 
 DisplayTimeText& ThreadDisplayTimeText()

@@ -24,6 +24,9 @@ qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time);
 QDateTime FileTimeToLocalSystemTime(qint64 unixTime);
 // As above, but held to the years 1970 to 3000: anything else gives 2999-12-01 23:59:59 local time.
 QDateTime FileTimeToLocalCTime(qint64 unixTime);
+// That moment as Unix time: the time itself whenever no zone can take it out of those years, so the
+// zone is consulted only near their ends.
+qint64 FileTimeToLocalCTimeSeconds(qint64 unixTime);
 // Local short date, one blank, local time with seconds.
 QString FormatFileTimeForDisplay(qint64 unixTime);
 // The same text added to `out`.

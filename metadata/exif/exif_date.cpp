@@ -53,7 +53,7 @@ int64_t ParseExifDateTime(const QByteArray& text, int lowestYear, int fallbackYe
         seconds = LocalSeconds(year, month, day, hour, minute, second, -1);
     if (seconds < 0)
         seconds = LocalSeconds(fallbackYear, 1, 1, 23, 59, 59, 0);
-    return FileTimeToLocalCTime(seconds).toSecsSinceEpoch();
+    return FileTimeToLocalCTimeSeconds(seconds);
 }
 
 QString ExifFormDateText(const QString& text)

@@ -66,6 +66,25 @@ TEST_F(LocalTimeTest, LocalCTimeStopsAtTheYear3000)
     EXPECT_EQ(FileTimeToLocalCTime(86'400).date(), QDate(1970, 1, 2));
 }
 
+// The moment as seconds, read without the zone far from the ends of those years, is the local time's own on
+// both sides of each daylight-saving change and near both ends.
+TEST_F(LocalTimeTest, LocalCTimeSecondsAreTheLocalTimesMoment)
+{
+    const auto utc = [](int year, int month, int day, int hour, int minute) {
+        return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toSecsSinceEpoch();
+    };
+    const qint64 year3001 = utc(3001, 6, 1, 0, 0);
+    for (const qint64 time : {qint64(1), qint64(3600), qint64(2 * 86'400 - 1), qint64(2 * 86'400),
+                              utc(2021, 3, 28, 0, 59), utc(2021, 3, 28, 1, 0), utc(2021, 10, 31, 0, 59),
+                              utc(2021, 10, 31, 1, 0), utc(2021, 10, 31, 1, 30), utc(3000, 12, 29, 23, 59),
+                              utc(3000, 12, 30, 0, 0), utc(3000, 12, 31, 22, 59), utc(3000, 12, 31, 23, 0), year3001}) {
+        EXPECT_EQ(FileTimeToLocalCTimeSeconds(time), FileTimeToLocalCTime(time).toSecsSinceEpoch()) << time;
+    }
+    EXPECT_EQ(FileTimeToLocalCTimeSeconds(utc(2021, 10, 31, 0, 30)), utc(2021, 10, 31, 0, 30));
+    EXPECT_EQ(FileTimeToLocalCTimeSeconds(utc(3000, 12, 31, 23, 0)),
+              QDateTime(QDate(2999, 12, 1), QTime(23, 59, 59), Qt::LocalTime).toSecsSinceEpoch());
+}
+
 TEST_F(LocalTimeTest, DisplayTextHoldsDateAndSeconds)
 {
     const qint64 time = QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::LocalTime).toSecsSinceEpoch();
