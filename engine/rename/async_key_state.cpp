@@ -37,7 +37,7 @@ bool AsyncKeyState::IsKeyDown(CancelKey key)
     // The key tracker misses a release that went to a window closed by the key's own press; the display
     // server does not. The tracker answers only where no display server can be asked.
     if (!m_physicalSince.isValid() || m_physicalSince.elapsed() >= kPhysicalAnswerMs) {
-        m_physical = QueryPhysicalCancelKeys();
+        m_physical = m_physicalKeys.Ask();
         m_physicalSince.start();
     }
     if (!m_physical)

@@ -28,8 +28,8 @@ protected:
 private:
     bool m_escapePressed = false;
     bool m_altPressed = false;
-    // The display server's last answer for both keys, kept a few milliseconds: each question is a
-    // round trip, which a walk asking after every item would otherwise wait for.
+    // The display server's last answer for both keys, kept a few milliseconds: a walk asks after every item.
+    PhysicalKeyQuery m_physicalKeys;
     QElapsedTimer m_physicalSince;
     std::optional<PhysicalCancelKeys> m_physical;
     std::chrono::milliseconds m_longestReleaseWait = IKeyState::LongestReleaseWait();

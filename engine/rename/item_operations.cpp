@@ -54,12 +54,13 @@ std::optional<FileTimestamp> TimeToWrite(int64_t seconds)
 
 void NoteTimesBefore(RENAMEHISTORY& entry, const FileTimes& before)
 {
-    entry.created = before.created ? before.created->seconds : 0;
-    entry.createdNanoseconds = before.created ? before.created->nanoseconds : 0;
-    entry.modified = before.modified.seconds;
-    entry.modifiedNanoseconds = before.modified.nanoseconds;
-    entry.accessed = before.accessed.seconds;
-    entry.accessedNanoseconds = before.accessed.nanoseconds;
+    RenameHistoryDetails& details = entry.Details();
+    details.created = before.created ? before.created->seconds : 0;
+    details.createdNanoseconds = before.created ? before.created->nanoseconds : 0;
+    details.modified = before.modified.seconds;
+    details.modifiedNanoseconds = before.modified.nanoseconds;
+    details.accessed = before.accessed.seconds;
+    details.accessedNanoseconds = before.accessed.nanoseconds;
 }
 
 }  // namespace
@@ -101,9 +102,10 @@ RENAMEHISTORY& CRenameRun::AppendRenameHistory(const QByteArray& oldPath, const 
     // Undo puts times back only where the run set new ones, and then from the item's own; without a
     // timestamp change, rows whose times the listing left unread are not made to read them.
     if (m_settings.applyTimestamps && AnyStampSetting(m_settings)) {
-        entry.created = m_list.GetItemCreated(row);
-        entry.modified = m_list.GetItemModified(row);
-        entry.accessed = m_list.GetItemAccessed(row);
+        RenameHistoryDetails& details = entry.Details();
+        details.created = m_list.GetItemCreated(row);
+        details.modified = m_list.GetItemModified(row);
+        details.accessed = m_list.GetItemAccessed(row);
     }
     entry.kind = kind;
     return entry;

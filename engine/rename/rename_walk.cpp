@@ -235,9 +235,12 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     CShellListModel& list = m_run.m_list;
     RENAMEHISTORY& entry =
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
-    entry.createdFolders = std::move(result.createdFolders);
-    entry.folderTimes = std::exchange(m_folderTimes, {});
-    entry.copied = result.copied;
+    if (!result.createdFolders.empty())
+        entry.Details().createdFolders = std::move(result.createdFolders);
+    if (!m_folderTimes.empty())
+        entry.Details().folderTimes = std::exchange(m_folderTimes, {});
+    if (result.copied.links > 0)
+        entry.Details().copied = result.copied;
     if (m_run.m_settings.overwriteTargetFiles) {
         if (result.kind == RenameHistoryKind::Moved)
             m_heldItems.Moved(oldPath, newPath, pair.isFolder);

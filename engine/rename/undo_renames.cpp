@@ -37,9 +37,10 @@ QString RestoreAttributesAndTimes(const RENAMEHISTORY& entry)
             return attributes.text;
     }
     if (entry.timesChanged && CRenameRun::CanChangeItemTimes(entry.isFolder)) {
+        const RenameHistoryDetails& before = entry.DetailsOrNone();
         const PlatformStatus times =
-            writeFileTimes(entry.oldPath, std::nullopt, StoredTime(entry.accessed, entry.accessedNanoseconds),
-                           StoredTime(entry.modified, entry.modifiedNanoseconds), LinkHandling::NoFollow);
+            writeFileTimes(entry.oldPath, std::nullopt, StoredTime(before.accessed, before.accessedNanoseconds),
+                           StoredTime(before.modified, before.modifiedNanoseconds), LinkHandling::NoFollow);
         if (!times.ok())
             return times.text;
     }
@@ -49,7 +50,8 @@ QString RestoreAttributesAndTimes(const RENAMEHISTORY& entry)
 // Folders the run made for an entry go once empty, innermost first; one that holds anything stays.
 void RemoveCreatedFolders(const RENAMEHISTORY& entry)
 {
-    for (auto folder = entry.createdFolders.rbegin(); folder != entry.createdFolders.rend(); ++folder)
+    const std::vector<QByteArray>& created = entry.DetailsOrNone().createdFolders;
+    for (auto folder = created.rbegin(); folder != created.rend(); ++folder)
         removeEmptyFolder(*folder);
 }
 
@@ -89,7 +91,8 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure, FolderH
         RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();
-        entry.createdFolders.clear();
+        if (entry.details)
+            entry.details->createdFolders.clear();
         return true;
     }
     case RenameHistoryKind::AttributesOnly:
@@ -151,7 +154,8 @@ std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryLi
 // noted again under another spelling (a case-insensitive file system) gets the time first read.
 void RestoreFolderTimes(const RENAMEHISTORY& entry)
 {
-    for (auto folder = entry.folderTimes.rbegin(); folder != entry.folderTimes.rend(); ++folder)
+    const std::vector<FolderModifiedTime>& folderTimes = entry.DetailsOrNone().folderTimes;
+    for (auto folder = folderTimes.rbegin(); folder != folderTimes.rend(); ++folder)
         writeFileTimes(folder->path, std::nullopt, std::nullopt, FileTimestamp {folder->seconds, folder->nanoseconds},
                        LinkHandling::NoFollow);
 }
@@ -193,12 +197,13 @@ void RejoinHardLinks(const RenameHistoryList& history, const std::vector<bool>& 
     // The last name of a file to leave had no other left.
     std::map<std::pair<uint64_t, uint64_t>, std::vector<size_t>> names;
     for (size_t index = 0; index < history.size(); ++index) {
-        const CopiedSource& copied = history[index].copied;
+        const CopiedSource& copied = history[index].DetailsOrNone().copied;
         if (!kept[index] && copied.links > 0)
             names[{copied.device, copied.inode}].push_back(index);
     }
     for (const auto& [file, entries] : names) {
-        if (std::none_of(entries.begin(), entries.end(), [&](size_t index) { return history[index].copied.links > 1; }))
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](size_t index) { return history[index].DetailsOrNone().copied.links > 1; }))
             continue;
         const QByteArray& first = history[entries.front()].oldPath;
         if (entries.size() == 1)
@@ -277,7 +282,8 @@ void CRenameRun::UndoNow()
         const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
         const QByteArray movedFrom = entry.newPath;
         QString failure;
-        const bool removesFolders = !entry.createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
+        const bool removesFolders =
+            !entry.DetailsOrNone().createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
         keep[index] = !UndoName(entry, log, failure, folders);
         if (removesFolders)
             folders.Forget();  // a removed folder's handle must not stand for a later one of its path
