@@ -35,6 +35,14 @@ PhysicalCancelKeys CancelKeysOf(Display* display, const uint8_t* keys)
 
 }  // namespace
 
+PhysicalKeyQuery::~PhysicalKeyQuery()
+{
+    // An answer nobody takes would stay queued in the connection until the program ends.
+    QNativeInterface::QX11Application* x11 = m_pending ? X11Application() : nullptr;
+    if (x11 && x11->connection())
+        xcb_discard_reply(x11->connection(), m_sequence);
+}
+
 std::optional<PhysicalCancelKeys> PhysicalKeyQuery::Ask()
 {
     QNativeInterface::QX11Application* x11 = X11Application();

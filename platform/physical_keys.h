@@ -19,6 +19,11 @@ struct PhysicalCancelKeys {
 // is seen.
 class PhysicalKeyQuery {
 public:
+    PhysicalKeyQuery() = default;
+    PhysicalKeyQuery(const PhysicalKeyQuery&) = delete;
+    PhysicalKeyQuery& operator=(const PhysicalKeyQuery&) = delete;
+    ~PhysicalKeyQuery();
+
     std::optional<PhysicalCancelKeys> Ask();
 
 private:
