@@ -21,8 +21,7 @@ constexpr int kBatch = 500;  // the listing hands rows over in batches of this s
 
 struct SyntheticRows {
     CShellPidl folderPidl = PathToPidl(QStringLiteral("/tmp"));
-    std::shared_ptr<const ListFolder> folder =
-        std::make_shared<const ListFolder>(ListFolder {folderPidl, QStringLiteral("tmp"), QStringLiteral("/tmp"), {}});
+    ListFolderRef folder {new ListFolder(folderPidl, QStringLiteral("tmp"), QStringLiteral("/tmp"), {})};
     std::vector<int> numbers;
 
     SyntheticRows()
@@ -38,7 +37,7 @@ struct SyntheticRows {
         const QString name = QStringLiteral("IMG_%1.jpg").arg(numbers[size_t(i)]);
         record->folder = folder;
         record->SetName(name);
-        record->type = QStringLiteral("JPEG image");
+        record->SetType(QStringLiteral("JPEG image"));
         record->newName = name;
         record->newNameLength = int(name.size());
         record->size = uint64_t(numbers[size_t(i)]) * 1237 % 5000000;

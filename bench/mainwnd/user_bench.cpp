@@ -4,7 +4,8 @@
 // have found the window frozen. Each figure is printed beside its reference from the same run:
 //   - 100,000 and 1,000,000 files: start to the first rows shown in the list and to all rows listed
 //     (the item count in the status bar has stopped changing), beside find(1) over the same folder; the
-//     longest stall meanwhile; the program's resident memory with the rows listed, beside the same program
+//     longest stall meanwhile, and the longest around the listing's end (its order, counts, selection and
+//     the preview's start); the program's resident memory with the rows listed, beside the same program
 //     started on an empty folder;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
@@ -174,6 +175,20 @@ public:
                 longest = std::max(longest, ping.answeredMs - ping.sentMs);
         }
         if (m_outstandingMs >= 0 && m_outstandingMs <= toMs)
+            longest = std::max(longest, MsSince(m_origin) - m_outstandingMs);
+        return longest;
+    }
+    // The longest wait for an answer of a ping answered at or after `answeredFromMs` and sent by `sentToMs`:
+    // the stalls that lasted until that moment or began after it.
+    double LongestStallThrough(double answeredFromMs, double sentToMs)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        for (const Ping& ping : m_pings) {
+            if (ping.answeredMs >= answeredFromMs && ping.sentMs <= sentToMs)
+                longest = std::max(longest, ping.answeredMs - ping.sentMs);
+        }
+        if (m_outstandingMs >= 0 && m_outstandingMs <= sentToMs)
             longest = std::max(longest, MsSince(m_origin) - m_outstandingMs);
         return longest;
     }
@@ -471,6 +486,7 @@ struct Listed {
     double firstRowsMs = 0;
     double allRowsMs = 0;
     double stallMs = 0;
+    double endStallMs = 0;
 };
 
 Listed WaitForListing(Program& program)
@@ -500,6 +516,9 @@ Listed WaitForListing(Program& program)
     listed.allRowsMs = scanning ? emptySince : program.UntilStill(kCountPane, 1000);
     listed.stallMs = program.Pings().LongestStall(program.MappedMs(), listed.allRowsMs);
     program.UntilStill(kCountPane, 1000);  // every row selected
+    // The end of the listing: the rows' order, the counts, the selection and the preview's start come just
+    // before the last rows show, and the screen lags the window by a frame.
+    listed.endStallMs = program.Pings().LongestStallThrough(listed.allRowsMs - 50, program.Now());
     return listed;
 }
 
@@ -529,6 +548,7 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
     std::printf("  all rows listed  %8.3f s   find %7.3f s: %.2fx\n", listed.allRowsMs / 1e3, findSeconds,
                 listed.allRowsMs / 1e3 / findSeconds);
     std::printf("  longest stall    %8.1f ms  reference 50.0 ms\n", listed.stallMs);
+    std::printf("  at the end       %8.1f ms  reference %.1f ms\n", listed.endStallMs, count > 100'000 ? 100.0 : 50.0);
     std::printf("  memory           %8.0f MB  empty folder %.0f MB: %.0f bytes a row\n", listedMb, emptyMb,
                 (listedMb - emptyMb) * 1024 * 1024 / count);
 }

@@ -24,11 +24,11 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 }  // namespace
 
 ListItemData::ListItemData(const ListItemData& other)
-    : folder(other.folder), name(other.name), type(other.type), size(other.size), newName(other.newName),
-      created(other.created), modified(other.modified), accessed(other.accessed), newNameLength(other.newNameLength),
-      attributes(other.attributes), newAttributes(other.newAttributes), status(other.status), isFolder(other.isFolder),
-      invalid(other.invalid), subPath(other.subPath), nameChanged(other.nameChanged),
-      createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
+    : folder(other.folder), name(other.name), newName(other.newName), size(other.size), created(other.created),
+      modified(other.modified), accessed(other.accessed), newNameLength(other.newNameLength),
+      attributes(other.attributes), newAttributes(other.newAttributes), typeNumber(other.typeNumber),
+      status(other.status), isFolder(other.isFolder), invalid(other.invalid), subPath(other.subPath),
+      nameChanged(other.nameChanged), createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
       itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending), factsUnknown(other.factsUnknown),
       plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
@@ -44,7 +44,7 @@ const ListFolder& ListItemData::Folder() const
 
 void ListItemData::SetFolder(const CShellPidl& pidl, const QString& path, const QString& name, const QString& subfolder)
 {
-    folder = std::make_shared<const ListFolder>(ListFolder {pidl, name, path, subfolder});
+    folder = ListFolderRef(new ListFolder(pidl, name, path, subfolder));
 }
 
 bool ListItemData::IsChanged() const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "row_type_names.h"
 #include "shell_pidl.h"
 
 #include <QDateTime>
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 
 #include <cstdint>
@@ -31,12 +34,20 @@ struct ListItemExtras {
 
 // The containing folder of rows, one for all the rows of a folder level: its absolute item-ID list, last
 // component, path, and path after the listed root's (empty in the root, else starting with a separator).
-struct ListFolder {
+// Its count of users lives inside it, so that a row's reference to it takes one pointer.
+struct ListFolder : QSharedData {
+    ListFolder() = default;
+    ListFolder(CShellPidl pidl, QString name, QString path, QString subfolder)
+        : pidl(std::move(pidl)), name(std::move(name)), path(std::move(path)), subfolder(std::move(subfolder))
+    {
+    }
+
     CShellPidl pidl;
     QString name;
     QString path;
     QString subfolder;
 };
+using ListFolderRef = QExplicitlySharedDataPointer<const ListFolder>;
 
 // The planned times and folder, set only while a criterion plans them.
 struct ListItemPlan {
@@ -57,18 +68,19 @@ inline QString DoneStatusText()
 
 // The record of one row. The name is kept as the bytes found on disk (every file operation uses them)
 // and as decoded text (display and criteria); the bytes are stored, among the extras, only when decoding
-// loses them. A million rows are listed at times: every field here costs megabytes.
+// loses them. A million rows are listed at times: every field here costs megabytes, and the fields are
+// ordered so that no padding goes between them. Flags that different threads write stay whole bytes.
 struct ListItemData {
-    std::shared_ptr<const ListFolder> folder;  // shared by the rows of one folder; null = none
+    ListFolderRef folder;  // shared by the rows of one folder; null = none
     QString name;
-    QString type;
-    uint64_t size = 0;
     QString newName;
+    uint64_t size = 0;
     int64_t created = 0, modified = 0, accessed = 0;
     int newNameLength = 0;
     uint32_t attributes = 0;
     uint32_t newAttributes = 0;
-    uint32_t status = 0;
+    uint32_t typeNumber = 0;  // the type text's number in RowTypeNames
+    uint8_t status = 0;  // ItemStatusBits
     bool isFolder = false;
     bool invalid = false;
     bool subPath = false;
@@ -91,6 +103,8 @@ struct ListItemData {
     ListItemData& operator=(const ListItemData&) = delete;
 
     bool IsChanged() const;
+    const QString& Type() const { return RowTypeNames::Text(typeNumber); }
+    void SetType(const QString& text) { typeNumber = RowTypeNames::Number(text); }
     const ListFolder& Folder() const;
     const CShellPidl& FolderPidl() const { return Folder().pidl; }
     const QString& FolderName() const { return Folder().name; }
@@ -123,3 +137,5 @@ struct ListItemData {
     void SetName(const QString& text, const QByteArray& bytes = {});
     QByteArray NameBytes() const;
 };
+// A row's record and its name fill heap blocks of 144 and 64 bytes; a larger record takes the next size up.
+static_assert(sizeof(ListItemData) <= 136);

@@ -136,7 +136,7 @@ const QString& ListSortKeys::KeyText(const ListItemData& record) const
     if (m_settings.column == ColSubfolder)
         return record.Subfolder();
     if (m_settings.column == ColType)
-        return record.type;
+        return record.Type();
     return record.name;
 }
 

@@ -41,7 +41,7 @@ QString CShellListModel::GetItemNewName(int row) const
 QString CShellListModel::GetItemType(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->type : QString();
+    return record ? record->Type() : QString();
 }
 
 QString CShellListModel::GetItemFolderName(int row) const
@@ -325,7 +325,14 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     if (!record)
         return;
     // A new name equal to the name shares its text: a preview of a million unchanged rows adds no copies.
-    record->newName = text.isEmpty() || text == record->name ? record->name : text;
+    // Another is kept in a block of its own size: a name built by appends carries spare room, which would
+    // cost each of a million rows a larger block.
+    if (text.isEmpty() || text == record->name)
+        record->newName = record->name;
+    else if (text.capacity() > text.size())
+        record->newName = QString(text.constData(), text.size());
+    else
+        record->newName = text;
     record->newNameLength = int(record->newName.size());
     record->nameChanged = record->newName != record->name;
     const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};

@@ -73,7 +73,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColSubfolder:
         return record.Subfolder();
     case ColType:
-        return record.type;
+        return record.Type();
     case ColSize:
         return record.isFolder || record.factsUnknown ? QString() : FormatItemSizeText(record.size, m_sizeMode);
     case ColCreated:

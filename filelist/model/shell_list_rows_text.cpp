@@ -65,7 +65,7 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
         break;
     }
     // Added piece by piece to the one text: a hundred thousand rows make no texts of their own.
-    for (const QString* field : {&record.name, &record.FolderName(), &fullPath, &record.type}) {
+    for (const QString* field : {&record.name, &record.FolderName(), &fullPath, &record.Type()}) {
         out += *field;
         out += u'\t';
     }

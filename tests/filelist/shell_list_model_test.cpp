@@ -77,6 +77,26 @@ TEST_F(ShellListModelTest, SettersOnRowsWithoutRecordWarnAndChangeNothing)
     EXPECT_TRUE(list.IsItemNameInvalid(9, subPath));
 }
 
+// A million rows keep their new names: an unchanged one shares the name's text, a changed one built by appends
+// is kept without their spare room, and neither changes what the row shows.
+TEST_F(ShellListModelTest, NewNamesKeepNoSpareRoom)
+{
+    QString built;
+    built.reserve(64);
+    built += QStringLiteral("g");
+    built += list.GetItemName(0);
+    list.SetItemNewName(0, built);
+    EXPECT_EQ(list.GetItemNewName(0), "gphoto.jpg");
+    EXPECT_EQ(list.GetItemNewName(0).capacity(), list.GetItemNewName(0).size());
+    EXPECT_EQ(list.GetCellText(0, ColNewLength), "10");
+
+    QString same = list.GetItemName(0);
+    same.reserve(64);
+    list.SetItemNewName(0, same);
+    EXPECT_EQ(list.GetItemNewName(0).constData(), list.GetItemName(0).constData());
+    EXPECT_FALSE(list.IsItemNameChanged(0));
+}
+
 TEST_F(ShellListModelTest, NewNameChangeValidityAndCells)
 {
     list.SetItemNewName(0, "Photo.jpg");

@@ -284,11 +284,10 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
     auto record = std::make_unique<ListItemData>();
     if (!scan.rowFolder)
-        scan.rowFolder = std::make_shared<const ListFolder>(
-            ListFolder {scan.folder, scan.folderName, scan.folderPath, scan.subfolder});
+        scan.rowFolder = ListFolderRef(new ListFolder(scan.folder, scan.folderName, scan.folderPath, scan.subfolder));
     record->folder = scan.rowFolder;
     record->SetName(name, nameBytes);
-    record->type = probe.isFolder ? m_typeNames.FolderTypeName() : m_typeNames.TypeName(name);
+    record->SetType(probe.isFolder ? m_typeNames.FolderTypeName() : m_typeNames.TypeName(name));
     record->size = probe.size;
     record->created = probe.created;
     record->modified = probe.modified;

@@ -42,7 +42,7 @@ struct FOLDERSCAN {
     QString folderName;
     QString folderPath;
     QString subfolder;
-    std::shared_ptr<const ListFolder> rowFolder;  // what the level's rows share, made for the first
+    ListFolderRef rowFolder;  // what the level's rows share, made for the first
     LISTFILTER* filter = nullptr;
     int folderFd = -1;  // the open folder; names are looked up relative to it
     dev_t device = 0;
