@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <atomic>
 #include <condition_variable>
@@ -358,6 +359,63 @@ TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
+}
+
+// A share that answered while the dialog listed its folder and stopped since: a double click on it is
+// answered within a second, the dialog stays where it is and names the share as not answering, and
+// Cancel closes it within a second.
+TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    qint64 openTook = -1;
+    QString entered;
+    QString note;
+    QElapsedTimer cancelled;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QModelIndex share;
+        const bool listed = WaitUntil(
+            [&] {
+                const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+                share =
+                    view->model()->match(first, Qt::DisplayRole, QStringLiteral("share"), 1, Qt::MatchExactly).value(0);
+                return share.isValid();
+            },
+            20'000);
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        SetServerStopped(true);
+        // The kernel answers from what it keeps of the share for a while; the share is silent once a
+        // question of its own goes unanswered.
+        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(share).center());
+        openTook = clock.elapsed();
+        entered = dialog->directory().absolutePath();
+        note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+        cancelled.start();
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    drive.start(20);
+    PathEdit()->setText(m_mountParent.path());
+    QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
+    drive.stop();
+    ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+    EXPECT_LT(openTook, 1'000) << "opening the share took that long";
+    EXPECT_EQ(entered, m_mountParent.path());
+    EXPECT_EQ(note, m_mount + kSilentNote);
+    EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
