@@ -7,11 +7,13 @@
 #include "main_window_icons.h"
 
 #include "app/core/dpi_scale.h"
+#include "filelist/guarded_file_dialog.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/dialogs/about_dlg.h"
 #include "mainwnd/dialogs/help_topics.h"
+#include "platform/dialog_path.h"
 #include "ui/colour_ref.h"
 #include "ui/edit_browse.h"
 #include "ui/gradient_static.h"
@@ -79,8 +81,7 @@ public:
 protected:
     QString ChooseFolder(const QString& startFolder) override
     {
-        const std::optional<QString> start = DialogStartFolder(startFolder);
-        return start ? CQMKMainDlgEditBrowse::ChooseFolder(*start) : QString();
+        return NameTextOfDialogPath(GuardedFileDialog::GetExistingDirectory(this, QString(), startFolder));
     }
 };
 

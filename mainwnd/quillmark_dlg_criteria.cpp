@@ -6,13 +6,12 @@
 
 #include "engine/preview/recompute_request.h"
 #include "engine/text/text_conversion.h"
-#include "filelist/tree/shell_tree_ctrl.h"
+#include "filelist/guarded_file_dialog.h"
 #include "platform/dialog_path.h"
 #include "ui/extended_message_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 
 namespace {
@@ -206,11 +205,8 @@ void CQuillmarkDlg::OnAutoDateTypeChosen(int index)
 
 void CQuillmarkDlg::OnBrowseNewLocation()
 {
-    const std::optional<QString> start = DialogStartFolder(m_panels->Edit(kEditNewLocation)->text());
-    if (!start)
-        return;
-    const QString folder =
-        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择重命名的文件新位置"), *start));
+    const QString folder = NameTextOfDialogPath(GuardedFileDialog::GetExistingDirectory(
+        this, QStringLiteral("选择重命名的文件新位置"), m_panels->Edit(kEditNewLocation)->text()));
     if (folder.isEmpty())
         return;
     m_panels->Edit(kEditNewLocation)->setText(folder);

@@ -8,6 +8,7 @@
 #include "app/pairs/rename_pairs_import.h"
 #include "app/pairs/rename_pairs_window.h"
 #include "engine/text/path_parts.h"
+#include "filelist/guarded_file_dialog.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "platform/dialog_path.h"
 #include "platform/file_read.h"
@@ -16,7 +17,6 @@
 #include "ui/extended_message_box.h"
 #include "ui/xhtml_static_qmk.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 
@@ -42,8 +42,8 @@ public:
 
     std::optional<QString> ChooseRenamePairsFile(const QString& initialFile) override
     {
-        const QString path = NameTextOfDialogPath(
-            QFileDialog::getOpenFileName(&m_window, QString(), initialFile, QtFileFilter(RenamePairsFileFilter())));
+        const QString path = NameTextOfDialogPath(GuardedFileDialog::GetOpenFileName(
+            &m_window, QString(), initialFile, QtFileFilter(RenamePairsFileFilter())));
         return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
     }
     void SetStatusText(const QString& text) override { m_window.SetStatusMessage(text); }
@@ -68,15 +68,13 @@ QString CQuillmarkDlg::ChooseFavouriteFile(bool save)
 {
     const QString initial = m_preferences.favouritePath.isEmpty() ? GetUserDataFolder() + QStringLiteral("file.qmk")
                                                                   : m_preferences.favouritePath;
-    QFileDialog dialog(this);
+    GuardedFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("FavouritesFileDialog"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(kFavouritesExtension);
     dialog.setNameFilter(QStringLiteral("Quillmark Favourites (*.%1)").arg(kFavouritesExtension));
-    dialog.setDirectory(QFileInfo(initial).absolutePath());
-    dialog.selectFile(QFileInfo(initial).fileName());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!dialog.StartAt(initial) || dialog.exec() != QDialog::Accepted)
         return QString();
     return NameTextOfDialogPath(dialog.selectedFiles().value(0));
 }

@@ -8,6 +8,7 @@
 #include "engine/preview/recompute_request.h"
 #include "engine/rename/rename_run.h"
 #include "engine/tag_expansion.h"
+#include "filelist/guarded_file_dialog.h"
 #include "filelist/shell_list_ctrl.h"
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -343,7 +343,7 @@ bool CQuillmarkDlg::RunPreviewDialog(int rowCount, PreviewCellCallbackFn callbac
 
 QString CQuillmarkDlg::AskUndoBatchPath()
 {
-    QFileDialog dialog(this);
+    GuardedFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("undoBatchDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -39,12 +39,13 @@ struct VolumeAnswer {
     bool ready;
 };
 
+const QString kSilentNote = QStringLiteral(" (无响应)");
+
 namespace {
 
 // A volume that has not answered by then is marked, and the mark goes once it answers.
 constexpr qint64 kVolumeAnswerMs = 2000;
 constexpr qint64 kMarkedSilent = std::numeric_limits<qint64>::max();
-const QString kSilentNote = QStringLiteral(" (无响应)");
 
 void Detach(TreeFillChannel& channel)
 {

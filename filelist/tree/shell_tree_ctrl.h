@@ -27,6 +27,8 @@ std::optional<PathFacts> ReadPathFacts(const QString& path, int limitMs = -1);
 // folder on the window's thread. `path` when it is a folder, empty when it is none; nullopt when
 // Escape gave up the wait, and then no dialog should open.
 std::optional<QString> DialogStartFolder(const QString& path);
+// What follows the name of a volume or path that does not answer.
+extern const QString kSilentNote;
 // How long start-up waits for a folder before it starts without it.
 inline constexpr int kStartFolderAnswerMs = 500;
 

@@ -1,6 +1,7 @@
 #include "javascript_dialog.h"
 
 #include "engine/text/path_parts.h"
+#include "filelist/guarded_file_dialog.h"
 #include "platform/dialog_path.h"
 #include "platform/profile_store.h"
 #include "script/script_batch.h"
@@ -12,7 +13,6 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -92,7 +92,8 @@ CJavaScriptDialog::CJavaScriptDialog(QWidget* parent)
     m_testName = NamedControl(new QLineEdit(this), 1261);
     QAction* browse = m_testName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     connect(browse, &QAction::triggered, this, [this] {
-        const QString file = NameTextOfDialogPath(QFileDialog::getOpenFileName(this, QString(), m_testName->text()));
+        const QString file =
+            NameTextOfDialogPath(GuardedFileDialog::GetOpenFileName(this, QString(), m_testName->text()));
         if (!file.isEmpty())
             m_testName->setText(file);
     });

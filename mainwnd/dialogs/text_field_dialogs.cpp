@@ -3,12 +3,12 @@
 #include "dialog_help_texts.h"
 
 #include "app/core/dpi_scale.h"
+#include "filelist/guarded_file_dialog.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/dialog_path.h"
 #include "ui/extended_message_box.h"
 #include "ui/help_text_popup.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,11 +130,8 @@ void CJumpToPath::keyPressEvent(QKeyEvent* event)
 
 void CJumpToPath::browse()
 {
-    const std::optional<QString> start = DialogStartFolder(m_edit->text());
-    if (!start)
-        return;
     const QString folder =
-        NameTextOfDialogPath(QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径"), *start));
+        NameTextOfDialogPath(GuardedFileDialog::GetExistingDirectory(this, QStringLiteral("选择路径"), m_edit->text()));
     if (!folder.isEmpty())
         m_edit->setText(folder);
 }

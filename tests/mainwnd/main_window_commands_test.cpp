@@ -18,7 +18,6 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,10 +130,10 @@ TEST_F(MainWindowCommandsTest, DialogCommandsOpenTheirWindow)
     };
     const auto importPairs = [this] { ImportPairs(); };
     const Case cases[] = {
-        {kCommandFavouriteOpen, "Ctrl+O", "QFileDialog", {}},
-        {kCommandFavouriteSaveAs, "", "QFileDialog", {}},
-        {kCommandFavouriteSave, "Ctrl+S", "QFileDialog", {}},  // no favourites file yet: Save As
-        {kCommandImportRenamePairs, "", "QFileDialog", {}},
+        {kCommandFavouriteOpen, "Ctrl+O", "GuardedFileDialog", {}},
+        {kCommandFavouriteSaveAs, "", "GuardedFileDialog", {}},
+        {kCommandFavouriteSave, "Ctrl+S", "GuardedFileDialog", {}},  // no favourites file yet: Save As
+        {kCommandImportRenamePairs, "", "GuardedFileDialog", {}},
         {kCommandViewRenamePairs, "", "CRenamePairsDlg", importPairs},
         {kCommandClearRenamePairs, "", "QMessageBox", importPairs},
         {kCommandZoomField, "F8", "CZoom", focusPrefix},

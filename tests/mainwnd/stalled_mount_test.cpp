@@ -2,6 +2,7 @@
 
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
+#include "filelist/guarded_file_dialog.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -11,6 +12,7 @@
 #include "platform/app_paths.h"
 #include "ui/edit_browse.h"
 
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -19,9 +21,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <atomic>
 #include <condition_variable>
@@ -283,6 +287,134 @@ TEST_F(StalledMountTest, BrowsingFromAFolderOfTheMountShowsTheWaitAndEscapeOpens
     EXPECT_TRUE(sawWait);
     EXPECT_EQ(opened, QStringList());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// The file dialogs, opened as the window opens them, one in the mount's folder and one elsewhere: the
+// mount's folder name is typed into the name box key by key. Each key is answered within a second, the
+// mount is named as not answering, OK leaves the dialog where it is, and Cancel closes it without
+// waiting for the dialog's folder reader, which the mount holds.
+TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
+{
+    CreateWindow();
+    const QString mountParent = m_mountParent.path();
+    struct Opening {
+        const char* label;
+        std::function<void()> open;
+        QString typedBefore;
+    };
+    const std::vector<Opening> openings {
+        {"path box, in the mount's folder",
+         [&] {
+             PathEdit()->setText(mountParent);
+             QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
+         },
+         QString()},
+        {"favourites, elsewhere", [&] { m_window->OnFavouriteOpen(); }, mountParent + u'/'},
+    };
+    const QString keys = QStringLiteral("share/inner");
+    for (const Opening& opening : openings) {
+        SCOPED_TRACE(opening.label);
+        qint64 slowest = -1;
+        qint64 okTook = -1;
+        QString note;
+        QString nameText;
+        bool leftOpen = false;
+        QElapsedTimer cancelled;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            drive.stop();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(opening.typedBefore);
+            for (const QChar key : keys) {
+                QElapsedTimer clock;
+                clock.start();
+                QTest::keyClick(name, key.toLatin1());
+                slowest = std::max(slowest, clock.elapsed());
+            }
+            nameText = name->text();
+            note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(name, Qt::Key_Return);
+            okTook = clock.elapsed();
+            leftOpen = dialog->isVisible();
+            cancelled.start();
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        drive.start(20);
+        opening.open();
+        drive.stop();
+        ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+        EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+        EXPECT_GE(slowest, 0);
+        EXPECT_LT(slowest, 1'000) << "a key in the name box took that long";
+        EXPECT_EQ(nameText, opening.typedBefore + keys);
+        EXPECT_EQ(note, m_mount + kSilentNote);
+        EXPECT_LT(okTook, 1'000);
+        EXPECT_TRUE(leftOpen) << "OK took a path that does not answer";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// A share that answered while the dialog listed its folder and stopped since: a double click on it is
+// answered within a second, the dialog stays where it is and names the share as not answering, and
+// Cancel closes it within a second.
+TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    qint64 openTook = -1;
+    QString entered;
+    QString note;
+    QElapsedTimer cancelled;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QModelIndex share;
+        const bool listed = WaitUntil(
+            [&] {
+                const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+                share =
+                    view->model()->match(first, Qt::DisplayRole, QStringLiteral("share"), 1, Qt::MatchExactly).value(0);
+                return share.isValid();
+            },
+            20'000);
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        SetServerStopped(true);
+        // The kernel answers from what it keeps of the share for a while; the share is silent once a
+        // question of its own goes unanswered.
+        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(share).center());
+        openTook = clock.elapsed();
+        entered = dialog->directory().absolutePath();
+        note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+        cancelled.start();
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    drive.start(20);
+    PathEdit()->setText(m_mountParent.path());
+    QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
+    drive.stop();
+    ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+    EXPECT_LT(openTook, 1'000) << "opening the share took that long";
+    EXPECT_EQ(entered, m_mountParent.path());
+    EXPECT_EQ(note, m_mount + kSilentNote);
+    EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
