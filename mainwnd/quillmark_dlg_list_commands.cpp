@@ -460,6 +460,11 @@ void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
 {
     if (paths.isEmpty())
         return;
+    // A rename or undo holds the rows: the drop waits for its end, behind those dropped before it.
+    if (m_renameRun->IsBusy()) {
+        m_dropsAfterRun.emplace_back(paths, controlHeld);
+        return;
+    }
     // Also collects the worker of the last listing, which the drop's worker takes over from.
     m_listing->CancelFill();
     m_listingBusy = false;
@@ -477,11 +482,21 @@ void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
                                 });
 }
 
+void CQuillmarkDlg::StartDropsAfterRun()
+{
+    if (m_dropsAfterRun.empty() || m_renameRun->IsBusy() || IsListingInProgress())
+        return;
+    const auto [paths, controlHeld] = m_dropsAfterRun.front();
+    m_dropsAfterRun.erase(m_dropsAfterRun.begin());
+    OnFileDropped(paths, controlHeld);
+}
+
 void CQuillmarkDlg::OnDropListed()
 {
     QEvent reset(kResetStatusEvent);
     QCoreApplication::sendEvent(this, &reset);
     PostRecomputeNames();
+    StartDropsAfterRun();
 }
 
 // Columns.
