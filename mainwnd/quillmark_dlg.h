@@ -237,6 +237,9 @@ public:
     void OnViewRenamePairs();
     void OnListSelectionChanged();
     void OnFileDropped(const QStringList& paths, bool controlHeld);
+    // The first of the drops kept during a run, once no run holds the rows and no listing runs; the next
+    // follows its end.
+    void StartDropsAfterRun();
     // Moves the dragged row before the row at `targetRow` (-1: to the end).
     void FinishDragMove(int sourceRow, int targetRow);
     void OnChooseColumns();
@@ -432,6 +435,8 @@ private:
     bool m_listingOwnsStatus = false;
     bool m_closeRequested = false;
     bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran
+    // Drops that came while a rename or undo ran, in their order: their paths and whether Control was held.
+    std::vector<std::pair<QStringList, bool>> m_dropsAfterRun;
     bool m_waitCursorShown = false;
     QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;

@@ -219,6 +219,7 @@ void CQuillmarkDlg::AfterRenameRun()
     if (m_closeRequested) {
         m_closeRequested = false;
         m_relistAfterRun = false;
+        m_dropsAfterRun.clear();
         OnCancel();
         return;
     }
@@ -228,6 +229,8 @@ void CQuillmarkDlg::AfterRenameRun()
         // The run's closing message stays over the listing it asked for.
         m_listingOwnsStatus = false;
     }
+    // Dropped meanwhile: now, or after the listing just asked for, which would replace their rows.
+    StartDropsAfterRun();
 }
 
 void CQuillmarkDlg::WriteUndoBatch()

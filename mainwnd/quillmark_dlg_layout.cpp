@@ -84,6 +84,8 @@ void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
         if (m_listing->IsFilling()) {
             m_listing->CancelFill();
             SetStatusMessage(QStringLiteral("Scan aborted - list may be incomplete"));
+            // A drop that waited for the stopped listing goes on: it was asked for on its own.
+            StartDropsAfterRun();
         }
         event->accept();
         return;

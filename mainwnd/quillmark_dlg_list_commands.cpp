@@ -9,6 +9,7 @@
 #include "app/core/desktop_services.h"
 #include "engine/rename/rename_run.h"
 #include "engine/text/path_parts.h"
+#include "filelist/cancellable_wait.h"
 #include "filelist/contextmenu/shell_context_menu.h"
 #include "filelist/list_row_commands.h"
 #include "filelist/shell_list_ctrl.h"
@@ -25,6 +26,9 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -339,6 +343,42 @@ void CQuillmarkDlg::OnListDoubleClick(int row)
     m_tree->SelectItem(m_tree->ExpandToPath(path));
 }
 
+namespace {
+
+// The longest the menu waits to learn which selected items are gone from the disk.
+constexpr int kGoneItemsCheckMs = 250;
+
+// The selected rows whose items are still there; when the disk does not tell at once (a share that stopped
+// answering), every selected row, as the list knows it.
+std::vector<CShellContextMenu::ListedObject> ExistingObjects(const CShellListModel& model)
+{
+    std::vector<CShellContextMenu::ListedObject> objects;
+    std::vector<std::string> natives;
+    for (const int row : model.GetSelectedRows()) {
+        objects.push_back({model.GetItemFullPath(row), model.IsItemFolder(row)});
+        natives.push_back(NameBytes(objects.back().path).toStdString());
+    }
+    const std::optional<std::vector<char>> there = WaitAtMost<std::vector<char>>(
+        [natives = std::move(natives)] {
+            std::vector<char> found(natives.size(), 0);
+            struct stat info { };
+            for (size_t i = 0; i < natives.size(); ++i)
+                found[i] = ::lstat(natives[i].c_str(), &info) == 0 ? 1 : 0;
+            return found;
+        },
+        kGoneItemsCheckMs);
+    if (!there)
+        return objects;
+    std::vector<CShellContextMenu::ListedObject> existing;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if ((*there)[i])
+            existing.push_back(std::move(objects[i]));
+    }
+    return existing;
+}
+
+}  // namespace
+
 void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
 {
     const CShellListModel& model = m_list->Model();
@@ -348,20 +388,14 @@ void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
     copyMenu.setObjectName(QStringLiteral("FILELIST"));
     AddCopyItems(copyMenu);
 
-    QStringList paths;
-    for (int row : model.GetSelectedRows()) {
-        const QString path = model.GetItemFullPath(row);
-        struct stat info { };
-        if (::lstat(NameBytes(path).constData(), &info) == 0)
-            paths.push_back(path);
-    }
+    const std::vector<CShellContextMenu::ListedObject> objects = ExistingObjects(model);
     int command = 0;
-    if (paths.isEmpty()) {
+    if (objects.empty()) {
         if (const QAction* chosen = copyMenu.exec(globalPos))
             command = chosen->data().toInt();
     } else {
         CShellContextMenu shellMenu;
-        shellMenu.SetObjects(paths);
+        shellMenu.SetListedObjects(objects);
         shellMenu.SetRemoveText(kRemoveFromShellMenu);
         QMenu* popup = shellMenu.GetMenu();
         popup->addMenu(&copyMenu);
@@ -433,6 +467,11 @@ void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
 {
     if (paths.isEmpty())
         return;
+    // A rename or undo holds the rows: the drop waits for its end, behind those dropped before it.
+    if (m_renameRun->IsBusy()) {
+        m_dropsAfterRun.emplace_back(paths, controlHeld);
+        return;
+    }
     // Also collects the worker of the last listing, which the drop's worker takes over from.
     m_listing->CancelFill();
     m_listingBusy = false;
@@ -450,11 +489,21 @@ void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
                                 });
 }
 
+void CQuillmarkDlg::StartDropsAfterRun()
+{
+    if (m_dropsAfterRun.empty() || m_renameRun->IsBusy() || IsListingInProgress())
+        return;
+    const auto [paths, controlHeld] = m_dropsAfterRun.front();
+    m_dropsAfterRun.erase(m_dropsAfterRun.begin());
+    OnFileDropped(paths, controlHeld);
+}
+
 void CQuillmarkDlg::OnDropListed()
 {
     QEvent reset(kResetStatusEvent);
     QCoreApplication::sendEvent(this, &reset);
     PostRecomputeNames();
+    StartDropsAfterRun();
 }
 
 // Columns.

@@ -92,6 +92,7 @@ void CQuillmarkDlg::OnScanFinished()
     if (m_preferences.autoSelectEntries && rows.GetSelectedCount() != rows.GetRowCount())
         rows.SelectAllRows(true);
     ::PostRecomputeNames(this);
+    StartDropsAfterRun();
 }
 
 void CQuillmarkDlg::ShowListingStatus(const QString& text)

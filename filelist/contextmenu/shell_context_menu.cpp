@@ -29,13 +29,25 @@ QAction* AddCommand(QMenu& menu, const QString& text, int command)
 }
 
 // By name only: a type is never worth opening a file (it may be a FIFO).
-QString MimeTypeOf(const QString& path)
+QString MimeTypeOf(const QString& path, bool isFolder)
 {
     static const QMimeDatabase types;
-    struct stat info { };
-    if (::stat(NameBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (isFolder)
         return QStringLiteral("inode/directory");
     return types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name();
+}
+
+bool IsFolderOnDisk(const QString& path)
+{
+    struct stat info { };
+    return ::stat(NameBytes(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+CShellPidl ParentOf(const CShellPidl& absolute)
+{
+    CShellPidl parent;
+    parent.SetParent(absolute.Get());
+    return parent;
 }
 
 }  // namespace
@@ -51,25 +63,43 @@ void CShellContextMenu::SetObjects(const QString& path)
 
 void CShellContextMenu::SetObjects(const QStringList& paths)
 {
-    m_parent = ShellFolderRef();
-    m_items.clear();
-    m_mimeType.clear();
+    ClearObjects();
     for (const QString& path : paths) {
         const CShellPidl absolute = PathToPidl(path);
         if (absolute.IsNull())
             continue;
         if (!m_parent.IsValid()) {
-            CShellPidl parent;
-            parent.SetParent(absolute.Get());
-            m_parent = ShellFolderRef::FromAbsolute(parent.Get());
+            m_parent = ShellFolderRef::FromAbsolute(ParentOf(absolute).Get());
             if (!m_parent.IsValid())
                 continue;
-            m_mimeType = MimeTypeOf(path);
+            m_mimeType = MimeTypeOf(path, IsFolderOnDisk(path));
         }
         // Whole paths: with subfolders listed the selected rows come from several folders, and a
         // name joined to the first one's folder would be another item, or none.
         m_items.push_back(absolute);
     }
+}
+
+void CShellContextMenu::SetListedObjects(const std::vector<ListedObject>& objects)
+{
+    ClearObjects();
+    for (const ListedObject& object : objects) {
+        const CShellPidl absolute = ComposePathPidl(NameBytes(object.path));
+        if (absolute.IsNull())
+            continue;
+        if (!m_parent.IsValid()) {
+            m_parent = ShellFolderRef::FromListed(ParentOf(absolute));
+            m_mimeType = MimeTypeOf(object.path, object.isFolder);
+        }
+        m_items.push_back(absolute);
+    }
+}
+
+void CShellContextMenu::ClearObjects()
+{
+    m_parent = ShellFolderRef();
+    m_items.clear();
+    m_mimeType.clear();
 }
 
 void CShellContextMenu::SetRemoveText(const QString& text)

@@ -31,6 +31,13 @@ public:
     // Each path is kept whole; the parent folder is the first path's. A path that does not exist is skipped.
     void SetObjects(const QStringList& paths);
     void SetObjects(const QString& path);
+    // Rows of the file list as the list knows them: no file system is asked, so a share that stopped
+    // answering after its rows were listed does not hold the menu. Each path is kept whole.
+    struct ListedObject {
+        QString path;
+        bool isFolder = false;
+    };
+    void SetListedObjects(const std::vector<ListedObject>& objects);
     // The text of one desktop item to leave out, compared exactly.
     void SetRemoveText(const QString& text);
     // The popup, for the caller's own items; a submenu added with addMenu stays the caller's.
@@ -51,6 +58,7 @@ protected:
     virtual QAction* TrackPopupMenu(QMenu& menu, const QPoint& at);
 
 private:
+    void ClearObjects();
     std::vector<QAction*> AddShellItems(QMenu& menu);
     void RemoveItemByText(QMenu& menu);
     void RunShellCommand(int command);

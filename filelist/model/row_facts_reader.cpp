@@ -4,6 +4,14 @@
 #include "metadata/properties/property_date_text.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kReaderNice = 19;
+
+}  // namespace
 
 ItemDateAnswer ReadItemDate(IItemDateSource& source, const ListItemData& record)
 {
@@ -40,7 +48,12 @@ void RowFactsReader::Run(std::function<void()> job)
 {
     if (m_thread.joinable())
         m_thread.join();
-    m_thread = std::thread(std::move(job));
+    m_thread = std::thread([job = std::move(job)] {
+        // The window's thread goes first: within this program's share of the processors a read that a sort
+        // waits for would otherwise take turns with it, and the helpers it starts inherit the same place.
+        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kReaderNice);
+        job();
+    });
 }
 
 void RowFactsReader::Start(std::vector<ListItemData> items, Done done)

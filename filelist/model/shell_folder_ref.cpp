@@ -24,6 +24,13 @@ ShellFolderRef ShellFolderRef::FromAbsolute(const ItemIdList* list)
     return folder;
 }
 
+ShellFolderRef ShellFolderRef::FromListed(const CShellPidl& folder)
+{
+    ShellFolderRef ref;
+    ref.m_pidl = folder;
+    return ref;
+}
+
 ShellFolderRef ShellFolderRef::FromRelative(const ShellFolderRef& parent, const ItemIdList* relative)
 {
     if (!parent.IsValid() || !relative)

@@ -10,6 +10,8 @@ public:
 
     static ShellFolderRef FromAbsolute(const ItemIdList* list);
     static ShellFolderRef FromRelative(const ShellFolderRef& parent, const ItemIdList* relative);
+    // The folder a listing read rows from, taken as it was then: asks the file system nothing.
+    static ShellFolderRef FromListed(const CShellPidl& folder);
 
     bool IsValid() const { return !m_pidl.IsNull(); }
     const CShellPidl& GetPidl() const { return m_pidl; }

@@ -249,10 +249,14 @@ private:
     bool ReadFactsAside();
     struct FactsRead;
     static bool IsUnread(const ListItemData& record, bool dates);
+    // Whether a sort on the column reads the Item Dates aside (else only the facts, on their columns).
+    bool WantsDatesRead() const;
     // Whether the read's records are still the rows'; else it gives the read up and sorts again.
     bool KeepFactsRead(const FactsRead& read);
     void CopyUnreadRows(const std::shared_ptr<FactsRead>& read);
     void ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read);
+    // The sort the read waited for, in the next turn of the event loop.
+    void SortAfterRead(const FactsRead& read);
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <numeric>
 #include <random>
 
@@ -15,7 +16,7 @@ namespace {
 constexpr size_t kFewestRowsReadAside = 2'000;
 constexpr size_t kFewestRowsSortedAside = 2'000;
 // The longest a sort makes custom texts, copies rows or applies answers before the window's own events are served.
-constexpr qint64 kLongestSliceMs = 10;
+constexpr qint64 kLongestSliceMs = 5;
 
 std::vector<int> ShuffledOrder(size_t count)
 {
@@ -199,12 +200,16 @@ void CShellListModel::FinishSortAside(const SortAsideStart& start, const std::ve
         ApplyRowOrder(order);
 }
 
-// Rows whose facts or Item Dates a read aside asks for: their records (valid while no row is removed), copies for
-// the reader, then its answers. Copies and answers are made and applied in turns of the event loop.
+// A read aside of the facts or Item Dates that rows lack. The rows are looked over in turns of the event loop,
+// never in one pass: the records are spread over the heap, and 100,000 of them cost the window a stall to walk.
+// The records (valid while no row is removed) and copies of those unread go to the reader; its answers are
+// applied in turns too.
 struct CShellListModel::FactsRead {
     bool dates = false;
     int removals = 0;
-    std::vector<ListItemData*> records;
+    std::vector<ListItemData*> rows;  // every row when the read started
+    size_t looked = 0;
+    std::vector<ListItemData*> records;  // those of them unread
     std::vector<ListItemData> items;
     std::vector<ItemProbe> probes;
     std::vector<ItemDateAnswer> answers;
@@ -216,24 +221,30 @@ bool CShellListModel::IsUnread(const ListItemData& record, bool dates)
     return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
 }
 
+bool CShellListModel::WantsDatesRead() const
+{
+    return m_sortColumn == ColItemDate && m_extractFileProperties && m_itemDateSource;
+}
+
 bool CShellListModel::ReadFactsAside()
 {
-    const bool dates = m_sortColumn == ColItemDate && m_extractFileProperties && m_itemDateSource;
+    const bool dates = WantsDatesRead();
     if (!IsFactsColumn(m_sortColumn) && !dates)
         return false;
     if (m_readingFacts)
         return true;
+    if (m_rows.size() < kFewestRowsReadAside)
+        return false;
     auto read = std::make_shared<FactsRead>();
     read->dates = dates;
     read->removals = m_removalCount;
-    for (const RowPointer& record : m_rows) {
-        if (IsUnread(*record, dates))
-            read->records.push_back(record.get());
-    }
-    if (read->records.size() < kFewestRowsReadAside)
-        return false;
+    read->rows.reserve(m_rows.size());
+    std::transform(m_rows.begin(), m_rows.end(), std::back_inserter(read->rows),
+                   [](const RowPointer& row) { return row.get(); });
+    // Room for every row at once: a growing vector of copies would move them all in one turn.
+    read->records.reserve(m_rows.size());
+    read->items.reserve(m_rows.size());
     m_readingFacts = true;
-    read->items.reserve(read->records.size());
     QMetaObject::invokeMethod(
         this, [this, read] { CopyUnreadRows(read); }, Qt::QueuedConnection);
     return true;
@@ -255,14 +266,24 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
         return;
     QElapsedTimer slice;
     slice.start();
-    while (read->items.size() < read->records.size()) {
-        // Copies share their texts with the rows; the reader's thread works out the paths.
-        read->items.emplace_back(*read->records[read->items.size()]);
-        if (read->items.size() % 256 == 0 && slice.elapsed() >= kLongestSliceMs) {
+    for (; read->looked < read->rows.size(); ++read->looked) {
+        ListItemData& record = *read->rows[read->looked];
+        if (IsUnread(record, read->dates)) {
+            read->records.push_back(&record);
+            // Copies share their texts with the rows; the reader's thread works out the paths.
+            read->items.emplace_back(record);
+        }
+        if (read->looked % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
+            ++read->looked;
             QMetaObject::invokeMethod(
                 this, [this, read] { CopyUnreadRows(read); }, Qt::QueuedConnection);
             return;
         }
+    }
+    if (read->records.size() < kFewestRowsReadAside) {
+        // Few enough for the sort to read them itself.
+        SortAfterRead(*read);
+        return;
     }
     std::vector<ListItemData> items = std::move(read->items);
     if (read->dates) {
@@ -303,6 +324,11 @@ void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
             else
                 record.SetFacts(read->probes[read->applied]);
         }
+        // Freed as they are used: 100,000 answers freed at the end would hold the window.
+        if (read->dates)
+            read->answers[read->applied] = {};
+        else
+            read->probes[read->applied] = {};
         if (read->applied % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
             ++read->applied;
             QMetaObject::invokeMethod(
@@ -310,8 +336,25 @@ void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
             return;
         }
     }
-    m_readingFacts = false;
-    SortItems();
+    SortAfterRead(*read);
+}
+
+void CShellListModel::SortAfterRead(const FactsRead& read)
+{
+    // Many rows that came meanwhile are read aside too; a sort on another column is asked for afresh.
+    const bool sameRead = (IsFactsColumn(m_sortColumn) || WantsDatesRead()) && WantsDatesRead() == read.dates
+                          && m_rows.size() < read.rows.size() + kFewestRowsReadAside;
+    // In a turn of its own, after the read's last one; the sort is still under way until then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, sameRead, request = m_sortRequest] {
+            m_readingFacts = false;
+            if (sameRead && request == m_sortRequest && !m_rowsFrozen)
+                SortAside(request, 0);
+            else
+                SortItems();  // over what changed meanwhile
+        },
+        Qt::QueuedConnection);
 }
 
 void CShellListModel::ApplyRowOrder(const std::vector<int>& order)

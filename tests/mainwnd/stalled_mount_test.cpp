@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -565,6 +566,45 @@ TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWi
     EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")});
     EXPECT_FALSE(m_window->IsListingBusy());
     EXPECT_TRUE(TakesKeys(QStringLiteral("ef")));
+}
+
+// A row listed from a share that stopped answering afterwards: a right click on it opens the list's menu at
+// once, the desktop's items included, from what the list knows of the row rather than from the share.
+TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
+{
+    SetServerStopped(false);
+    UseMountTable({{"/", "ext4", "/dev/root"}, {QFile::encodeName(m_mount), "fuse.sshfs", "server:/share"}});
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + m_mount);
+    m_window->show();
+    ASSERT_TRUE(
+        WaitUntil([&] { return PathEdit()->text() == m_mount && RowNames() == QStringList {"inner"}; }, 20'000));
+    WaitForListing();
+    SetServerStopped(true);
+
+    CShellListCtrl& list = m_window->ListCtrl();
+    const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
+    QStringList offered;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        for (const QAction* action : menu->actions())
+            offered << action->text();
+        menu->close();
+    });
+    watch.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+    watch.stop();
+    // A stat of the row on the window's thread would wait until the watchdog ends the server, a minute on;
+    // the one-second goal is measured outside the tests.
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
+    EXPECT_EQ(list.Model().GetSelectedRows(), std::vector<int> {0});
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the

@@ -14,13 +14,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -350,6 +354,47 @@ TEST_F(WindowLongRunTest, ListingRequestsDuringAWalkWaitForItsEnd)
         EXPECT_EQ(m_window->FolderTree().SelectedPath(), listed);
         EXPECT_EQ(RowNames(), NamesOnDisk(listed));
         CloseWindow();
+    }
+}
+
+// Files dropped on the list during a walk over 300 files, in two drops: none of their rows is lost, they are
+// listed once the walk lets the rows go, one drop after the other.
+TEST_F(WindowLongRunTest, RowsDroppedDuringARenameAreAddedAfterIt)
+{
+    PrefixThreeHundredFilesWithoutBoxes();
+    const QTemporaryDir other;
+    for (const char* name : {"d1.txt", "d2.txt", "d3.txt"}) {
+        QFile file(other.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CShellListCtrl& list = m_window->ListCtrl();
+    const auto drop = [&](const QStringList& names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& name : names)
+            urls << QUrl::fromLocalFile(other.filePath(name));
+        data.setUrls(urls);
+        const QPoint at = list.viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(list.viewport(), &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(list.viewport(), &dropped);
+    };
+    bool droppedDuringWalk = false;
+    QTimer::singleShot(0, m_window.get(), [&] {
+        droppedDuringWalk = m_window->Renamer().IsBusy();
+        drop({QStringLiteral("d1.txt"), QStringLiteral("d2.txt")});
+        drop({QStringLiteral("d3.txt")});
+    });
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(droppedDuringWalk);
+    ASSERT_TRUE(WaitUntil([this] { return !m_window->IsListingInProgress() && Rows().GetRowCount() == 303; }));
+    const QStringList names = RowNames();
+    EXPECT_EQ(names.filter(QStringLiteral("new-")).size(), 300);
+    for (const char* name : {"d1.txt", "d2.txt", "d3.txt"}) {
+        const int row = int(names.indexOf(QString::fromLatin1(name)));
+        ASSERT_GE(row, 0) << name;
+        EXPECT_TRUE(Rows().GetItemFullPath(row).startsWith(other.path())) << "listed where it lies";
     }
 }
 

@@ -69,6 +69,20 @@ TEST_F(ShellContextMenuTest, ItemsKeepTheirOwnFoldersWhateverTheFirstPathsFolder
     EXPECT_TRUE(m_menu.offered.isEmpty());
 }
 
+// Rows as the list knows them are taken without asking the disk: an item gone since its listing (or on a share
+// that no longer answers) stays, with its own folder as the parent.
+TEST_F(ShellContextMenuTest, ListedRowsAreTakenAsTheListKnowsThem)
+{
+    m_menu.SetListedObjects({{Path("gone/x.txt"), false}, {Path("folder/sub"), true}});
+    EXPECT_EQ(m_menu.GetItemCount(), 2);
+    EXPECT_EQ(m_menu.GetParentFolder().GetPath(), Path("gone"));
+    EXPECT_EQ(m_menu.GetPaths(), (QStringList {Path("gone/x.txt"), Path("folder/sub")}));
+
+    m_menu.SetListedObjects({});
+    EXPECT_EQ(m_menu.GetItemCount(), 0);
+    EXPECT_EQ(m_menu.ShowContextMenu(nullptr, 0, 0), 0);
+}
+
 TEST_F(ShellContextMenuTest, CallersItemComesBackDesktopItemsFollowIt)
 {
     m_menu.SetObjects(Path("folder/a.txt"));
