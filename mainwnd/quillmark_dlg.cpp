@@ -72,6 +72,9 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
 
 CQuillmarkDlg::~CQuillmarkDlg()
 {
+    // Focus moves and events go on while the members and children are destroyed: none may reach them.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    qApp->removeEventFilter(this);
     m_listing->CancelFill();
     m_listing->WaitForCancelledWorkers();
     SetScriptDataProvider(nullptr);

@@ -113,6 +113,19 @@ TEST_F(MainWindowTest, EnterAndEscapeNeverCloseTheWindow)
     EXPECT_TRUE(m_window->isVisible());
 }
 
+// A window ended without its Cancel (a test, a handed-over end) loses its focused field while its members go.
+TEST_F(MainWindowTest, AWindowDestroyedWithItsFocusInAFieldEndsCleanly)
+{
+    CreateWindow();
+    m_window->activateWindow();
+    QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
+    prefix->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == prefix; }));
+    m_window.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+}
+
 // Escape during a long listing (a real system folder with its subfolders) stops it and says so.
 TEST_F(MainWindowTest, EscapeStopsAListingAndSaysSo)
 {
