@@ -25,6 +25,7 @@
 #include "ui/gradient_static.h"
 #include "ui/system_colours.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
