@@ -128,25 +128,29 @@ QString GuardedFileDialog::GetOpenFileName(QWidget* parent, const QString& capti
 
 void GuardedFileDialog::accept()
 {
-    const QString path = TypedPath(NameEdit(*this)->text());
-    if (!path.isEmpty() && (!SilentPathOver(path).isEmpty() || !ReadPathFacts(path))) {
-        MarkSilent(path);
+    if (!TypedPathAnswers(NameEdit(*this)->text(), -1))
         return;
-    }
     QFileDialog::accept();
 }
 
 void GuardedFileDialog::OnNameEdited(const QString& text)
 {
-    const QString path = TypedPath(text);
-    if (!path.isEmpty()
-        && (!SilentPathOver(path).isEmpty() || !ReadPathFacts(path, cancellable_wait::kQuickAnswerMs))) {
-        MarkSilent(path);
+    if (!TypedPathAnswers(text, cancellable_wait::kQuickAnswerMs))
         return;
-    }
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_autoCompleteFileName", Q_ARG(QString, text));
     QMetaObject::invokeMethod(this, "_q_updateOkButton");
+}
+
+// Whether the path typed in the name box, if any, answers within `limitMs` (as ReadPathFacts takes it);
+// one that does not is named as such.
+bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)
+{
+    const QString path = TypedPath(text);
+    if (path.isEmpty() || (SilentPathOver(path).isEmpty() && ReadPathFacts(path, limitMs)))
+        return true;
+    MarkSilent(path);
+    return false;
 }
 
 // The one path that the name box names; empty for none or for a list of quoted names.

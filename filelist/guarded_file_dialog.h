@@ -34,6 +34,7 @@ public:
 
 private:
     void OnNameEdited(const QString& text);
+    bool TypedPathAnswers(const QString& text, int limitMs);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
