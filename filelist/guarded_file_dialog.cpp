@@ -6,12 +6,27 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+
+// Qt's dialog has no public way to change its folder model.
+#include <QtGui/private/qfilesystemmodel_p.h>
+#include <QtWidgets/private/qfiledialog_p.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
+
+// How long the folder reader may go without reading anything of the folder shown before it counts as
+// held by a share that does not answer. It hands over what it read at least once a second.
+constexpr int kReaderSilentMs = 2'000;
 
 // Icons and type names from what the folder reader already knows of an entry: the provider runs on
 // the window's thread, and the default one reads a file's first bytes when its name says too little.
@@ -48,20 +63,36 @@ QLineEdit* NameEdit(const QFileDialog& dialog)
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
+bool IsAncestor(const QString& folder, const QString& path)
+{
+    return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
 }  // namespace
 
 GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
-    : QFileDialog(parent, caption), m_silentNote(new QLabel(this))
+    : QFileDialog(parent, caption), m_silentNote(new QLabel(this)), m_readerWatch(new QTimer(this))
 {
     setOption(DontUseNativeDialog);
     static KnownFactsIconProvider icons;
     setIconProvider(&icons);
-    if (auto* model = findChild<QFileSystemModel*>())
+    m_readerWatch->setSingleShot(true);
+    m_readerWatch->setInterval(kReaderSilentMs);
+    connect(m_readerWatch, &QTimer::timeout, this, &GuardedFileDialog::OnReaderSilent);
+    if (auto* model = findChild<QFileSystemModel*>()) {
         model->setOption(QFileSystemModel::DontWatchForChanges);
-    // The dialog's own handlers of the name box look the typed path up on the window's thread.
+        WatchReader(model);
+        // Asked of the reader before this dialog could watch it.
+        OnRootPathChanged(model->rootPath());
+    }
+    // The dialog's own handlers of the name box and the sidebar look the path up on the window's thread.
     QLineEdit* name = NameEdit(*this);
     disconnect(name, SIGNAL(textChanged(QString)), this, nullptr);
     connect(name, &QLineEdit::textChanged, this, &GuardedFileDialog::OnNameEdited);
+    if (auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"))) {
+        disconnect(sidebar, SIGNAL(goToUrl(QUrl)), this, nullptr);
+        connect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(OnPlaceChosen(QUrl)));
+    }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
     m_silentNote->hide();
@@ -69,9 +100,11 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         grid->addWidget(m_silentNote, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The models the dialog gave up stay its children until now: Qt's sidebar and look-in list keep the
+// first one for their lookups.
 GuardedFileDialog::~GuardedFileDialog()
 {
-    if (auto* model = findChild<QFileSystemModel*>())
+    for (QFileSystemModel* model : findChildren<QFileSystemModel*>(QString(), Qt::FindDirectChildrenOnly))
         ReleaseModel(model);
 }
 
@@ -142,12 +175,25 @@ void GuardedFileDialog::OnNameEdited(const QString& text)
     QMetaObject::invokeMethod(this, "_q_updateOkButton");
 }
 
-// Whether the path typed in the name box, if any, answers within `limitMs` (as ReadPathFacts takes it);
-// one that does not is named as such.
+void GuardedFileDialog::OnPlaceChosen(const QUrl& place)
+{
+    const QString path = place.toLocalFile();
+    if (!path.isEmpty() && !PathAnswers(QDir::cleanPath(path), cancellable_wait::kQuickAnswerMs))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_goToUrl", Q_ARG(QUrl, place));
+}
+
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)
 {
     const QString path = TypedPath(text);
-    if (path.isEmpty() || (SilentPathOver(path).isEmpty() && ReadPathFacts(path, limitMs)))
+    return path.isEmpty() || PathAnswers(path, limitMs);
+}
+
+// Whether `path` answers within `limitMs` (as ReadPathFacts takes it); one that does not is named as such.
+bool GuardedFileDialog::PathAnswers(const QString& path, int limitMs)
+{
+    if (SilentPathOver(path).isEmpty() && ReadPathFacts(path, limitMs))
         return true;
     MarkSilent(path);
     return false;
@@ -168,7 +214,7 @@ QString GuardedFileDialog::TypedPath(const QString& text) const
 QString GuardedFileDialog::SilentPathOver(const QString& path) const
 {
     for (const QString& silent : m_silentPaths) {
-        if (path == silent || path.startsWith(silent.endsWith(u'/') ? silent : silent + u'/'))
+        if (path == silent || IsAncestor(silent, path))
             return silent;
     }
     return QString();
@@ -183,4 +229,113 @@ void GuardedFileDialog::MarkSilent(const QString& path)
     }
     m_silentNote->setText(silent + kSilentNote);
     m_silentNote->show();
+}
+
+void GuardedFileDialog::WatchReader(QFileSystemModel* model)
+{
+    m_readFolders.clear();
+    connect(model, &QFileSystemModel::rootPathChanged, this, &GuardedFileDialog::OnRootPathChanged);
+    connect(model, &QFileSystemModel::directoryLoaded, this, &GuardedFileDialog::OnFolderLoaded);
+    // Rows arriving show a reader that still reads, however long a big folder takes.
+    const auto reading = [this] {
+        if (m_readerWatch->isActive())
+            m_readerWatch->start();
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this, reading);
+    connect(model, &QAbstractItemModel::dataChanged, this, reading);
+}
+
+void GuardedFileDialog::OnRootPathChanged(const QString& path)
+{
+    const QString folder = QDir::cleanPath(path);
+    // A folder read before is not read again; "My Computer" only lists "/"; a model not yet given a
+    // folder reads none.
+    if (!QDir::isAbsolutePath(folder) || m_readFolders.contains(folder)) {
+        m_awaitedFolder.clear();
+        m_readerWatch->stop();
+        return;
+    }
+    m_awaitedFolder = folder;
+    m_readerWatch->start();
+}
+
+void GuardedFileDialog::OnFolderLoaded(const QString& path)
+{
+    const QString folder = QDir::cleanPath(path);
+    m_readFolders.append(folder);
+    if (folder != m_awaitedFolder)
+        return;
+    m_awaitedFolder.clear();
+    m_readerWatch->stop();
+    m_shownFolders.removeAll(folder);
+    m_shownFolders.append(folder);
+}
+
+void GuardedFileDialog::OnReaderSilent()
+{
+    MarkSilent(m_awaitedFolder);
+    m_awaitedFolder.clear();
+    ReplaceModel();
+    setDirectory(FolderAfterSilence());
+}
+
+// Gives the views, the name box's completer and the dialog's own handlers a fresh model with the
+// settings of the held one, as the dialog sets a proxy model.
+void GuardedFileDialog::ReplaceModel()
+{
+    auto* d = static_cast<QFileDialogPrivate*>(d_ptr.data());
+    QFileSystemModel* held = d->model;
+    auto* fresh = new QFileSystemModel(this);
+    fresh->setObjectName(held->objectName());
+    fresh->setOptions(held->options());
+    fresh->setIconProvider(held->iconProvider());
+    fresh->setFilter(held->filter());
+    fresh->setNameFilterDisables(held->nameFilterDisables());
+    fresh->setNameFilters(held->nameFilters());
+    fresh->setReadOnly(held->isReadOnly());
+    static_cast<QFileSystemModelPrivate*>(QObjectPrivate::get(fresh))->disableRecursiveSort = true;
+
+    auto* list = findChild<QListView*>(QStringLiteral("listView"));
+    auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+    disconnect(held, nullptr, this, nullptr);
+    disconnect(list->selectionModel(), nullptr, this, nullptr);
+    connect(fresh, SIGNAL(fileRenamed(QString, QString, QString)), this,
+            SLOT(_q_fileRenamed(QString, QString, QString)));
+    connect(fresh, SIGNAL(rootPathChanged(QString)), this, SLOT(_q_pathChanged(QString)));
+    connect(fresh, SIGNAL(rowsInserted(QModelIndex, int, int)), this, SLOT(_q_rowsInserted(QModelIndex)));
+    d->model = fresh;
+    d->completer->sourceModel = fresh;
+    d->completer->setModel(fresh);
+    // The history's selections are rows of the held model.
+    for (QFileDialogPrivate::HistoryItem& item : d->currentHistory)
+        item.selection.clear();
+
+    const QByteArray columns = tree->header()->saveState();
+    list->setModel(fresh);
+    tree->setModel(fresh);
+    const std::unique_ptr<QItemSelectionModel> unshared(tree->selectionModel());
+    tree->setSelectionModel(list->selectionModel());
+    tree->header()->restoreState(columns);
+    connect(list->selectionModel(), SIGNAL(selectionChanged(QItemSelection, QItemSelection)), this,
+            SLOT(_q_selectionChanged()));
+    connect(list->selectionModel(), SIGNAL(currentChanged(QModelIndex, QModelIndex)), this,
+            SLOT(_q_currentChanged(QModelIndex)));
+    WatchReader(fresh);
+}
+
+// The latest folder shown that was read and neither holds nor lies in a folder that does not answer,
+// else home, else "My Computer".
+QString GuardedFileDialog::FolderAfterSilence() const
+{
+    const auto clear = [this](const QString& folder) {
+        return SilentPathOver(folder).isEmpty()
+               && std::none_of(m_silentPaths.cbegin(), m_silentPaths.cend(),
+                               [&folder](const QString& silent) { return IsAncestor(folder, silent); });
+    };
+    for (auto folder = m_shownFolders.crbegin(); folder != m_shownFolders.crend(); ++folder) {
+        if (clear(*folder))
+            return *folder;
+    }
+    const QString home = QDir::homePath();
+    return clear(home) ? home : QString();
 }

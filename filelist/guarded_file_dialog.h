@@ -3,15 +3,21 @@
 #include <QFileDialog>
 #include <QStringList>
 
+class QFileSystemModel;
 class QLabel;
+class QTimer;
 
 // Qt's own file dialog, kept from holding the window on a share that stopped answering. A path typed
 // into the name box is completed and checked by the dialog only once a helper thread found that it
 // answers, and a path given to OK is asked the same way, with the busy cursor and Escape; one that does
 // not answer is named with a note and the dialog stays where it is. The dialog watches no folder for
-// changes and reads no file for its icons. Closing never waits for the dialog's folder reader: its model
-// is kept until the reader is done. Not guarded: the reader itself waits on such a share, so the
-// dialog's listings stay empty until the share answers or the dialog is closed.
+// changes and reads no file for its icons. A place of the sidebar is asked the same way before the
+// dialog goes there. Qt's folder reader waits on such a share for as long as it does not answer; when it
+// has not read the dialog's folder for a while, that folder is named with the note and the dialog goes
+// on with a fresh folder model in the last folder it read, so other folders list and can be chosen.
+// Closing never waits for a folder reader: each model is kept until its reader is done. Not guarded:
+// the look-in list's folders and the sidebar's places as Qt first shows them are looked up on the
+// window's thread.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -32,13 +38,29 @@ public:
 
     void accept() override;
 
+private slots:
+    void OnPlaceChosen(const QUrl& place);
+
 private:
     void OnNameEdited(const QString& text);
     bool TypedPathAnswers(const QString& text, int limitMs);
+    bool PathAnswers(const QString& path, int limitMs);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
+    void WatchReader(QFileSystemModel* model);
+    void OnRootPathChanged(const QString& path);
+    void OnFolderLoaded(const QString& path);
+    void OnReaderSilent();
+    void ReplaceModel();
+    QString FolderAfterSilence() const;
 
     QLabel* m_silentNote;
     QStringList m_silentPaths;
+    QTimer* m_readerWatch;
+    // The folder shown that the current model's reader has not read yet; empty when none.
+    QString m_awaitedFolder;
+    // What the current model's reader has read, and the shown folders it read, latest last.
+    QStringList m_readFolders;
+    QStringList m_shownFolders;
 };

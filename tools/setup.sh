@@ -9,7 +9,7 @@ sudo=""
 
 packages=(
   cmake ninja-build g++ pkg-config ccache clang libclang-rt-14-dev lld clang-format-14 clang-tidy-14
-  qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6svg6 qt6-qpa-plugins libqscintilla2-qt6-dev
   libpcre2-dev libboost-regex-dev libboost-dev libicu-dev libtinyxml2-dev libx11-dev libxcb1-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev libfuse3-dev fuse3
   fonts-noto-cjk xvfb xauth qt6-translations-l10n
