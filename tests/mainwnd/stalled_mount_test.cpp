@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -416,6 +417,116 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
     EXPECT_EQ(note, m_mount + kSilentNote);
     EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// The longest the window's thread went without a turn of its event loop while this lived.
+class WindowThreadPulse {
+public:
+    WindowThreadPulse()
+    {
+        m_sinceLast.start();
+        QObject::connect(&m_beat, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceLast.restart()); });
+        m_beat.start(10);
+    }
+    qint64 Longest() const { return std::max(m_longest, m_sinceLast.elapsed()); }
+
+private:
+    QTimer m_beat;
+    QElapsedTimer m_sinceLast;
+    qint64 m_longest = 0;
+};
+
+QModelIndex ListedRow(const QTreeView& view, const QString& name)
+{
+    const QModelIndex first = view.model()->index(0, 0, view.rootIndex());
+    return view.model()->match(first, Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
+}
+
+// Listing the mount's folder leaves Qt's folder reader waiting on the mount. The dialog names that
+// folder as not answering, goes on with a fresh reader, lists the folder typed next and returns the
+// file chosen there; the window's thread never waits a second meanwhile.
+TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAndReturnsAFileChosenThere)
+{
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString other = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    QString note;
+    bool listed = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+        WaitUntil([&] { return silent->isVisible(); }, 20'000);
+        note = silent->text();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setText(other);
+        QTest::keyClick(name, Qt::Key_Return);
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); }, 20'000);
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        const QModelIndex pick = ListedRow(*view, QStringLiteral("pick.txt"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pick).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    drive.start(20);
+    const WindowThreadPulse pulse;
+    const QString chosen =
+        GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), m_mountParent.path());
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_EQ(note, m_mountParent.path() + kSilentNote);
+    EXPECT_TRUE(listed) << "the other folder was never listed";
+    EXPECT_EQ(chosen, QDir(other).filePath(QStringLiteral("pick.txt")));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// A sidebar place into a share that stopped since it was added: a click on it is answered within a
+// second, the dialog stays where it is and names the place as not answering, and Cancel closes it.
+TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswering)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QUrl place = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
+    qint64 clickTook = -1;
+    QString stayedIn;
+    QString note;
+    QElapsedTimer cancelled;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        dialog->setSidebarUrls({place});
+        auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        const QModelIndex row = sidebar->model()->index(0, 0);
+        SetServerStopped(true);
+        // The kernel answers from what it keeps of the share for a while.
+        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(place.toLocalFile(), 50); }, 20'000));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(row).center());
+        clickTook = clock.elapsed();
+        stayedIn = dialog->directory().absolutePath();
+        note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+        cancelled.start();
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    drive.start(20);
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
+    ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+    EXPECT_LT(clickTook, 1'000) << "the click on the place took that long";
+    EXPECT_EQ(stayedIn, start);
+    EXPECT_EQ(note, place.toLocalFile() + kSilentNote);
+    EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
