@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeDatabase>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -20,6 +21,7 @@
 #include <QtWidgets/private/qfiledialog_p.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -68,10 +70,50 @@ bool IsAncestor(const QString& folder, const QString& path)
     return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
+// The folder a file dialog of this program showed last; Qt's dialog starts in it.
+QUrl& LastShownFolder()
+{
+    static QUrl folder;
+    return folder;
+}
+
+// Qt's dialog, while it is built, goes to the folder a file dialog showed last and looks up its saved
+// places and history on the window's thread. One of them that does not answer is left out first: the
+// dialog starts in "My Computer" instead of such a folder, as Qt leaves out a place that is not there.
+QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
+{
+    QHash<QString, bool> answered;
+    const auto answers = [&answered](const QUrl& url) {
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            return true;
+        auto known = answered.constFind(path);
+        if (known == answered.cend())
+            known = answered.insert(path, ReadPathFacts(path, cancellable_wait::kQuickAnswerMs).has_value());
+        return *known;
+    };
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    const QUrl last =
+        LastShownFolder().isEmpty() ? settings.value(QStringLiteral("lastVisited")).toUrl() : LastShownFolder();
+    if (!last.isEmpty())
+        QFileDialogPrivate::setLastVisitedDirectory(answers(last) ? last : QUrl(QStringLiteral("file:")));
+    for (const QString& key : {QStringLiteral("shortcuts"), QStringLiteral("history")}) {
+        const QStringList saved = settings.value(key).toStringList();
+        QStringList kept;
+        std::copy_if(saved.cbegin(), saved.cend(), std::back_inserter(kept),
+                     [&answers](const QString& url) { return answers(QUrl(url)); });
+        if (kept.size() != saved.size())
+            settings.setValue(key, kept);
+    }
+    return parent;
+}
+
 }  // namespace
 
 GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
-    : QFileDialog(parent, caption), m_silentNote(new QLabel(this)), m_readerWatch(new QTimer(this))
+    : QFileDialog(LeaveOutSilentSavedFolders(parent), caption), m_silentNote(new QLabel(this)),
+      m_readerWatch(new QTimer(this))
 {
     setOption(DontUseNativeDialog);
     static KnownFactsIconProvider icons;
@@ -247,6 +289,8 @@ void GuardedFileDialog::WatchReader(QFileSystemModel* model)
 
 void GuardedFileDialog::OnRootPathChanged(const QString& path)
 {
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        LastShownFolder() = QUrl::fromLocalFile(path);
     const QString folder = QDir::cleanPath(path);
     // A folder read before is not read again; "My Computer" only lists "/"; a model not yet given a
     // folder reads none.

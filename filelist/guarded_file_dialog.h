@@ -14,10 +14,12 @@ class QTimer;
 // changes and reads no file for its icons. A place of the sidebar is asked the same way before the
 // dialog goes there. Qt's folder reader waits on such a share for as long as it does not answer; when it
 // has not read the dialog's folder for a while, that folder is named with the note and the dialog goes
-// on with a fresh folder model in the last folder it read, so other folders list and can be chosen.
-// Closing never waits for a folder reader: each model is kept until its reader is done. Not guarded:
-// the look-in list's folders and the sidebar's places as Qt first shows them are looked up on the
-// window's thread.
+// on with a fresh folder model in the last folder it listed away from that one (else home, else "My
+// Computer"), so other folders list and can be chosen.
+// The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
+// first; those that do not answer are left out. Closing never waits for a folder reader: each model is
+// kept until its reader is done. Not guarded: a folder picked from the look-in list is looked up on
+// the window's thread.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 

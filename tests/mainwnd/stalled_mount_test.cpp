@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -527,6 +528,58 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
     EXPECT_EQ(stayedIn, start);
     EXPECT_EQ(note, place.toLocalFile() + kSilentNote);
     EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// Qt's file dialog, while it is built, goes to the folder a file dialog showed last and looks up its
+// saved places and history. All three on a share that stopped since: the next dialog opens within a
+// second where it was asked to, without the share's place.
+TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QUrl inner = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(20);
+    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), inner.toLocalFile());
+    cancel.stop();
+    {
+        QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+        settings.beginGroup(QStringLiteral("FileDialog"));
+        settings.setValue(QStringLiteral("shortcuts"), QStringList {inner.toString()});
+        settings.setValue(QStringLiteral("history"), QStringList {inner.toString()});
+    }
+    SetServerStopped(true);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
+
+    qint64 openTook = -1;
+    QString openedIn;
+    QList<QUrl> places;
+    QTimer drive;
+    QElapsedTimer clock;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        openTook = clock.elapsed();
+        openedIn = dialog->directory().absolutePath();
+        places = dialog->sidebarUrls();
+        dialog->reject();
+    });
+    drive.start(20);
+    clock.start();
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
+    ASSERT_GE(openTook, 0) << "no file dialog opened";
+    EXPECT_LT(openTook, 1'000) << "the dialog took that long to open";
+    EXPECT_EQ(openedIn, start);
+    EXPECT_FALSE(places.contains(inner));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
