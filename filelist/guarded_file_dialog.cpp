@@ -70,11 +70,17 @@ bool IsAncestor(const QString& folder, const QString& path)
     return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
-// The folder a file dialog of this program showed last; Qt's dialog starts in it.
+// The folder a file dialog of this program last showed read; Qt's dialog starts in it rather than in
+// the one it visited last, which may be one whose reading held its reader.
 QUrl& LastShownFolder()
 {
     static QUrl folder;
     return folder;
+}
+
+void NoteShown(const QString& folder)
+{
+    LastShownFolder() = folder.isEmpty() ? QUrl(QStringLiteral("file:")) : QUrl::fromLocalFile(folder);
 }
 
 // Qt's dialog, while it is built, goes to the folder a file dialog showed last and looks up its saved
@@ -289,9 +295,9 @@ void GuardedFileDialog::WatchReader(QFileSystemModel* model)
 
 void GuardedFileDialog::OnRootPathChanged(const QString& path)
 {
-    if (path.isEmpty() || QDir::isAbsolutePath(path))
-        LastShownFolder() = QUrl::fromLocalFile(path);
     const QString folder = QDir::cleanPath(path);
+    if (folder.isEmpty() || m_readFolders.contains(folder))
+        NoteShown(folder);
     // A folder read before is not read again; "My Computer" only lists "/"; a model not yet given a
     // folder reads none.
     if (!QDir::isAbsolutePath(folder) || m_readFolders.contains(folder)) {
@@ -309,6 +315,7 @@ void GuardedFileDialog::OnFolderLoaded(const QString& path)
     m_readFolders.append(folder);
     if (folder != m_awaitedFolder)
         return;
+    NoteShown(folder);
     m_awaitedFolder.clear();
     m_readerWatch->stop();
     m_shownFolders.removeAll(folder);

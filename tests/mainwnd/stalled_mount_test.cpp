@@ -532,8 +532,8 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
 }
 
 // Qt's file dialog, while it is built, goes to the folder a file dialog showed last and looks up its
-// saved places and history. All three on a share that stopped since: the next dialog opens within a
-// second where it was asked to, without the share's place.
+// saved places and history. All three on a share that stopped since it was listed: the next dialog
+// opens within a second where it was asked to, without the share's place.
 TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
 {
     SetServerStopped(false);
@@ -541,14 +541,20 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     CreateFile(QStringLiteral("pick.txt"));
     const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
     const QUrl inner = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
+    bool shareListed = false;
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        cancel.stop();
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        shareListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("inner")).isValid(); }, 20'000);
+        dialog->reject();
     });
     cancel.start(20);
-    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), inner.toLocalFile());
-    cancel.stop();
+    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_mount);
+    ASSERT_TRUE(shareListed);
     {
         QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
         settings.beginGroup(QStringLiteral("FileDialog"));
