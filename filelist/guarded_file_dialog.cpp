@@ -6,6 +6,7 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,8 +22,8 @@
 #include <QtWidgets/private/qfiledialog_p.h>
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -83,11 +84,21 @@ void NoteShown(const QString& folder)
     LastShownFolder() = folder.isEmpty() ? QUrl(QStringLiteral("file:")) : QUrl::fromLocalFile(folder);
 }
 
+// The saved places and history entries left out of the dialog being built, by settings key.
+using SavedFolders = QHash<QString, QStringList>;
+SavedFolders& LeftOutSavedFolders()
+{
+    static SavedFolders leftOut;
+    return leftOut;
+}
+
 // Qt's dialog, while it is built, goes to the folder a file dialog showed last and looks up its saved
 // places and history on the window's thread. One of them that does not answer is left out first: the
-// dialog starts in "My Computer" instead of such a folder, as Qt leaves out a place that is not there.
+// dialog starts in "My Computer" instead of such a folder. The left-out ones are put back once the
+// dialog has saved its own state, so a share that answers again keeps its place.
 QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
 {
+    LeftOutSavedFolders().clear();
     QHash<QString, bool> answered;
     const auto answers = [&answered](const QUrl& url) {
         const QString path = url.toLocalFile();
@@ -107,12 +118,26 @@ QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
     for (const QString& key : {QStringLiteral("shortcuts"), QStringLiteral("history")}) {
         const QStringList saved = settings.value(key).toStringList();
         QStringList kept;
-        std::copy_if(saved.cbegin(), saved.cend(), std::back_inserter(kept),
-                     [&answers](const QString& url) { return answers(QUrl(url)); });
+        for (const QString& url : saved)
+            (answers(QUrl(url)) ? kept : LeftOutSavedFolders()[key]).append(url);
         if (kept.size() != saved.size())
             settings.setValue(key, kept);
     }
     return parent;
+}
+
+void PutBackSavedFolders(const SavedFolders& leftOut)
+{
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    for (auto entries = leftOut.cbegin(); entries != leftOut.cend(); ++entries) {
+        QStringList saved = settings.value(entries.key()).toStringList();
+        for (const QString& url : *entries) {
+            if (!saved.contains(url))
+                saved.append(url);
+        }
+        settings.setValue(entries.key(), saved);
+    }
 }
 
 }  // namespace
@@ -122,6 +147,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
       m_readerWatch(new QTimer(this))
 {
     setOption(DontUseNativeDialog);
+    // Emitted after Qt's dialog saved its places and history.
+    if (!LeftOutSavedFolders().isEmpty())
+        connect(this, &QObject::destroyed,
+                [leftOut = std::exchange(LeftOutSavedFolders(), {})] { PutBackSavedFolders(leftOut); });
     static KnownFactsIconProvider icons;
     setIconProvider(&icons);
     m_readerWatch->setSingleShot(true);

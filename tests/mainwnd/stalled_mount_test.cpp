@@ -587,6 +587,11 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     EXPECT_EQ(openedIn, start);
     EXPECT_FALSE(places.contains(inner));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    // Kept for when the share answers again.
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    settings.beginGroup(QStringLiteral("FileDialog"));
+    EXPECT_TRUE(settings.value(QStringLiteral("shortcuts")).toStringList().contains(inner.toString()));
+    EXPECT_TRUE(settings.value(QStringLiteral("history")).toStringList().contains(inner.toString()));
 }
 
 TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
