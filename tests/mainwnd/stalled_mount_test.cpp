@@ -607,6 +607,40 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
+// A right click on the mount's item in the tree opens the menu at once: the item is a folder of the
+// tree, and nothing asks the mount whether it is one.
+TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenu)
+{
+    CreateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    const QModelIndex item = TreeItemOf(m_mount);
+    ASSERT_TRUE(item.isValid());
+    tree.scrollTo(item);
+    QStringList offered;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        watch.stop();
+        for (const QAction* action : menu->actions())
+            offered << action->text();
+        menu->close();
+    });
+    watch.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
+    // A stat of the item on the window's thread would hold the menu until the watchdog ends the server,
+    // a minute on.
+    EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty(); }, 20'000));
+    EXPECT_LT(clock.elapsed(), 10'000);
+    watch.stop();
+    EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
 // wait, and Escape closes the item again.
 TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
