@@ -3,6 +3,7 @@
 #include "criteria_panels.h"
 
 #include "app/favourites/favourites_load.h"
+#include "filelist/cancellable_wait.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
@@ -38,6 +39,12 @@ void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
 void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
 {
     ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
+}
+
+std::optional<FavouritesFileRead> CQuillmarkDlg::WaitForFavouritesRead(std::function<FavouritesFileRead()> read)
+{
+    // Before the window shows, nobody could press Escape: the wait has a limit then.
+    return isVisible() ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), kStartFolderAnswerMs);
 }
 
 void CQuillmarkDlg::SaveCurrentFavourite()

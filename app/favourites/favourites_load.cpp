@@ -46,19 +46,28 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
-    // A link to a device names something that exists but is no file; it is refused with a reason.
-    struct stat info { };
-    const bool exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
-    QString reason;
-    const FavouriteSetup setup = ReadFavouritesFile(exists ? path : QString(), &reason);
-    if (!reason.isEmpty()) {
-        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason);
+    const std::optional<FavouritesFileRead> read = window.WaitForFavouritesRead([path] {
+        FavouritesFileRead found;
+        // A link to a device names something that exists but is no file; it is refused with a reason.
+        struct stat info { };
+        found.exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
+        found.setup = ReadFavouritesFile(found.exists ? path : QString(), &found.reason);
+        return found;
+    });
+    if (!read) {
+        // Nothing changes: the criteria on show are not replaced by defaults the file never held.
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. (无响应)"));
         return;
     }
-    if (exists) {
+    if (!read->reason.isEmpty()) {
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + read->reason);
+        return;
+    }
+    if (read->exists) {
         window.AddRecentFile(path);
         preferences.favouritePath = path;
     }
+    const FavouriteSetup& setup = read->setup;
     window.ApplySetup(setup);
     ShowCurrentFavourite(window, preferences.favouritePath);
 
