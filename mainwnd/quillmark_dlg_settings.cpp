@@ -41,10 +41,15 @@ void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
     ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
 }
 
-std::optional<FavouritesFileRead> CQuillmarkDlg::WaitForFavouritesRead(std::function<FavouritesFileRead()> read)
+bool CQuillmarkDlg::WaitForFavouritesFile(const std::function<void()>& step)
 {
+    std::function<bool()> work = [step] {
+        step();
+        return true;
+    };
     // Before the window shows, nobody could press Escape: the wait has a limit then.
-    return isVisible() ? WaitCancellable(std::move(read)) : WaitAtMost(std::move(read), kStartFolderAnswerMs);
+    return (isVisible() ? WaitCancellable(std::move(work)) : WaitAtMost(std::move(work), kStartFolderAnswerMs))
+        .has_value();
 }
 
 void CQuillmarkDlg::SaveCurrentFavourite()

@@ -6,6 +6,9 @@
 #include "engine/text/path_parts.h"
 #include "platform/name_bytes.h"
 
+#include <memory>
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -15,6 +18,16 @@ bool IsNetworkPath(const QString& path)
 {
     return path.startsWith(QStringLiteral("\\\\")) || path.startsWith(QStringLiteral("//"));
 }
+
+// What reading a favourites file found.
+struct FavouritesFileRead {
+    bool exists = false;
+    FavouriteSetup setup;
+    QString reason;  // why an existing file could not be read; empty when it was
+};
+
+// Why a file on a share that stopped answering was given up.
+const QString kSilentShare = QStringLiteral("(无响应)");
 
 void ShowCurrentFavourite(FavouritesWindow& window, const QString& favouritePath)
 {
@@ -33,9 +46,16 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 {
     FavouriteSetup setup = window.CurrentSetup();
     setup.storedFolder = window.SelectedFolderPath();
-    QString reason;
-    if (path.isEmpty() || !WriteFavouritesFile(path, setup, &reason)) {
-        window.ShowError(FavouritesNotSavedMessage(path, reason));
+    // Shared with the step: one the window gave up on may still end after this function returned.
+    const auto written = std::make_shared<std::pair<bool, QString>>(false, QString());
+    if (!path.isEmpty() && !window.WaitForFavouritesFile([path, setup, written] {
+            written->first = WriteFavouritesFile(path, setup, &written->second);
+        })) {
+        window.ShowError(FavouritesNotSavedMessage(path, kSilentShare));
+        return false;
+    }
+    if (!written->first) {
+        window.ShowError(FavouritesNotSavedMessage(path, written->second));
         return false;
     }
     if (!preferences.favouritePath.isEmpty())
@@ -46,17 +66,16 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
-    const std::optional<FavouritesFileRead> read = window.WaitForFavouritesRead([path] {
-        FavouritesFileRead found;
+    const auto read = std::make_shared<FavouritesFileRead>();
+    const bool answered = window.WaitForFavouritesFile([path, read] {
         // A link to a device names something that exists but is no file; it is refused with a reason.
         struct stat info { };
-        found.exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
-        found.setup = ReadFavouritesFile(found.exists ? path : QString(), &found.reason);
-        return found;
+        read->exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
+        read->setup = ReadFavouritesFile(read->exists ? path : QString(), &read->reason);
     });
-    if (!read) {
+    if (!answered) {
         // Nothing changes: the criteria on show are not replaced by defaults the file never held.
-        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. (无响应)"));
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + kSilentShare);
         return;
     }
     if (!read->reason.isEmpty()) {

@@ -1,18 +1,10 @@
 #pragma once
 
-#include "app/favourites/favourite_setup.h"
-
 #include <QString>
 
 #include <functional>
-#include <optional>
 
-// What reading a favourites file found.
-struct FavouritesFileRead {
-    bool exists = false;
-    FavouriteSetup setup;
-    QString reason;  // why an existing file could not be read; empty when it was
-};
+struct FavouriteSetup;
 
 // What saving and loading a favourites file ask of the main window.
 class FavouritesWindow {
@@ -34,10 +26,11 @@ public:
     // Enables Revert, shows the file name in the status pane and the title on the window.
     virtual void ShowCurrentFavourite(const QString& fileName, const QString& windowTitle) = 0;
     virtual void ShowError(const QString& message) = 0;
-    // Runs the read of a favourites file, which waits as long as the file's share takes; nullopt
-    // when the window gave the wait up.
-    virtual std::optional<FavouritesFileRead> WaitForFavouritesRead(std::function<FavouritesFileRead()> read)
+    // Runs a read or a write of a favourites file, which waits as long as the file's share takes.
+    // False when the window gave the wait up; the step may then still end on its own, later.
+    virtual bool WaitForFavouritesFile(const std::function<void()>& step)
     {
-        return read();
+        step();
+        return true;
     }
 };

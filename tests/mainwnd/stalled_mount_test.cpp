@@ -670,13 +670,18 @@ TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
 
+    // Each wait given up says so, except the recent file's check, which gives up as a jump does.
     struct Command {
         const char* label;
         std::function<void()> run;
+        QString told;
     };
     const std::vector<Command> commands {
-        {"revert", [&] { m_window->OnCommand(kCommandRevertFavourite); }},
-        {"recent file", [&] { m_window->OnCommand(kCommandRecentFileFirst); }},
+        {"revert", [&] { m_window->OnCommand(kCommandRevertFavourite); },
+         QStringLiteral("File ") + favourite + QStringLiteral(" could not be opened. (无响应)")},
+        {"recent file", [&] { m_window->OnCommand(kCommandRecentFileFirst); }, QString()},
+        {"save", [&] { m_window->OnCommand(kCommandFavouriteSave); },
+         QStringLiteral("File ") + favourite + QStringLiteral(" could not be saved. (无响应)")},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.label);
@@ -697,6 +702,10 @@ TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
         EXPECT_TRUE(sawWait);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_EQ(m_window->Preferences().favouritePath, favourite);
+        if (command.told.isEmpty())
+            EXPECT_EQ(boxes.Texts(), QStringList());
+        else
+            EXPECT_TRUE(boxes.Texts().join(u' ').contains(command.told)) << boxes.Texts().join(u' ').toStdString();
         EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
     }
 }
