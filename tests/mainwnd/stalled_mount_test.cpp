@@ -610,8 +610,9 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
 }
 
 // A right click on the mount's item in the tree opens the menu at once: the item is a folder of the
-// tree, and nothing asks the mount whether it is one.
-TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenu)
+// tree, and nothing asks the mount whether it is one. Moving the mount to the trash from that menu
+// waits with the busy cursor until Escape.
+TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenuAndTrashWaitsUntilEscape)
 {
     CreateWindow();
     ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
@@ -619,28 +620,49 @@ TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenu)
     const QModelIndex item = TreeItemOf(m_mount);
     ASSERT_TRUE(item.isValid());
     tree.scrollTo(item);
-    QStringList offered;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
+    for (const bool trash : {false, true}) {
+        SCOPED_TRACE(trash ? "trash" : "menu only");
+        QStringList offered;
+        bool sawWait = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) {
+                sawWait = true;
+                watch.stop();
+                QTest::keyClick(m_window.get(), Qt::Key_Escape);
+                return;
+            }
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || !offered.isEmpty())
+                return;
+            QAction* trashItem = nullptr;
+            for (QAction* action : menu->actions()) {
+                offered << action->text();
+                if (action->text() == QStringLiteral("移到回收站(&D)"))
+                    trashItem = action;
+            }
+            if (!trash || !trashItem) {
+                watch.stop();
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(trashItem);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
+        // A stat of the item on the window's thread would hold the window until the watchdog ends the
+        // server, a minute on.
+        EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty() && (!trash || sawWait) && !watch.isActive(); }, 20'000));
+        EXPECT_LT(clock.elapsed(), 10'000);
         watch.stop();
-        for (const QAction* action : menu->actions())
-            offered << action->text();
-        menu->close();
-    });
-    watch.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
-    // A stat of the item on the window's thread would hold the menu until the watchdog ends the server,
-    // a minute on.
-    EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty(); }, 20'000));
-    EXPECT_LT(clock.elapsed(), 10'000);
-    watch.stop();
-    EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
-    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+        EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
 }
 
 // The favourites file of the last session on the mount: the start gives it up after a moment and
