@@ -6,6 +6,7 @@
 #include "engine/text/path_parts.h"
 #include "platform/name_bytes.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -67,13 +68,16 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
     const auto read = std::make_shared<FavouritesFileRead>();
-    const bool answered = window.WaitForFavouritesFile([path, read] {
+    const std::function<void()> readFile = [path, read] {
         // A link to a device names something that exists but is no file; it is refused with a reason.
         struct stat info { };
         read->exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
         read->setup = ReadFavouritesFile(read->exists ? path : QString(), &read->reason);
-    });
-    if (!answered) {
+    };
+    // Without a path no file system is asked: the defaults are not worth a wait that could give up.
+    if (path.isEmpty()) {
+        readFile();
+    } else if (!window.WaitForFavouritesFile(readFile)) {
         // Nothing changes: the criteria on show are not replaced by defaults the file never held.
         window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + kSilentShare);
         return;
