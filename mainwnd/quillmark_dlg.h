@@ -193,6 +193,7 @@ public:
     void AddRecentFile(const QString& path) override;
     void ShowCurrentFavourite(const QString& fileName, const QString& windowTitle) override;
     void ShowError(const QString& message) override;
+    bool WaitForFavouritesFile(const std::function<void()>& step) override;
 
     // The list's custom column.
     QString ExpandItemTemplate(const QString& itemTemplate, int row, bool fileProperties, bool exif,

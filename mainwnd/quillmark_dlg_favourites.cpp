@@ -9,9 +9,9 @@
 #include "app/pairs/rename_pairs_window.h"
 #include "engine/text/path_parts.h"
 #include "filelist/guarded_file_dialog.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "platform/dialog_path.h"
-#include "platform/file_read.h"
 #include "platform/profile_store.h"
 #include "platform/recent_file_list.h"
 #include "ui/extended_message_box.h"
@@ -137,8 +137,11 @@ void CQuillmarkDlg::OnRecentFile(int index)
     const QString path = recent.entries().value(index);
     if (path.isEmpty())
         return;
+    const std::optional<PathFacts> facts = ReadPathFacts(path);
+    if (!facts)
+        return;
     // A file gone since it was used would reset every criterion: say so and forget it instead.
-    if (!IsRegularFile(path)) {
+    if (!facts->file) {
         ShowError(QStringLiteral("找不到文件 ") + path);
         recent.remove(index);
         recent.save(m_profile);

@@ -3,6 +3,7 @@
 #include "criteria_panels.h"
 
 #include "app/favourites/favourites_load.h"
+#include "filelist/cancellable_wait.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/profile_store.h"
@@ -38,6 +39,17 @@ void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
 void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
 {
     ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
+}
+
+bool CQuillmarkDlg::WaitForFavouritesFile(const std::function<void()>& step)
+{
+    std::function<bool()> work = [step] {
+        step();
+        return true;
+    };
+    // Before the window shows, nobody could press Escape: the wait has a limit then.
+    return (isVisible() ? WaitCancellable(std::move(work)) : WaitAtMost(std::move(work), kStartFolderAnswerMs))
+        .has_value();
 }
 
 void CQuillmarkDlg::SaveCurrentFavourite()

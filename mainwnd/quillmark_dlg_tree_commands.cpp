@@ -124,7 +124,9 @@ void CQuillmarkDlg::OnTreeContextMenu(int x, int y)
     copyMenu.addAction(QStringLiteral("路径名(&P)"))->setData(kCommandCopyContextPath);
     copyMenu.addAction(QStringLiteral("路径名，并粘贴到当前位置 (13)(&A)"))->setData(kCommandContextPathToLocation);
     CShellContextMenu shellMenu;
-    shellMenu.SetObjects(m_contextPath);
+    // Every item of the tree is a folder: asking the disk again would wait on a share that stopped.
+    if (!m_contextPath.isEmpty())
+        shellMenu.SetListedObjects({{m_contextPath, true}});
     shellMenu.SetRemoveText(QStringLiteral("此处Quillmark(&B)"));
     QMenu* popup = shellMenu.GetMenu();
     popup->addMenu(&copyMenu);

@@ -6,6 +6,10 @@
 #include "engine/text/path_parts.h"
 #include "platform/name_bytes.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -15,6 +19,16 @@ bool IsNetworkPath(const QString& path)
 {
     return path.startsWith(QStringLiteral("\\\\")) || path.startsWith(QStringLiteral("//"));
 }
+
+// What reading a favourites file found.
+struct FavouritesFileRead {
+    bool exists = false;
+    FavouriteSetup setup;
+    QString reason;  // why an existing file could not be read; empty when it was
+};
+
+// Why a file on a share that stopped answering was given up.
+const QString kSilentShare = QStringLiteral("(无响应)");
 
 void ShowCurrentFavourite(FavouritesWindow& window, const QString& favouritePath)
 {
@@ -33,9 +47,16 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 {
     FavouriteSetup setup = window.CurrentSetup();
     setup.storedFolder = window.SelectedFolderPath();
-    QString reason;
-    if (path.isEmpty() || !WriteFavouritesFile(path, setup, &reason)) {
-        window.ShowError(FavouritesNotSavedMessage(path, reason));
+    // Shared with the step: one the window gave up on may still end after this function returned.
+    const auto written = std::make_shared<std::pair<bool, QString>>(false, QString());
+    if (!path.isEmpty() && !window.WaitForFavouritesFile([path, setup, written] {
+            written->first = WriteFavouritesFile(path, setup, &written->second);
+        })) {
+        window.ShowError(FavouritesNotSavedMessage(path, kSilentShare));
+        return false;
+    }
+    if (!written->first) {
+        window.ShowError(FavouritesNotSavedMessage(path, written->second));
         return false;
     }
     if (!preferences.favouritePath.isEmpty())
@@ -46,19 +67,30 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
 
 void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const QString& path, bool selectStoredFolder)
 {
-    // A link to a device names something that exists but is no file; it is refused with a reason.
-    struct stat info { };
-    const bool exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
-    QString reason;
-    const FavouriteSetup setup = ReadFavouritesFile(exists ? path : QString(), &reason);
-    if (!reason.isEmpty()) {
-        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason);
+    const auto read = std::make_shared<FavouritesFileRead>();
+    const std::function<void()> readFile = [path, read] {
+        // A link to a device names something that exists but is no file; it is refused with a reason.
+        struct stat info { };
+        read->exists = !path.isEmpty() && ::stat(NameBytes(path).constData(), &info) == 0;
+        read->setup = ReadFavouritesFile(read->exists ? path : QString(), &read->reason);
+    };
+    // Without a path no file system is asked: the defaults are not worth a wait that could give up.
+    if (path.isEmpty()) {
+        readFile();
+    } else if (!window.WaitForFavouritesFile(readFile)) {
+        // Nothing changes: the criteria on show are not replaced by defaults the file never held.
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + kSilentShare);
         return;
     }
-    if (exists) {
+    if (!read->reason.isEmpty()) {
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + read->reason);
+        return;
+    }
+    if (read->exists) {
         window.AddRecentFile(path);
         preferences.favouritePath = path;
     }
+    const FavouriteSetup& setup = read->setup;
     window.ApplySetup(setup);
     ShowCurrentFavourite(window, preferences.favouritePath);
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct FavouriteSetup;
 
 // What saving and loading a favourites file ask of the main window.
@@ -24,4 +26,11 @@ public:
     // Enables Revert, shows the file name in the status pane and the title on the window.
     virtual void ShowCurrentFavourite(const QString& fileName, const QString& windowTitle) = 0;
     virtual void ShowError(const QString& message) = 0;
+    // Runs a read or a write of a favourites file, which waits as long as the file's share takes.
+    // False when the window gave the wait up; the step may then still end on its own, later.
+    virtual bool WaitForFavouritesFile(const std::function<void()>& step)
+    {
+        step();
+        return true;
+    }
 };

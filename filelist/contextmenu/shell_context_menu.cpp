@@ -3,6 +3,7 @@
 #include "desktop_applications.h"
 
 #include "app/core/desktop_services.h"
+#include "filelist/cancellable_wait.h"
 #include "platform/fileops/trash_item.h"
 #include "platform/name_bytes.h"
 
@@ -193,12 +194,20 @@ void CShellContextMenu::RunShellCommand(int command)
     case kCommandCopyPath:
         QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
         return;
-    case kCommandTrash:
-        for (const QString& path : paths) {
-            if (moveToTrash(NameBytes(path)).ok())
-                m_trashed.push_back(path);
-        }
+    case kCommandTrash: {
+        // The items may be on a share that stopped answering: the window waits for the move as it
+        // waits for any step on a share, and Escape gives it up.
+        std::function<QStringList()> trash = [paths] {
+            QStringList moved;
+            for (const QString& path : paths) {
+                if (moveToTrash(NameBytes(path)).ok())
+                    moved.push_back(path);
+            }
+            return moved;
+        };
+        m_trashed = WaitCancellable(std::move(trash)).value_or(QStringList());
         return;
+    }
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
 #include "filelist/guarded_file_dialog.h"
@@ -7,6 +8,7 @@
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
+#include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
@@ -780,6 +782,129 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
     EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
     EXPECT_EQ(list.Model().GetSelectedRows(), std::vector<int> {0});
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// A right click on the mount's item in the tree opens the menu at once: the item is a folder of the
+// tree, and nothing asks the mount whether it is one. Moving the mount to the trash from that menu
+// waits with the busy cursor until Escape.
+TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenuAndTrashWaitsUntilEscape)
+{
+    CreateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    const QModelIndex item = TreeItemOf(m_mount);
+    ASSERT_TRUE(item.isValid());
+    tree.scrollTo(item);
+    for (const bool trash : {false, true}) {
+        SCOPED_TRACE(trash ? "trash" : "menu only");
+        QStringList offered;
+        bool sawWait = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (cursor && cursor->shape() == Qt::WaitCursor) {
+                sawWait = true;
+                watch.stop();
+                QTest::keyClick(m_window.get(), Qt::Key_Escape);
+                return;
+            }
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || !offered.isEmpty())
+                return;
+            QAction* trashItem = nullptr;
+            for (QAction* action : menu->actions()) {
+                offered << action->text();
+                if (action->text() == QStringLiteral("移到回收站(&D)"))
+                    trashItem = action;
+            }
+            if (!trash || !trashItem) {
+                watch.stop();
+                menu->close();
+                return;
+            }
+            menu->setActiveAction(trashItem);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
+        // A stat of the item on the window's thread would hold the window until the watchdog ends the
+        // server, a minute on.
+        EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty() && (!trash || sawWait) && !watch.isActive(); }, 20'000));
+        EXPECT_LT(clock.elapsed(), 10'000);
+        watch.stop();
+        EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// The favourites file of the last session on the mount: the start gives it up after a moment and
+// says so, and reverting to it or opening it from the recent files waits with the busy cursor until
+// Escape, which leaves the criteria as they are.
+TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
+{
+    const QString favourite = m_mount + QStringLiteral("/inner/set.qmk");
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    m_profile->writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), favourite);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        EXPECT_LT(clock.elapsed(), 10'000) << "the window started only after " << clock.elapsed() << " ms";
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+        EXPECT_TRUE(boxes.Texts().join(u' ').contains(QStringLiteral("File ") + favourite
+                                                      + QStringLiteral(" could not be opened. (无响应)")))
+            << boxes.Texts().join(u' ').toStdString();
+    }
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    // Each wait given up says so, except the recent file's check, which gives up as a jump does.
+    struct Command {
+        const char* label;
+        std::function<void()> run;
+        QString told;
+    };
+    const std::vector<Command> commands {
+        {"revert", [&] { m_window->OnCommand(kCommandRevertFavourite); },
+         QStringLiteral("File ") + favourite + QStringLiteral(" could not be opened. (无响应)")},
+        {"recent file", [&] { m_window->OnCommand(kCommandRecentFileFirst); }, QString()},
+        {"save", [&] { m_window->OnCommand(kCommandFavouriteSave); },
+         QStringLiteral("File ") + favourite + QStringLiteral(" could not be saved. (无响应)")},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.label);
+        const ModalBoxWatcher boxes;
+        bool sawWait = false;
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (!cursor || cursor->shape() != Qt::WaitCursor)
+                return;
+            sawWait = true;
+            escape.stop();
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        });
+        escape.start(20);
+        command.run();
+        escape.stop();
+        EXPECT_TRUE(sawWait);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(m_window->Preferences().favouritePath, favourite);
+        if (command.told.isEmpty())
+            EXPECT_EQ(boxes.Texts(), QStringList());
+        else
+            EXPECT_TRUE(boxes.Texts().join(u' ').contains(command.told)) << boxes.Texts().join(u' ').toStdString();
+        EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+    }
 }
 
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
