@@ -40,6 +40,16 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t /*off
     return 0;
 }
 
+// Nothing is kept by the kernel: once the server stops, every request waits at once, as on a share,
+// rather than after cached answers expire.
+void* Start(fuse_conn_info* /*connection*/, fuse_config* config)
+{
+    config->entry_timeout = 0;
+    config->attr_timeout = 0;
+    config->negative_timeout = 0;
+    return nullptr;
+}
+
 }  // namespace
 
 // Argument: the mount folder. Runs in the foreground on one thread until unmounted or killed.
@@ -48,6 +58,7 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     fuse_operations operations {};
+    operations.init = Start;
     operations.getattr = GetAttributes;
     operations.readdir = ReadFolder;
     std::array<std::string, 6> texts {argv[0], "-f", "-s", "-o", "fsname=qmkstall,subtype=qmkstall", argv[1]};
