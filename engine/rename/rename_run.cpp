@@ -119,18 +119,18 @@ void CRenameRun::RunRename(bool preview, bool manual)
         altGuard.emplace(m_host.KeyState(), CancelKey::Alt);
         escapeGuard.emplace(m_host.KeyState(), CancelKey::Escape);
     }
-    bool locationFlag = false;
-    std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
-
     if (preview) {
+        bool locationFlag = false;
+        const std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
         rowsLock.unlock();
         m_host.SetStatusMessage(QString());
         if (ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag))
             m_host.PostCommand(kCommandRename);
         return;
     }
+    const std::vector<PlannedRow> planned = CollectPlannedRows();
     m_sleepAfterItems = sleepTest;
-    RunWalk(pairs, manual, creatingFolders, std::move(rowsLock));
+    RunWalk(planned, NameBytes(location), manual, creatingFolders, std::move(rowsLock));
 }
 
 bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
@@ -227,51 +227,30 @@ bool CRenameRun::ConfirmRename(int64_t count, bool& previewPressed)
     return true;
 }
 
-std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag)
+std::vector<PlannedRow> CRenameRun::CollectPlannedRows()
 {
-    std::vector<RENAMEPAIR> pairs;
-    pairs.reserve(size_t(m_list.GetSelectedCount()));
-    locationFlag = !newLocation.isEmpty();
-    // Only the "date taken" stamp reads it, and finding it may read the file's properties.
-    const bool needsTakenDate =
-        m_settings.applyTimestamps
-        && (m_settings.created.mode == 3 || m_settings.modified.mode == 3 || m_settings.accessed.mode == 3);
-    // Rows of one folder follow each other, so the folder's path is worked out once per run of them.
-    QByteArray lastFolderPidl;
-    QByteArray folder;
+    std::vector<PlannedRow> planned;
+    planned.reserve(size_t(m_list.GetSelectedCount()));
     // A hundred thousand rows take a while: the window goes on meanwhile, with the selection as it was.
     RunPacing pacing(m_host, QString());
     for (const int row : m_list.GetSelectedRows()) {
         pacing.ServeEvents();
-        if (!m_list.IsItemChanged(row))
-            continue;
-        const CShellPidl* folderPidl = m_list.GetItemFolderPidl(row);
-        if (!folderPidl)
-            continue;
-        if (folderPidl->GetBytes() != lastFolderPidl) {
-            lastFolderPidl = folderPidl->GetBytes();
-            folder = folderPidl->GetNativePath();
-            if (!folder.isEmpty() && !folder.endsWith('/'))
-                folder.append('/');
-        }
-        if (folder.isEmpty())
-            continue;  // not a file-system item
-        RENAMEPAIR pair;
-        pair.row = row;
-        pair.sourceFolder = folder;
-        pair.oldName = m_list.GetItemNameBytes(row);
-        pair.targetFolder = newLocation.isEmpty() ? folder : newLocation;
-        pair.hasNewLocation = !newLocation.isEmpty();
-        const QString ownLocation = m_list.GetItemNewLocation(row);
-        if (!ownLocation.isEmpty()) {
-            pair.targetFolder = NameBytes(QString(ownLocation).replace(u'\\', u'/'));
-            pair.hasNewLocation = true;
-            locationFlag = true;
-        }
-        pair.newName = m_list.GetItemNewName(row);
-        pair.takenDate = needsTakenDate ? m_list.GetItemOriginalDate(row) : 0;
-        pair.isFolder = m_list.IsItemFolder(row);
-        pairs.push_back(std::move(pair));
+        if (m_list.IsItemChanged(row))
+            planned.push_back({row, m_list.GetItemNewName(row), m_list.GetItemNewLocation(row)});
     }
+    return planned;
+}
+
+std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag)
+{
+    const std::vector<PlannedRow> planned = CollectPlannedRows();
+    std::vector<RENAMEPAIR> pairs;
+    pairs.reserve(planned.size());
+    RenamePairReader reader(m_list, newLocation);
+    for (const PlannedRow& row : planned) {
+        if (RENAMEPAIR pair; reader.Read(row, pair))
+            pairs.push_back(std::move(pair));
+    }
+    locationFlag = reader.AnyNewLocation();
     return pairs;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rename/rename_host.h"
+#include "engine/rename/rename_pair_reader.h"
 #include "engine/rename/rename_records.h"
 #include "platform/file_times.h"
 #include "platform/platform_status.h"
@@ -69,6 +70,8 @@ public:
     // The steps, reachable on their own for the window and for tests. They read the settings taken at
     // the start of the last run (or set with SetSettings).
     void SetSettings(const RenameSettings& settings) { m_settings = settings; }
+    // The selected rows that plan a change, in list order, with what they plan.
+    std::vector<PlannedRow> CollectPlannedRows();
     std::vector<RENAMEPAIR> CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag);
     // With `folders`, a walk's moves keep their folders open from one item to the next.
     MoveOrCopyResult MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
@@ -97,8 +100,8 @@ private:
 
     bool PassChecks(bool preview, bool manual, bool& creatingFolders);
     // `rowsLock` holds g_listMutex until the walk is done with the rows.
-    void RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders,
-                 std::unique_lock<std::mutex> rowsLock);
+    void RunWalk(const std::vector<PlannedRow>& planned, const QByteArray& newLocation, bool manual,
+                 bool creatingFolders, std::unique_lock<std::mutex> rowsLock);
     void UndoNow();
 
     IRenameHost& m_host;

@@ -59,21 +59,34 @@ QString RenamingStatusText()
     return QStringLiteral("重命名文件和文件夹，请稍候... 按 ESC 或 ALT 取消。");
 }
 
-RenameWalk::RenameWalk(CRenameRun& run, std::vector<RENAMEPAIR>& pairs, CActivityLog& log)
-    : m_run(run), m_pairs(pairs), m_log(log)
+RenameWalk::RenameWalk(CRenameRun& run, const std::vector<PlannedRow>& planned, const QByteArray& newLocation,
+                       CActivityLog& log)
+    : m_run(run), m_planned(planned), m_reader(run.m_list, newLocation), m_log(log)
 {
+}
+
+bool RenameWalk::ReadPair(size_t index)
+{
+    if (!m_reader.Read(m_planned[index], m_pair))
+        return false;
+    m_pair.takenDate = m_takenDates.empty() ? 0 : m_takenDates[index];
+    return true;
 }
 
 RenameWalk::End RenameWalk::Run()
 {
     const RenameSettings& settings = m_run.m_settings;
     NoteItemsBeforeTheWalk();
-    m_run.m_host.UndoList().reserve(m_pairs.size());
-    const int count = int(m_pairs.size());
+    m_run.m_host.UndoList().reserve(m_planned.size());
+    const int count = int(m_planned.size());
     const int step = settings.reverseOrder ? -1 : 1;
     RunPacing pacing(m_run.m_host, RenamingStatusText());
     End end = End::Finished;
     for (int index = settings.reverseOrder ? count - 1 : 0; index >= 0 && index < count; index += step) {
+        if (!ReadPair(size_t(index))) {
+            pacing.ServeEvents();
+            continue;
+        }
         if (!ProcessPair(size_t(index))) {
             end = End::CancelledInPrompt;
             break;
@@ -141,7 +154,7 @@ bool RenameWalk::CheckCancelKeys(RunPacing& pacing)
 
 bool RenameWalk::ProcessPair(size_t index)
 {
-    RENAMEPAIR& pair = m_pairs[index];
+    RENAMEPAIR& pair = m_pair;
     const RenameSettings& settings = m_run.m_settings;
     pair.sourceFolder = m_renamedFolders.Resolve(pair.sourceFolder);
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
@@ -206,7 +219,7 @@ MoveOrCopyResult RenameWalk::Attempt(const RENAMEPAIR& pair, const QByteArray& o
 AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray& path, uint32_t attributes,
                                                   RENAMEHISTORY& entry)
 {
-    const RENAMEPAIR& pair = m_pairs[index];
+    const RENAMEPAIR& pair = m_pair;
     const std::optional<FileTimes>& before = m_timesBefore.empty() ? std::nullopt : m_timesBefore[index];
     const size_t pending = m_pendingTimes.size();
     AttributesAndTimesResult result =
@@ -219,7 +232,7 @@ AttributesAndTimesResult RenameWalk::ApplyChanges(size_t index, const QByteArray
 
 void RenameWalk::ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes)
 {
-    const RENAMEPAIR& pair = m_pairs[index];
+    const RENAMEPAIR& pair = m_pair;
     RENAMEHISTORY& entry = m_run.AppendRenameHistory(oldPath, QByteArray(), pair.isFolder, attributes, pair.row,
                                                      RenameHistoryKind::AttributesOnly);
     const AttributesAndTimesResult applied = ApplyChanges(index, oldPath, attributes, entry);
@@ -231,7 +244,7 @@ void RenameWalk::ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t att
 void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath,
                            const QByteArray& newName, uint32_t attributes, MoveOrCopyResult& result, bool nameChanged)
 {
-    RENAMEPAIR& pair = m_pairs[index];
+    RENAMEPAIR& pair = m_pair;
     CShellListModel& list = m_run.m_list;
     RENAMEHISTORY& entry =
         m_run.AppendRenameHistory(oldPath, newPath, pair.isFolder, attributes, pair.row, result.kind);
@@ -336,19 +349,31 @@ void RenameWalk::NoteItemsBeforeTheWalk()
     const RenameSettings& settings = m_run.m_settings;
     const bool times = settings.applyTimestamps && AnyStampSetting(settings);
     const bool attributes = settings.applyAttributes && settings.attributeChanges != 0;
+    // Only the "date taken" stamp reads it, and finding it may read the file's properties, which
+    // a folder renamed earlier in the walk would have moved away.
+    const bool takenDates =
+        settings.applyTimestamps
+        && (settings.created.mode == 3 || settings.modified.mode == 3 || settings.accessed.mode == 3);
     if (times)
-        m_timesBefore.resize(m_pairs.size());
+        m_timesBefore.resize(m_planned.size());
     if (attributes)
-        m_attributesBefore.resize(m_pairs.size());
-    if (!times && !attributes && !settings.overwriteTargetFiles)
+        m_attributesBefore.resize(m_planned.size());
+    if (takenDates)
+        m_takenDates.resize(m_planned.size());
+    if (!times && !attributes && !takenDates && !settings.overwriteTargetFiles)
         return;
-    for (size_t index = 0; index < m_pairs.size(); ++index) {
-        const QByteArray path = m_pairs[index].sourceFolder + m_pairs[index].oldName;
+    RenamePairReader reader(m_reader);
+    RENAMEPAIR pair;
+    for (size_t index = 0; index < m_planned.size(); ++index) {
+        if (!reader.Read(m_planned[index], pair))
+            continue;
+        const QByteArray path = pair.sourceFolder + pair.oldName;
         if (settings.overwriteTargetFiles) {
             m_heldItems.Note(path);
-            const RENAMEPAIR& pair = m_pairs[index];
             m_heldItems.NoteTarget(pair.targetFolder + NativeName(pair.newName, pair.oldName));
         }
+        if (takenDates)
+            m_takenDates[index] = m_run.m_list.GetItemOriginalDate(pair.row);
         // Before any change: renames inside a folder move the folder's own times.
         if (FileTimes before; times && readFileTimes(path, before, LinkHandling::NoFollow).ok())
             m_timesBefore[index] = before;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rename/held_items.h"
+#include "engine/rename/rename_pair_reader.h"
 #include "engine/rename/rename_records.h"
 #include "engine/rename/rename_run.h"
 #include "engine/rename/renamed_folders.h"
@@ -22,12 +23,14 @@ class RunPacing;
 // The status text of a walk, also the progress popup's.
 QString RenamingStatusText();
 
-// One walk over the planned pairs: moves, conflict retries, history, log, row status.
+// One walk over the planned rows, each read as a pair when reached: moves, conflict retries, history,
+// log, row status.
 class RenameWalk {
 public:
     enum class End { Finished, CancelledByKey, CancelledInPrompt };
 
-    RenameWalk(CRenameRun& run, std::vector<RENAMEPAIR>& pairs, CActivityLog& log);
+    RenameWalk(CRenameRun& run, const std::vector<PlannedRow>& planned, const QByteArray& newLocation,
+               CActivityLog& log);
     End Run();
 
     int64_t RenamedCount() const { return m_renamed; }
@@ -35,6 +38,8 @@ public:
     bool FolderRenamed() const { return m_folderRenamed; }
 
 private:
+    // Reads the planned row at `index` into m_pair; false for one in no folder of the file system.
+    bool ReadPair(size_t index);
     bool ProcessPair(size_t index);
     void ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes);
     void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, const QByteArray& newName,
@@ -55,7 +60,10 @@ private:
     QByteArray ListedName(const QByteArray& folder, const QByteArray& name);
 
     CRenameRun& m_run;
-    std::vector<RENAMEPAIR>& m_pairs;
+    const std::vector<PlannedRow>& m_planned;
+    RenamePairReader m_reader;
+    RENAMEPAIR m_pair;  // the row being walked
+    std::vector<int64_t> m_takenDates;  // read before the walk, when a new time is the date taken
     CActivityLog& m_log;
     FolderHandles m_folders;
     RenamedFolders m_renamedFolders;

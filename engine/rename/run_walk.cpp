@@ -21,8 +21,8 @@ QString SummaryText(int64_t processed, int64_t renamed, int64_t errors)
 
 }  // namespace
 
-void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creatingFolders,
-                         std::unique_lock<std::mutex> rowsLock)
+void CRenameRun::RunWalk(const std::vector<PlannedRow>& planned, const QByteArray& newLocation, bool manual,
+                         bool creatingFolders, std::unique_lock<std::mutex> rowsLock)
 {
     m_host.SetStatusMessage(RenamingStatusText());
     CActivityLog log;
@@ -30,7 +30,7 @@ void CRenameRun::RunWalk(std::vector<RENAMEPAIR>& pairs, bool manual, bool creat
         m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);
     m_host.StartProgress();
 
-    RenameWalk walk(*this, pairs, log);
+    RenameWalk walk(*this, planned, newLocation, log);
     const RenameWalk::End end = walk.Run();
 
     m_host.CloseProgress();

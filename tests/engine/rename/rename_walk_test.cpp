@@ -348,6 +348,23 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
     EXPECT_EQ(host.progressCloses, 1);
 }
 
+// The run does what was confirmed: rows that leave the selection while it walks, and so drop their plan
+// in the list, are renamed all the same.
+TEST_F(RenameTest, RowsThatLeaveTheSelectionDuringTheWalkAreRenamedAsPlanned)
+{
+    for (int k = 0; k < 3; ++k) {
+        writeFile("f" + QByteArray::number(k), "");
+        AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
+    }
+    host.onPump = [this] {
+        if (!host.undoList.empty())
+            list.SelectAllRows(false);
+    };
+    Rename();
+    EXPECT_EQ(entries(), (QList<QByteArray> {"g0", "g1", "g2"}));
+    EXPECT_EQ(host.undoList.size(), 3U);
+}
+
 TEST_F(RenameTest, TheActivityLogHasALineForEveryRenameFailureAndUndo)
 {
     qputenv("QMK_DOCUMENTS_DIR", path({}));
