@@ -18,6 +18,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,8 +26,8 @@ namespace {
 constexpr unsigned kSortThreads = 4;
 
 // Rows on their way to the list's thread, joined into runs: the list's thread then takes one report for many
-// rows, and frees few of the worker's blocks, each of which waits for the worker's heap. A run stays under the
-// size that the allocator would map for itself, whose release costs every core a flush.
+// rows. A run's storage comes back from the list to be filled again; it stays under the size that the allocator
+// would map for itself, whose release costs every core a flush.
 class RowRuns {
 public:
     RowRuns(ListingRun& run, size_t mostRows, std::chrono::milliseconds longestWait)
@@ -42,7 +43,11 @@ public:
             HandOver();
         if (m_rows.empty()) {
             m_position = position;
-            m_rows = std::move(rows);
+            m_rows = m_run->TakeRowStorage();
+            if (m_rows.capacity() < rows.size())
+                m_rows = std::move(rows);
+            else
+                m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
             m_since = std::chrono::steady_clock::now();
         }
     }
@@ -531,7 +536,8 @@ void CShellListing::InsertWaitingRows()
     if (m_waitingRows.empty())
         return;
     m_list.InsertRows(m_waitingPosition, std::move(m_waitingRows));
-    m_waitingRows.clear();
+    if (m_run)
+        m_run->GiveBackRowStorage(std::exchange(m_waitingRows, {}));
 }
 
 void CShellListing::DeliverReports(bool all)
@@ -559,6 +565,8 @@ void CShellListing::Handle(ListingReport& report)
         break;
     case ListingReport::Kind::Rows:
         TakeRows(report.position, report.rows);
+        if (m_run && report.rows.capacity() > 0)
+            m_run->GiveBackRowStorage(std::move(report.rows));
         break;
     case ListingReport::Kind::RowMilestone:
         if (m_owner)
