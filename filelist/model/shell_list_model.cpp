@@ -83,10 +83,12 @@ QVariant CShellListModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-void CShellListModel::InsertRows(int row, std::vector<RowPointer> batch)
+void CShellListModel::InsertRows(int row, std::vector<RowPointer>&& batch)
 {
-    if (batch.empty() || m_rowsFrozen)
+    if (batch.empty() || m_rowsFrozen) {
+        batch.clear();
         return;
+    }
     row = std::clamp(row, 0, GetRowCount());
     beginInsertRows({}, row, row + int(batch.size()) - 1);
     for (const RowPointer& record : batch) {
@@ -94,6 +96,7 @@ void CShellListModel::InsertRows(int row, std::vector<RowPointer> batch)
             ++m_selectedCount;
     }
     m_rows.insert(m_rows.begin() + row, std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    batch.clear();
     endInsertRows();
 }
 

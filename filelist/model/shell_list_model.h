@@ -52,8 +52,9 @@ public:
     void FreezeRows(bool frozen);
     bool AreRowsFrozen() const { return m_rowsFrozen; }
     void AppendRows(std::vector<RowPointer> batch) { InsertRows(GetRowCount(), std::move(batch)); }
-    // At `row` (clamped to the list): a listing's later runs land ahead of what its subfolders added.
-    void InsertRows(int row, std::vector<RowPointer> batch);
+    // At `row` (clamped to the list): a listing's later runs land ahead of what its subfolders added. The
+    // batch is left empty with its storage, which a listing gives back to its worker.
+    void InsertRows(int row, std::vector<RowPointer>&& batch);
     void InsertRow(int row, RowPointer record);
     void DeleteAllRows();
     bool DeleteRow(int row);

@@ -177,14 +177,16 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
 namespace {
 
 // A sum and an exclusive or of the addresses: the same for two lists of the same records in any order. A set
-// comparison would cost a pass over scattered memory; the caller hands this list's own records.
-std::pair<uintptr_t, uintptr_t> AddressPrint(const std::vector<ListItemData*>& records)
+// comparison would cost a pass over scattered memory; the caller hands this list's own records. Records are
+// pointers of any kind.
+template <typename Records> std::pair<uintptr_t, uintptr_t> AddressPrint(const Records& records)
 {
     uintptr_t sum = 0;
     uintptr_t mixed = 0;
-    for (const ListItemData* record : records) {
-        sum += reinterpret_cast<uintptr_t>(record);
-        mixed ^= reinterpret_cast<uintptr_t>(record);
+    for (const auto& record : records) {
+        const auto address = reinterpret_cast<uintptr_t>(&*record);
+        sum += address;
+        mixed ^= address;
     }
     return {sum, mixed};
 }
@@ -195,9 +197,8 @@ bool CShellListModel::PutRowsInOrder(const std::vector<ListItemData*>& records)
 {
     if (m_rowsFrozen || records.size() != m_rows.size())
         return false;
-    std::vector<ListItemData*> own(m_rows.size());
-    std::transform(m_rows.begin(), m_rows.end(), own.begin(), [](const RowPointer& row) { return row.get(); });
-    if (AddressPrint(own) != AddressPrint(records))
+    // Read in place: a copy of a million addresses would cost the window its pages' first touch.
+    if (AddressPrint(m_rows) != AddressPrint(records))
         return false;
     ++m_reorderCount;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -206,7 +207,7 @@ bool CShellListModel::PutRowsInOrder(const std::vector<ListItemData*>& records)
     std::vector<std::pair<uintptr_t, int>> watched;
     watched.reserve(size_t(before.size()));
     for (int index = 0; index < before.size(); ++index)
-        watched.emplace_back(reinterpret_cast<uintptr_t>(own[size_t(before[index].row())]), index);
+        watched.emplace_back(reinterpret_cast<uintptr_t>(m_rows[size_t(before[index].row())].get()), index);
     std::sort(watched.begin(), watched.end());
     std::vector<int> newRows(size_t(before.size()), 0);
     for (size_t row = 0; row < records.size(); ++row) {

@@ -42,6 +42,23 @@ void ListingRun::PostFinished(std::vector<ListItemData*> order)
         seam(ListingReport::Kind::Finished);
 }
 
+void ListingRun::GiveBackRowStorage(std::vector<std::unique_ptr<ListItemData>> storage)
+{
+    storage.clear();
+    const std::lock_guard lock(m_mutex);
+    m_spareRowStorage.push_back(std::move(storage));
+}
+
+std::vector<std::unique_ptr<ListItemData>> ListingRun::TakeRowStorage()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_spareRowStorage.empty())
+        return {};
+    std::vector<std::unique_ptr<ListItemData>> storage = std::move(m_spareRowStorage.back());
+    m_spareRowStorage.pop_back();
+    return storage;
+}
+
 bool JoinRowRun(int waitingPosition, std::vector<std::unique_ptr<ListItemData>>& waiting, int position,
                 std::vector<std::unique_ptr<ListItemData>>& rows)
 {

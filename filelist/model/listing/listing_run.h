@@ -45,6 +45,12 @@ public:
     void Post(ListingReport::Kind kind, const QString& text = {});
     void PostRows(int position, std::vector<std::unique_ptr<ListItemData>> rows);
     void PostFinished(std::vector<ListItemData*> order);
+    // The storage of runs that the list took in goes back to the worker, which fills it again and frees what
+    // is left: the list's thread then never frees a block of the worker's heap, whose lock the worker may hold
+    // while it waits for a core.
+    void GiveBackRowStorage(std::vector<std::unique_ptr<ListItemData>> storage);
+    // Empty; with room when some was given back.
+    std::vector<std::unique_ptr<ListItemData>> TakeRowStorage();
     // The list's thread takes the reports from here; once it gives the run up, it closes it.
     ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 
@@ -57,6 +63,7 @@ private:
     std::condition_variable m_endedSignal;
     bool m_ended = false;
     int m_scriptSlot = -1;
+    std::vector<std::vector<std::unique_ptr<ListItemData>>> m_spareRowStorage;
     ThreadMailbox<ListingReport> m_reports;
 };
 

@@ -18,11 +18,58 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr unsigned kSortThreads = 4;
+
+// Rows on their way to the list's thread, joined into runs: the list's thread then takes one report for many
+// rows. A run's storage comes back from the list to be filled again; it stays under the size that the allocator
+// would map for itself, whose release costs every core a flush.
+class RowRuns {
+public:
+    RowRuns(ListingRun& run, size_t mostRows, std::chrono::milliseconds longestWait)
+        : m_run(&run), m_mostRows(mostRows), m_longestWait(longestWait)
+    {
+    }
+    // Joined to the waiting run, or after it once that went over, when the two do not touch or would be
+    // too many.
+    void Add(int position, std::vector<std::unique_ptr<ListItemData>> rows)
+    {
+        if (!m_rows.empty()
+            && (m_rows.size() + rows.size() > m_mostRows || !JoinRowRun(m_position, m_rows, position, rows)))
+            HandOver();
+        if (m_rows.empty()) {
+            m_position = position;
+            m_rows = m_run->TakeRowStorage();
+            if (m_rows.capacity() < rows.size())
+                m_rows = std::move(rows);
+            else
+                m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+            m_since = std::chrono::steady_clock::now();
+        }
+    }
+    bool IsDue() const
+    {
+        return m_rows.size() >= m_mostRows || std::chrono::steady_clock::now() - m_since >= m_longestWait;
+    }
+    void HandOver()
+    {
+        if (!m_rows.empty())
+            m_run->PostRows(m_position, std::move(m_rows));
+        m_rows.clear();
+    }
+
+private:
+    ListingRun* m_run;
+    size_t m_mostRows;
+    std::chrono::milliseconds m_longestWait;
+    int m_position = 0;
+    std::vector<std::unique_ptr<ListItemData>> m_rows;
+    std::chrono::steady_clock::time_point m_since;
+};
 
 // Progress of the worker: queued for the list's thread in order. With a sort column whose keys the records
 // give, it keeps one key and the record per row in the list's order, so that the sort at the end costs the
@@ -30,7 +77,7 @@ constexpr unsigned kSortThreads = 4;
 class PostedProgress : public IListingProgress {
 public:
     PostedProgress(ListingRun& run, const ListSortSettings& sort, bool selectRows)
-        : m_run(&run), m_selectRows(selectRows)
+        : m_run(&run), m_runs(run, kMostRowsPerRun, kLongestRunWait), m_selectRows(selectRows)
     {
         if (ListSortKeys::IsRecordColumn(sort.column))
             m_keys.emplace(sort);
@@ -50,8 +97,10 @@ public:
         m_records = std::vector<ListItemData*>();
         return sorted;
     }
+    void HandOver() { m_runs.HandOver(); }
     void OnFolderStarted(const QString& folderPath) override
     {
+        m_runs.HandOver();
         m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
     }
     void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
@@ -67,14 +116,32 @@ public:
         if (m_keys)
             m_keys->InsertRecordKeys(size_t(position), rows);
         m_records.insert(m_records.begin() + position, records.begin(), records.end());
-        m_run->PostRows(position, std::move(rows));
+        m_runs.Add(position, std::move(rows));
+        if (m_runs.IsDue())
+            m_runs.HandOver();
     }
-    void OnRowMilestone() override { m_run->Post(ListingReport::Kind::RowMilestone); }
-    void OnListingError(const QString& text) override { m_run->Post(ListingReport::Kind::Error, text); }
+    void OnRowMilestone() override
+    {
+        // The first screenful goes at once; later counts may run ahead of their rows by a run's wait.
+        if (!m_milestonePassed || m_runs.IsDue())
+            m_runs.HandOver();
+        m_milestonePassed = true;
+        m_run->Post(ListingReport::Kind::RowMilestone);
+    }
+    void OnListingError(const QString& text) override
+    {
+        m_runs.HandOver();
+        m_run->Post(ListingReport::Kind::Error, text);
+    }
 
 private:
+    static constexpr size_t kMostRowsPerRun = 16'000;
+    static constexpr std::chrono::milliseconds kLongestRunWait {100};
+
     ListingRun* m_run;
+    RowRuns m_runs;
     bool m_selectRows;
+    bool m_milestonePassed = false;
     std::optional<ListSortKeys> m_keys;
     std::vector<ListItemData*> m_records;
 };
@@ -113,39 +180,28 @@ private:
 // that the list takes a few insertions rather than one per item.
 class DroppedRowsProgress : public IListingProgress {
 public:
-    explicit DroppedRowsProgress(ListingRun& run) : m_run(&run) { }
+    explicit DroppedRowsProgress(ListingRun& run) : m_run(&run), m_runs(run, kMostRowsJoined, kLongestRowWait) { }
     void OnFolderStarted(const QString& folderPath) override
     {
         m_run->Post(ListingReport::Kind::FolderStarted, folderPath);
     }
     void OnRows(int position, std::vector<std::unique_ptr<ListItemData>> rows) override
     {
-        if (!m_rows.empty() && !JoinRowRun(m_position, m_rows, position, rows))
-            HandOver();
-        if (m_rows.empty()) {
-            m_position = position;
-            m_rows = std::move(rows);
-            m_since = std::chrono::steady_clock::now();
-        }
-        if (m_rows.size() >= kMostRowsJoined || std::chrono::steady_clock::now() - m_since >= kLongestRowWait)
-            HandOver();
+        m_runs.Add(position, std::move(rows));
+        if (m_runs.IsDue())
+            m_runs.HandOver();
     }
     void OnRowMilestone() override
     {
-        HandOver();
+        m_runs.HandOver();
         m_run->Post(ListingReport::Kind::RowMilestone);
     }
     void OnListingError(const QString& text) override
     {
-        HandOver();
+        m_runs.HandOver();
         m_run->Post(ListingReport::Kind::Error, text);
     }
-    void HandOver()
-    {
-        if (!m_rows.empty())
-            m_run->PostRows(m_position, std::move(m_rows));
-        m_rows.clear();
-    }
+    void HandOver() { m_runs.HandOver(); }
 
 private:
     // Joining puts each item's rows before those waiting: a run stays short enough for that to cost little.
@@ -153,9 +209,7 @@ private:
     static constexpr std::chrono::milliseconds kLongestRowWait {20};
 
     ListingRun* m_run;
-    int m_position = 0;
-    std::vector<std::unique_ptr<ListItemData>> m_rows;
-    std::chrono::steady_clock::time_point m_since;
+    RowRuns m_runs;
 };
 
 // The filter of a listing of one dropped item: a file alone, or a folder's own items.
@@ -310,6 +364,7 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         // The sort at the end needs them; read now, they cost no wait later.
         enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
         enumerator.List(filter);
+        progress.HandOver();
         // A cancel waits for this thread: the list sorts what it got instead.
         std::vector<ListItemData*> sorted =
             run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
@@ -464,9 +519,11 @@ void CShellListing::TakeRows(int position, std::vector<std::unique_ptr<ListItemD
         m_waitingPosition = position;
         m_waitingRows = std::move(rows);
     }
-    // Each insertion costs the view a pass over all its rows: they go in when they are many against the list,
-    // so a listing of n rows costs the view a few times n, not n times n.
-    const size_t enough = std::max<size_t>(kFewestRowsInserted, size_t(m_list.GetRowCount()) / 16);
+    // A folder's worker hands its rows over in runs timed for the window: each goes in as it comes. Dropped
+    // rows go in above the rows before, and each such insertion moves them all: they go in when they are many
+    // against the list, so a drop of n rows costs a few times n, not n times n.
+    const size_t enough =
+        m_dropping ? std::max<size_t>(kFewestRowsInserted, size_t(m_list.GetRowCount()) / 16) : size_t(0);
     if (m_waitingRows.size() >= enough)
         InsertWaitingRows();
     else if (!m_insertTimer.isActive())
@@ -479,7 +536,8 @@ void CShellListing::InsertWaitingRows()
     if (m_waitingRows.empty())
         return;
     m_list.InsertRows(m_waitingPosition, std::move(m_waitingRows));
-    m_waitingRows.clear();
+    if (m_run)
+        m_run->GiveBackRowStorage(std::exchange(m_waitingRows, {}));
 }
 
 void CShellListing::DeliverReports(bool all)
@@ -507,6 +565,8 @@ void CShellListing::Handle(ListingReport& report)
         break;
     case ListingReport::Kind::Rows:
         TakeRows(report.position, report.rows);
+        if (m_run && report.rows.capacity() > 0)
+            m_run->GiveBackRowStorage(std::move(report.rows));
         break;
     case ListingReport::Kind::RowMilestone:
         if (m_owner)

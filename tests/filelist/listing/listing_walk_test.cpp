@@ -249,6 +249,33 @@ TEST_F(WalkTest, LevelRowsComeBeforeTheirSubfoldersRows)
     EXPECT_EQ(m_list.GetItemSubfolder(1), QString());
 }
 
+// The worker joins rows into runs of its own, up to a limit: a level too large for one run, with a chain of
+// subfolders inside it, still ends as whole levels, the outer before the inner.
+TEST_F(WalkTest, LevelsLargerThanARunStayWhole)
+{
+    MakeFolder("p/q");
+    const std::vector<std::pair<QString, int>> levels = {{QString(), 16'100}, {"p/", 600}, {"p/q/", 600}};
+    for (const auto& [folder, files] : levels) {
+        for (int i = 0; i < files; ++i)
+            MakeFile(folder + QStringLiteral("f%1").arg(i));
+    }
+    FilterSettings settings = Everything(true);
+    settings.folders = false;
+    ListRoot(settings);
+    ASSERT_EQ(m_list.GetRowCount(), 16'100 + 600 + 600);
+    std::vector<std::pair<QString, int>> runs;  // each subfolder text with the rows in a row that show it
+    for (int row = 0; row < m_list.GetRowCount(); ++row) {
+        const QString subfolder = m_list.GetItemSubfolder(row);
+        if (runs.empty() || runs.back().first != subfolder)
+            runs.emplace_back(subfolder, 0);
+        ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), levels.size());
+    for (size_t level = 0; level < levels.size(); ++level)
+        EXPECT_EQ(runs[level].second, levels[level].second) << runs[level].first.toStdString();
+    EXPECT_EQ(runs[0].first, QString());
+}
+
 TEST_F(WalkTest, ProgressAtEveryFolderAndEvery500thRowOfALevel)
 {
     MakeFolder("sub");
