@@ -386,6 +386,10 @@ private:
     RenameCriteria m_criteria;
     FavouriteSelections m_filters;
     PreferenceSet m_preferences;
+    // The current favourites file did not answer when it was to be read, and nothing was saved to it since:
+    // the criteria on show are not its own, so the save at exit leaves it alone.
+    bool m_favouriteUnread = false;
+    bool m_favouriteWaitGivenUp = false;
     RenameHistoryList m_undoList;
     AsyncKeyState m_keys;
 

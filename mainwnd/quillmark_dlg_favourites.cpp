@@ -82,6 +82,7 @@ QString CQuillmarkDlg::ChooseFavouriteFile(bool save)
 void CQuillmarkDlg::OnFavouriteNew()
 {
     m_preferences.favouritePath.clear();
+    m_favouriteUnread = false;
     LoadFavourites(QString(), true);
 }
 
@@ -103,8 +104,10 @@ void CQuillmarkDlg::OnFavouriteSave()
         OnFavouriteSaveAs();
         return;
     }
-    if (SaveFavourites(*this, m_preferences, path))
-        SetStatusMessage(QStringLiteral("收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
+    if (!SaveFavourites(*this, m_preferences, path))
+        return;
+    m_favouriteUnread = false;
+    SetStatusMessage(QStringLiteral("收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
 }
 
 void CQuillmarkDlg::OnFavouriteSaveAs()
@@ -115,8 +118,10 @@ void CQuillmarkDlg::OnFavouriteSaveAs()
         return;
     }
     m_preferences.favouritePath = path;
-    if (SaveFavourites(*this, m_preferences, path))
-        SetStatusMessage(QStringLiteral("新收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
+    m_favouriteUnread = false;
+    if (!SaveFavourites(*this, m_preferences, path))
+        return;
+    SetStatusMessage(QStringLiteral("新收藏 ") + GetFileNamePart(path) + QStringLiteral(" saved"));
 }
 
 void CQuillmarkDlg::OnRevertFavourite()

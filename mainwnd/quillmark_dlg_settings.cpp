@@ -38,7 +38,12 @@ void CQuillmarkDlg::ApplyPreferences(const PreferenceSet& preferences)
 
 void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
 {
+    m_favouriteWaitGivenUp = false;
     ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
+    if (m_favouriteWaitGivenUp)
+        m_favouriteUnread = m_favouriteUnread || path == m_preferences.favouritePath;
+    else if (path == m_preferences.favouritePath)
+        m_favouriteUnread = false;
 }
 
 bool CQuillmarkDlg::WaitForFavouritesFile(const std::function<void()>& step)
@@ -48,13 +53,17 @@ bool CQuillmarkDlg::WaitForFavouritesFile(const std::function<void()>& step)
         return true;
     };
     // Before the window shows, nobody could press Escape: the wait has a limit then.
-    return (isVisible() ? WaitCancellable(std::move(work)) : WaitAtMost(std::move(work), kStartFolderAnswerMs))
-        .has_value();
+    const bool answered =
+        (isVisible() ? WaitCancellable(std::move(work)) : WaitAtMost(std::move(work), kStartFolderAnswerMs))
+            .has_value();
+    m_favouriteWaitGivenUp = !answered;
+    return answered;
 }
 
 void CQuillmarkDlg::SaveCurrentFavourite()
 {
-    OnFavouriteSave();
+    if (!m_favouriteUnread)
+        OnFavouriteSave();
 }
 
 FavouriteSetup CQuillmarkDlg::CurrentSetup()

@@ -907,6 +907,29 @@ TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
     }
 }
 
+// A favourites file given up at start was never read: the criteria on show are the defaults, and the save
+// at exit must not put them in its place once the share answers again.
+TEST_F(StalledMountTest, FavouritesFileGivenUpAtStartIsNotSavedOverAtExit)
+{
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"),
+                                    m_mount + QStringLiteral("/inner/set.qmk")));
+    }
+    WritePreference(QStringLiteral("Auto Save Favourite On Exit"), 1);
+    {
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+    }
+    SetServerStopped(false);
+    const ModalBoxWatcher boxes;
+    CloseWindow();
+    // This share takes no writes: a save would have said that it failed.
+    EXPECT_EQ(boxes.Texts(), QStringList());
+}
+
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
 // wait, and Escape closes the item again.
 TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
