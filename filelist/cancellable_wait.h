@@ -2,6 +2,7 @@
 
 #include "platform/thread_mailbox.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 // Runs a step that may block on a file system (a share or mount that no longer answers) on a helper
 // thread, and waits for it on the UI thread. A quick answer comes back without the window doing
@@ -18,11 +21,16 @@
 // if ever, it comes. Nobody waits for the helper thread itself.
 template <typename T> std::optional<T> WaitCancellable(std::function<T()> work);
 // The same without a window to press Escape in (during start-up): gives up after limitMs, and the
-// event loop does not run meanwhile.
+// event loop does not run meanwhile. Only time the helper spends blocked counts: one that is working, or
+// waiting for a processor on a busy machine, is waited for (up to kLongestExtraWaitMs more).
 template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs);
 
 namespace cancellable_wait {
 inline constexpr int kQuickAnswerMs = 150;
+inline constexpr int kRecheckMs = 50;
+inline constexpr int kLongestExtraWaitMs = 10'000;
+// Whether the thread `helper` (0: not started yet) sleeps in the kernel rather than runs or waits to run.
+bool IsBlocked(pid_t helper);
 // Runs the event loop until `watch`'s notifier fires or Escape is pressed; false on Escape.
 bool WaitForWake(const std::function<QSocketNotifier*(QObject* receiver, std::function<void()> wake)>& watch);
 
@@ -31,6 +39,7 @@ template <typename T> struct Answer {
     std::condition_variable answered;
     std::optional<T> value;
     ThreadMailbox<bool> wake;
+    std::atomic<pid_t> helper {0};
 
     // The value once it came within the time, taken out.
     std::optional<T> TakeWithin(int limitMs)
@@ -47,6 +56,7 @@ template <typename T> std::shared_ptr<Answer<T>> Start(std::function<T()> work)
 {
     auto answer = std::make_shared<Answer<T>>();
     std::thread([answer, work = std::move(work)] {
+        answer->helper = ::gettid();
         T value = work();
         {
             const std::lock_guard lock(answer->mutex);
@@ -74,5 +84,17 @@ template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
 
 template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs)
 {
-    return cancellable_wait::Start(std::move(work))->TakeWithin(limitMs);
+    const std::shared_ptr<cancellable_wait::Answer<T>> answer = cancellable_wait::Start(std::move(work));
+    std::optional<T> value = answer->TakeWithin(limitMs);
+    // Blocked at two looks in a row: a short sleep on a lock or a local disk seldom spans both.
+    const auto last =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
+    int blockedLooks = 0;
+    while (!value && std::chrono::steady_clock::now() < last) {
+        blockedLooks = cancellable_wait::IsBlocked(answer->helper) ? blockedLooks + 1 : 0;
+        if (blockedLooks == 2)
+            break;
+        value = answer->TakeWithin(cancellable_wait::kRecheckMs);
+    }
+    return value;
 }
