@@ -58,7 +58,7 @@ void RowFactsReader::Run(std::function<void()> job)
 
 void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
 {
-    Run([this, items = std::move(items), done = std::move(done)] {
+    Run([this, items = std::move(items), done = std::move(done)]() mutable {
         std::vector<ItemProbe> probes(items.size());
         const ListFolder* folder = nullptr;
         QByteArray folderPath;
@@ -74,20 +74,22 @@ void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
             ItemWorkers workers(m_cancel);
             workers.ForEach(probes.size(), [&probes](size_t item) { ReadItemFacts(AT_FDCWD, probes[item]); });
         }
+        items.clear();
         if (!m_cancel.load())
-            done(std::move(probes));
+            done(std::move(probes), std::move(items));
     });
 }
 
 void RowFactsReader::StartItemDates(std::vector<ListItemData> items, IItemDateSource& source, DatesDone done)
 {
-    Run([this, items = std::move(items), &source, done = std::move(done)] {
+    Run([this, items = std::move(items), &source, done = std::move(done)]() mutable {
         std::vector<ItemDateAnswer> answers(items.size());
         {
             ItemWorkers workers(m_cancel);
             workers.ForEach(items.size(), [&](size_t item) { answers[item] = ReadItemDate(source, items[item]); });
         }
+        items.clear();
         if (!m_cancel.load())
-            done(std::move(answers));
+            done(std::move(answers), std::move(items));
     });
 }

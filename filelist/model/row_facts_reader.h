@@ -24,10 +24,15 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer);
 // large list on such a column leaves the window free while the disk answers. It touches no row: it reads
 // copies, and the caller applies the answers on its own thread. Destroying the reader cancels a
 // running read and waits for it; a cancelled read gives no answer.
+//
+// The reader runs behind every other thread, so it frees no large block: unmapping one holds the process's
+// memory map while the reader waits for a processor, and a window thread that maps or unmaps meanwhile
+// waits with it. The copies come back with the answers, emptied, for the caller to free on its own thread;
+// done should keep nothing of the caller's past its call, which the caller frees there too.
 class RowFactsReader {
 public:
-    using Done = std::function<void(std::vector<ItemProbe>)>;
-    using DatesDone = std::function<void(std::vector<ItemDateAnswer>)>;
+    using Done = std::function<void(std::vector<ItemProbe>, std::vector<ListItemData> spent)>;
+    using DatesDone = std::function<void(std::vector<ItemDateAnswer>, std::vector<ListItemData> spent)>;
 
     RowFactsReader() = default;
     ~RowFactsReader();

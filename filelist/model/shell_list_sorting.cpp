@@ -286,22 +286,25 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
         return;
     }
     std::vector<ListItemData> items = std::move(read->items);
+    // The read and the spent copies go back whole to this thread, which frees them.
     if (read->dates) {
-        m_factsReader.StartItemDates(std::move(items), *m_itemDateSource,
-                                     [this, read](std::vector<ItemDateAnswer> answers) {
-                                         QMetaObject::invokeMethod(
-                                             this,
-                                             [this, read, answers = std::move(answers)]() mutable {
-                                                 read->answers = std::move(answers);
-                                                 ApplyFactsAnswers(read);
-                                             },
-                                             Qt::QueuedConnection);
-                                     });
+        m_factsReader.StartItemDates(
+            std::move(items), *m_itemDateSource,
+            [this, read = read](std::vector<ItemDateAnswer> answers, std::vector<ListItemData> spent) mutable {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, read = std::move(read), answers = std::move(answers), spent = std::move(spent)]() mutable {
+                        read->answers = std::move(answers);
+                        ApplyFactsAnswers(read);
+                    },
+                    Qt::QueuedConnection);
+            });
     } else {
-        m_factsReader.Start(std::move(items), [this, read](std::vector<ItemProbe> probes) {
+        m_factsReader.Start(std::move(items), [this, read = read](std::vector<ItemProbe> probes,
+                                                                  std::vector<ListItemData> spent) mutable {
             QMetaObject::invokeMethod(
                 this,
-                [this, read, probes = std::move(probes)]() mutable {
+                [this, read = std::move(read), probes = std::move(probes), spent = std::move(spent)]() mutable {
                     read->probes = std::move(probes);
                     ApplyFactsAnswers(read);
                 },

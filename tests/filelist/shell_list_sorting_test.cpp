@@ -2,11 +2,13 @@
 
 #include "engine/text/case_mapping.h"
 #include "filelist/model/list_sort_keys.h"
+#include "filelist/model/row_facts_reader.h"
 
 #include <QSet>
 
 #include <algorithm>
 #include <ctime>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -218,5 +220,43 @@ TEST(ListSortFolded, SortInPartsKeepsTheOrderOfOneSort)
         const std::vector<int> single = keys.SortedOrder();
         for (const unsigned threads : {2u, 3u, 4u})
             EXPECT_EQ(keys.SortedOrder(threads), single) << threads << ascending;
+    }
+}
+
+// The reader runs behind every other thread and so frees no large block there: the copies' storage comes back,
+// emptied, to the caller, who frees it on its own thread.
+TEST(RowFactsReader, CopiesComeBackEmptiedForTheCallerToFree)
+{
+    struct NoDates : IItemDateSource {
+        bool ReadItemDateText(const QString&, QString&) override { return false; }
+    } dates;
+    for (const bool readDates : {false, true}) {
+        SCOPED_TRACE(readDates ? "Item Dates" : "facts");
+        std::vector<ListItemData> items;
+        for (int k = 0; k < 3'000; ++k)
+            items.push_back(*MakeRow(QStringLiteral("f%1").arg(k)));
+        const ListItemData* storage = items.data();
+        struct Answer {
+            size_t answers = 0;
+            std::vector<ListItemData> spent;
+        };
+        std::promise<Answer> answered;
+        RowFactsReader reader;
+        if (readDates) {
+            reader.StartItemDates(std::move(items), dates,
+                                  [&](std::vector<ItemDateAnswer> answers, std::vector<ListItemData> spent) {
+                                      answered.set_value({answers.size(), std::move(spent)});
+                                  });
+        } else {
+            reader.Start(std::move(items), [&](std::vector<ItemProbe> probes, std::vector<ListItemData> spent) {
+                answered.set_value({probes.size(), std::move(spent)});
+            });
+        }
+        std::future<Answer> answer = answered.get_future();
+        ASSERT_EQ(answer.wait_for(std::chrono::minutes(1)), std::future_status::ready);
+        const Answer got = answer.get();
+        EXPECT_EQ(got.answers, 3'000u);
+        EXPECT_TRUE(got.spent.empty()) << "the copies are gone";
+        EXPECT_EQ(got.spent.data(), storage) << "their storage is the caller's to free";
     }
 }
