@@ -57,7 +57,7 @@ int PathLength(const FOLDERSCAN& scan, const ItemProbe& probe)
 
 CFolderEnumerator::CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress,
                                      const ListingCondition* condition)
-    : m_cancel(cancel), m_progress(progress), m_condition(condition), m_workers(cancel)
+    : m_cancel(cancel), m_progress(progress), m_condition(condition), m_typeNames(cancel), m_workers(cancel)
 {
 }
 

@@ -6,7 +6,9 @@
 #include <QMimeDatabase>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <optional>
 
 // The type texts of the listed items, by name only as CShellPidl::GetTypeName gives them, for one
 // listing. Asking the MIME database costs microseconds a name; but unless a name is one of the few
@@ -14,14 +16,20 @@
 // alone, so each such ending is asked once. Used by one thread.
 class ItemTypeNames {
 public:
+    // The listing's cancel: the first listing of a process reads the database's patterns, which a
+    // cancel cuts short.
+    explicit ItemTypeNames(const std::atomic<bool>& cancel);
+
     QString TypeName(const QString& name);
     // A folder's type, whatever its name says ("x.jpg" may be a folder).
     const QString& FolderTypeName();
 
 private:
     QString LookUp(const QString& name) const;
-    bool MatchesWholeName(const QString& name);
+    // Nothing when the patterns are not there, the listing being cancelled.
+    std::optional<bool> MatchesWholeName(const QString& name);
 
+    const std::atomic<bool>& m_cancel;
     QMimeDatabase m_mimeTypes;
     QHash<QString, QString> m_byEnding;
     std::unique_ptr<FilterRegex> m_wildcards;  // its own matcher, made at the first name
