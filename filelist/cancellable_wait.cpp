@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QKeyEvent>
 
 namespace {
@@ -49,22 +48,6 @@ private:
 }  // namespace
 
 namespace cancellable_wait {
-
-bool IsBlocked(pid_t helper)
-{
-    if (helper == 0)
-        return false;
-    // "<tid> (<name>) <state> ...": the name may hold spaces and parentheses, the state follows the last.
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(helper));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;  // ended: its answer is on its way
-    const QByteArray line = stat.read(512);
-    const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    const char state = line.at(close + 2);
-    return state == 'S' || state == 'D';
-}
 
 bool WaitForWake(const std::function<QSocketNotifier*(QObject* receiver, std::function<void()> wake)>& watch)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/thread_mailbox.h"
+#include "platform/thread_state.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,8 +30,6 @@ namespace cancellable_wait {
 inline constexpr int kQuickAnswerMs = 150;
 inline constexpr int kRecheckMs = 50;
 inline constexpr int kLongestExtraWaitMs = 10'000;
-// Whether the thread `helper` (0: not started yet) sleeps in the kernel rather than runs or waits to run.
-bool IsBlocked(pid_t helper);
 // Runs the event loop until `watch`'s notifier fires or Escape is pressed; false on Escape.
 bool WaitForWake(const std::function<QSocketNotifier*(QObject* receiver, std::function<void()> wake)>& watch);
 
@@ -91,7 +90,7 @@ template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int l
         std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
     int blockedLooks = 0;
     while (!value && std::chrono::steady_clock::now() < last) {
-        blockedLooks = cancellable_wait::IsBlocked(answer->helper) ? blockedLooks + 1 : 0;
+        blockedLooks = IsThreadBlocked(answer->helper) ? blockedLooks + 1 : 0;
         if (blockedLooks == 2)
             break;
         value = answer->TakeWithin(cancellable_wait::kRecheckMs);

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+#include <unistd.h>
+
 // What the listing worker tells the list's thread, in the order it happened.
 struct ListingReport {
     // ClearRows: a drop with Control replaces the rows, once its first item is taken.
@@ -54,11 +56,15 @@ public:
     // The list's thread takes the reports from here; once it gives the run up, it closes it.
     ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 
+    // Called by the worker first: the list tells a worker that runs from one that a file system holds.
+    void MarkStarted() { m_worker = ::gettid(); }
+    pid_t Worker() const { return m_worker; }
     void MarkEnded();
     bool WaitEnded(std::chrono::milliseconds limit);
 
 private:
     std::atomic<bool> m_cancel {false};
+    std::atomic<pid_t> m_worker {0};
     std::mutex m_mutex;
     std::condition_variable m_endedSignal;
     bool m_ended = false;

@@ -8,6 +8,7 @@
 #include "engine/text/text_conversion.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
+#include "platform/thread_state.h"
 #include "script/script_isolate_table.h"
 
 #include <QElapsedTimer>
@@ -232,6 +233,8 @@ constexpr int kLongestInsertWaitMs = 100;
 // A worker that is not stuck sees the cancel within this; its last rows then arrive as before.
 constexpr std::chrono::milliseconds kCancelGrace {20};
 constexpr int kAsideCheckMs = 25;
+// How much longer than its limit a cancelled worker that keeps running is waited for.
+constexpr std::chrono::seconds kLongestSlowWorker {60};
 
 std::mutex g_abandonedMutex;
 std::vector<std::shared_ptr<ListingRun>> g_abandonedRuns;
@@ -353,6 +356,7 @@ void CShellListing::StopWatchingRun()
 void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, ListSortSettings sort,
                                       bool selectRows)
 {
+    run->MarkStarted();
     {
         std::optional<ListingCondition> condition;
         if (filter.conditionActive) {
@@ -416,6 +420,7 @@ bool CShellListing::FillDroppedAsync(const QStringList& paths, bool clearFirst, 
 void CShellListing::DropThreadProc(const std::shared_ptr<ListingRun>& run, LISTFILTER filter, const QStringList& paths,
                                    bool clearFirst, const DroppedPathCheck& check)
 {
+    run->MarkStarted();
     {
         std::optional<ListingCondition> condition;
         if (filter.conditionActive) {
@@ -484,6 +489,14 @@ void CShellListing::WaitForCancelledWorkers()
     CheckWorkersAside(true);
 }
 
+// Past its limit, a worker is taken for stuck only when it sleeps in the kernel at two checks in a row:
+// one that runs, or waits for a processor on a busy machine, is only slow.
+bool CShellListing::IsStuck(WorkerAside& aside, std::chrono::steady_clock::time_point now)
+{
+    aside.blockedChecks = IsThreadBlocked(aside.run->Worker()) ? aside.blockedChecks + 1 : 0;
+    return aside.blockedChecks >= 2 || now >= aside.deadline + kLongestSlowWorker;
+}
+
 void CShellListing::CheckWorkersAside(bool wait)
 {
     int givenUp = 0;
@@ -493,7 +506,7 @@ void CShellListing::CheckWorkersAside(bool wait)
                                : std::chrono::milliseconds(0);
         if (aside->run->WaitEnded(std::max(left, std::chrono::milliseconds(0)))) {
             aside->thread.join();
-        } else if (wait || now >= aside->deadline) {
+        } else if (wait || (now >= aside->deadline && IsStuck(*aside, now))) {
             aside->thread.detach();
             const std::lock_guard lock(g_abandonedMutex);
             g_abandonedRuns.push_back(aside->run);

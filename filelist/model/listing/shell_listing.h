@@ -89,7 +89,9 @@ private:
         std::thread thread;
         std::shared_ptr<ListingRun> run;
         std::chrono::steady_clock::time_point deadline;
+        int blockedChecks = 0;
     };
+    static bool IsStuck(WorkerAside& aside, std::chrono::steady_clock::time_point now);
 
     CShellListModel& m_list;
     IListingOwner* m_owner;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -122,6 +123,39 @@ public:
     bool entered = false;
     bool released = false;
 };
+
+// Keeps the listing's thread busy inside a native call until released, as a slow step on a busy machine.
+class SpinningAlerts : public ScriptDataProvider {
+public:
+    SpinningAlerts() { SetScriptDataProvider(this); }
+    ~SpinningAlerts() override { SetScriptDataProvider(nullptr); }
+
+    void ShowAlert(const QString&) override
+    {
+        entered = true;
+        while (!released)
+            spins.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    std::atomic<bool> entered {false};
+    std::atomic<bool> released {false};
+    std::atomic<unsigned> spins {0};
+};
+
+TEST_F(ConditionTest, WorkerStillRunningPastTheLimitIsNotGivenUp)
+{
+    SpinningAlerts alerts;
+    Condition(QStringLiteral("alert('x'); true")).ApplyTo(m_listing);
+    m_listing.SetCancelWaitLimit(std::chrono::milliseconds(100));
+    ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+    ASSERT_TRUE(WaitUntil([&alerts] { return alerts.entered.load(); }));
+    EXPECT_TRUE(m_listing.CancelFill());
+    // Forty checks past the limit while it runs, and more once it ended.
+    EXPECT_FALSE(WaitUntil([this] { return !m_owner.messages.isEmpty(); }, 1'000));
+    alerts.released = true;
+    EXPECT_FALSE(WaitUntil([this] { return !m_owner.messages.isEmpty(); }, 500));
+    EXPECT_TRUE(m_owner.messages.isEmpty()) << m_owner.messages.join('|').toStdString();
+}
 
 TEST_F(ConditionTest, WorkerThatDoesNotStopIsGivenUpAndTheListIsUsableAgain)
 {
