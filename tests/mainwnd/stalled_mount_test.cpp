@@ -398,8 +398,7 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
             return;
         }
         SetServerStopped(true);
-        // The kernel answers from what it keeps of the share for a while; the share is silent once a
-        // question of its own goes unanswered.
+        // The share is silent once a question of its own goes unanswered.
         EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
         QElapsedTimer clock;
         clock.start();
@@ -512,7 +511,7 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
         auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
         const QModelIndex row = sidebar->model()->index(0, 0);
         SetServerStopped(true);
-        // The kernel answers from what it keeps of the share for a while.
+        // The share is silent once a question of its own goes unanswered.
         EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(place.toLocalFile(), 50); }, 20'000));
         QElapsedTimer clock;
         clock.start();
