@@ -82,7 +82,8 @@ int CQuillmarkApp::Run(int argc, char** argv)
     const QString& commandLine = request.commandLine;
     int exitCode = 0;
     // Before any window exists: a second start hands its command line over and ends.
-    if (!CheckSingleInstance(commandLine, exitCode)) {
+    InstanceLock instanceLock;
+    if (!CheckSingleInstance(commandLine, exitCode, instanceLock)) {
         if (exitCode != 0)
             Print(stderr, QStringLiteral("quillmark: Quillmark already runs on this desktop but did not take "
                                          "the command line over.\n"));

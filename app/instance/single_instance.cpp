@@ -33,25 +33,26 @@ QString InstancePath(const QString& suffix)
 
 enum class LockResult { Acquired, HeldElsewhere, Unavailable };
 
-// The descriptor stays open for the life of the process; the kernel drops the lock when it ends.
-LockResult TakeInstanceLock()
+// On Acquired, `fd` holds the lock.
+LockResult TakeInstanceLock(int& fd)
 {
     const QString path = InstanceLockPath();
     if (path.isEmpty())
         return LockResult::Unavailable;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return LockResult::Unavailable;
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()) {
-        ::close(fd);
-        return LockResult::Unavailable;
+    LockResult result = LockResult::Unavailable;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid()) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return LockResult::Acquired;
+        if (errno == EWOULDBLOCK)
+            result = LockResult::HeldElsewhere;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return LockResult::Acquired;
-    const bool held = errno == EWOULDBLOCK;
     ::close(fd);
-    return held ? LockResult::HeldElsewhere : LockResult::Unavailable;
+    fd = -1;
+    return result;
 }
 
 int MillisecondsLeft(Clock::time_point deadline)
@@ -156,10 +157,16 @@ bool HandCommandLineOver(const QString& socketPath, const QString& commandLine)
     return delivered;
 }
 
-bool CheckSingleInstance(const QString& commandLine, int& exitCode)
+InstanceLock::~InstanceLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock)
 {
     // Without a lock to take, nothing shows another instance: start as the first.
-    if (TakeInstanceLock() != LockResult::HeldElsewhere)
+    if (TakeInstanceLock(lock.m_fd) != LockResult::HeldElsewhere)
         return true;
     // The socket is this desktop's alone and is served by its main window, so the shared window
     // token, which every desktop writes, is not asked.

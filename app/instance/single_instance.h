@@ -9,11 +9,29 @@ inline constexpr char16_t kSingleInstanceBase[] = u"{7D2E90B4-3C6A-4F81-A5E7-0B9
 QString InstanceLockPath();
 QString InstanceSocketPath();
 
-// True when this process is the first on its desktop: it then holds the instance lock until it
-// ends. Otherwise the command line is handed whole to the running instance's main window over its
-// socket, waiting at most 3,000 ms; the exit code becomes 0 when it took the command line, else 1
-// (also when that instance has no main window yet). Runs before any Qt application object exists.
-bool CheckSingleInstance(const QString& commandLine, int& exitCode);
+// This desktop's instance lock while the object lives. It outlives the hand-over socket's server, so
+// a later first instance never has its new socket removed by this one's close; the kernel drops it
+// when the process ends in any other way.
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    bool IsHeld() const { return m_fd >= 0; }
+
+private:
+    friend bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock);
+    int m_fd = -1;
+};
+
+// True when this process is the first on its desktop: `lock` then holds the instance lock (or
+// nothing, when no lock could be taken at all). Otherwise the command line is handed whole to the
+// running instance's main window over its socket, waiting at most 3,000 ms; the exit code becomes
+// 0 when it took the command line, else 1 (also when that instance has no main window yet). Runs
+// before any Qt application object exists.
+bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock);
 
 // Sends the command line over the socket and waits, at most 3,000 ms, until the receiver has acted on
 // it; false when nobody took it.

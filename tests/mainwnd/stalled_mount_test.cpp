@@ -675,7 +675,8 @@ TEST_F(StalledMountTest, SecondProgramStartOnAPathOfTheMountHandsItOverWithoutWa
 {
     CreateWindow();
     int exitCode = 0;
-    ASSERT_TRUE(CheckSingleInstance(QString(), exitCode)) << "this process holds the desktop's instance lock";
+    InstanceLock lock;
+    ASSERT_TRUE(CheckSingleInstance(QString(), exitCode, lock)) << "this process holds the desktop's instance lock";
     InstanceMessageServer server;
     ASSERT_TRUE(server.Listen(InstanceSocketPath()));
     m_window->ServeHandOver(server);

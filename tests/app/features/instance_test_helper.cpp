@@ -15,7 +15,8 @@ int main(int argc, char** argv)
 {
     const QString commandLine = CommandLineText(argc, argv);
     int exitCode = 0;
-    if (!CheckSingleInstance(commandLine, exitCode))
+    InstanceLock lock;
+    if (!CheckSingleInstance(commandLine, exitCode, lock))
         return exitCode;
 
     QCoreApplication app(argc, argv);

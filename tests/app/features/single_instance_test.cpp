@@ -14,7 +14,12 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include "wait_until.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <signal.h>
 #include <unistd.h>
@@ -126,6 +131,36 @@ TEST_F(SingleInstanceTest, WithoutAMainWindowNothingIsHandedOver)
     EXPECT_FALSE(first->canReadLine() || first->waitForReadyRead(500));
     first->kill();
     first->waitForFinished(kWaitMs);
+}
+
+// One process that is the first instance again and again, as a test program repeating its tests is: each
+// time the lock is given back, the next holder is first and a later start finds its window.
+TEST(InstanceLock, EachFirstInstanceOfOneProcessIsFoundByTheNextStart)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        InstanceLock first;
+        int exitCode = -1;
+        ASSERT_TRUE(CheckSingleInstance(QString(), exitCode, first));
+        EXPECT_TRUE(first.IsHeld());
+        InstanceMessageServer server;
+        ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+        QStringList received;
+        QObject::connect(&server, &InstanceMessageServer::commandLineHandedOver,
+                         [&](const QString& text) { received << text; });
+
+        std::atomic<int> secondExit {-1};
+        std::thread second([&] {
+            InstanceLock lock;
+            int code = -1;
+            secondExit = CheckSingleInstance(QStringLiteral("/here:/srv"), code, lock) ? 2 : code;
+        });
+        const bool ended = WaitUntil([&] { return secondExit >= 0; });
+        second.join();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(secondExit, 0) << "2: the second start took itself for the first";
+        EXPECT_EQ(received, QStringList {QStringLiteral("/here:/srv")});
+    }
 }
 
 TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
