@@ -107,6 +107,7 @@ void CINIFile::SetPath(const QString& path)
     m_path = path;
     m_loaded = false;
     m_stamp.reset();
+    m_readOnce = false;
 }
 
 int CINIFile::GetInt(const QString& section, const QString& key, int defaultValue)
@@ -157,7 +158,9 @@ bool CINIFile::DeleteKey(const QString& section, const QString& key)
 
 void CINIFile::BeginUpdate()
 {
-    ++m_updateDepth;
+    // An update starts from the file as it is now: one that changed since the last read is read again.
+    if (m_updateDepth++ == 0)
+        m_readInUpdate = false;
 }
 
 bool CINIFile::EndUpdate()
@@ -175,6 +178,11 @@ bool CINIFile::EndUpdate()
 bool CINIFile::IsReadable()
 {
     return m_path.isEmpty() || Load();
+}
+
+bool CINIFile::IsRefusedSinceFirstRead()
+{
+    return !IsReadable() && m_refusedAtFirstRead;
 }
 
 std::optional<QString> CINIFile::ReadValue(const QString& section, const QString& key)
@@ -214,8 +222,9 @@ std::optional<CINIFile::FileStamp> CINIFile::StampOfFile() const
 
 bool CINIFile::Load()
 {
-    if (m_updateDepth > 0 && m_loaded)
+    if (m_updateDepth > 0 && m_loaded && m_readInUpdate)
         return true;
+    m_readInUpdate = m_updateDepth > 0;
     const std::optional<FileStamp> stamp = StampOfFile();
     if (m_loaded && stamp == m_stamp)
         return true;
@@ -224,6 +233,8 @@ bool CINIFile::Load()
         return false;
     m_loaded = false;
     m_refused = false;
+    m_refusedAtFirstRead = !m_readOnce;
+    m_readOnce = true;
     m_document = IniDocument();
     m_stamp = stamp;
     if (stamp) {

@@ -32,14 +32,18 @@ public:
     // Deleting a key that does not exist succeeds and changes nothing.
     bool DeleteKey(const QString& section, const QString& key);
 
-    // While an update is open, reads and writes work on the file as it was read once; EndUpdate
-    // saves what was written.
+    // While an update is open, reads and writes work on the file as it was read once, at the first
+    // of them; EndUpdate saves what was written.
     void BeginUpdate();
     bool EndUpdate();
 
     // True when there is no path, no file yet, or a file that was read; false for a file refused
     // (ErrorText says why).
     bool IsReadable();
+
+    // True when reads are refused as they were at the first read, the file unchanged since: a
+    // refusal told then is the fault of every write that fails now.
+    bool IsRefusedSinceFirstRead();
 
     // Why the last read or write that failed did: one sentence for an error prompt.
     QString ErrorText() const { return m_error; }
@@ -66,7 +70,10 @@ private:
     std::optional<FileStamp> m_stamp;
     bool m_loaded = false;
     bool m_refused = false;
+    bool m_readOnce = false;
+    bool m_refusedAtFirstRead = false;
     int m_updateDepth = 0;
+    bool m_readInUpdate = false;
     bool m_pendingSave = false;
     bool m_pendingFailed = false;
 };

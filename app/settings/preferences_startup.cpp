@@ -111,7 +111,9 @@ bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStor
     bool saved = false;
     if (!iniFolder.isEmpty() && !CreatePrivateFolders(iniFolder))
         window.ShowError(FileNotSavedMessage(path, systemErrorText(errno)));
-    else if (!(saved = WritePreferences(ini, preferences)))
+    // A file left unread at start was told then, and is kept as it is: telling that its save failed
+    // for the same reason would be a second message for one fault.
+    else if (!(saved = WritePreferences(ini, preferences)) && !ini.IsRefusedSinceFirstRead())
         window.ShowError(FileNotSavedMessage(path, ini.ErrorText()));
     return saved;
 }

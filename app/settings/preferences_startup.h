@@ -20,5 +20,6 @@ QString FileNotSavedMessage(const QString& path, const QString& reason);
 
 // Closing the main window: the listing stopped, the last folder kept in the profile, the current
 // favourite saved when asked to, then every preference written. False when the preferences file
-// was not saved; the window has then been told which file and why.
+// was not saved; the window has then been told which file and why, now or, for a file it could not
+// read, at start.
 bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, PreferenceSet& preferences);

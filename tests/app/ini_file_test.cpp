@@ -259,6 +259,13 @@ TEST_F(IniFileTest, ChangesByOthersAreSeen)
     other.SetPath(path);
     ASSERT_TRUE(other.WriteInt("S", "k", 2));
     EXPECT_EQ(ini.GetInt("S", "k", 0), 2);
+
+    // An update starts from the file as others left it, and keeps what they wrote.
+    ASSERT_TRUE(other.WriteInt("S", "theirs", 3));
+    ini.BeginUpdate();
+    ini.WriteInt("S", "mine", 4);
+    ASSERT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("[S]\nk=2\ntheirs=3\nmine=4\n"));
 }
 
 TEST_F(IniFileTest, HostileFilesDoNotBreakReading)
@@ -473,6 +480,23 @@ TEST_P(IniHostileFile, RefusedWithItsReasonAndNeverReplaced)
     EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
     EXPECT_FALSE(ini.WriteInt("S", "k", 2));
     EXPECT_FALSE(QFileInfo(path).isFile()) << "what could not be read is not replaced";
+    EXPECT_TRUE(ini.IsRefusedSinceFirstRead());
+}
+
+// A file put in place after the first read is not replaced by an update that the first read began.
+TEST_P(IniHostileFile, PlantedAfterTheFirstReadIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quillmark.ini"));
+    CINIFile ini;
+    ini.SetPath(path);
+    EXPECT_EQ(ini.GetInt("S", "k", 3), 3);
+    ASSERT_TRUE(PlantHostileFile(GetParam().kind, path));
+    ini.BeginUpdate();
+    ini.WriteInt("S", "k", 2);
+    EXPECT_FALSE(ini.EndUpdate());
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "what could not be read is not replaced";
+    EXPECT_FALSE(ini.IsRefusedSinceFirstRead()) << "the first read found no file";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniHostileFile, ::testing::ValuesIn(kHostileFiles),

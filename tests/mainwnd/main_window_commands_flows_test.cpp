@@ -645,22 +645,44 @@ TEST_F(MainWindowCommandsTest, FailedPairsImportLeavesNoNewNamesOfTheOldPairs)
     EXPECT_FALSE(Action(kCommandViewRenamePairs)->isEnabled());
 }
 
-// A preferences file too large to read is said at start and at close, where the session's changes
-// could not be saved: nothing is lost without a word, and the file is left as it was.
-TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadOrSavedIsSaidAtStartAndClose)
+// A preferences or profile file that cannot be read is said once, at start, with its path and why:
+// the close says nothing more of it, and leaves it as it was.
+TEST_F(MainWindowCommandsTest, SettingsFileThatCannotBeReadIsSaidOnceAndKept)
 {
-    QFile huge(m_iniPath);
-    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(huge.resize(qint64(65) << 20));
-    huge.close();
-    Open();
-    const QString reason = QStringLiteral("It is larger than 64 MB.");
-    EXPECT_TRUE(m_modals.texts.contains("File " + m_iniPath + " could not be opened. " + reason))
-        << m_modals.texts.join(u'\n').toStdString();
-    m_modals.texts.clear();
-    CloseWindow();
-    EXPECT_EQ(m_modals.texts, QStringList {"File " + m_iniPath + " could not be saved. " + reason});
-    EXPECT_EQ(QFileInfo(m_iniPath).size(), qint64(65) << 20);
+    const QString profile = m_settings.filePath(QStringLiteral("profile.conf"));
+    const auto makeHuge = [](const QString& path) {
+        QFile huge(path);
+        return huge.open(QIODevice::WriteOnly) && huge.resize(qint64(65) << 20);
+    };
+    const auto makeFifo = [](const QString& path) { return PlantHostileFile(HostileFile::Fifo, path); };
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<bool(const QString&)> plant;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"preferences too large", m_iniPath, makeHuge, QStringLiteral("It is larger than 64 MB.")},
+        {"preferences FIFO", m_iniPath, makeFifo, QStringLiteral("It is not a regular file.")},
+        {"profile FIFO", profile, makeFifo, QStringLiteral("It is not a regular file.")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(test.path);  // the profile a previous window wrote
+        ASSERT_TRUE(test.plant(test.path));
+        const QFileInfo planted(test.path);
+        m_profile = std::make_unique<ProfileStore>(profile);
+        m_modals.texts.clear();
+        Open();
+        CloseWindow();
+        EXPECT_EQ(m_modals.texts.filter(test.path),
+                  QStringList {"File " + test.path + " could not be opened. " + test.reason})
+            << m_modals.texts.join(u'\n').toStdString();
+        const QFileInfo left(test.path);
+        EXPECT_EQ(left.isFile(), planted.isFile());
+        EXPECT_EQ(left.size(), planted.size());
+        EXPECT_EQ(left.lastModified(), planted.lastModified());
+    }
 }
 
 // A profile that cannot be written is said once, with its path and the reason, however many of

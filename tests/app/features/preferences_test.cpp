@@ -247,7 +247,7 @@ TEST_F(PreferencesTest, FailedSaveIsReportedAndKeepsTheOldFile)
                                                                  "path specified."}));
 }
 
-TEST_F(PreferencesTest, FileTooLargeToReadIsReportedAtStartAndAtExit)
+TEST_F(PreferencesTest, FileTooLargeToReadIsReportedAtStartOnlyAndKept)
 {
     ASSERT_TRUE(QDir().mkpath(path("config/Quillmark")));
     QFile huge(iniPath);
@@ -260,8 +260,21 @@ TEST_F(PreferencesTest, FileTooLargeToReadIsReportedAtStartAndAtExit)
     EXPECT_EQ(preferences.displayIcons, 1);
     window.calls.clear();
     EXPECT_FALSE(SavePreferencesOnExit(window, ini, profile, preferences));
-    EXPECT_EQ(window.calls,
-              QStringList({"cancel listing", "error File " + iniPath + " could not be saved. " + reason}));
+    EXPECT_EQ(window.calls, QStringList({"cancel listing"}));
+    EXPECT_EQ(QFileInfo(iniPath).size(), qint64(65) << 20);
+}
+
+// A file that could be read at start and cannot at exit is a fault of its own: it is said then.
+TEST_F(PreferencesTest, FileThatBecameUnreadableIsReportedAtExit)
+{
+    ASSERT_TRUE(QDir().mkpath(path("config/Quillmark")));
+    LoadPreferences(window, ini, profile, QString(), preferences);
+    window.calls.clear();
+    ASSERT_TRUE(PlantHostileFile(HostileFile::Fifo, iniPath));
+    EXPECT_FALSE(SavePreferencesOnExit(window, ini, profile, preferences));
+    EXPECT_EQ(window.calls, QStringList({"cancel listing",
+                                         "error File " + iniPath + " could not be saved. It is not a regular file."}));
+    EXPECT_FALSE(QFileInfo(iniPath).isFile());
 }
 
 namespace {
@@ -277,6 +290,10 @@ TEST_P(PreferencesHostileFile, PreferencesFileIsRefusedAndTheWindowStarts)
     LoadPreferences(window, ini, profile, QString(), preferences);
     EXPECT_EQ(window.calls.value(0), "error File " + iniPath + " could not be opened. It is not a regular file.");
     EXPECT_EQ(window.applyCount, 1);
+    window.calls.clear();
+    EXPECT_FALSE(SavePreferencesOnExit(window, ini, profile, preferences));
+    EXPECT_EQ(window.calls, QStringList({"cancel listing"}));
+    EXPECT_FALSE(QFileInfo(iniPath).isFile());
 }
 
 TEST_P(PreferencesHostileFile, ProfileFileIsRefusedAndTheWindowStarts)
