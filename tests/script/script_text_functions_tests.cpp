@@ -35,13 +35,17 @@ TEST(ScriptRegEx, TenGroupsOverflowTheOffsets)
 
 TEST(ScriptEnvironment, PrivateTableOverTheRealEnvironment)
 {
-    qputenv("QMK_SCRIPT_REAL", "real value");
-    const std::pair<const char*, const char*> cases[] = {
-        {"setEnv('QMK_SCRIPT_OWN', 'mine')", "text:mine"},
-        {"getEnv('QMK_SCRIPT_OWN')", "text:mine"},
-        {"getEnv('QMK_SCRIPT_REAL')", "text:real value"},
-        {"setEnv('QMK_SCRIPT_REAL', '')", "text:"},
-        {"getEnv('QMK_SCRIPT_REAL')", "text:"},
+    // The table lives as long as the process, as an environment does: each run sets names of its own.
+    static int run = 0;
+    const QString own = QStringLiteral("QMK_SCRIPT_OWN_%1").arg(++run);
+    const QString real = QStringLiteral("QMK_SCRIPT_REAL_%1").arg(run);
+    qputenv(real.toLatin1().constData(), "real value");
+    const std::pair<QString, QString> cases[] = {
+        {"setEnv('" + own + "', 'mine')", "text:mine"},
+        {"getEnv('" + own + "')", "text:mine"},
+        {"getEnv('" + real + "')", "text:real value"},
+        {"setEnv('" + real + "', '')", "text:"},
+        {"getEnv('" + real + "')", "text:"},
         {"setEnv('QMK_SCRIPT_NUMBER', 12)", "text:12"},
         {"getEnv('QMK_SCRIPT_MISSING')", "throws:'getEnv' function error: cannot get environment variable"},
         {"setEnv('', 'x')", "throws:'setEnv' function error: unable to set environment variable"},
@@ -50,9 +54,9 @@ TEST(ScriptEnvironment, PrivateTableOverTheRealEnvironment)
         {"getEnv()", "throws:'getEnv' function, bad parameters"},
     };
     for (const auto& [expression, expected] : cases)
-        EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression)), QString::fromUtf8(expected)) << expression;
-    EXPECT_FALSE(qEnvironmentVariableIsSet("QMK_SCRIPT_OWN"));
-    EXPECT_EQ(qgetenv("QMK_SCRIPT_REAL"), QByteArray("real value"));
+        EXPECT_EQ(EvaluateScriptExpression(expression), expected) << expression.toStdString();
+    EXPECT_FALSE(qEnvironmentVariableIsSet(own.toLatin1().constData()));
+    EXPECT_EQ(qgetenv(real.toLatin1().constData()), QByteArray("real value"));
 }
 
 TEST(ScriptUserFunctions, ClipboardAndAlert)

@@ -25,11 +25,18 @@ protected:
     }
 };
 
+// The engine runs from the program's start to its end, as in Quillmark: it cannot start again once
+// stopped, which a suite that stopped it would ask of it when its tests are repeated.
+class ScriptEngineEnvironment : public testing::Environment {
+public:
+    void SetUp() override { StartScriptEngine(); }
+    void TearDown() override { StopScriptEngine(); }
+};
+
+const auto* const kEngine = testing::AddGlobalTestEnvironment(new ScriptEngineEnvironment);
+
 class JavaScriptDialog : public testing::Test {
 protected:
-    static void SetUpTestSuite() { StartScriptEngine(); }
-    static void TearDownTestSuite() { StopScriptEngine(); }
-
     QString RunTest(const QString& script, const QString& testName)
     {
         m_dialog.SetScript(script);
