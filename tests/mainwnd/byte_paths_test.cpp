@@ -1,5 +1,6 @@
 #include "file_contents.h"
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -7,12 +8,10 @@
 #include "mainwnd/start_arguments.h"
 #include "platform/name_bytes.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProcess>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,10 +33,8 @@ bool Exists(const QByteArray& path)
 // byte that does not decode is U+FFFD there.
 void ChooseInNextFileDialog(const QByteArray& path)
 {
-    QTimer::singleShot(0, [path] {
-        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        ChooseFileIn(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()), QFile::decodeName(path));
-    });
+    ArmAnswer(
+        ServeNextModal<QFileDialog>([path](QFileDialog& dialog) { ChooseFileIn(&dialog, QFile::decodeName(path)); }));
 }
 
 class BytePathsTest : public MainWindowTest {

@@ -1,5 +1,6 @@
 #include "file_contents.h"
 #include "list_tree_test_support.h"
+#include "modal_driver.h"
 #include "wait_until.h"
 
 #include "app/instance/shared_data.h"
@@ -55,19 +56,11 @@ QPixmap GrabWithPopup(QWidget& window, QMenu& menu)
 // Runs `inside` on the next modal dialog, then closes it.
 void OnNextDialog(std::function<void(QDialog&)> inside)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inside] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        inside(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+    ServeNextModal<QDialog>([inside](QDialog& dialog) {
+        inside(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
     });
-    timer->start();
 }
 
 QStringList ChildPaths(CShellTreeCtrl& tree, const QModelIndex& item)

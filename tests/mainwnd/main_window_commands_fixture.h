@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "app/core/ini_file.h"
 #include "mainwnd/main_commands.h"
@@ -27,35 +28,29 @@ class ModalAnswers {
 public:
     using Answer = std::function<void(QWidget*)>;
 
-    ModalAnswers()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Serve(); });
-        m_timer.start(10);
-    }
     void Queue(Answer answer) { m_answers.push_back(std::move(answer)); }
     QStringList seen;
     QStringList texts;  // the longest label text of each window, a message box's message
 
 private:
-    void Serve()
+    void Serve(QWidget& modal)
     {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_served)
+        if (&modal == m_served)
             return;
-        m_served = modal;
-        seen << QString::fromLatin1(modal->metaObject()->className());
+        m_served = &modal;
+        seen << QString::fromLatin1(modal.metaObject()->className());
 
         QString text;  // a message box's text: its longest label
-        for (const QLabel* label : modal->findChildren<QLabel*>())
-            if (label->text().size() > text.size())
-                text = label->text();
+        for (const QString& label : LabelTexts(modal))
+            if (label.size() > text.size())
+                text = label;
         texts << text;
         if (!m_answers.empty()) {
             Answer answer = std::move(m_answers.front());
             m_answers.pop_front();
-            answer(modal);
+            answer(&modal);
         } else {
-            CloseUnanswered(modal);
+            CloseUnanswered(&modal);
         }
     }
 
@@ -72,9 +67,9 @@ private:
             dialog->reject();
     }
 
-    QTimer m_timer;
     QPointer<QWidget> m_served;
     std::deque<Answer> m_answers;
+    ModalDriver<> m_driver {ModalTimes::EveryTick, [this](QWidget& modal) { Serve(modal); }, 10};
 };
 
 // The Yes button of a message box, named by its answer.

@@ -1,5 +1,6 @@
 #include "main_window_commands_fixture.h"
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
@@ -47,28 +48,18 @@ QWidget* Control(QWidget* window, int id)
 // Runs the action on the next modal box once it shows, then presses its first button.
 void OnNextBox(const std::function<void(QWidget*)>& action)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        action(box);
-        if (auto* button = box->findChild<QAbstractButton*>())
+    ServeNextModal([action](QWidget& box) {
+        action(&box);
+        if (auto* button = box.findChild<QAbstractButton*>())
             button->click();
-        timer->deleteLater();
     });
-    timer->start();
 }
 
 QString BoxText(QWidget* box)
 {
     if (auto* message = qobject_cast<QMessageBox*>(box))
         return message->text();
-    QString text;
-    for (QLabel* label : box->findChildren<QLabel*>())
-        text += label->text();
-    return text;
+    return LabelTexts(*box).join(QString());
 }
 
 }  // namespace
@@ -117,13 +108,7 @@ TEST_F(MainWindowCommandsTest, HtmlLinksOfTheBottomReachTheWindow)
 {
     CreateWindow();
     // The about box the first link opens is modal: it closes as soon as it shows.
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start();
+    const ModalDriver<> closer(ModalTimes::EveryTick, [](QWidget& modal) { modal.close(); });
     EXPECT_TRUE(m_window->BottomBar()->HtmlText().contains(QStringLiteral("app:ABOUT_BOX")));
     EXPECT_TRUE(m_window->BottomBar()->GotoURL(QStringLiteral("app:ABOUT_BOX")));
     EXPECT_TRUE(m_window->ProductLine()->GotoURL(QStringLiteral("app:CHECK_FOR_UPDATES")));

@@ -9,13 +9,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -26,15 +23,13 @@ QList<QPointer<QTimer>>& ArmedAnswers()
     return timers;
 }
 
-QTimer* ArmAnswer()
+}  // namespace
+
+QTimer* ArmAnswer(QTimer* timer)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
     ArmedAnswers().append(timer);
     return timer;
 }
-
-}  // namespace
 
 void MainWindowTest::SetUp()
 {
@@ -134,55 +129,32 @@ void ChooseFileIn(QFileDialog* dialog, const QString& path)
 
 void AnswerNextMessageBox(int buttonIndex)
 {
-    QTimer* timer = ArmAnswer();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonIndex] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
-        buttons.erase(std::remove_if(buttons.begin(), buttons.end(),
-                                     [](QAbstractButton* b) { return !b->isVisible() || b->isCheckable(); }),
-                      buttons.end());
-        std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
-            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
-        });
+    ArmAnswer(ServeNextModal([buttonIndex](QWidget& box) {
+        const QList<QAbstractButton*> buttons = AnswerButtons(box);
         if (buttonIndex < buttons.size())
             buttons[buttonIndex]->click();
-        timer->deleteLater();
-    });
-    timer->start();
+    }));
 }
 
 void PressInNextDialog(const QString& buttonName)
 {
-    QTimer* timer = ArmAnswer();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, buttonName] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        if (auto* button = dialog->findChild<QAbstractButton*>(buttonName))
+    ArmAnswer(ServeNextModal([buttonName](QWidget& dialog) {
+        if (auto* button = dialog.findChild<QAbstractButton*>(buttonName))
             button->click();
-        timer->deleteLater();
-    });
-    timer->start();
+    }));
 }
 
 ModalBoxWatcher::ModalBoxWatcher()
+    : m_driver(
+        ModalTimes::EveryTick,
+        [this](QWidget& box) {
+            QStringList texts = LabelTexts(box);
+            texts.removeAll(QString());
+            m_texts << texts.join(u' ');
+            box.close();
+        },
+        10)
 {
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        QStringList texts;
-        for (const QLabel* label : box->findChildren<QLabel*>()) {
-            if (!label->text().isEmpty())
-                texts << label->text();
-        }
-        m_texts << texts.join(u' ');
-        box->close();
-    });
-    m_timer.start();
 }
 
 QColor MostPaintedColour(const QImage& picture, const QRect& area)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwnd/quillmark_dlg.h"
+#include "modal_driver.h"
 #include "platform/profile_store.h"
 #include "wait_until.h"
 
@@ -42,6 +43,9 @@ protected:
     std::unique_ptr<CQuillmarkDlg> m_window;
 };
 
+// An answer to the next modal window, from ServeNextModal, deleted at the test's end when no window
+// came, so that it cannot answer a later test's.
+QTimer* ArmAnswer(QTimer* timer);
 // Chooses the file in an open file dialog as a person typing its path would.
 void ChooseFileIn(QFileDialog* dialog, const QString& path);
 // Presses the button at this position (left to right) of the next modal box that opens.
@@ -58,6 +62,6 @@ public:
     const QStringList& Texts() const { return m_texts; }
 
 private:
-    QTimer m_timer;
     QStringList m_texts;
+    ModalDriver<> m_driver;
 };

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_status_bar.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -73,26 +73,22 @@ TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClo
 
     QString failureBox;
     bool openAfterTheListing = false;
-    auto* watcher = new QTimer(m_window.get());
-    watcher->setInterval(20);
-    QObject::connect(watcher, &QTimer::timeout, watcher, [this, watcher, &failureBox, &openAfterTheListing] {
-        QWidget* box = QApplication::activeModalWidget();
-        QString text;
-        for (const QLabel* label : box ? box->findChildren<QLabel*>() : QList<QLabel*>())
-            text += label->text();
-        if (!text.contains(QStringLiteral("无法撤销")))
-            return;
-        watcher->stop();
-        failureBox = text;
-        openAfterTheListing = WaitUntil([this] { return !m_window->IsListingBusy(); }) && box->isVisible();
-        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
-            if (button->isVisible()) {
-                button->click();
-                break;
+    bool served = false;
+    const ModalDriver<> watcher(
+        ModalTimes::EveryTick, [this, &served, &failureBox, &openAfterTheListing](QWidget& box) {
+            const QString text = LabelTexts(box).join(QString());
+            if (served || !text.contains(QStringLiteral("无法撤销")))
+                return;
+            served = true;
+            failureBox = text;
+            openAfterTheListing = WaitUntil([this] { return !m_window->IsListingBusy(); }) && box.isVisible();
+            for (QAbstractButton* button : box.findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) {
+                    button->click();
+                    break;
+                }
             }
-        }
-    });
-    watcher->start();
+        });
     AnswerNextMessageBox(0);  // Yes: take every change back
     m_window->UndoRenames();
 
@@ -123,20 +119,15 @@ TEST_F(RenameThroughWindow, UndoNamesAFolderItMadeAtTheNewLocationThatNowHoldsAF
     kept.close();
 
     QString failureBox;
-    QTimer watcher;
-    watcher.setInterval(20);
-    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&watcher, &failureBox] {
-        QWidget* box = QApplication::activeModalWidget();
-        for (const QLabel* label : box ? box->findChildren<QLabel*>() : QList<QLabel*>())
-            failureBox += label->text();
-        if (!failureBox.contains(QStringLiteral("无法撤销"))) {
-            failureBox.clear();
+    bool served = false;
+    const ModalDriver<> watcher(ModalTimes::EveryTick, [&served, &failureBox](QWidget& box) {
+        const QString text = LabelTexts(box).join(QString());
+        if (served || !text.contains(QStringLiteral("无法撤销")))
             return;
-        }
-        watcher.stop();
-        box->close();
+        served = true;
+        failureBox = text;
+        box.close();
     });
-    watcher.start();
     AnswerNextMessageBox(0);  // Yes: take every change back
     m_window->UndoRenames();
 
@@ -167,12 +158,10 @@ TEST_F(RenameThroughWindow, UndoBatchIsSavedAsAnExecutableShellScript)
 
     // A name typed without extension gets ".sh".
     QString filter;
-    QTimer::singleShot(0, [this, &filter] {
-        ASSERT_TRUE(WaitUntil([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        filter = dialog->selectedNameFilter();
-        ChooseFileIn(dialog, FilePath(QStringLiteral("undo")));
-    });
+    ArmAnswer(ServeNextModal<QFileDialog>([this, &filter](QFileDialog& dialog) {
+        filter = dialog.selectedNameFilter();
+        ChooseFileIn(&dialog, FilePath(QStringLiteral("undo")));
+    }));
     m_window->WriteUndoBatch();
 
     EXPECT_EQ(filter, QStringLiteral("Shell Scripts (*.sh)"));

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
@@ -239,22 +240,17 @@ TEST_F(StalledMountTest, JumpDialogIntoTheMountShowsTheWaitAndEscapeGivesTheWind
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     // Return in the dialog runs its check, which waits on the mount until the other timer presses Escape.
-    QTimer type;
-    QObject::connect(&type, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<CJumpToPath*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        type.stop();
+    ModalDriver<CJumpToPath> type(ModalTimes::Once, [&](CJumpToPath& shown) {
+        auto* dialog = &shown;
         auto* edit = dialog->findChild<QLineEdit*>(ControlName(2022));
         edit->setText(m_mount + QStringLiteral("/inner"));
         escape.start(20);
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    type.start(20);
     m_window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window.get(), Qt::Key_J, Qt::ControlModifier);
-    type.stop();
+    type.Stop();
     escape.stop();
     EXPECT_TRUE(sawWait);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -326,12 +322,8 @@ TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
         QString nameText;
         bool leftOpen = false;
         QElapsedTimer cancelled;
-        QTimer drive;
-        QObject::connect(&drive, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            drive.stop();
+        ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+            auto* dialog = &shown;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setText(opening.typedBefore);
             for (const QChar key : keys) {
@@ -350,9 +342,8 @@ TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
             cancelled.start();
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         });
-        drive.start(20);
         opening.open();
-        drive.stop();
+        drive.Stop();
         ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
         EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
         EXPECT_GE(slowest, 0);
@@ -377,12 +368,8 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
     QString entered;
     QString note;
     QElapsedTimer cancelled;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+        auto* dialog = &shown;
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QModelIndex share;
         const bool listed = WaitUntil(
@@ -409,10 +396,9 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
         cancelled.start();
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    drive.start(20);
     PathEdit()->setText(m_mountParent.path());
     QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
-    drive.stop();
+    drive.Stop();
     ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
     EXPECT_LT(openTook, 1'000) << "opening the share took that long";
     EXPECT_EQ(entered, m_mountParent.path());
@@ -455,12 +441,8 @@ TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAnd
     const QString other = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
     QString note;
     bool listed = false;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+        auto* dialog = &shown;
         const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
         WaitUntil([&] { return silent->isVisible(); }, 20'000);
         note = silent->text();
@@ -477,7 +459,6 @@ TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAnd
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pick).center());
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
-    drive.start(20);
     const WindowThreadPulse pulse;
     const QString chosen =
         GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), m_mountParent.path());
@@ -501,12 +482,8 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
     QString stayedIn;
     QString note;
     QElapsedTimer cancelled;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+        auto* dialog = &shown;
         dialog->setSidebarUrls({place});
         auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
         const QModelIndex row = sidebar->model()->index(0, 0);
@@ -522,7 +499,6 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
         cancelled.start();
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    drive.start(20);
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
     ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
     EXPECT_LT(clickTook, 1'000) << "the click on the place took that long";
@@ -543,17 +519,12 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
     const QUrl inner = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
     bool shareListed = false;
-    QTimer cancel;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        cancel.stop();
+    ModalDriver<GuardedFileDialog> cancel(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+        auto* dialog = &shown;
         const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         shareListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("inner")).isValid(); }, 20'000);
         dialog->reject();
     });
-    cancel.start(20);
     GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_mount);
     ASSERT_TRUE(shareListed);
     {
@@ -568,19 +539,14 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     qint64 openTook = -1;
     QString openedIn;
     QList<QUrl> places;
-    QTimer drive;
     QElapsedTimer clock;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
+        auto* dialog = &shown;
         openTook = clock.elapsed();
         openedIn = dialog->directory().absolutePath();
         places = dialog->sidebarUrls();
         dialog->reject();
     });
-    drive.start(20);
     clock.start();
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
     ASSERT_GE(openTook, 0) << "no file dialog opened";
@@ -615,16 +581,10 @@ TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
 TEST_F(StalledMountTest, StartOnAFolderOfTheMountGivesItUpInsteadOfWaiting)
 {
     QStringList told;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            told.append(label->text());
-        box->reject();
+    const ModalDriver<QDialog> answer(ModalTimes::EveryTick, [&](QDialog& box) {
+        told.append(LabelTexts(box));
+        box.reject();
     });
-    answer.start(20);
     QElapsedTimer clock;
     clock.start();
     const QString inner = m_mount + QStringLiteral("/inner");

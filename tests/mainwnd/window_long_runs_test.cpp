@@ -1,6 +1,7 @@
 // Long previews and rename walks through the real window: what the user can do while they run.
 
 #include "main_window_fixture.h"
+#include "modal_driver.h"
 
 #include "engine/rename/rename_run.h"
 #include "filelist/model/list_column.h"
@@ -50,43 +51,44 @@ enum class EscapeRelease { SameBatch, After12Ms };
 class EscapeEveryBox {
 public:
     explicit EscapeEveryBox(EscapeRelease release)
+        : m_driver(
+            ModalTimes::EveryTick, [this, release](QWidget& box) { Escape(&box, release); }, 10)
     {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, release] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || !box->windowHandle())
-                return;
-            if (box == m_lastBox) {
-                ADD_FAILURE() << "Escape left a box open: " << box->metaObject()->className();
-                box->close();
-                return;
-            }
-            m_lastBox = box;
-            ++m_boxes;
-            QWindow* window = box->windowHandle();
-            QTest::keyPress(window, Qt::Key_Escape);
-            if (release == EscapeRelease::SameBatch) {
-                QTest::keyRelease(window, Qt::Key_Escape);
-                ++m_releasesSettled;
-                return;
-            }
-            QTimer::singleShot(12, qApp, [this, target = QPointer<QWindow>(window)] {
-                if (target)
-                    QTest::keyRelease(target, Qt::Key_Escape);
-                ++m_releasesSettled;
-            });
-        });
-        m_timer.start();
     }
     int Boxes() const { return m_boxes; }
     // Every release has been sent or lost.
     bool Settled() const { return m_releasesSettled == m_boxes; }
 
 private:
-    QTimer m_timer;
+    void Escape(QWidget* box, EscapeRelease release)
+    {
+        if (!box->windowHandle())
+            return;
+        if (box == m_lastBox) {
+            ADD_FAILURE() << "Escape left a box open: " << box->metaObject()->className();
+            box->close();
+            return;
+        }
+        m_lastBox = box;
+        ++m_boxes;
+        QWindow* window = box->windowHandle();
+        QTest::keyPress(window, Qt::Key_Escape);
+        if (release == EscapeRelease::SameBatch) {
+            QTest::keyRelease(window, Qt::Key_Escape);
+            ++m_releasesSettled;
+            return;
+        }
+        QTimer::singleShot(12, qApp, [this, target = QPointer<QWindow>(window)] {
+            if (target)
+                QTest::keyRelease(target, Qt::Key_Escape);
+            ++m_releasesSettled;
+        });
+    }
+
     QPointer<QWidget> m_lastBox;
     int m_boxes = 0;
     int m_releasesSettled = 0;
+    ModalDriver<> m_driver;
 };
 
 class WindowLongRunTest : public MainWindowTest {
@@ -268,17 +270,13 @@ TEST_F(WindowLongRunTest, EscapeStopsAnUndoAndTheNextUndoFinishesIt)
     m_window->RunRename(false, false);
     ASSERT_EQ(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size(), 300);
 
-    QTimer answer;
-    answer.setInterval(1);
-    QObject::connect(&answer, &QTimer::timeout, [this, &answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        box->button(QMessageBox::Yes)->click();
-        QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
-    });
-    answer.start();
+    const ModalDriver<QMessageBox> answer(
+        ModalTimes::Once,
+        [this](QMessageBox& box) {
+            box.button(QMessageBox::Yes)->click();
+            QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
+        },
+        1);
     m_window->OnCommand(kCommandUndoRename);
     const int left = NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).size();
     EXPECT_GE(left, 1);

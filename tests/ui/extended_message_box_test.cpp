@@ -1,6 +1,7 @@
 #include "ui/extended_message_box.h"
 
 #include "app/core/dpi_scale.h"
+#include "modal_driver.h"
 #include "ui/colour_ref.h"
 #include "ui/html_wnd.h"
 #include "ui/xdialog_template.h"
@@ -33,16 +34,15 @@ quint32 RunBox(quint32 type, const BoxAction& action, const MessageBoxParams* pa
 {
     testApplication();
     bool acted = false;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (acted || !box || !box->isVisible())
-            return;
-        acted = true;
-        action(box);
-    });
-    driver.start();
+    const ModalDriver<QDialog> driver(
+        ModalTimes::EveryTick,
+        [&](QDialog& box) {
+            if (acted || !box.isVisible())
+                return;
+            acted = true;
+            action(&box);
+        },
+        10);
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] {

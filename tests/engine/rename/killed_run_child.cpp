@@ -17,6 +17,7 @@
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
+#include "tests/support/modal_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,20 +59,11 @@ bool WaitFor(const std::function<bool()>& condition)
 // Yes to the question undo asks: the first of the box's buttons from the left.
 void AnswerYesToModalBoxes(QTimer& timer)
 {
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (!box)
-            return;
-        QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
-        buttons.removeIf([](const QAbstractButton* b) { return !b->isVisible() || b->isCheckable(); });
-        std::sort(buttons.begin(), buttons.end(), [](const QAbstractButton* a, const QAbstractButton* b) {
-            return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
-        });
-        if (!buttons.isEmpty())
+    ServeModalsOn(timer, ModalTimes::EveryTick, [](QWidget& box) {
+        if (const QList<QAbstractButton*> buttons = AnswerButtons(box); !buttons.isEmpty())
             buttons.front()->click();
     });
-    timer.start();
+    timer.start(20);
 }
 
 // The window's status line counts the items done while it renames: each new count is told.
