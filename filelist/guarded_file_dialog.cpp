@@ -3,6 +3,7 @@
 #include "filelist/cancellable_wait.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 
+#include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -64,6 +65,11 @@ void ReleaseModel(QFileSystemModel* model)
 QLineEdit* NameEdit(const QFileDialog& dialog)
 {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+QComboBox* LookInList(const QFileDialog& dialog)
+{
+    return dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
 }
 
 bool IsAncestor(const QString& folder, const QString& path)
@@ -170,6 +176,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         disconnect(sidebar, SIGNAL(goToUrl(QUrl)), this, nullptr);
         connect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(OnPlaceChosen(QUrl)));
     }
+    if (QComboBox* lookIn = LookInList(*this)) {
+        disconnect(lookIn, SIGNAL(textActivated(QString)), this, nullptr);
+        connect(lookIn, &QComboBox::textActivated, this, &GuardedFileDialog::OnLookInChosen);
+    }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
     m_silentNote->hide();
@@ -259,6 +269,20 @@ void GuardedFileDialog::OnPlaceChosen(const QUrl& place)
         return;
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_goToUrl", Q_ARG(QUrl, place));
+}
+
+// The list holds the folder shown and those above it ("My Computer" last) and the history; its first row
+// is the folder shown.
+void GuardedFileDialog::OnLookInChosen(const QString& text)
+{
+    QComboBox* lookIn = LookInList(*this);
+    const QString path = lookIn->currentData(UrlRole).toUrl().toLocalFile();
+    if (!path.isEmpty() && !PathAnswers(QDir::cleanPath(path), cancellable_wait::kQuickAnswerMs)) {
+        lookIn->setCurrentIndex(0);
+        return;
+    }
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
 }
 
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)

@@ -11,15 +11,15 @@ class QTimer;
 // into the name box is completed and checked by the dialog only once a helper thread found that it
 // answers, and a path given to OK is asked the same way, with the busy cursor and Escape; one that does
 // not answer is named with a note and the dialog stays where it is. The dialog watches no folder for
-// changes and reads no file for its icons. A place of the sidebar is asked the same way before the
-// dialog goes there. Qt's folder reader waits on such a share for as long as it does not answer; when it
-// has not read the dialog's folder for a while, that folder is named with the note and the dialog goes
-// on with a fresh folder model in the last folder it listed away from that one (else home, else "My
-// Computer"), so other folders list and can be chosen.
+// changes and reads no file for its icons. A place of the sidebar and a folder picked from the look-in
+// list are asked the same way before the dialog goes there. Qt's folder reader waits on such a share for
+// as long as it does not answer; when it has not read the dialog's folder for a while, that folder is
+// named with the note and the dialog goes on with a fresh folder model in the last folder it listed away
+// from that one (else home, else "My Computer"), so other folders list and can be chosen.
 // The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
 // first; those that do not answer are left out. Closing never waits for a folder reader: each model is
-// kept until its reader is done. Not guarded: a folder picked from the look-in list is looked up on
-// the window's thread.
+// kept until its reader is done. Not guarded: the look-in list, when it opens, looks up the history
+// folders its folder model has not met yet.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -42,6 +42,7 @@ public:
 
 private slots:
     void OnPlaceChosen(const QUrl& place);
+    void OnLookInChosen(const QString& text);
 
 private:
     void OnNameEdited(const QString& text);

@@ -1,5 +1,6 @@
-// A file system with one folder, "inner", that tests mount and then stop with SIGSTOP, so that every
-// request to it waits as it would on a share whose server stopped answering.
+// A file system with one folder, "inner", holding one file, "slow.txt", that tests mount and then stop
+// with SIGSTOP, so that every request to it waits as it would on a share whose server stopped
+// answering.
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
@@ -21,6 +22,11 @@ bool IsFolder(const char* path)
 int GetAttributes(const char* path, struct stat* status, fuse_file_info* /*file*/)
 {
     *status = {};
+    if (std::strcmp(path, "/inner/slow.txt") == 0) {
+        status->st_mode = S_IFREG | 0644;
+        status->st_nlink = 1;
+        return 0;
+    }
     if (!IsFolder(path))
         return -ENOENT;
     status->st_mode = S_IFDIR | 0755;
@@ -35,8 +41,7 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t /*off
         return -ENOENT;
     fill(buffer, ".", nullptr, 0, fuse_fill_dir_flags {});
     fill(buffer, "..", nullptr, 0, fuse_fill_dir_flags {});
-    if (std::strcmp(path, "/") == 0)
-        fill(buffer, "inner", nullptr, 0, fuse_fill_dir_flags {});
+    fill(buffer, std::strcmp(path, "/") == 0 ? "inner" : "slow.txt", nullptr, 0, fuse_fill_dir_flags {});
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/app_paths.h"
 #include "ui/edit_browse.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -439,6 +440,9 @@ private:
     qint64 m_longest = 0;
 };
 
+// Where Qt's look-in list keeps each row's folder.
+constexpr int kLookInUrlRole = Qt::UserRole + 1;
+
 QModelIndex ListedRow(const QTreeView& view, const QString& name)
 {
     const QModelIndex first = view.model()->index(0, 0, view.rootIndex());
@@ -530,6 +534,79 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
     EXPECT_EQ(note, place.toLocalFile() + kSilentNote);
     EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// A folder picked from the look-in list is entered when it answers. One on a share that stopped since
+// the dialog listed it is answered within a second: the dialog stays where it is and names the share
+// as not answering, and Cancel closes it.
+TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    struct Pick {
+        const char* label;
+        QString folder;
+        bool stopFirst;
+        QString entered;
+        QString note;
+    };
+    const std::vector<Pick> picks {
+        {"the share's folder, answering", m_mountParent.path(), false, m_mountParent.path(), QString()},
+        {"the share, stopped since", m_mount, true, inner, m_mount + kSilentNote},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.label);
+        qint64 pickTook = -1;
+        QString entered;
+        QString note;
+        QElapsedTimer cancelled;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            drive.stop();
+            const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const bool listed =
+                WaitUntil([&] { return ListedRow(*view, QStringLiteral("slow.txt")).isValid(); }, 20'000);
+            if (pick.stopFirst) {
+                SetServerStopped(true);
+                // The share is silent once a question of its own goes unanswered.
+                EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+            }
+            auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            lookIn->showPopup();
+            QAbstractItemView* list = lookIn->view();
+            const QModelIndex row = lookIn->model()
+                                        ->match(lookIn->model()->index(0, 0), kLookInUrlRole,
+                                                QUrl::fromLocalFile(pick.folder), 1, Qt::MatchExactly)
+                                        .value(0);
+            if (!listed || !row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
+                ADD_FAILURE() << "the folder or its row in the look-in list is missing";
+                dialog->reject();
+                return;
+            }
+            list->scrollTo(row);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+            pickTook = clock.elapsed();
+            entered = dialog->directory().absolutePath();
+            const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+            note = silent->isVisible() ? silent->text() : QString();
+            cancelled.start();
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        drive.start(20);
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner).isEmpty());
+        ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+        EXPECT_LT(pickTook, 1'000) << "the pick took that long";
+        EXPECT_EQ(entered, pick.entered);
+        EXPECT_EQ(note, pick.note);
+        EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
 }
 
 // Qt's file dialog, while it is built, goes to the folder a file dialog showed last and looks up its
