@@ -23,6 +23,7 @@
 #include <QtWidgets/private/qfiledialog_p.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -98,9 +99,21 @@ SavedFolders& LeftOutSavedFolders()
     return leftOut;
 }
 
+// Qt's dialog, while it is built, looks up the working folder on the window's thread: its folder model
+// starts there, and the dialog does too without a folder of its own. A working folder that does not
+// answer (a program started in a share that went away) is left for home, else "/". The program names
+// every path in full, so it never needs the old one back, and going back would wait on the share.
+void LeaveSilentWorkingFolder(const std::function<bool(const QUrl&)>& answers)
+{
+    if (answers(QUrl::fromLocalFile(QDir::currentPath())))
+        return;
+    const QString home = QDir::homePath();
+    QDir::setCurrent(answers(QUrl::fromLocalFile(home)) ? home : QDir::rootPath());
+}
+
 // Qt's dialog, while it is built, goes to the folder a file dialog showed last and looks up its saved
 // places and history on the window's thread. One of them that does not answer is left out first: the
-// dialog starts in "My Computer" instead of such a folder. The left-out ones are put back once the
+// dialog starts in the working folder instead of such a folder. The left-out ones are put back once the
 // dialog has saved its own state, so a share that answers again keeps its place.
 QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
 {
@@ -117,10 +130,12 @@ QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
     };
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     settings.beginGroup(QStringLiteral("FileDialog"));
+    LeaveSilentWorkingFolder(answers);
     const QUrl last =
         LastShownFolder().isEmpty() ? settings.value(QStringLiteral("lastVisited")).toUrl() : LastShownFolder();
-    if (!last.isEmpty())
-        QFileDialogPrivate::setLastVisitedDirectory(answers(last) ? last : QUrl(QStringLiteral("file:")));
+    // Without a folder, or with "My Computer" ("file:"), Qt's dialog starts in the working folder.
+    QFileDialogPrivate::setLastVisitedDirectory(
+        !last.toLocalFile().isEmpty() && answers(last) ? last : QUrl::fromLocalFile(QDir::currentPath()));
     for (const QString& key : {QStringLiteral("shortcuts"), QStringLiteral("history")}) {
         const QStringList saved = settings.value(key).toStringList();
         QStringList kept;

@@ -17,7 +17,8 @@ class QTimer;
 // named with the note and the dialog goes on with a fresh folder model in the last folder it listed away
 // from that one (else home, else "My Computer"), so other folders list and can be chosen.
 // The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
-// first; those that do not answer are left out. Closing never waits for a folder reader: each model is
+// first; those that do not answer are left out, and without a folder of its own to start in, the
+// working folder is asked before Qt goes there. Closing never waits for a folder reader: each model is
 // kept until its reader is done. Not guarded: the look-in list, when it opens, looks up the history
 // folders its folder model has not met yet.
 class GuardedFileDialog : public QFileDialog {

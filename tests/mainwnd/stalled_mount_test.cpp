@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -607,6 +608,53 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
         EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
+}
+
+// Without a folder to start in (none shown yet, or "My Computer" shown last), Qt's dialog starts in
+// the working folder. A program started in a share that stopped opens its dialog elsewhere, without
+// the window's thread waiting a second.
+TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderThatStopped)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    QString openedIn;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        openedIn = dialog->directory().absolutePath();
+        // Leaves the next dialog "My Computer" shown last.
+        dialog->setDirectory(QString());
+        dialog->reject();
+    });
+    drive.start(20);
+    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_files.path());
+    ASSERT_EQ(openedIn, m_files.path());
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/lastVisited"));
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_mount + QStringLiteral("/inner")));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    SetServerStopped(true);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(QDir::currentPath(), 50); }, 20'000));
+    openedIn.clear();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        look.stop();
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    look.start(20);
+    const WindowThreadPulse pulse;
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), QString()).isEmpty());
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_EQ(openedIn, QDir::homePath());
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 // Qt's file dialog, while it is built, goes to the folder a file dialog showed last and looks up its
