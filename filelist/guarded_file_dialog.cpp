@@ -2,6 +2,7 @@
 
 #include "filelist/cancellable_wait.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "platform/thread_state.h"
 
 #include <QComboBox>
 #include <QFileIconProvider>
@@ -18,7 +19,8 @@
 #include <QTimer>
 #include <QTreeView>
 
-// Qt's dialog has no public way to change its folder model.
+// Qt's dialog has no public way to change its folder model or to reach its folder reader's thread.
+#include <QtCore/private/qthread_p.h>
 #include <QtGui/private/qfilesystemmodel_p.h>
 #include <QtWidgets/private/qfiledialog_p.h>
 
@@ -29,8 +31,10 @@
 
 namespace {
 
-// How long the folder reader may go without reading anything of the folder shown before it counts as
-// held by a share that does not answer. It hands over what it read at least once a second.
+// How long the folder reader may go without reading anything of the folder shown, and without using
+// the processor, before it counts as held by a share that does not answer. It hands over what it read
+// at least once a second; on a slow share it may wait longer for its first rows, but every answer it
+// gets wakes it.
 constexpr int kReaderSilentMs = 2'000;
 
 // Icons and type names from what the folder reader already knows of an entry: the provider runs on
@@ -355,7 +359,7 @@ void GuardedFileDialog::WatchReader(QFileSystemModel* model)
     // Rows arriving show a reader that still reads, however long a big folder takes.
     const auto reading = [this] {
         if (m_readerWatch->isActive())
-            m_readerWatch->start();
+            StartReaderWatch();
     };
     connect(model, &QAbstractItemModel::rowsInserted, this, reading);
     connect(model, &QAbstractItemModel::dataChanged, this, reading);
@@ -374,7 +378,23 @@ void GuardedFileDialog::OnRootPathChanged(const QString& path)
         return;
     }
     m_awaitedFolder = folder;
+    StartReaderWatch();
+}
+
+void GuardedFileDialog::StartReaderWatch()
+{
+    m_readerTime = ReaderProcessorTime();
     m_readerWatch->start();
+}
+
+std::optional<std::int64_t> GuardedFileDialog::ReaderProcessorTime() const
+{
+    auto* model = static_cast<QFileDialogPrivate*>(d_ptr.data())->model;
+    QThread* reader = &static_cast<QFileSystemModelPrivate*>(QObjectPrivate::get(model))->fileInfoGatherer;
+    const Qt::HANDLE thread = QThreadData::get2(reader)->threadId.loadAcquire();
+    if (thread == nullptr)
+        return std::nullopt;
+    return ThreadProcessorTime(reinterpret_cast<pthread_t>(thread));
 }
 
 void GuardedFileDialog::OnFolderLoaded(const QString& path)
@@ -392,6 +412,13 @@ void GuardedFileDialog::OnFolderLoaded(const QString& path)
 
 void GuardedFileDialog::OnReaderSilent()
 {
+    // A reader that got an answer meanwhile woke for it: the share is slow, not gone.
+    const std::optional<std::int64_t> used = ReaderProcessorTime();
+    if (used && used != m_readerTime) {
+        m_readerTime = used;
+        m_readerWatch->start();
+        return;
+    }
     MarkSilent(m_awaitedFolder);
     m_awaitedFolder.clear();
     ReplaceModel();

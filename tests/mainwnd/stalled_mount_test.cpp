@@ -106,13 +106,18 @@ protected:
         ASSERT_TRUE(m_mountParent.isValid());
         m_mount = m_mountParent.filePath(QStringLiteral("share"));
         ASSERT_TRUE(QDir().mkpath(m_mount));
-        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), {m_mount});
+        QStringList arguments {m_mount};
+        if (m_folderDelayMs > 0)
+            arguments.append(QString::number(m_folderDelayMs));
+        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
         const QByteArray folder = QFile::encodeName(m_mount);
         ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
-        ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+        if (m_folderDelayMs == 0) {
+            ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+        }
         UseMountTable({{"/", "ext4", "/dev/root"}, {folder, "fuse.qmkstall", "qmkstall"}});
     }
 
@@ -172,6 +177,8 @@ protected:
         return false;
     }
 
+    // With a delay the share answers each request to open or read a folder after it and is not stopped.
+    int m_folderDelayMs = 0;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -608,6 +615,54 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
         EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
+}
+
+// The share answering, slowly: each request to open or read a folder waits 1.2 s, so the dialog's folder
+// reader gets the folder's rows only after 2.4 s, later than it may go without rows when nothing wakes
+// it, and wakes every 1.2 s meanwhile.
+class SlowMountTest : public StalledMountTest {
+protected:
+    SlowMountTest() { m_folderDelayMs = 1'200; }
+};
+
+// A dialog in a folder of the slow share lists it, is never told the share does not answer, and
+// returns the file chosen there; the window's thread never waits a second meanwhile.
+TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThere)
+{
+    CreateWindow();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    bool listed = false;
+    bool noted = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        listed = WaitUntil(
+            [&] {
+                noted = noted || silent->isVisible();
+                return ListedRow(*view, QStringLiteral("slow.txt")).isValid();
+            },
+            20'000);
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        const QModelIndex pick = ListedRow(*view, QStringLiteral("slow.txt"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pick).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    drive.start(20);
+    const WindowThreadPulse pulse;
+    const QString chosen = GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner);
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_TRUE(listed) << "the slow share's folder was never listed";
+    EXPECT_FALSE(noted) << "the slow share was named as not answering";
+    EXPECT_EQ(chosen, inner + QStringLiteral("/slow.txt"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 // Without a folder to start in (none shown yet, or "My Computer" shown last), Qt's dialog starts in
