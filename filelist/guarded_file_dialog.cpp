@@ -2,7 +2,9 @@
 
 #include "filelist/cancellable_wait.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "platform/thread_state.h"
 
+#include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -17,18 +19,22 @@
 #include <QTimer>
 #include <QTreeView>
 
-// Qt's dialog has no public way to change its folder model.
+// Qt's dialog has no public way to change its folder model or to reach its folder reader's thread.
+#include <QtCore/private/qthread_p.h>
 #include <QtGui/private/qfilesystemmodel_p.h>
 #include <QtWidgets/private/qfiledialog_p.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-// How long the folder reader may go without reading anything of the folder shown before it counts as
-// held by a share that does not answer. It hands over what it read at least once a second.
+// How long the folder reader may go without reading anything of the folder shown, and without using
+// the processor, before it counts as held by a share that does not answer. It hands over what it read
+// at least once a second; on a slow share it may wait longer for its first rows, but every answer it
+// gets wakes it.
 constexpr int kReaderSilentMs = 2'000;
 
 // Icons and type names from what the folder reader already knows of an entry: the provider runs on
@@ -66,6 +72,11 @@ QLineEdit* NameEdit(const QFileDialog& dialog)
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
+QComboBox* LookInList(const QFileDialog& dialog)
+{
+    return dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+}
+
 bool IsAncestor(const QString& folder, const QString& path)
 {
     return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
@@ -92,9 +103,21 @@ SavedFolders& LeftOutSavedFolders()
     return leftOut;
 }
 
+// Qt's dialog, while it is built, looks up the working folder on the window's thread: its folder model
+// starts there, and the dialog does too without a folder of its own. A working folder that does not
+// answer (a program started in a share that went away) is left for home, else "/". The program names
+// every path in full, so it never needs the old one back, and going back would wait on the share.
+void LeaveSilentWorkingFolder(const std::function<bool(const QUrl&)>& answers)
+{
+    if (answers(QUrl::fromLocalFile(QDir::currentPath())))
+        return;
+    const QString home = QDir::homePath();
+    QDir::setCurrent(answers(QUrl::fromLocalFile(home)) ? home : QDir::rootPath());
+}
+
 // Qt's dialog, while it is built, goes to the folder a file dialog showed last and looks up its saved
 // places and history on the window's thread. One of them that does not answer is left out first: the
-// dialog starts in "My Computer" instead of such a folder. The left-out ones are put back once the
+// dialog starts in the working folder instead of such a folder. The left-out ones are put back once the
 // dialog has saved its own state, so a share that answers again keeps its place.
 QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
 {
@@ -111,10 +134,12 @@ QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
     };
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
     settings.beginGroup(QStringLiteral("FileDialog"));
+    LeaveSilentWorkingFolder(answers);
     const QUrl last =
         LastShownFolder().isEmpty() ? settings.value(QStringLiteral("lastVisited")).toUrl() : LastShownFolder();
-    if (!last.isEmpty())
-        QFileDialogPrivate::setLastVisitedDirectory(answers(last) ? last : QUrl(QStringLiteral("file:")));
+    // Without a folder, or with "My Computer" ("file:"), Qt's dialog starts in the working folder.
+    QFileDialogPrivate::setLastVisitedDirectory(
+        !last.toLocalFile().isEmpty() && answers(last) ? last : QUrl::fromLocalFile(QDir::currentPath()));
     for (const QString& key : {QStringLiteral("shortcuts"), QStringLiteral("history")}) {
         const QStringList saved = settings.value(key).toStringList();
         QStringList kept;
@@ -169,6 +194,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
     if (auto* sidebar = findChild<QListView*>(QStringLiteral("sidebar"))) {
         disconnect(sidebar, SIGNAL(goToUrl(QUrl)), this, nullptr);
         connect(sidebar, SIGNAL(goToUrl(QUrl)), this, SLOT(OnPlaceChosen(QUrl)));
+    }
+    if (QComboBox* lookIn = LookInList(*this)) {
+        disconnect(lookIn, SIGNAL(textActivated(QString)), this, nullptr);
+        connect(lookIn, &QComboBox::textActivated, this, &GuardedFileDialog::OnLookInChosen);
     }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
@@ -261,6 +290,20 @@ void GuardedFileDialog::OnPlaceChosen(const QUrl& place)
     QMetaObject::invokeMethod(this, "_q_goToUrl", Q_ARG(QUrl, place));
 }
 
+// The list holds the folder shown and those above it ("My Computer" last) and the history; its first row
+// is the folder shown.
+void GuardedFileDialog::OnLookInChosen(const QString& text)
+{
+    QComboBox* lookIn = LookInList(*this);
+    const QString path = lookIn->currentData(UrlRole).toUrl().toLocalFile();
+    if (!path.isEmpty() && !PathAnswers(QDir::cleanPath(path), cancellable_wait::kQuickAnswerMs)) {
+        lookIn->setCurrentIndex(0);
+        return;
+    }
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
+}
+
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)
 {
     const QString path = TypedPath(text);
@@ -316,7 +359,7 @@ void GuardedFileDialog::WatchReader(QFileSystemModel* model)
     // Rows arriving show a reader that still reads, however long a big folder takes.
     const auto reading = [this] {
         if (m_readerWatch->isActive())
-            m_readerWatch->start();
+            StartReaderWatch();
     };
     connect(model, &QAbstractItemModel::rowsInserted, this, reading);
     connect(model, &QAbstractItemModel::dataChanged, this, reading);
@@ -335,7 +378,23 @@ void GuardedFileDialog::OnRootPathChanged(const QString& path)
         return;
     }
     m_awaitedFolder = folder;
+    StartReaderWatch();
+}
+
+void GuardedFileDialog::StartReaderWatch()
+{
+    m_readerTime = ReaderProcessorTime();
     m_readerWatch->start();
+}
+
+std::optional<std::int64_t> GuardedFileDialog::ReaderProcessorTime() const
+{
+    auto* model = static_cast<QFileDialogPrivate*>(d_ptr.data())->model;
+    QThread* reader = &static_cast<QFileSystemModelPrivate*>(QObjectPrivate::get(model))->fileInfoGatherer;
+    const Qt::HANDLE thread = QThreadData::get2(reader)->threadId.loadAcquire();
+    if (thread == nullptr)
+        return std::nullopt;
+    return ThreadProcessorTime(reinterpret_cast<pthread_t>(thread));
 }
 
 void GuardedFileDialog::OnFolderLoaded(const QString& path)
@@ -353,6 +412,13 @@ void GuardedFileDialog::OnFolderLoaded(const QString& path)
 
 void GuardedFileDialog::OnReaderSilent()
 {
+    // A reader that got an answer meanwhile woke for it: the share is slow, not gone.
+    const std::optional<std::int64_t> used = ReaderProcessorTime();
+    if (used && used != m_readerTime) {
+        m_readerTime = used;
+        m_readerWatch->start();
+        return;
+    }
     MarkSilent(m_awaitedFolder);
     m_awaitedFolder.clear();
     ReplaceModel();

@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+
 class QFileSystemModel;
 class QLabel;
 class QTimer;
@@ -11,15 +14,17 @@ class QTimer;
 // into the name box is completed and checked by the dialog only once a helper thread found that it
 // answers, and a path given to OK is asked the same way, with the busy cursor and Escape; one that does
 // not answer is named with a note and the dialog stays where it is. The dialog watches no folder for
-// changes and reads no file for its icons. A place of the sidebar is asked the same way before the
-// dialog goes there. Qt's folder reader waits on such a share for as long as it does not answer; when it
-// has not read the dialog's folder for a while, that folder is named with the note and the dialog goes
-// on with a fresh folder model in the last folder it listed away from that one (else home, else "My
-// Computer"), so other folders list and can be chosen.
+// changes and reads no file for its icons. A place of the sidebar and a folder picked from the look-in
+// list are asked the same way before the dialog goes there. Qt's folder reader waits on such a share for
+// as long as it does not answer; when for a while it has neither handed over rows of the dialog's folder
+// nor woken for an answer, that folder is named with the note and the dialog goes on with a fresh folder
+// model in the last folder it listed away from that one (else home, else "My Computer"), so other
+// folders list and can be chosen. A slow share, whose answers keep waking the reader, keeps listing.
 // The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
-// first; those that do not answer are left out. Closing never waits for a folder reader: each model is
-// kept until its reader is done. Not guarded: a folder picked from the look-in list is looked up on
-// the window's thread.
+// first; those that do not answer are left out, and without a folder of its own to start in, the
+// working folder is asked before Qt goes there. Closing never waits for a folder reader: each model is
+// kept until its reader is done. Not guarded: the look-in list, when it opens, looks up the history
+// folders its folder model has not met yet.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -42,6 +47,7 @@ public:
 
 private slots:
     void OnPlaceChosen(const QUrl& place);
+    void OnLookInChosen(const QString& text);
 
 private:
     void OnNameEdited(const QString& text);
@@ -51,6 +57,8 @@ private:
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
     void WatchReader(QFileSystemModel* model);
+    void StartReaderWatch();
+    std::optional<std::int64_t> ReaderProcessorTime() const;
     void OnRootPathChanged(const QString& path);
     void OnFolderLoaded(const QString& path);
     void OnReaderSilent();
@@ -60,6 +68,8 @@ private:
     QLabel* m_silentNote;
     QStringList m_silentPaths;
     QTimer* m_readerWatch;
+    // The processor time the current model's reader had used when the watch last started.
+    std::optional<std::int64_t> m_readerTime;
     // The folder shown that the current model's reader has not read yet; empty when none.
     QString m_awaitedFolder;
     // What the current model's reader has read, and the shown folders it read, latest last.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <ctime>
+
 bool IsThreadBlocked(pid_t thread)
 {
     if (thread == 0)
@@ -18,4 +20,13 @@ bool IsThreadBlocked(pid_t thread)
         return false;
     const char state = line.at(close + 2);
     return state == 'S' || state == 'D';
+}
+
+std::optional<std::int64_t> ThreadProcessorTime(pthread_t thread)
+{
+    clockid_t clock {};
+    timespec used {};
+    if (::pthread_getcpuclockid(thread, &clock) != 0 || ::clock_gettime(clock, &used) != 0)
+        return std::nullopt;
+    return std::int64_t(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
 }

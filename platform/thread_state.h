@@ -1,8 +1,16 @@
 #pragma once
 
+#include <pthread.h>
 #include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
 
 // Whether the thread `thread` of this process (0: not started yet) sleeps in the kernel (on a lock, a
 // disk or a file system that does not answer) rather than runs or waits for a processor. A thread that
 // has ended is not blocked.
 bool IsThreadBlocked(pid_t thread);
+
+// The processor time in nanoseconds that the running thread `thread` of this process has used, which
+// stays the same while it sleeps; nullopt when it cannot be read.
+std::optional<std::int64_t> ThreadProcessorTime(pthread_t thread);

@@ -15,6 +15,7 @@
 #include "platform/app_paths.h"
 #include "ui/edit_browse.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -105,13 +107,18 @@ protected:
         ASSERT_TRUE(m_mountParent.isValid());
         m_mount = m_mountParent.filePath(QStringLiteral("share"));
         ASSERT_TRUE(QDir().mkpath(m_mount));
-        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), {m_mount});
+        QStringList arguments {m_mount};
+        if (m_folderDelayMs > 0)
+            arguments.append(QString::number(m_folderDelayMs));
+        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
         const QByteArray folder = QFile::encodeName(m_mount);
         ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
-        ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+        if (m_folderDelayMs == 0) {
+            ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+        }
         UseMountTable({{"/", "ext4", "/dev/root"}, {folder, "fuse.qmkstall", "qmkstall"}});
     }
 
@@ -171,6 +178,8 @@ protected:
         return false;
     }
 
+    // With a delay the share answers each request to open or read a folder after it and is not stopped.
+    int m_folderDelayMs = 0;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -425,6 +434,9 @@ private:
     qint64 m_longest = 0;
 };
 
+// Where Qt's look-in list keeps each row's folder.
+constexpr int kLookInUrlRole = Qt::UserRole + 1;
+
 QModelIndex ListedRow(const QTreeView& view, const QString& name)
 {
     const QModelIndex first = view.model()->index(0, 0, view.rootIndex());
@@ -505,6 +517,174 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
     EXPECT_EQ(stayedIn, start);
     EXPECT_EQ(note, place.toLocalFile() + kSilentNote);
     EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// A folder picked from the look-in list is entered when it answers. One on a share that stopped since
+// the dialog listed it is answered within a second: the dialog stays where it is and names the share
+// as not answering, and Cancel closes it.
+TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    struct Pick {
+        const char* label;
+        QString folder;
+        bool stopFirst;
+        QString entered;
+        QString note;
+    };
+    const std::vector<Pick> picks {
+        {"the share's folder, answering", m_mountParent.path(), false, m_mountParent.path(), QString()},
+        {"the share, stopped since", m_mount, true, inner, m_mount + kSilentNote},
+    };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.label);
+        qint64 pickTook = -1;
+        QString entered;
+        QString note;
+        QElapsedTimer cancelled;
+        QTimer drive;
+        QObject::connect(&drive, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            drive.stop();
+            const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            const bool listed =
+                WaitUntil([&] { return ListedRow(*view, QStringLiteral("slow.txt")).isValid(); }, 20'000);
+            if (pick.stopFirst) {
+                SetServerStopped(true);
+                // The share is silent once a question of its own goes unanswered.
+                EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+            }
+            auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            lookIn->showPopup();
+            QAbstractItemView* list = lookIn->view();
+            const QModelIndex row = lookIn->model()
+                                        ->match(lookIn->model()->index(0, 0), kLookInUrlRole,
+                                                QUrl::fromLocalFile(pick.folder), 1, Qt::MatchExactly)
+                                        .value(0);
+            if (!listed || !row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
+                ADD_FAILURE() << "the folder or its row in the look-in list is missing";
+                dialog->reject();
+                return;
+            }
+            list->scrollTo(row);
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+            pickTook = clock.elapsed();
+            entered = dialog->directory().absolutePath();
+            const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+            note = silent->isVisible() ? silent->text() : QString();
+            cancelled.start();
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        drive.start(20);
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner).isEmpty());
+        ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
+        EXPECT_LT(pickTook, 1'000) << "the pick took that long";
+        EXPECT_EQ(entered, pick.entered);
+        EXPECT_EQ(note, pick.note);
+        EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// The share answering, slowly: each request to open or read a folder waits 1.2 s, so the dialog's folder
+// reader gets the folder's rows only after 2.4 s, later than it may go without rows when nothing wakes
+// it, and wakes every 1.2 s meanwhile.
+class SlowMountTest : public StalledMountTest {
+protected:
+    SlowMountTest() { m_folderDelayMs = 1'200; }
+};
+
+// A dialog in a folder of the slow share lists it, is never told the share does not answer, and
+// returns the file chosen there; the window's thread never waits a second meanwhile.
+TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThere)
+{
+    CreateWindow();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    bool listed = false;
+    bool noted = false;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        listed = WaitUntil(
+            [&] {
+                noted = noted || silent->isVisible();
+                return ListedRow(*view, QStringLiteral("slow.txt")).isValid();
+            },
+            20'000);
+        if (!listed) {
+            dialog->reject();
+            return;
+        }
+        const QModelIndex pick = ListedRow(*view, QStringLiteral("slow.txt"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pick).center());
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    drive.start(20);
+    const WindowThreadPulse pulse;
+    const QString chosen = GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner);
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_TRUE(listed) << "the slow share's folder was never listed";
+    EXPECT_FALSE(noted) << "the slow share was named as not answering";
+    EXPECT_EQ(chosen, inner + QStringLiteral("/slow.txt"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// Without a folder to start in (none shown yet, or "My Computer" shown last), Qt's dialog starts in
+// the working folder. A program started in a share that stopped opens its dialog elsewhere, without
+// the window's thread waiting a second.
+TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderThatStopped)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    QString openedIn;
+    QTimer drive;
+    QObject::connect(&drive, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        drive.stop();
+        openedIn = dialog->directory().absolutePath();
+        // Leaves the next dialog "My Computer" shown last.
+        dialog->setDirectory(QString());
+        dialog->reject();
+    });
+    drive.start(20);
+    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_files.path());
+    ASSERT_EQ(openedIn, m_files.path());
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/lastVisited"));
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_mount + QStringLiteral("/inner")));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    SetServerStopped(true);
+    EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(QDir::currentPath(), 50); }, 20'000));
+    openedIn.clear();
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        look.stop();
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    look.start(20);
+    const WindowThreadPulse pulse;
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), QString()).isEmpty());
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_EQ(openedIn, QDir::homePath());
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
