@@ -100,6 +100,16 @@ void CShellListModel::InsertRows(int row, std::vector<RowPointer>&& batch)
     endInsertRows();
 }
 
+void CShellListModel::MoveRowsToLargerTable(std::vector<RowPointer> table)
+{
+    if (m_rowsFrozen || !table.empty() || table.capacity() <= m_rows.capacity())
+        return;
+    // The same records in the same places: no view needs telling.
+    table.insert(table.end(), std::make_move_iterator(m_rows.begin()), std::make_move_iterator(m_rows.end()));
+    std::swap(table, m_rows);
+    DisposeRows(std::move(table));
+}
+
 void CShellListModel::InsertRow(int row, RowPointer record)
 {
     if (!record || m_rowsFrozen)

@@ -56,6 +56,11 @@ public:
     // batch is left empty with its storage, which a listing gives back to its worker.
     void InsertRows(int row, std::vector<RowPointer>&& batch);
     void InsertRow(int row, RowPointer record);
+    // Room for rows before the table of rows must grow.
+    size_t GetRowCapacity() const { return m_rows.capacity(); }
+    // Moves the rows into `table`, an empty one with more room, and frees the old table aside: a table
+    // readied elsewhere spares the list's thread the allocator's growth of a large one.
+    void MoveRowsToLargerTable(std::vector<RowPointer> table);
     void DeleteAllRows();
     bool DeleteRow(int row);
     int GetRowCount() const { return int(m_rows.size()); }

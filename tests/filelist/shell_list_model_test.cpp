@@ -304,4 +304,40 @@ TEST(ShellListModelBatch, FrozenRowsNeitherComeGoNorMove)
     EXPECT_EQ(list.GetItemName(2), QStringLiteral("z"));
 }
 
+// A table readied elsewhere takes the rows over as they are: order, selection and the views' indices stay.
+// One without more room, one with rows in it, or one offered while the rows are frozen changes nothing.
+TEST(ShellListModelBatch, RowsMoveToALargerTableUnchanged)
+{
+    CShellListModel list;
+    AddRows(list, {{"b", false}, {"a", true}, {"c", false}});
+    list.SelectRow(1);
+    const QPersistentModelIndex watched = list.index(2, ColName);
+    const auto table = [](size_t room, bool withRow) {
+        std::vector<CShellListModel::RowPointer> rows;
+        rows.reserve(room);
+        if (withRow)
+            rows.push_back(MakeRow(QStringLiteral("x")));
+        return rows;
+    };
+    list.MoveRowsToLargerTable(table(list.GetRowCapacity(), false));
+    list.MoveRowsToLargerTable(table(1000, true));
+    list.FreezeRows(true);
+    list.MoveRowsToLargerTable(table(1000, false));
+    list.FreezeRows(false);
+    EXPECT_LT(list.GetRowCapacity(), 1000U);
+    EXPECT_EQ(list.GetRowCount(), 3);
+
+    list.MoveRowsToLargerTable(table(1000, false));
+    EXPECT_GE(list.GetRowCapacity(), 1000U);
+    EXPECT_EQ(RowNames(list), (QStringList {"b", "a", "c"}));
+    EXPECT_EQ(list.GetSelectedCount(), 1);
+    EXPECT_TRUE(list.IsRowSelected(1));
+    EXPECT_EQ(watched.row(), 2);
+    std::vector<CShellListModel::RowPointer> batch;
+    batch.push_back(MakeRow(QStringLiteral("d")));
+    list.InsertRows(1, std::move(batch));
+    EXPECT_EQ(RowNames(list), (QStringList {"b", "d", "a", "c"}));
+    EXPECT_GE(list.GetRowCapacity(), 1000U);
+}
+
 }  // namespace

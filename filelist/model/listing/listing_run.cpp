@@ -2,7 +2,9 @@
 
 #include "script/script_isolate_table.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 void ListingRun::Cancel()
 {
@@ -57,6 +59,55 @@ std::vector<std::unique_ptr<ListItemData>> ListingRun::TakeRowStorage()
     std::vector<std::unique_ptr<ListItemData>> storage = std::move(m_spareRowStorage.back());
     m_spareRowStorage.pop_back();
     return storage;
+}
+
+void ListingRun::AskForRowTable(size_t capacity, size_t touched)
+{
+    const std::lock_guard lock(m_mutex);
+    if (capacity > std::max(m_tableAskedFor, m_readyTable.capacity())) {
+        m_tableAskedFor = capacity;
+        m_tableTouched = std::min(touched, capacity);
+    }
+}
+
+void ListingRun::PrepareRowTable()
+{
+    size_t capacity = 0;
+    size_t touched = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        capacity = std::exchange(m_tableAskedFor, 0);
+        touched = m_tableTouched;
+    }
+    if (capacity == 0)
+        return;
+    std::vector<std::unique_ptr<ListItemData>> table;
+    table.reserve(capacity);
+    // Touching the places now spares the list's thread a page fault for each page of them.
+    table.resize(touched);
+    table.clear();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (table.capacity() > m_readyTable.capacity())
+            std::swap(table, m_readyTable);
+    }
+    // The smaller of the two is freed here, outside the lock.
+}
+
+std::vector<std::unique_ptr<ListItemData>> ListingRun::TakeRowTable(size_t capacity)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_readyTable.capacity() < capacity)
+        return {};
+    return std::exchange(m_readyTable, {});
+}
+
+void ListingRun::DropRowTable()
+{
+    std::vector<std::unique_ptr<ListItemData>> table;
+    const std::lock_guard lock(m_mutex);
+    m_tableAskedFor = 0;
+    std::swap(table, m_readyTable);
 }
 
 bool JoinRowRun(int waitingPosition, std::vector<std::unique_ptr<ListItemData>>& waiting, int position,

@@ -53,6 +53,15 @@ public:
     void GiveBackRowStorage(std::vector<std::unique_ptr<ListItemData>> storage);
     // Empty; with room when some was given back.
     std::vector<std::unique_ptr<ListItemData>> TakeRowStorage();
+    // The list's table of rows outgrows its room at once; the worker gets a larger one ready beforehand, its
+    // first `touched` places already in memory, so that the list's thread only moves its rows over.
+    void AskForRowTable(size_t capacity, size_t touched);
+    // On the worker: readies the table asked for, if any.
+    void PrepareRowTable();
+    // An empty table with room for at least `capacity` rows, or none yet.
+    std::vector<std::unique_ptr<ListItemData>> TakeRowTable(size_t capacity);
+    // On the worker at its end: a table nobody took is freed there.
+    void DropRowTable();
     // The list's thread takes the reports from here; once it gives the run up, it closes it.
     ThreadMailbox<ListingReport>& Reports() { return m_reports; }
 
@@ -70,6 +79,9 @@ private:
     bool m_ended = false;
     int m_scriptSlot = -1;
     std::vector<std::vector<std::unique_ptr<ListItemData>>> m_spareRowStorage;
+    size_t m_tableAskedFor = 0;
+    size_t m_tableTouched = 0;
+    std::vector<std::unique_ptr<ListItemData>> m_readyTable;
     ThreadMailbox<ListingReport> m_reports;
 };
 

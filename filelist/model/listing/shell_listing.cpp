@@ -61,6 +61,7 @@ public:
         if (!m_rows.empty())
             m_run->PostRows(m_position, std::move(m_rows));
         m_rows.clear();
+        m_run->PrepareRowTable();
     }
 
 private:
@@ -228,6 +229,8 @@ LISTFILTER ItemFilter(const LISTFILTER& base, const CShellPidl& folder, const QS
 
 constexpr qint64 kLongestDeliveryMs = 15;
 constexpr size_t kFewestRowsInserted = 500;
+// Below this the list's own growth of its table of rows costs the window less than a millisecond.
+constexpr size_t kSmallestTableReadied = 65'536;
 // The longest that received rows wait for more before they go into the list.
 constexpr int kLongestInsertWaitMs = 100;
 // A worker that is not stuck sees the cancel within this; its last rows then arrive as before.
@@ -373,6 +376,7 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         std::vector<ListItemData*> sorted =
             run->CancelFlag().load() ? std::vector<ListItemData*>() : progress.TakeSortedRecords();
         run->PostFinished(std::move(sorted));
+        run->DropRowTable();
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -447,6 +451,7 @@ void CShellListing::DropThreadProc(const std::shared_ptr<ListingRun>& run, LISTF
         }
         progress.HandOver();
         run->Post(ListingReport::Kind::Finished, lastFolder);
+        run->DropRowTable();
         run->SetScriptSlot(-1);
     }
     run->MarkEnded();
@@ -548,9 +553,18 @@ void CShellListing::InsertWaitingRows()
     m_insertTimer.stop();
     if (m_waitingRows.empty())
         return;
+    const size_t rows = size_t(m_list.GetRowCount()) + m_waitingRows.size();
+    if (m_run && rows > m_list.GetRowCapacity())
+        m_list.MoveRowsToLargerTable(m_run->TakeRowTable(rows));
     m_list.InsertRows(m_waitingPosition, std::move(m_waitingRows));
-    if (m_run)
-        m_run->GiveBackRowStorage(std::exchange(m_waitingRows, {}));
+    if (!m_run)
+        return;
+    m_run->GiveBackRowStorage(std::exchange(m_waitingRows, {}));
+    // A large table grows in one step that costs the window a page fault for every page of it: once it is
+    // three quarters full, the worker readies the next one.
+    const size_t capacity = m_list.GetRowCapacity();
+    if (capacity >= kSmallestTableReadied && size_t(m_list.GetRowCount()) > capacity / 4 * 3)
+        m_run->AskForRowTable(2 * capacity, capacity);
 }
 
 void CShellListing::DeliverReports(bool all)

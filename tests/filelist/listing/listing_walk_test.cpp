@@ -276,6 +276,32 @@ TEST_F(WalkTest, LevelsLargerThanARunStayWhole)
     EXPECT_EQ(runs[0].first, QString());
 }
 
+// The list asks ahead for a larger table of rows; the worker readies it, and the list takes it once, only
+// when it has room enough. A table nobody took, or one asked for but not readied, is gone at the worker's end.
+TEST(ListingRunTable, ReadiedWhenAskedTakenOnceWithRoomEnough)
+{
+    ListingRun run;
+    run.PrepareRowTable();
+    EXPECT_EQ(run.TakeRowTable(1).capacity(), 0U);
+    run.AskForRowTable(1000, 500);
+    EXPECT_EQ(run.TakeRowTable(1).capacity(), 0U);
+    run.PrepareRowTable();
+    EXPECT_EQ(run.TakeRowTable(1001).capacity(), 0U);
+    const auto table = run.TakeRowTable(1000);
+    EXPECT_GE(table.capacity(), 1000U);
+    EXPECT_TRUE(table.empty());
+    EXPECT_EQ(run.TakeRowTable(1).capacity(), 0U);
+
+    run.AskForRowTable(2000, 2000);
+    run.PrepareRowTable();
+    run.DropRowTable();
+    EXPECT_EQ(run.TakeRowTable(1).capacity(), 0U);
+    run.AskForRowTable(3000, 0);
+    run.DropRowTable();
+    run.PrepareRowTable();
+    EXPECT_EQ(run.TakeRowTable(1).capacity(), 0U);
+}
+
 TEST_F(WalkTest, ProgressAtEveryFolderAndEvery500thRowOfALevel)
 {
     MakeFolder("sub");
