@@ -8,7 +8,9 @@ include(GNUInstallDirs)
 set(QMK_APP_ID com.korvathsoftware.Quillmark)
 set(QMK_PRIVATE_DIR lib/quillmark)  # not the multiarch folder: nothing else links these
 
-set_target_properties(quillmark quillmark-here PROPERTIES INSTALL_RPATH "$ORIGIN")
+# Linked with their installed RUNPATH in the build tree too, V8 linked beside them there: a RUNPATH edited
+# at install is padded with empty entries in the build tree, which the loader reads as the working folder.
+set_target_properties(quillmark quillmark-here qmk_shellext PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS quillmark quillmark-here RUNTIME DESTINATION ${QMK_PRIVATE_DIR})
 install(TARGETS qmk_shellext LIBRARY DESTINATION ${QMK_PRIVATE_DIR})
 
@@ -16,6 +18,7 @@ install(TARGETS qmk_shellext LIBRARY DESTINATION ${QMK_PRIVATE_DIR})
 # library travels with the program under its own soname.
 file(REAL_PATH "${V8_LIBRARY}" QMK_V8_REAL_LIBRARY)
 install(FILES ${QMK_V8_REAL_LIBRARY} DESTINATION ${QMK_PRIVATE_DIR} RENAME libnode.so.108)
+file(CREATE_LINK "${QMK_V8_REAL_LIBRARY}" "${CMAKE_BINARY_DIR}/bin/libnode.so.108" SYMBOLIC)
 
 # The host is a command of its own too: a user registers the file-manager menu item with it.
 install(CODE "

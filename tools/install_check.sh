@@ -42,6 +42,14 @@ for elf in quillmark quillmark-here libqmk_shellext.so; do
   fi
 done
 grep -q "$private/libnode.so.108" <<< "$(ldd "$private/quillmark")" || fail "the program does not use its own libnode"
+# The loader reads an empty RUNPATH entry as the working folder: a program of the build tree started
+# inside a share that stopped answering would hang before its first line.
+for elf in quillmark quillmark-here libqmk_shellext.so; do
+  runpath=$(readelf -d "$build/bin/$elf" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  if [ -n "$runpath" ] && [[ ":$runpath:" == *::* ]]; then
+    fail "the build's $elf has an empty RUNPATH entry: $runpath"
+  fi
+done
 
 grep -q '^Quillmark ' <<< "$("$prefix/bin/quillmark" --version)" || fail "--version printed nothing"
 
