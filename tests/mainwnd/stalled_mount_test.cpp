@@ -545,13 +545,8 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
         QString entered;
         QString note;
         QElapsedTimer cancelled;
-        QTimer drive;
-        QObject::connect(&drive, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            drive.stop();
-            const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
             const bool listed =
                 WaitUntil([&] { return ListedRow(*view, QStringLiteral("slow.txt")).isValid(); }, 20'000);
             if (pick.stopFirst) {
@@ -559,7 +554,7 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
                 // The share is silent once a question of its own goes unanswered.
                 EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
             }
-            auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+            auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
             lookIn->showPopup();
             QAbstractItemView* list = lookIn->view();
             const QModelIndex row = lookIn->model()
@@ -568,7 +563,7 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
                                         .value(0);
             if (!listed || !row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
                 ADD_FAILURE() << "the folder or its row in the look-in list is missing";
-                dialog->reject();
+                dialog.reject();
                 return;
             }
             list->scrollTo(row);
@@ -576,13 +571,12 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
             clock.start();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
             pickTook = clock.elapsed();
-            entered = dialog->directory().absolutePath();
-            const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
+            entered = dialog.directory().absolutePath();
+            const auto* silent = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
             note = silent->isVisible() ? silent->text() : QString();
             cancelled.start();
-            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         });
-        drive.start(20);
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner).isEmpty());
         ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
         EXPECT_LT(pickTook, 1'000) << "the pick took that long";
@@ -609,14 +603,9 @@ TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThe
     const QString inner = m_mount + QStringLiteral("/inner");
     bool listed = false;
     bool noted = false;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
-        const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
-        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        const auto* silent = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
+        auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         listed = WaitUntil(
             [&] {
                 noted = noted || silent->isVisible();
@@ -624,14 +613,13 @@ TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThe
             },
             20'000);
         if (!listed) {
-            dialog->reject();
+            dialog.reject();
             return;
         }
         const QModelIndex pick = ListedRow(*view, QStringLiteral("slow.txt"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(pick).center());
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open), Qt::LeftButton);
     });
-    drive.start(20);
     const WindowThreadPulse pulse;
     const QString chosen = GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner);
     EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
@@ -649,18 +637,12 @@ TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderTh
     SetServerStopped(false);
     CreateWindow();
     QString openedIn;
-    QTimer drive;
-    QObject::connect(&drive, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        drive.stop();
-        openedIn = dialog->directory().absolutePath();
+    const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        openedIn = dialog.directory().absolutePath();
         // Leaves the next dialog "My Computer" shown last.
-        dialog->setDirectory(QString());
-        dialog->reject();
+        dialog.setDirectory(QString());
+        dialog.reject();
     });
-    drive.start(20);
     GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_files.path());
     ASSERT_EQ(openedIn, m_files.path());
     QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/lastVisited"));
@@ -671,16 +653,10 @@ TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderTh
     SetServerStopped(true);
     EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(QDir::currentPath(), 50); }, 20'000));
     openedIn.clear();
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<GuardedFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        look.stop();
-        openedIn = dialog->directory().absolutePath();
-        dialog->reject();
+    const ModalDriver<GuardedFileDialog> look(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        openedIn = dialog.directory().absolutePath();
+        dialog.reject();
     });
-    look.start(20);
     const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), QString()).isEmpty());
     EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
