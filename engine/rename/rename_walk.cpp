@@ -4,6 +4,7 @@
 #include "engine/rename/rename_run.h"
 #include "engine/rename/run_pacing.h"
 #include "engine/rename/stamp_times.h"
+#include "engine/text/large_text.h"
 #include "engine/text/path_parts.h"
 #include "filelist/model/new_name_rules.h"
 #include "filelist/model/shell_list_model.h"
@@ -87,7 +88,13 @@ RenameWalk::End RenameWalk::Run()
 {
     const RenameSettings& settings = m_run.m_settings;
     NoteItemsBeforeTheWalk();
-    m_run.m_host.UndoList().reserve(m_planned.size());
+    RenameHistoryList& history = m_run.m_host.UndoList();
+    if (history.capacity() < m_planned.size()) {
+        history.reserve(m_planned.size());
+        // The first large run fills a few huge pages rather than a fresh page every 64 entries; later
+        // runs keep this room.
+        AdviseHugePages(history.data() + history.size(), (history.capacity() - history.size()) * sizeof(RENAMEHISTORY));
+    }
     const int count = int(m_planned.size());
     const int step = settings.reverseOrder ? -1 : 1;
     RunPacing pacing(m_run.m_host, RenamingStatusText());
