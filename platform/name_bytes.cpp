@@ -1,5 +1,7 @@
 #include "platform/name_bytes.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xEF00;
@@ -103,6 +105,23 @@ QByteArray NameBytes(const QString& text)
         from = at + 1;
     }
     return bytes;
+}
+
+QByteArray NamePath(const QByteArray& folder, const QString& name)
+{
+    QByteArray path;
+    for (const QChar unit : name) {
+        if (unit.unicode() >= 0x80) {
+            const QByteArray bytes = NameBytes(name);
+            path.reserve(folder.size() + bytes.size());
+            return path.append(folder).append(bytes);
+        }
+    }
+    path.resize(folder.size() + name.size());
+    char* out = std::copy(folder.cbegin(), folder.cend(), path.data());
+    for (const QChar unit : name)
+        *out++ = char(unit.unicode());
+    return path;
 }
 
 QString FileUrlOf(const QString& path)

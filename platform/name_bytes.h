@@ -11,6 +11,9 @@
 
 QString NameText(const QByteArray& bytes);
 QByteArray NameBytes(const QString& text);
+// `folder` followed by NameBytes(name); one allocation for the usual ASCII name, as a walk makes one
+// such path for every item.
+QByteArray NamePath(const QByteArray& folder, const QString& name);
 
 // The file URL of a path in name text, its bytes percent-encoded, so a name that is not UTF-8 keeps them.
 QString FileUrlOf(const QString& path);

@@ -12,6 +12,14 @@ RenamePairReader::RenamePairReader(const CShellListModel& list, QByteArray newLo
 
 bool RenamePairReader::Read(const PlannedRow& planned, RENAMEPAIR& pair)
 {
+    if (!ReadPlan(planned, pair))
+        return false;
+    pair.oldName = m_list.GetItemNameBytes(planned.row);
+    return true;
+}
+
+bool RenamePairReader::ReadPlan(const PlannedRow& planned, RENAMEPAIR& pair)
+{
     const CShellPidl* folderPidl = m_list.GetItemFolderPidl(planned.row);
     if (!folderPidl)
         return false;
@@ -25,7 +33,7 @@ bool RenamePairReader::Read(const PlannedRow& planned, RENAMEPAIR& pair)
         return false;  // not a file-system item
     pair.row = planned.row;
     pair.sourceFolder = m_folder;
-    pair.oldName = m_list.GetItemNameBytes(planned.row);
+    pair.oldName.clear();
     pair.targetFolder = m_newLocation.isEmpty() ? m_folder : m_newLocation;
     pair.hasNewLocation = !m_newLocation.isEmpty();
     if (!planned.newLocation.isEmpty()) {

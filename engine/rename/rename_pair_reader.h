@@ -27,6 +27,8 @@ public:
     // False, with `pair` left as it was, for a row that stands in no folder of the file system. Every
     // field is set, so one pair may be read into again and again; the taken date is left 0.
     bool Read(const PlannedRow& planned, RENAMEPAIR& pair);
+    // The same with the old name left empty, for a walk that makes the item's path from the row at once.
+    bool ReadPlan(const PlannedRow& planned, RENAMEPAIR& pair);
     // Whether any pair read so far goes to another folder than its own.
     bool AnyNewLocation() const { return m_anyNewLocation; }
 

@@ -128,9 +128,10 @@ void CRenameRun::RunRename(bool preview, bool manual)
             m_host.PostCommand(kCommandRename);
         return;
     }
-    const std::vector<PlannedRow> planned = CollectPlannedRows();
+    const std::vector<PlannedRow>& planned = CollectPlannedRows();
     m_sleepAfterItems = sleepTest;
     RunWalk(planned, NameBytes(location), manual, creatingFolders, std::move(rowsLock));
+    m_planned.clear();
 }
 
 bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
@@ -227,9 +228,10 @@ bool CRenameRun::ConfirmRename(int64_t count, bool& previewPressed)
     return true;
 }
 
-std::vector<PlannedRow> CRenameRun::CollectPlannedRows()
+const std::vector<PlannedRow>& CRenameRun::CollectPlannedRows()
 {
-    std::vector<PlannedRow> planned;
+    std::vector<PlannedRow>& planned = m_planned;
+    planned.clear();
     planned.reserve(size_t(m_list.GetSelectedCount()));
     // A hundred thousand rows take a while: the window goes on meanwhile, with the selection as it was.
     RunPacing pacing(m_host, QString());
@@ -243,7 +245,7 @@ std::vector<PlannedRow> CRenameRun::CollectPlannedRows()
 
 std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag)
 {
-    const std::vector<PlannedRow> planned = CollectPlannedRows();
+    const std::vector<PlannedRow>& planned = CollectPlannedRows();
     std::vector<RENAMEPAIR> pairs;
     pairs.reserve(planned.size());
     RenamePairReader reader(m_list, newLocation);
@@ -252,5 +254,6 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
             pairs.push_back(std::move(pair));
     }
     locationFlag = reader.AnyNewLocation();
+    m_planned.clear();
     return pairs;
 }

@@ -70,8 +70,8 @@ public:
     // The steps, reachable on their own for the window and for tests. They read the settings taken at
     // the start of the last run (or set with SetSettings).
     void SetSettings(const RenameSettings& settings) { m_settings = settings; }
-    // The selected rows that plan a change, in list order, with what they plan.
-    std::vector<PlannedRow> CollectPlannedRows();
+    // The selected rows that plan a change, in list order, with what they plan; valid until the next call.
+    const std::vector<PlannedRow>& CollectPlannedRows();
     std::vector<RENAMEPAIR> CollectRenamePairs(const QByteArray& newLocation, bool& locationFlag);
     // With `folders`, a walk's moves keep their folders open from one item to the next.
     MoveOrCopyResult MoveOrCopyItem(const QByteArray& oldPath, const QByteArray& newPath, bool hasNewLocation,
@@ -107,6 +107,9 @@ private:
     IRenameHost& m_host;
     CShellListModel& m_list;
     RenameSettings m_settings;
+    // The plan of the run in progress. Its room stays from run to run: a large plan fills memory the
+    // process already has rather than a new page every few dozen rows.
+    std::vector<PlannedRow> m_planned;
     int64_t m_processedCount = 0;
     bool m_busy = false;
     bool m_sleepAfterItems = false;

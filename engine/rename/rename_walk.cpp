@@ -4,6 +4,7 @@
 #include "engine/rename/rename_run.h"
 #include "engine/rename/run_pacing.h"
 #include "engine/rename/stamp_times.h"
+#include "engine/text/large_text.h"
 #include "engine/text/path_parts.h"
 #include "filelist/model/new_name_rules.h"
 #include "filelist/model/shell_list_model.h"
@@ -24,14 +25,14 @@
 namespace {
 
 // Whether `text` is the reading of `bytes`; most names are ASCII, which tells without decoding them.
-bool IsTextOf(const QString& text, const QByteArray& bytes)
+bool IsTextOf(const QString& text, QByteArrayView bytes)
 {
     const qsizetype common = std::min(text.size(), bytes.size());
     for (qsizetype at = 0; at < common; ++at) {
         const char16_t unit = text[at].unicode();
         const auto byte = uchar(bytes[at]);
         if (unit >= 0x80 || byte >= 0x80)
-            return text == NameText(bytes);
+            return text == NameText(bytes.toByteArray());
         if (unit != byte)
             return false;
     }
@@ -45,6 +46,16 @@ QByteArray NativeName(const QString& newName, const QByteArray& oldName)
     if (IsTextOf(newName, oldName))
         return oldName;
     return NameBytes(QString(newName).replace(u'\\', u'/'));
+}
+
+// `folder` followed by NativeName(newName, oldName), made at once: a walk makes one for every item.
+QByteArray NativePath(const QByteArray& folder, const QString& newName, QByteArrayView oldName)
+{
+    if (!IsTextOf(newName, oldName))
+        return NamePath(folder, QString(newName).replace(u'\\', u'/'));
+    QByteArray path;
+    path.reserve(folder.size() + oldName.size());
+    return path.append(folder).append(oldName);
 }
 
 bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
@@ -67,7 +78,7 @@ RenameWalk::RenameWalk(CRenameRun& run, const std::vector<PlannedRow>& planned, 
 
 bool RenameWalk::ReadPair(size_t index)
 {
-    if (!m_reader.Read(m_planned[index], m_pair))
+    if (!m_reader.ReadPlan(m_planned[index], m_pair))
         return false;
     m_pair.takenDate = m_takenDates.empty() ? 0 : m_takenDates[index];
     return true;
@@ -77,7 +88,13 @@ RenameWalk::End RenameWalk::Run()
 {
     const RenameSettings& settings = m_run.m_settings;
     NoteItemsBeforeTheWalk();
-    m_run.m_host.UndoList().reserve(m_planned.size());
+    RenameHistoryList& history = m_run.m_host.UndoList();
+    if (history.capacity() < m_planned.size()) {
+        history.reserve(m_planned.size());
+        // The first large run fills a few huge pages rather than a fresh page every 64 entries; later
+        // runs keep this room.
+        AdviseHugePages(history.data() + history.size(), (history.capacity() - history.size()) * sizeof(RENAMEHISTORY));
+    }
     const int count = int(m_planned.size());
     const int step = settings.reverseOrder ? -1 : 1;
     RunPacing pacing(m_run.m_host, RenamingStatusText());
@@ -158,7 +175,9 @@ bool RenameWalk::ProcessPair(size_t index)
     const RenameSettings& settings = m_run.m_settings;
     pair.sourceFolder = m_renamedFolders.Resolve(pair.sourceFolder);
     pair.targetFolder = m_renamedFolders.Resolve(pair.targetFolder);
-    const QByteArray oldPath = joinedPath(pair.sourceFolder, pair.oldName);
+    // The name's bytes go straight into the path; the old name is its end.
+    const QByteArray oldPath = m_run.m_list.GetItemPathIn(pair.row, pair.sourceFolder);
+    const QByteArrayView oldName = QByteArrayView(oldPath).sliced(pair.sourceFolder.size());
     // The attributes before matter only to an attribute change, and undo reads them only where one was
     // made: a run without one asks nothing of rows whose attributes the listing left unread. Only what
     // the item holds itself counts, not the hidden bit that its name implies.
@@ -168,12 +187,10 @@ bool RenameWalk::ProcessPair(size_t index)
 
     // The list refuses such names already; this keeps one that slipped through off the disk. A name on
     // disk is no new name, whatever characters it holds.
-    if (!IsTextOf(pair.newName, pair.oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
-        return Failed(pair, oldPath, joinedPath(pair.targetFolder, NativeName(pair.newName, pair.oldName)),
-                      systemErrorStatus(EINVAL));
+    if (!IsTextOf(pair.newName, oldName) && CheckNewName(pair.newName, settings.allowFolderCreation).invalid)
+        return Failed(pair, oldPath, NativePath(pair.targetFolder, pair.newName, oldName), systemErrorStatus(EINVAL));
 
-    QByteArray newName = NativeName(pair.newName, pair.oldName);
-    QByteArray newPath = joinedPath(pair.targetFolder, newName);
+    QByteArray newPath = NativePath(pair.targetFolder, pair.newName, oldName);
     if (oldPath == newPath) {
         ApplyOnly(index, oldPath, attributes);
         return true;
@@ -187,8 +204,7 @@ bool RenameWalk::ProcessPair(size_t index)
         const QString extension = GetExtension(pair.newName);
         for (int k = 1; k <= 99 && isNameConflict(result.status); ++k) {
             const QString candidate = base + u'_' + QString::number(k) + extension;
-            newName = NativeName(candidate, pair.oldName);
-            newPath = joinedPath(pair.targetFolder, newName);
+            newPath = NativePath(pair.targetFolder, candidate, oldName);
             // Only the planned name may be replaced; a numbered name is taken only when free.
             result = Attempt(pair, oldPath, newPath, false);
             if (result.status.ok()) {
@@ -199,7 +215,7 @@ bool RenameWalk::ProcessPair(size_t index)
     }
     if (!result.status.ok())
         return Failed(pair, oldPath, newPath, result.status);
-    Succeeded(index, oldPath, newPath, newName, attributes, result, nameChanged);
+    Succeeded(index, oldPath, newPath, attributes, result, nameChanged);
     return true;
 }
 
@@ -241,8 +257,8 @@ void RenameWalk::ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t att
     ReportApplyFailure(pair.row, oldPath, applied.failure);
 }
 
-void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath,
-                           const QByteArray& newName, uint32_t attributes, MoveOrCopyResult& result, bool nameChanged)
+void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, uint32_t attributes,
+                           MoveOrCopyResult& result, bool nameChanged)
 {
     RENAMEPAIR& pair = m_pair;
     CShellListModel& list = m_run.m_list;
@@ -266,8 +282,16 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     ++m_run.m_processedCount;
     ++m_renamed;
     if (!pair.hasNewLocation) {
-        const QByteArray listed = ListedName(pair.targetFolder, newName);
-        list.SetItemName(pair.row, listed == newName ? pair.newName : NameText(listed).replace(u'/', u'\\'), listed);
+        const QByteArrayView newName = QByteArrayView(newPath).sliced(pair.targetFolder.size());
+        if (newName.contains('/')) {
+            const QByteArray listed = ListedName(pair.targetFolder, newName.toByteArray());
+            list.SetItemName(pair.row, listed == newName ? pair.newName : NameText(listed).replace(u'/', u'\\'),
+                             listed);
+        } else {
+            // Bytes that the text encodes to need no copy of their own in the row.
+            list.SetItemName(pair.row, pair.newName,
+                             IsTextOf(pair.newName, newName) ? QByteArray() : newName.toByteArray());
+        }
         list.SetItemStatus(pair.row, ItemStatusDone, DoneStatusText());
         if (nameChanged)
             list.SetItemNewName(pair.row, pair.newName);

@@ -42,8 +42,8 @@ private:
     bool ReadPair(size_t index);
     bool ProcessPair(size_t index);
     void ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes);
-    void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, const QByteArray& newName,
-                   uint32_t attributes, MoveOrCopyResult& result, bool nameChanged);
+    void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, uint32_t attributes,
+                   MoveOrCopyResult& result, bool nameChanged);
     AttributesAndTimesResult ApplyChanges(size_t index, const QByteArray& path, uint32_t attributes,
                                           RENAMEHISTORY& entry);
     bool Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,

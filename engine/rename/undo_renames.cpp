@@ -86,8 +86,9 @@ bool UndoName(RENAMEHISTORY& entry, CActivityLog& log, QString& failure, FolderH
             failure = moved.text;
             return false;
         }
-        log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
-                          .arg(NameText(entry.newPath), NameText(entry.oldPath)));
+        if (log.IsOpen())  // the line's texts alone would cost more than the rename
+            log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
+                              .arg(NameText(entry.newPath), NameText(entry.oldPath)));
         RemoveCreatedFolders(entry);
         entry.kind = RenameHistoryKind::AttributesOnly;
         entry.newPath.clear();

@@ -13,9 +13,14 @@ constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
 void ReserveLargeText(QString& text, qsizetype length)
 {
     text.reserve(length);
-    // Only whole huge pages inside the text's own block; the advice is a hint, so a refusal changes nothing.
-    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-    const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.capacity());
+    AdviseHugePages(text.data(), size_t(text.capacity()) * sizeof(QChar));
+}
+
+void AdviseHugePages(const void* block, size_t bytes)
+{
+    // Only whole huge pages inside the block; the advice is a hint, so a refusal changes nothing.
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t end = start + bytes;
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t last = end & ~(kHugePage - 1);
     if (last > first)

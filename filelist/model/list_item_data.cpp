@@ -125,3 +125,12 @@ QByteArray ListItemData::NameBytes() const
 {
     return extras && !extras->nameBytes.isNull() ? extras->nameBytes : ::NameBytes(name);
 }
+
+QByteArray ListItemData::PathIn(const QByteArray& folder) const
+{
+    if (!extras || extras->nameBytes.isNull())
+        return NamePath(folder, name);
+    QByteArray path;
+    path.reserve(folder.size() + extras->nameBytes.size());
+    return path.append(folder).append(extras->nameBytes);
+}

@@ -136,6 +136,8 @@ struct ListItemData {
     // Sets name and bytes together; bytes default to the name's encoding.
     void SetName(const QString& text, const QByteArray& bytes = {});
     QByteArray NameBytes() const;
+    // `folder` followed by NameBytes(), made at once.
+    QByteArray PathIn(const QByteArray& folder) const;
 };
 // A row's record and its name fill heap blocks of 144 and 64 bytes; a larger record takes the next size up.
 static_assert(sizeof(ListItemData) <= 136);

@@ -96,6 +96,8 @@ public:
     // Getters: empty text, 0 or false for a row without record.
     QString GetItemName(int row) const;
     QByteArray GetItemNameBytes(int row) const;
+    // The row's name bytes after `folder`, in one allocation; empty for a row without record.
+    QByteArray GetItemPathIn(int row, const QByteArray& folder) const;
     QString GetItemNewName(int row) const;
     QString GetItemType(int row) const;
     QString GetItemFolderName(int row) const;

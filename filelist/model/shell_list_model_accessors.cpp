@@ -32,6 +32,12 @@ QByteArray CShellListModel::GetItemNameBytes(int row) const
     return record ? record->NameBytes() : QByteArray();
 }
 
+QByteArray CShellListModel::GetItemPathIn(int row, const QByteArray& folder) const
+{
+    const ListItemData* record = FindRecord(row);
+    return record ? record->PathIn(folder) : QByteArray();
+}
+
 QString CShellListModel::GetItemNewName(int row) const
 {
     const ListItemData* record = FindRecord(row);

@@ -33,7 +33,9 @@ TEST(NameBytes, TextOfNames)
     for (const NameCase& c : cases) {
         EXPECT_EQ(NameText(c.bytes), c.text) << c.label;
         EXPECT_EQ(NameBytes(c.text), c.bytes) << c.label;
+        EXPECT_EQ(NamePath("/d/", c.text), "/d/" + c.bytes) << c.label;
     }
+    EXPECT_EQ(NamePath("/d/", QString()), "/d/");
 }
 
 TEST(NameBytes, EveryByteStringComesBack)
