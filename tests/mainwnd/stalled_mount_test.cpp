@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <atomic>
 #include <condition_variable>
@@ -966,6 +967,43 @@ TEST_F(StalledMountTest, HomeFolderOnTheMountIsAskedOffTheWindowsThread)
     EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }, 20'000));
+}
+
+// The config folder on a share that answered at the start and stopped since: closing takes the window off
+// the screen at once, gives the saves up after a bounded wait instead of holding the program's end for ever,
+// and names on stderr what was not saved.
+TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSaysWhatWasNotSaved)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    {
+        // The share takes no writes: the window's first ones say so.
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    SetServerStopped(true);
+
+    QElapsedTimer clock;
+    qint64 hiddenAt = -1;
+    QObject::connect(m_window->windowHandle(), &QWindow::visibleChanged, [&](bool visible) {
+        if (!visible && hiddenAt < 0)
+            hiddenAt = clock.elapsed();
+    });
+    testing::internal::CaptureStderr();
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    const qint64 closedAt = clock.elapsed();
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_GE(hiddenAt, 0);
+    EXPECT_LT(hiddenAt, 1'000) << "the window stayed on the screen that long";
+    EXPECT_LT(closedAt, 20'000) << "closing waited that long for the share";
+    for (const QString& file : {m_profile->filePath(), m_iniPath})
+        EXPECT_NE(told.find((file + QStringLiteral(" could not be saved")).toStdString()), std::string::npos) << told;
 }
 
 }  // namespace
