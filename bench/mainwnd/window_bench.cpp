@@ -693,7 +693,8 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler.
+    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler; "itemdate" the sort on
+    // Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -710,5 +711,10 @@ int main(int argc, char** argv)
         RenameFigures();
     if (part.isEmpty() || part == "stalls")
         StallFigures();
+    if (part == "itemdate") {
+        QTemporaryDir files;
+        CreateFiles(files.path(), kStallRows);
+        ItemDateStalls(files.path());
+    }
     return 0;
 }
