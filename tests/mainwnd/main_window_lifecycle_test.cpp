@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "app/core/ini_file.h"
+#include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "hostile_files.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +37,30 @@ TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
     EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), -1), 1);
     EXPECT_TRUE(m_profile->readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
     EXPECT_EQ(m_profile->integer(QStringLiteral("Settings"), QStringLiteral("firstrun"), 1), 0);
+}
+
+// Every save of the close has reached the disk by the time the close returns: the folder listed, the sort,
+// the list's columns and the window's placement, each with the value the window held.
+TEST_F(MainWindowTest, ClosingHasSavedEveryValueWhenItReturns)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    CreateWindow();
+    ListFiles();
+    m_window->resize(1100, 800);
+    m_window->ListCtrl().horizontalHeader()->resizeSection(0, 321);
+    m_window->ListCtrl().SetSortColumn(ColSize, false, false, false);
+    const QByteArray placement = m_window->saveGeometry();
+    m_window->OnCommand(kCommandExit);
+
+    const ProfileStore profile(m_profile->filePath());
+    EXPECT_EQ(profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected")), m_files.path());
+    EXPECT_EQ(profile.integer(QStringLiteral("Main Window"), QStringLiteral("Col Name"), -1), 321);
+    EXPECT_EQ(profile.integer(QStringLiteral("Main Window"), QStringLiteral("列 0"), -1), 0);
+    EXPECT_EQ(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")), placement);
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Dir"), -1), 0);
 }
 
 namespace {
