@@ -2,21 +2,24 @@
 
 #include "quillmark_dlg.h"
 
+#include "app/favourites/favourites_load.h"
+#include "app/favourites/favourites_window.h"
 #include "app/settings/preferences_startup.h"
 #include "app/settings/preferences_window.h"
 #include "platform/profile_store.h"
 
 namespace {
 
-// The saves, in order: the first writes the profile and the preferences file, the others the profile.
+// The saves, in order: the first writes the profile, the favourites file and the preferences file, the others
+// the profile.
 constexpr int kSteps = 3;
 
 // Stands in for the window, which may be gone when the preferences are written: it answers with what the
 // window held at its close and keeps the errors the window would have shown.
-class ClosedWindow final : public PreferencesWindow {
+class ClosedWindow final : public PreferencesWindow, public FavouritesWindow {
 public:
-    ClosedWindow(const ClosingState& state, std::vector<CClosingSaves::Failure>& failures)
-        : m_state(state), m_failures(failures)
+    ClosedWindow(ClosingState& state, ProfileStore& profile, std::vector<CClosingSaves::Failure>& failures)
+        : m_state(state), m_profile(profile), m_failures(failures)
     {
     }
 
@@ -32,13 +35,26 @@ public:
     void SetSortColumn(int /*column*/, bool /*ascending*/) override { }
     int SortColumn() override { return m_state.sortColumn; }
     bool SortAscending() override { return m_state.sortAscending; }
-    // Both were done by the window itself before it went: they need it.
+    // Done by the window itself before it went.
     void CancelFolderListing() override { }
-    void SaveCurrentFavourite() override { }
+    void SaveCurrentFavourite() override
+    {
+        if (m_state.favourite)
+            SaveFavourites(*this, m_state.preferences, m_state.preferences.favouritePath);
+    }
     void ShowError(const QString& message) override { m_failures.push_back({false, QString(), message}); }
 
+    FavouriteSetup CurrentSetup() override { return *m_state.favourite; }
+    void ApplySetup(const FavouriteSetup& /*setup*/) override { }
+    bool HasSelectedFolder() override { return !m_state.selectedFolder.isEmpty(); }
+    void ExpandTreeToPath(const QString& /*folder*/) override { }
+    void SelectPathInTree(const QString& /*folder*/) override { }
+    void AddRecentFile(const QString& path) override { AddRecentFavourite(m_profile, path); }
+    void ShowCurrentFavourite(const QString& /*fileName*/, const QString& /*windowTitle*/) override { }
+
 private:
-    const ClosingState& m_state;
+    ClosingState& m_state;
+    ProfileStore& m_profile;
     std::vector<CClosingSaves::Failure>& m_failures;
 };
 
@@ -49,7 +65,7 @@ std::vector<CClosingSaves::Failure> Save(ClosingState& state, std::atomic<int>& 
     profile.setOwnWriteFailureHandler([&failures](const QString& path, const QString& reason) {
         failures.push_back({true, path, reason});
     });
-    ClosedWindow window(state, failures);
+    ClosedWindow window(state, profile, failures);
     SavePreferencesOnExit(window, state.ini, profile, state.preferences);
     ++stepsDone;
     profile.writeBinary(kMainWindowSection, kWindowPlacementValue, state.placement);
@@ -65,6 +81,7 @@ void CClosingSaves::Start(ClosingState state)
 {
     m_profilePath = state.profilePath;
     m_iniPath = state.ini.GetPath();
+    m_favouritePath = state.favourite ? state.preferences.favouritePath : QString();
     m_progress = std::make_shared<Progress>();
     m_answer = cancellable_wait::Start<std::vector<Failure>>(
         [progress = m_progress, state = std::make_shared<ClosingState>(std::move(state))] {
@@ -84,5 +101,10 @@ QStringList CClosingSaves::UnsavedFiles() const
     const int done = m_progress ? m_progress->stepsDone.load() : kSteps;
     if (done >= kSteps)
         return {};
-    return done == 0 ? QStringList {m_profilePath, m_iniPath} : QStringList {m_profilePath};
+    if (done > 0)
+        return {m_profilePath};
+    QStringList files {m_profilePath};
+    if (!m_favouritePath.isEmpty())
+        files << m_favouritePath;
+    return files << m_iniPath;
 }

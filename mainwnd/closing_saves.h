@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/ini_file.h"
+#include "app/favourites/favourite_setup.h"
 #include "app/settings/preference_set.h"
 #include "filelist/cancellable_wait.h"
 
@@ -25,12 +26,15 @@ struct ClosingState {
     QString selectedFolder;
     int sortColumn = 0;
     bool sortAscending = true;
+    // The favourites file saved as the Save command saves it, when that is asked for at exit.
+    std::optional<FavouriteSetup> favourite;
     QByteArray placement;
     std::vector<std::pair<QString, qint64>> columnLayout;
 };
 
 // The saves of a closing window, in the order the window always made them: the last folder in the
-// profile, the preferences file, the window's placement, the list's columns. Each is written whole and
+// profile, the favourites file when it is saved at exit, the preferences file, the window's placement,
+// the list's columns. Each is written whole and
 // synced as at any other time, but on a helper thread, so the window goes at once and a config folder on
 // a slow disk or on a share that stopped answering holds nothing of it. They are waited for once the
 // window is gone, for a bounded time. The helper owns everything it writes with: a save given up on may
@@ -60,4 +64,5 @@ private:
     std::shared_ptr<Progress> m_progress;
     QString m_profilePath;
     QString m_iniPath;
+    QString m_favouritePath;
 };

@@ -30,6 +30,9 @@ inline const QString kMainWindowSection = QStringLiteral("Main Window");
 inline const QString kExpandedValue = QStringLiteral("展开列表顶部");
 inline const QString kMaximisedValue = QStringLiteral("最大化列表");
 
+// Puts a favourites file first in the profile's list of recent ones.
+void AddRecentFavourite(ProfileStore& profile, const QString& path);
+
 class CCriteriaPanels;
 class CGradientStatic;
 class CHelpTooltip;

@@ -135,9 +135,14 @@ void CQuillmarkDlg::OnCancel()
     CancelFolderListing();
     m_preferences.sortColumn = SortColumn();
     m_preferences.sortDir = SortAscending() ? 1 : 0;
-    if (m_preferences.autoSaveFavouriteOnExit)
-        SaveCurrentFavourite();
     ClosingState state;
+    // A favourites file yet to be chosen is asked for here, and saved as the Save As command saves it.
+    if (m_preferences.autoSaveFavouriteOnExit && !m_favouriteUnread) {
+        if (m_preferences.favouritePath.isEmpty())
+            OnFavouriteSaveAs();
+        else
+            state.favourite = CurrentSetup();
+    }
     state.profilePath = m_profile.filePath();
     state.ini = m_ini;
     state.preferences = m_preferences;
