@@ -8,6 +8,8 @@
 #include "app/settings/preferences_window.h"
 #include "platform/profile_store.h"
 
+#include <functional>
+
 namespace {
 
 // The saves, in order: the first writes the profile, the favourites file and the preferences file, the others
@@ -51,6 +53,14 @@ public:
     void SelectPathInTree(const QString& /*folder*/) override { }
     void AddRecentFile(const QString& path) override { AddRecentFavourite(m_profile, path); }
     void ShowCurrentFavourite(const QString& /*fileName*/, const QString& /*windowTitle*/) override { }
+    bool WaitForFavouritesFile(const std::function<void()>& step) override
+    {
+        std::function<bool()> work = [step] {
+            step();
+            return true;
+        };
+        return WaitAtMost(std::move(work), kClosingFavouritesAnswerMs).has_value();
+    }
 
 private:
     ClosingState& m_state;

@@ -18,6 +18,10 @@
 // Long enough for a busy local disk's syncs: only saves still blocked in the kernel then are given up.
 inline constexpr int kClosingSavesAnswerMs = 5'000;
 
+// The part of that time a favourites file on a share that stopped answering may take: the saves after it still
+// reach the disk.
+inline constexpr int kClosingFavouritesAnswerMs = 2'000;
+
 // What a closing window leaves to be saved, taken on the window's thread before it goes.
 struct ClosingState {
     QString profilePath;

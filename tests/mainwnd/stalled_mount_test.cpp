@@ -4,6 +4,7 @@
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
 #include "filelist/guarded_file_dialog.h"
+#include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -1004,6 +1005,36 @@ TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSay
     EXPECT_LT(closedAt, 20'000) << "closing waited that long for the share";
     for (const QString& file : {m_profile->filePath(), m_iniPath})
         EXPECT_NE(told.find((file + QStringLiteral(" could not be saved")).toStdString()), std::string::npos) << told;
+}
+
+// The favourites file saved at exit on a share that stopped since the start: it is given up after a moment and
+// said to be unsaved, and the preferences and profile saved after it still reach the disk.
+TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothingElseFromTheDisk)
+{
+    SetServerStopped(false);
+    const QString favourite = m_mount + QStringLiteral("/inner/set.qmk");
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    WritePreference(QStringLiteral("Auto Save Favourite On Exit"), 1);
+    CreateWindow();
+    SetServerStopped(true);
+    m_window->ListCtrl().SetSortColumn(ColSize, false, false, false);
+
+    const ModalBoxWatcher boxes;
+    QElapsedTimer clock;
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    EXPECT_EQ(boxes.Texts(),
+              QStringList {QStringLiteral("File ") + favourite + QStringLiteral(" could not be saved. (无响应)")});
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
+    const ProfileStore profile(m_profile->filePath());
+    EXPECT_TRUE(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
 }
 
 }  // namespace
