@@ -66,6 +66,23 @@ template <typename T> std::shared_ptr<Answer<T>> Start(std::function<T()> work)
     }).detach();
     return answer;
 }
+
+// WaitAtMost's wait for a helper started earlier: the caller may do other work meanwhile.
+template <typename T> std::optional<T> TakeAtMost(const std::shared_ptr<Answer<T>>& answer, int limitMs)
+{
+    std::optional<T> value = answer->TakeWithin(limitMs);
+    // Blocked at two looks in a row: a short sleep on a lock or a local disk seldom spans both.
+    const auto last =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
+    int blockedLooks = 0;
+    while (!value && std::chrono::steady_clock::now() < last) {
+        blockedLooks = IsThreadBlocked(answer->helper) ? blockedLooks + 1 : 0;
+        if (blockedLooks == 2)
+            break;
+        value = answer->TakeWithin(cancellable_wait::kRecheckMs);
+    }
+    return value;
+}
 }  // namespace cancellable_wait
 
 template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
@@ -83,17 +100,5 @@ template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
 
 template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs)
 {
-    const std::shared_ptr<cancellable_wait::Answer<T>> answer = cancellable_wait::Start(std::move(work));
-    std::optional<T> value = answer->TakeWithin(limitMs);
-    // Blocked at two looks in a row: a short sleep on a lock or a local disk seldom spans both.
-    const auto last =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
-    int blockedLooks = 0;
-    while (!value && std::chrono::steady_clock::now() < last) {
-        blockedLooks = IsThreadBlocked(answer->helper) ? blockedLooks + 1 : 0;
-        if (blockedLooks == 2)
-            break;
-        value = answer->TakeWithin(cancellable_wait::kRecheckMs);
-    }
-    return value;
+    return cancellable_wait::TakeAtMost(cancellable_wait::Start(std::move(work)), limitMs);
 }

@@ -103,8 +103,18 @@ void CShellListCtrl::SetupColumns(ProfileStore* profile)
 
 void CShellListCtrl::SaveColumnLayout() const
 {
-    if (!m_profile)
-        return;
+    if (m_profile)
+        m_profile->writeIntegers(kLayoutSection, ColumnLayout());
+}
+
+std::vector<std::pair<QString, qint64>> CShellListCtrl::TakeColumnLayoutSave()
+{
+    m_profile = nullptr;
+    return ColumnLayout();
+}
+
+std::vector<std::pair<QString, qint64>> CShellListCtrl::ColumnLayout() const
+{
     std::vector<std::pair<QString, qint64>> layout;
     const QHeaderView* header = horizontalHeader();
     for (int column = 0; column < kListColumnCount && column < header->count(); ++column) {
@@ -114,7 +124,7 @@ void CShellListCtrl::SaveColumnLayout() const
     const std::vector<int> order = GetColumnOrderArray();
     for (size_t position = 0; position < order.size(); ++position)
         layout.emplace_back(OrderKey(int(position)), order[position]);
-    m_profile->writeIntegers(kLayoutSection, layout);
+    return layout;
 }
 
 void CShellListCtrl::SetSortColumn(int column, bool ascending, bool toggle, bool sortNow)

@@ -6,6 +6,9 @@
 
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class ProfileStore;
 
 // The main window's file list: the row model `CShellListModel` shown with column picking and drops.
@@ -25,6 +28,9 @@ public:
     // list is destroyed. A null profile gives the defaults and saves nothing.
     void SetupColumns(ProfileStore* profile);
     void SaveColumnLayout() const;
+    // The values SaveColumnLayout would write to that section, for an owner that writes them itself;
+    // the list's destruction then saves nothing.
+    std::vector<std::pair<QString, qint64>> TakeColumnLayoutSave();
 
     void SetSortColumn(int column, bool ascending, bool toggle, bool sortNow);
     std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches, bool scroll);
@@ -51,6 +57,7 @@ protected:
 
 private:
     void FitRowsToFont();
+    std::vector<std::pair<QString, qint64>> ColumnLayout() const;
     void ShowListWarning(const QString& text) override;
 
     CShellListModel m_model;

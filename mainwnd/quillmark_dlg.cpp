@@ -37,9 +37,6 @@ const QEvent::Type kResetStatusEvent = QEvent::Type(QEvent::registerEventType())
 
 namespace {
 
-const QString kExpandedValue = QStringLiteral("展开列表顶部");
-const QString kMaximisedValue = QStringLiteral("最大化列表");
-
 // Where the tree starts when neither the command line nor a favourites file chose a folder: the
 // folder of the last session, else the documents folder.
 QString StartFolder(const ProfileStore& profile)

@@ -15,6 +15,7 @@
 #include "filelist/model/list_host_interfaces.h"
 #include "filelist/model/listing/listing_owner.h"
 #include "filelist/model/listing/shell_listing.h"
+#include "mainwnd/closing_saves.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -25,6 +26,12 @@
 
 // The profile section of the main window's own settings.
 inline const QString kMainWindowSection = QStringLiteral("Main Window");
+// Its values that the window reads at start and writes as they change.
+inline const QString kExpandedValue = QStringLiteral("展开列表顶部");
+inline const QString kMaximisedValue = QStringLiteral("最大化列表");
+
+// Puts a favourites file first in the profile's list of recent ones.
+void AddRecentFavourite(ProfileStore& profile, const QString& path);
 
 class CCriteriaPanels;
 class CGradientStatic;
@@ -349,7 +356,9 @@ private:
     void ConnectPanels();
     void OnInitDialog();
     void RestoreLayout();
-    void SaveLayout();
+    // Waits for the saves that closing started, once the window is gone, and tells what failed; saves still
+    // blocked past the limit are named on stderr and left behind.
+    void FinishClosingSaves();
     void ApplyFirstRun();
     void OnRemoveRangeEdited(int id);
     void OnAutoDateTypeChosen(int index);
@@ -445,6 +454,7 @@ private:
     bool m_waitCursorShown = false;
     QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;
+    CClosingSaves m_closingSaves;
     bool m_expanded = false;
     bool m_maximised = false;
     bool m_alwaysOnTop = false;

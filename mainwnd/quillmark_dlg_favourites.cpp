@@ -155,11 +155,16 @@ void CQuillmarkDlg::OnRecentFile(int index)
     OnOpenFavouriteMessage(path);
 }
 
+void AddRecentFavourite(ProfileStore& profile, const QString& path)
+{
+    RecentFileList recent = LoadRecentFavourites(profile);
+    recent.add(path);
+    recent.save(profile);
+}
+
 void CQuillmarkDlg::AddRecentFile(const QString& path)
 {
-    RecentFileList recent = LoadRecentFavourites(m_profile);
-    recent.add(path);
-    recent.save(m_profile);
+    AddRecentFavourite(m_profile, path);
 }
 
 void CQuillmarkDlg::FillRecentFavouritesMenu()

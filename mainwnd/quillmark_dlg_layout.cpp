@@ -13,6 +13,7 @@
 #include "engine/rename/rename_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "ui/window_message_event.h"
 
@@ -26,11 +27,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cstdio>
+
 namespace {
 
 const QString kSettingsSection = QStringLiteral("Settings");
-const QString kExpandedValue = QStringLiteral("展开列表顶部");
-const QString kMaximisedValue = QStringLiteral("最大化列表");
 const QString kFirstRunValue = QStringLiteral("firstrun");
 // Application links of the HTML texts send commands as this window message.
 
@@ -130,10 +131,49 @@ void CQuillmarkDlg::OnCancel()
     }
     m_closed = true;
     SaveCriteria();
-    SavePreferencesOnExit(*this, m_ini, m_profile, m_preferences);
-    SaveLayout();
-    m_list->SaveColumnLayout();
+    // What needs the window is done here; the saves that follow need only what it held.
+    CancelFolderListing();
+    m_preferences.sortColumn = SortColumn();
+    m_preferences.sortDir = SortAscending() ? 1 : 0;
+    ClosingState state;
+    // A favourites file yet to be chosen is asked for here, and saved as the Save As command saves it.
+    if (m_preferences.autoSaveFavouriteOnExit && !m_favouriteUnread) {
+        if (m_preferences.favouritePath.isEmpty())
+            OnFavouriteSaveAs();
+        else
+            state.favourite = CurrentSetup();
+    }
+    state.profilePath = m_profile.filePath();
+    state.ini = m_ini;
+    state.preferences = m_preferences;
+    state.selectedFolder = SelectedFolderPath();
+    state.sortColumn = m_preferences.sortColumn;
+    state.sortAscending = m_preferences.sortDir == 1;
+    state.placement = saveGeometry();
+    state.columnLayout = m_list->TakeColumnLayoutSave();
+    m_closingSaves.Start(std::move(state));
     QDialog::reject();
+    // The hidden window leaves the screen before the wait, not after it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FinishClosingSaves();
+}
+
+void CQuillmarkDlg::FinishClosingSaves()
+{
+    const std::optional<std::vector<CClosingSaves::Failure>> failures =
+        m_closingSaves.WaitAtMost(kClosingSavesAnswerMs);
+    if (!failures) {
+        for (const QString& file : m_closingSaves.UnsavedFiles())
+            std::fprintf(stderr, "quillmark: %s could not be saved: its disk or share does not answer.\n",
+                         NameBytes(file).constData());
+        return;
+    }
+    for (const CClosingSaves::Failure& failure : *failures) {
+        if (failure.profile)
+            ProfileStore::tellWriteFailure(failure.path, failure.text);
+        else
+            ShowError(failure.text);
+    }
 }
 
 void CQuillmarkDlg::RestoreLayout()
@@ -143,11 +183,6 @@ void CQuillmarkDlg::RestoreLayout()
     else
         resize(DpiScaleX(1280), DpiScaleY(860));
     m_treeListArea->Splitter().RestorePosition();
-}
-
-void CQuillmarkDlg::SaveLayout()
-{
-    m_profile.writeBinary(kMainWindowSection, kWindowPlacementValue, saveGeometry());
 }
 
 void CQuillmarkDlg::ApplyFirstRun()

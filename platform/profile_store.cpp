@@ -104,6 +104,12 @@ ProfileStore::WriteFailureHandler ProfileStore::setWriteFailureHandler(WriteFail
     return std::exchange(FailureHandler(), std::move(handler));
 }
 
+void ProfileStore::tellWriteFailure(const QString& path, const QString& reason)
+{
+    if (const WriteFailureHandler& handler = FailureHandler())
+        handler(path, reason);
+}
+
 QString ProfileStore::filePath() const
 {
     return m_filePath;
@@ -304,7 +310,9 @@ bool ProfileStore::change(const std::function<void(Values&)>& edit)
 bool ProfileStore::refuse(const QString& reason)
 {
     m_writeProblem = reason;
-    if (const WriteFailureHandler& handler = FailureHandler())
-        handler(m_filePath, reason);
+    if (m_ownFailureHandler)
+        m_ownFailureHandler(m_filePath, reason);
+    else
+        tellWriteFailure(m_filePath, reason);
     return false;
 }

@@ -36,6 +36,11 @@ public:
     // every store of the process; none by default. Returns the one it replaces.
     using WriteFailureHandler = std::function<void(const QString& path, const QString& reason)>;
     static WriteFailureHandler setWriteFailureHandler(WriteFailureHandler handler);
+    // Tells the process's handler of a failure that a store with a handler of its own kept back.
+    static void tellWriteFailure(const QString& path, const QString& reason);
+    // This store's failures go to `handler` alone: a store writing on a helper thread keeps them for the
+    // window's thread to tell.
+    void setOwnWriteFailureHandler(WriteFailureHandler handler) { m_ownFailureHandler = std::move(handler); }
 
     QString filePath() const;
     // Why the file was left unread (it is no regular file or far too large): the store then
@@ -91,4 +96,5 @@ private:
     QString m_writeProblem;
     mutable FileStamp m_stamp;
     mutable Values m_values;
+    WriteFailureHandler m_ownFailureHandler;
 };

@@ -6,7 +6,7 @@
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
 // window beside a loop of rename(2) over the same names; then, at 100,000 rows, the longest stall of the
 // window's thread in each command that walks every row (first sorts, selection, removal, a drop of 20,000
-// files, a large picture in the viewer, closing).
+// files, a large picture in the viewer, closing until the window has gone).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -618,6 +619,27 @@ void WritePicture(const QString& path)
     picture.save(path, "JPEG", 90);
 }
 
+// Closing as a person sees it: the window's thread until the window has left the screen; what follows (the
+// saves waited for, the window's end) is shown beside it, no window being on the screen to stall.
+void ClosingStall(std::unique_ptr<Window>& window)
+{
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    double goneMs = -1;
+    QObject::connect(window->dialog->windowHandle(), &QWindow::visibleChanged, [&](bool visible) {
+        if (!visible && goneMs < 0)
+            goneMs = clock.nsecsElapsed() / 1e6;
+    });
+    clock.start();
+    window->dialog->OnCancel();
+    const double closedMs = clock.nsecsElapsed() / 1e6;
+    window.reset();
+    const double endedMs = clock.nsecsElapsed() / 1e6;
+    PrintStall("closing with the rows listed", goneMs);
+    std::printf("    then the close ended after %6.1f ms, the window's end after %6.1f ms more\n", closedMs - goneMs,
+                endedMs - closedMs);
+}
+
 void StallFigures()
 {
     QTemporaryDir files;
@@ -650,12 +672,7 @@ void StallFigures()
 
     window->ListAndSelect(files.path());
     DropStall(*window, dropped.path());
-    PrintStall("closing with the rows listed", LongestStallMs(
-                                                   [&] {
-                                                       window->dialog->OnCancel();
-                                                       window.reset();
-                                                   },
-                                                   [] { return true; }));
+    ClosingStall(window);
 }
 
 }  // namespace
@@ -676,7 +693,8 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler.
+    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler; "itemdate" the sort on
+    // Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -693,5 +711,10 @@ int main(int argc, char** argv)
         RenameFigures();
     if (part.isEmpty() || part == "stalls")
         StallFigures();
+    if (part == "itemdate") {
+        QTemporaryDir files;
+        CreateFiles(files.path(), kStallRows);
+        ItemDateStalls(files.path());
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "app/core/ini_file.h"
+#include "app/favourites/favourites_file.h"
+#include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "hostile_files.h"
@@ -9,11 +11,13 @@
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_menu.h"
 #include "mainwnd/main_status_bar.h"
+#include "mainwnd/window_control_ids.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -35,6 +39,43 @@ TEST_F(MainWindowTest, ClosingSavesPreferencesAndLayout)
     EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), -1), 1);
     EXPECT_TRUE(m_profile->readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
     EXPECT_EQ(m_profile->integer(QStringLiteral("Settings"), QStringLiteral("firstrun"), 1), 0);
+}
+
+// Every save of the close has reached the disk by the time the close returns: the folder listed, the
+// favourites file saved at exit and the recent files, the sort, the list's columns and the window's placement,
+// each with the value the window held.
+TEST_F(MainWindowTest, ClosingHasSavedEveryValueWhenItReturns)
+{
+    const QString favourite = m_settings.filePath(QStringLiteral("set.qmk"));
+    ASSERT_TRUE(WriteFavouritesFile(favourite, FavouriteSetup()));
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    WritePreference(QStringLiteral("Auto Save Favourite On Exit"), 1);
+    CreateFile(QStringLiteral("a.txt"));
+    CreateWindow();
+    ListFiles();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("x_"));
+    m_profile->removeSection(QStringLiteral("Recent File List"));
+    m_window->resize(1100, 800);
+    m_window->ListCtrl().horizontalHeader()->resizeSection(0, 321);
+    m_window->ListCtrl().SetSortColumn(ColSize, false, false, false);
+    const QByteArray placement = m_window->saveGeometry();
+    m_window->OnCommand(kCommandExit);
+
+    const ProfileStore profile(m_profile->filePath());
+    EXPECT_EQ(profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected")), m_files.path());
+    EXPECT_EQ(profile.integer(QStringLiteral("Main Window"), QStringLiteral("Col Name"), -1), 321);
+    EXPECT_EQ(profile.integer(QStringLiteral("Main Window"), QStringLiteral("列 0"), -1), 0);
+    EXPECT_EQ(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")), placement);
+    EXPECT_EQ(profile.string(QStringLiteral("Recent File List"), QStringLiteral("File1")), favourite);
+    EXPECT_EQ(ReadFavouritesFile(favourite).criteria.add.prefix, QStringLiteral("x_"));
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Dir"), -1), 0);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
 #include "filelist/guarded_file_dialog.h"
+#include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QWindow>
 
 #include <atomic>
 #include <condition_variable>
@@ -1083,6 +1085,73 @@ TEST_F(StalledMountTest, HomeFolderOnTheMountIsAskedOffTheWindowsThread)
     EXPECT_LT(clock.elapsed(), 10'000);
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }, 20'000));
+}
+
+// The config folder on a share that answered at the start and stopped since: closing takes the window off
+// the screen at once, gives the saves up after a bounded wait instead of holding the program's end for ever,
+// and names on stderr what was not saved.
+TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSaysWhatWasNotSaved)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    {
+        // The share takes no writes: the window's first ones say so.
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    SetServerStopped(true);
+
+    QElapsedTimer clock;
+    qint64 hiddenAt = -1;
+    QObject::connect(m_window->windowHandle(), &QWindow::visibleChanged, [&](bool visible) {
+        if (!visible && hiddenAt < 0)
+            hiddenAt = clock.elapsed();
+    });
+    testing::internal::CaptureStderr();
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    const qint64 closedAt = clock.elapsed();
+    const std::string told = testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_GE(hiddenAt, 0);
+    EXPECT_LT(hiddenAt, 1'000) << "the window stayed on the screen that long";
+    EXPECT_LT(closedAt, 20'000) << "closing waited that long for the share";
+    for (const QString& file : {m_profile->filePath(), m_iniPath})
+        EXPECT_NE(told.find((file + QStringLiteral(" could not be saved")).toStdString()), std::string::npos) << told;
+}
+
+// The favourites file saved at exit on a share that stopped since the start: it is given up after a moment and
+// said to be unsaved, and the preferences and profile saved after it still reach the disk.
+TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothingElseFromTheDisk)
+{
+    SetServerStopped(false);
+    const QString favourite = m_mount + QStringLiteral("/inner/set.qmk");
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    WritePreference(QStringLiteral("Auto Save Favourite On Exit"), 1);
+    CreateWindow();
+    SetServerStopped(true);
+    m_window->ListCtrl().SetSortColumn(ColSize, false, false, false);
+
+    const ModalBoxWatcher boxes;
+    QElapsedTimer clock;
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    EXPECT_EQ(boxes.Texts(),
+              QStringList {QStringLiteral("File ") + favourite + QStringLiteral(" could not be saved. (无响应)")});
+    CINIFile ini;
+    ini.SetPath(m_iniPath);
+    EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
+    const ProfileStore profile(m_profile->filePath());
+    EXPECT_TRUE(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
 }
 
 }  // namespace
