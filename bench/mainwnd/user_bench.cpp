@@ -165,14 +165,14 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    // The longest wait for an answer of a ping sent between the two times (ms since the origin), the first
-    // widened by `slackMs` to take the ping sent just before it; a ping still unanswered counts until now.
-    double LongestStall(double fromMs, double toMs, double slackMs = 5)
+    // The longest wait for an answer of a ping sent between the two times (ms since the origin); a ping
+    // still unanswered counts until now.
+    double LongestStall(double fromMs, double toMs)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         double longest = 0;
         for (const Ping& ping : m_pings) {
-            if (ping.sentMs >= fromMs - slackMs && ping.sentMs <= toMs)
+            if (ping.sentMs >= fromMs - 5 && ping.sentMs <= toMs)
                 longest = std::max(longest, ping.answeredMs - ping.sentMs);
         }
         if (m_outstandingMs >= 0 && m_outstandingMs <= toMs)
@@ -191,6 +191,20 @@ public:
         }
         if (m_outstandingMs >= 0 && m_outstandingMs <= sentToMs)
             longest = std::max(longest, MsSince(m_origin) - m_outstandingMs);
+        return longest;
+    }
+    // The longest time without an answer after `fromMs`, of the pings sent by `toMs`: a ping sent before
+    // that moment counts from it, so that what came before is left to a figure of its own.
+    double LongestStallAfter(double fromMs, double toMs)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        for (const Ping& ping : m_pings) {
+            if (ping.answeredMs >= fromMs && ping.sentMs <= toMs)
+                longest = std::max(longest, ping.answeredMs - std::max(ping.sentMs, fromMs));
+        }
+        if (m_outstandingMs >= 0 && m_outstandingMs <= toMs)
+            longest = std::max(longest, MsSince(m_origin) - std::max(m_outstandingMs, fromMs));
         return longest;
     }
     // When the first ping sent at or after the time was answered; empty until then.
@@ -525,8 +539,7 @@ Listed WaitForListing(Program& program)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     listed.allRowsMs = scanning ? emptySince : program.UntilStill(kCountPane, 1000);
-    // From the first frame on: the pings sent before it wait on the first paint, which has its own figure.
-    listed.stallMs = program.Pings().LongestStall(program.FirstFrameMs(), listed.allRowsMs, 0);
+    listed.stallMs = program.Pings().LongestStallAfter(program.FirstFrameMs(), listed.allRowsMs);
     program.UntilStill(kCountPane, 1000);  // every row selected
     // The end of the listing: the rows' order, the counts, the selection and the preview's start come just
     // before the last rows show, and the screen lags the window by a frame.
