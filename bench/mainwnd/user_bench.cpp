@@ -4,9 +4,10 @@
 // have found the window frozen. Each figure is printed beside its reference from the same run:
 //   - 100,000 and 1,000,000 files: start to the first rows shown in the list and to all rows listed
 //     (the item count in the status bar has stopped changing), beside find(1) over the same folder; the
-//     longest stall meanwhile, and the longest around the listing's end (its order, counts, selection and
-//     the preview's start); the program's resident memory with the rows listed, beside the same program
-//     started on an empty folder;
+//     window's first paint (from its mapping to its first frame on the screen), on that folder and on an
+//     empty one; the longest stall while rows arrive after that frame, and the longest around the
+//     listing's end (its order, counts, selection and the preview's start); the program's resident memory
+//     with the rows listed, beside the same program started on an empty folder;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
 //     in the same folder; then the menu's Undo, answered Yes, beside the loop that renames them back; the
@@ -192,6 +193,20 @@ public:
             longest = std::max(longest, MsSince(m_origin) - m_outstandingMs);
         return longest;
     }
+    // The longest time without an answer after `fromMs`, of the pings sent by `toMs`: a ping sent before
+    // that moment counts from it, so that what came before is left to a figure of its own.
+    double LongestStallAfter(double fromMs, double toMs)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        double longest = 0;
+        for (const Ping& ping : m_pings) {
+            if (ping.answeredMs >= fromMs && ping.sentMs <= toMs)
+                longest = std::max(longest, ping.answeredMs - std::max(ping.sentMs, fromMs));
+        }
+        if (m_outstandingMs >= 0 && m_outstandingMs <= toMs)
+            longest = std::max(longest, MsSince(m_origin) - std::max(m_outstandingMs, fromMs));
+        return longest;
+    }
     // When the first ping sent at or after the time was answered; empty until then.
     std::optional<double> AnsweredAfter(double sentMs)
     {
@@ -297,6 +312,8 @@ constexpr Area kNameCells {0.20, 0.10, 0.38, 0.24};
 constexpr Area kCountPane {0.01, 0.965, 0.19, 0.99};
 // The status bar's message, which tells that a folder is being scanned until the listing ends.
 constexpr Area kMessagePane {0.38, 0.965, 0.95, 0.99};
+// The menu bar, light once the window has drawn its first frame and black before.
+constexpr Area kMenuBar {0.0, 0.0, 1.0, 0.02};
 
 struct AreaLook {
     size_t hash = 0;
@@ -304,6 +321,7 @@ struct AreaLook {
     int pixels = 0;
     // Text on a light ground, not the black of a window not painted yet.
     bool HasText() const { return darkPixels > 20 && darkPixels < pixels / 2; }
+    bool Painted() const { return pixels > 0 && darkPixels < pixels / 2; }
 };
 
 // One started program on a folder, with a profile of its own: no question before or after a rename,
@@ -346,6 +364,10 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         m_mappedMs = Now();
         m_pinger.Start(m_main, m_origin);
+        Step("waiting for the first frame");
+        while (!Look(kMenuBar).Painted())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_firstFrameMs = Now();
     }
     ~Program()
     {
@@ -360,6 +382,8 @@ public:
 
     double Now() const { return MsSince(m_origin); }
     double MappedMs() const { return m_mappedMs; }
+    double FirstFrameMs() const { return m_firstFrameMs; }
+    double FirstPaintMs() const { return m_firstFrameMs - m_mappedMs; }
     qint64 Pid() const { return m_process.processId(); }
     Pinger& Pings() { return m_pinger; }
 
@@ -480,6 +504,7 @@ private:
     QProcess m_process;
     Window m_main = None;
     double m_mappedMs = 0;
+    double m_firstFrameMs = 0;
 };
 
 struct Listed {
@@ -514,7 +539,7 @@ Listed WaitForListing(Program& program)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     listed.allRowsMs = scanning ? emptySince : program.UntilStill(kCountPane, 1000);
-    listed.stallMs = program.Pings().LongestStall(program.MappedMs(), listed.allRowsMs);
+    listed.stallMs = program.Pings().LongestStallAfter(program.FirstFrameMs(), listed.allRowsMs);
     program.UntilStill(kCountPane, 1000);  // every row selected
     // The end of the listing: the rows' order, the counts, the selection and the preview's start come just
     // before the last rows show, and the screen lags the window by a frame.
@@ -531,12 +556,14 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
     for (int round = 0; round < 2; ++round)  // neither side meets the folder cold
         findSeconds = std::min(findSeconds, FindSeconds(folder));
     double emptyMb = 0;
+    double emptyPaintMs = 0;
     {
         QTemporaryDir home;
         QTemporaryDir empty;
         Program program(display, quillmark, home, QFile::encodeName(empty.path()));
         program.UntilStill(kCountPane, 1000);
         emptyMb = ResidentMegabytes(program.Pid());
+        emptyPaintMs = program.FirstPaintMs();
     }
     QTemporaryDir home;
     Program program(display, quillmark, home, folder);
@@ -547,7 +574,10 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
     std::printf("  first rows shown %8.3f s\n", listed.firstRowsMs / 1e3);
     std::printf("  all rows listed  %8.3f s   find %7.3f s: %.2fx\n", listed.allRowsMs / 1e3, findSeconds,
                 listed.allRowsMs / 1e3 / findSeconds);
-    std::printf("  longest stall    %8.1f ms  reference 50.0 ms\n", listed.stallMs);
+    std::printf("  first paint      %8.1f ms  reference 50.0 ms   empty folder %.1f ms\n", program.FirstPaintMs(),
+                emptyPaintMs);
+    std::printf("  longest stall    %8.1f ms  reference 50.0 ms   while rows arrive, after the first paint\n",
+                listed.stallMs);
     std::printf("  at the end       %8.1f ms  reference %.1f ms\n", listed.endStallMs, count > 100'000 ? 100.0 : 50.0);
     std::printf("  memory           %8.0f MB  empty folder %.0f MB: %.0f bytes a row\n", listedMb, emptyMb,
                 (listedMb - emptyMb) * 1024 * 1024 / count);
