@@ -2,6 +2,7 @@
 
 #include "dialog_zoom.h"
 #include "last_crash_notice.h"
+#include "own_files_at_start.h"
 #include "qt_translations.h"
 #include "quillmark_dlg.h"
 #include "start_arguments.h"
@@ -13,7 +14,6 @@
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 #include "platform/app_paths.h"
-#include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "script/script_engine.h"
@@ -21,6 +21,7 @@
 #include "ui/system_colours.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 
 #include <algorithm>
@@ -98,19 +99,21 @@ int CQuillmarkApp::Run(int argc, char** argv)
     KeyStateTracker::install();
     StartScriptEngine();
 
-    std::unique_ptr<ProfileStore> profile = ProfileStore::openUserProfile();
+    // A move killed half-way leaves a temporary copy; the journal lets the next start name it. Set up meanwhile,
+    // so a config and a data folder on a share that stopped cost the start one wait, not two.
+    QElapsedTimer startClock;
+    startClock.start();
+    const QString dataFolder = AppPaths::dataFolder();
+    const QByteArray tempJournal =
+        dataFolder.isEmpty() ? QByteArray() : NameBytes(dataFolder + QStringLiteral("/journal"));
+    const JournalStart journal = StartJournalAtStart(tempJournal);
+
+    std::unique_ptr<ProfileStore> profile = OpenProfileAtStart(AppPaths::userProfilePath());
     CCustomOccManager::Instance().Configure(
         ReadDialogFontSettings(*profile, QApplication::font().family(), QApplication::font().pointSize()),
         QApplication::font());
     CCustomOccManager::Instance().Install();
     InitUseSystemColors();
-
-    // A move killed half-way leaves a temporary copy; the journal lets the next start name it.
-    const QString dataFolder = AppPaths::dataFolder();
-    const QByteArray tempJournal =
-        dataFolder.isEmpty() ? QByteArray() : NameBytes(dataFolder + QStringLiteral("/journal"));
-    if (!tempJournal.isEmpty())
-        startTempJournal(tempJournal);
 
     InstanceMessageServer instanceServer;
     instanceServer.Listen(InstanceSocketPath());
@@ -119,8 +122,10 @@ int CQuillmarkApp::Run(int argc, char** argv)
         CQuillmarkDlg window(*profile, AppPaths::preferencesIniPath(), commandLine, font.zoom);
         window.ServeHandOver(instanceServer);
         ScheduleStartScreenshot(window);
-        ScheduleLastCrashNotice(window);
-        ScheduleLeftTemporariesNotice(window, tempJournal);
+        if (JournalAnswered(journal, tempJournal, int(std::max<qint64>(0, kOwnFileAnswerMs - startClock.elapsed())))) {
+            ScheduleLastCrashNotice(window);
+            ScheduleLeftTemporariesNotice(window, tempJournal);
+        }
         window.exec();
     }
     StopScriptEngine();

@@ -7,6 +7,7 @@
 #include "main_script_data_provider.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
+#include "own_files_at_start.h"
 #include "tree_list_area.h"
 
 #include "app/core/dpi_scale.h"
@@ -59,6 +60,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
     m_ini.SetPath(preferencesPath);
+    ReadPreferencesFileAtStart(m_ini);
     BuildControls();
     m_listing = std::make_unique<CShellListing>(m_list->Model(), this, this);
     m_renameRun = std::make_unique<CRenameRun>(*this, m_list->Model());

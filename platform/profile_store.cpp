@@ -8,8 +8,10 @@
 #include "platform/profile_ini_text.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
+#include <mutex>
 #include <sys/stat.h>
 #include <utility>
 
@@ -19,6 +21,34 @@ namespace {
 constexpr qint64 kMaxProfileSize = 16 * 1024 * 1024;
 // The profile tells where the user works: only the user reads it.
 constexpr mode_t kProfileMode = 0600;
+
+// Files whose read did not answer, with the reason, for the whole process: no store asks them again.
+class UnansweredFiles {
+public:
+    static std::optional<QString> find(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        const auto it = table().constFind(path);
+        return it == table().cend() ? std::nullopt : std::optional(*it);
+    }
+    static void remember(const QString& path, const QString& reason)
+    {
+        const std::lock_guard lock(mutex());
+        table().insert(path, reason);
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static QHash<QString, QString>& table()
+    {
+        static QHash<QString, QString> instance;
+        return instance;
+    }
+};
 
 ProfileStore::WriteFailureHandler& FailureHandler()
 {
@@ -83,6 +113,10 @@ QString below(const QString& key, const QString& group)
 
 ProfileStore::ProfileStore(const QString& filePath) : m_filePath(filePath)
 {
+    if (std::optional<QString> unanswered = UnansweredFiles::find(filePath)) {
+        m_readProblem = std::move(*unanswered);
+        return;
+    }
     // Taken before the read: a save in between is read again at the next look.
     m_stamp = stampOfFile();
     const FileReadResult read = ReadRegularFile(filePath, kMaxProfileSize);
@@ -97,6 +131,12 @@ ProfileStore::~ProfileStore() = default;
 std::unique_ptr<ProfileStore> ProfileStore::openUserProfile()
 {
     return std::make_unique<ProfileStore>(AppPaths::userProfilePath());
+}
+
+std::unique_ptr<ProfileStore> ProfileStore::leftUnread(const QString& filePath, const QString& reason)
+{
+    UnansweredFiles::remember(filePath, reason);
+    return std::make_unique<ProfileStore>(filePath);
 }
 
 ProfileStore::WriteFailureHandler ProfileStore::setWriteFailureHandler(WriteFailureHandler handler)

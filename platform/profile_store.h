@@ -31,6 +31,10 @@ public:
 
     // The program's own profile (AppPaths::userProfilePath).
     static std::unique_ptr<ProfileStore> openUserProfile();
+    // A store for a file whose read did not answer (its share stopped). It and every later store of the process
+    // on that file never ask the file again, hold nothing, and refuse every write with `reason`, so what could
+    // not be read is never written over.
+    static std::unique_ptr<ProfileStore> leftUnread(const QString& filePath, const QString& reason);
 
     // Told of every write that did not reach the disk, with the file's path and the reason, by
     // every store of the process; none by default. Returns the one it replaces.

@@ -108,6 +108,18 @@ void CINIFile::SetPath(const QString& path)
     m_loaded = false;
     m_stamp.reset();
     m_readOnce = false;
+    m_givenUp = false;
+}
+
+void CINIFile::GiveUpReading(const QString& reason)
+{
+    m_givenUp = true;
+    m_loaded = false;
+    m_refused = true;
+    m_readOnce = true;
+    m_refusedAtFirstRead = true;
+    m_document = IniDocument();
+    m_error = reason;
 }
 
 int CINIFile::GetInt(const QString& section, const QString& key, int defaultValue)
@@ -222,6 +234,8 @@ std::optional<CINIFile::FileStamp> CINIFile::StampOfFile() const
 
 bool CINIFile::Load()
 {
+    if (m_givenUp)
+        return false;
     if (m_updateDepth > 0 && m_loaded && m_readInUpdate)
         return true;
     m_readInUpdate = m_updateDepth > 0;

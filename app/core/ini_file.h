@@ -45,6 +45,10 @@ public:
     // refusal told then is the fault of every write that fails now.
     bool IsRefusedSinceFirstRead();
 
+    // For a file whose first read did not answer (its share stopped): the file is never asked again while this
+    // path is set; reads give their defaults and writes fail with `reason`, as for a file refused at first read.
+    void GiveUpReading(const QString& reason);
+
     // Why the last read or write that failed did: one sentence for an error prompt.
     QString ErrorText() const { return m_error; }
 
@@ -72,6 +76,7 @@ private:
     bool m_refused = false;
     bool m_readOnce = false;
     bool m_refusedAtFirstRead = false;
+    bool m_givenUp = false;
     int m_updateDepth = 0;
     bool m_readInUpdate = false;
     bool m_pendingSave = false;

@@ -3,6 +3,7 @@
 #include "app/favourites/favourites_file.h"
 #include "app/favourites/favourites_window.h"
 #include "app/settings/preference_set.h"
+#include "app/settings/preferences_startup.h"
 #include "engine/text/path_parts.h"
 #include "platform/name_bytes.h"
 
@@ -27,9 +28,6 @@ struct FavouritesFileRead {
     QString reason;  // why an existing file could not be read; empty when it was
 };
 
-// Why a file on a share that stopped answering was given up.
-const QString kSilentShare = QStringLiteral("(无响应)");
-
 void ShowCurrentFavourite(FavouritesWindow& window, const QString& favouritePath)
 {
     window.ShowCurrentFavourite(GetLastPathComponent(favouritePath), FavouriteWindowTitle(favouritePath));
@@ -52,7 +50,7 @@ bool SaveFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
     if (!path.isEmpty() && !window.WaitForFavouritesFile([path, setup, written] {
             written->first = WriteFavouritesFile(path, setup, &written->second);
         })) {
-        window.ShowError(FavouritesNotSavedMessage(path, kSilentShare));
+        window.ShowError(FavouritesNotSavedMessage(path, kUnansweredReason));
         return false;
     }
     if (!written->first) {
@@ -79,7 +77,7 @@ void LoadFavourites(FavouritesWindow& window, PreferenceSet& preferences, const 
         readFile();
     } else if (!window.WaitForFavouritesFile(readFile)) {
         // Nothing changes: the criteria on show are not replaced by defaults the file never held.
-        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + kSilentShare);
+        window.ShowError(QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + kUnansweredReason);
         return;
     }
     if (!read->reason.isEmpty()) {

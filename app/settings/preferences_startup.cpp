@@ -106,13 +106,15 @@ bool SavePreferencesOnExit(PreferencesWindow& window, CINIFile& ini, ProfileStor
     // First, so that a file chosen by the Save As it may offer is the "Favourite Path" written below.
     if (preferences.autoSaveFavouriteOnExit)
         window.SaveCurrentFavourite();
+    // A file left unread at start was told then, and is kept as it is: telling that its save failed
+    // for the same reason would be a second message for one fault.
+    if (ini.IsRefusedSinceFirstRead())
+        return false;
     const QString path = ini.GetPath();
     const QString iniFolder = path.left(path.lastIndexOf(u'/'));
     bool saved = false;
     if (!iniFolder.isEmpty() && !CreatePrivateFolders(iniFolder))
         window.ShowError(FileNotSavedMessage(path, systemErrorText(errno)));
-    // A file left unread at start was told then, and is kept as it is: telling that its save failed
-    // for the same reason would be a second message for one fault.
     else if (!(saved = WritePreferences(ini, preferences)) && !ini.IsRefusedSinceFirstRead())
         window.ShowError(FileNotSavedMessage(path, ini.ErrorText()));
     return saved;

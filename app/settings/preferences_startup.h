@@ -15,6 +15,9 @@ class ProfileStore;
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences);
 
+// Why a file on a disk or share that stopped answering was given up.
+inline const QString kUnansweredReason = QStringLiteral("(无响应)");
+
 // "File <path> could not be saved. <reason>"
 QString FileNotSavedMessage(const QString& path, const QString& reason);
 

@@ -28,6 +28,7 @@ struct Journal {
     UniqueFd move;  // the move whose source is about to go, one line, rewritten in place
     UniqueFd respelling;  // the item about to wait under a temporary name, the same way
     QSet<QByteArray> noted;
+    bool starting = false;
 };
 
 Journal& TheJournal()
@@ -144,22 +145,34 @@ void FinishRespelling(const QByteArray& respellingPath)
 void startTempJournal(const QByteArray& folder)
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.fd)
-        return;
+    {
+        const std::lock_guard<std::mutex> guard(journal.lock);
+        if (journal.fd || journal.starting)
+            return;
+        journal.starting = true;
+    }
+    // Made without the lock: a journal folder on a share that stopped answering holds this thread, never the
+    // renames that note their folders meanwhile.
     std::vector<QByteArray> created;
     createFolders(folder + '/', created);
     const QByteArray path = folder + '/' + kJournalPrefix + QByteArray::number(::getpid());
-    journal.fd.reset(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-    if (journal.fd && ::flock(journal.fd.get(), LOCK_EX | LOCK_NB) != 0)
-        journal.fd.reset();
+    UniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        fd.reset();
+    UniqueFd move;
+    UniqueFd respelling;
     // Read only once the journal above is free, so it needs no lock of its own.
-    if (journal.fd) {
+    if (fd) {
         const QByteArray movePath = folder + '/' + kMovePrefix + QByteArray::number(::getpid());
-        journal.move.reset(::open(movePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        move.reset(::open(movePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         const QByteArray respellingPath = folder + '/' + kRespellingPrefix + QByteArray::number(::getpid());
-        journal.respelling.reset(::open(respellingPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        respelling.reset(::open(respellingPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     }
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    journal.fd.reset(fd.release());
+    journal.move.reset(move.release());
+    journal.respelling.reset(respelling.release());
+    journal.starting = false;
 }
 
 void noteTempFolder(const QByteArray& folder)

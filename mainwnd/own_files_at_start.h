@@ -1,0 +1,33 @@
+#pragma once
+
+#include "filelist/cancellable_wait.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class CINIFile;
+class ProfileStore;
+
+// The program's own files that the start reads or sets up (the profile, the preferences file, the
+// temporaries journal) on a config or data folder that may lie on a share whose server went away. Each is
+// asked on a helper thread with a bounded wait, so the window shows all the same; one that does not answer
+// leaves the program on its defaults for that file, is told once on stderr, and is never written over.
+// A helper only waiting for a processor on a busy machine is waited for.
+
+// Long enough for any local disk, short enough that two of them still let the window show within a second.
+inline constexpr int kOwnFileAnswerMs = 300;
+
+// The profile at `path`, or a store left unread when its file did not answer.
+std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
+
+// Reads the preferences file of `ini` once; one that does not answer is given up for good.
+void ReadPreferencesFileAtStart(CINIFile& ini);
+
+// Starts the temporaries journal in `folder` on a helper, while the rest of the start goes on.
+using JournalStart = std::shared_ptr<cancellable_wait::Answer<bool>>;
+JournalStart StartJournalAtStart(const QByteArray& folder);
+// Whether the journal's folder answered within `limitMs` more; one that did not is not asked again (the last
+// crash's notice and the temporaries an ended process left there are not looked for).
+bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
