@@ -12,8 +12,10 @@
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
+#include "mainwnd/own_files_at_start.h"
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
+#include "platform/fileops/temp_journal.h"
 #include "ui/edit_browse.h"
 
 #include <QComboBox>
@@ -1122,6 +1124,108 @@ TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSay
     EXPECT_LT(closedAt, 20'000) << "closing waited that long for the share";
     for (const QString& file : {m_profile->filePath(), m_iniPath})
         EXPECT_NE(told.find((file + QStringLiteral(" could not be saved")).toStdString()), std::string::npos) << told;
+}
+
+// The profile and the preferences file of a config folder on a share that stopped before the start: each is
+// given up after a moment and said so once, the window shows on the defaults and takes keys, and closing,
+// with the share answering again, writes over neither.
+TEST_F(StalledMountTest, OwnFilesOnAShareThatStoppedAreGivenUpAtStartAndNotSavedOverAtExit)
+{
+    const QString folder = m_mount + QStringLiteral("/inner");
+    const QString profilePath = folder + QStringLiteral("/profile.conf");
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    testing::internal::CaptureStderr();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const ModalBoxWatcher boxes;
+        m_profile = OpenProfileAtStart(profilePath);
+        CreateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        // Without a limit the start would wait until the watchdog ends the server, a minute on.
+        EXPECT_LT(clock.elapsed(), 10'000) << "the window showed only after " << clock.elapsed() << " ms";
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Texts().size() >= 2; }, 20'000));
+        for (const QString& file : {profilePath, m_iniPath})
+            EXPECT_EQ(boxes.Texts()
+                          .filter(QStringLiteral("File ") + file + QStringLiteral(" could not be opened. (无响应)"))
+                          .size(),
+                      1)
+                << boxes.Texts().join(u' ').toStdString();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const QString& file : {profilePath, m_iniPath})
+        EXPECT_NE(told.find((file + QStringLiteral(" does not answer")).toStdString()), std::string::npos) << told;
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    EXPECT_EQ(m_window->Preferences().sortColumn, PreferenceSet().sortColumn);
+
+    // This share takes no writes: a save would say that it failed.
+    SetServerStopped(false);
+    const ModalBoxWatcher boxes;
+    testing::internal::CaptureStderr();
+    clock.restart();
+    m_window->OnCommand(kCommandExit);
+    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long";
+    const std::string closing = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxes.Texts(), QStringList());
+    EXPECT_EQ(closing.find("could not be saved"), std::string::npos) << closing;
+    // Stores opened later in the program (the splitter's, the closing saves') neither read nor write it either.
+    EXPECT_EQ(ProfileStore(profilePath).readProblem(), QStringLiteral("(无响应)"));
+}
+
+// The temporaries journal in a data folder on a share that stopped: its start is given up after a moment, and a
+// rename that notes its folder meanwhile is not held by the start still waiting on the share.
+TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRenames)
+{
+    const QByteArray folder = QFile::encodeName(m_mount + QStringLiteral("/inner/Quillmark/journal"));
+    testing::internal::CaptureStderr();
+    const JournalStart start = StartJournalAtStart(folder);
+    EXPECT_FALSE(JournalAnswered(start, folder, kOwnFileAnswerMs));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(folder.toStdString() + " does not answer"), std::string::npos) << told;
+
+    std::atomic<bool> noted {false};
+    std::thread rename([&] {
+        noteTempFolder(QFile::encodeName(m_files.path()));
+        noted = true;
+    });
+    const bool ended = WaitUntil([&] { return noted.load(); }, 20'000);
+    // The server goes first: a note held by the journal's start then ends too, and the thread can be joined.
+    if (!ended)
+        ::kill(pid_t(m_server.processId()), SIGKILL);
+    rename.join();
+    EXPECT_TRUE(ended) << "noting a folder waited for the journal's start";
+}
+
+// The real program with its data folder on a share that stopped: it shows its window (the screenshot it takes once
+// shown, which also closes it), says on stderr that the folder did not answer, and ends at once. The config
+// folder's files are told in boxes before the window shows: the window test above answers those.
+TEST_F(StalledMountTest, ProgramWithItsDataFolderOnAShareThatStoppedShowsItsWindowAndEnds)
+{
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString shot = local.filePath(QStringLiteral("shown.png"));
+    const QString data = m_mount + QStringLiteral("/inner/Quillmark");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program's own folder alone: the toolkit reads its own files from the desktop's folders before the
+    // program runs any code.
+    environment.insert(QStringLiteral("QMK_DATA_DIR"), data);
+    environment.insert(QStringLiteral("QMK_CONFIG_DIR"), local.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QMK_SCREENSHOT"), shot);
+    environment.insert(QStringLiteral("QMK_SCREENSHOT_DELAY_MS"), QStringLiteral("0"));
+    // A leak check at exit stops every thread with ptrace first and would wait for ever on the helper the share
+    // holds; the program itself ends at once without one.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
+    // Without the limit the start waits until the watchdog ends the server, a minute on.
+    ASSERT_TRUE(WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 30'000))
+        << "the program still waits on the share";
+    const QString told = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(program.exitCode(), 0) << told.toStdString();
+    EXPECT_GT(QFileInfo(shot).size(), 0) << "the window never showed";
+    EXPECT_TRUE(told.contains(data + QStringLiteral("/journal does not answer"))) << told.toStdString();
 }
 
 // The favourites file saved at exit on a share that stopped since the start: it is given up after a moment and
