@@ -17,7 +17,7 @@ class ProfileStore;
 // A helper only waiting for a processor on a busy machine is waited for.
 
 // Long enough for any local disk, short enough that two of them still let the window show within a second.
-inline constexpr int kOwnFileAnswerMs = 300;
+inline constexpr int kOwnFileAnswerMs = 200;
 
 // The profile at `path`, or a store left unread when its file did not answer.
 std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
