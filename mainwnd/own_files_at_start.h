@@ -16,8 +16,9 @@ class ProfileStore;
 // leaves the program on its defaults for that file, is told once on stderr, and is never written over.
 // A helper only waiting for a processor on a busy machine is waited for.
 
-// Long enough for any local disk, short enough that two of them still let the window show within a second.
-inline constexpr int kOwnFileAnswerMs = 200;
+// A local disk busy with other writers may keep a small read asleep for a few hundred milliseconds; a file
+// given up is the user's settings missing for the whole session, so the limit leans to waiting.
+inline constexpr int kOwnFileAnswerMs = 400;
 
 // The profile at `path`, or a store left unread when its file did not answer.
 std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
