@@ -103,6 +103,12 @@ SavedFolders& LeftOutSavedFolders()
     return leftOut;
 }
 
+// "My Computer", which is no path, always answers.
+bool AnswersQuickly(const QString& path)
+{
+    return path.isEmpty() || ReadPathFacts(path, cancellable_wait::kQuickAnswerMs).has_value();
+}
+
 // Qt's dialog, while it is built, looks up the working folder on the window's thread: its folder model
 // starts there, and the dialog does too without a folder of its own. A working folder that does not
 // answer (a program started in a share that went away) is left for home, else "/". The program names
@@ -129,7 +135,7 @@ QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
             return true;
         auto known = answered.constFind(path);
         if (known == answered.cend())
-            known = answered.insert(path, ReadPathFacts(path, cancellable_wait::kQuickAnswerMs).has_value());
+            known = answered.insert(path, AnswersQuickly(path));
         return *known;
     };
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
@@ -198,6 +204,7 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
     if (QComboBox* lookIn = LookInList(*this)) {
         disconnect(lookIn, SIGNAL(textActivated(QString)), this, nullptr);
         connect(lookIn, &QComboBox::textActivated, this, &GuardedFileDialog::OnLookInChosen);
+        lookIn->installEventFilter(this);
     }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
@@ -210,6 +217,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
 // first one for their lookups.
 GuardedFileDialog::~GuardedFileDialog()
 {
+    if (!m_leftOutHistory.isEmpty())
+        connect(this, &QObject::destroyed, [leftOut = SavedFolders {{QStringLiteral("history"), m_leftOutHistory}}] {
+            PutBackSavedFolders(leftOut);
+        });
     for (QFileSystemModel* model : findChildren<QFileSystemModel*>(QString(), Qt::FindDirectChildrenOnly))
         ReleaseModel(model);
 }
@@ -272,6 +283,32 @@ void GuardedFileDialog::accept()
     QFileDialog::accept();
 }
 
+// Every press and key on the look-in list is asked first: one may open it, and a folder left out stays out.
+bool GuardedFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LookInList(*this)
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::KeyPress))
+        LeaveOutSilentHistory();
+    return QFileDialog::eventFilter(watched, event);
+}
+
+// The look-in list, as it opens, looks up on the window's thread each history folder that its first
+// folder model has not met.
+void GuardedFileDialog::LeaveOutSilentHistory()
+{
+    const QStringList history = static_cast<QFileDialogComboBox*>(LookInList(*this))->history();
+    QStringList kept;
+    for (const QString& folder : history) {
+        if (SilentPathOver(folder).isEmpty() && AnswersQuickly(folder))
+            kept.append(folder);
+        else
+            m_leftOutHistory.append(QUrl::fromLocalFile(folder).toString());
+    }
+    if (kept.size() != history.size())
+        setHistory(kept);
+}
+
 void GuardedFileDialog::OnNameEdited(const QString& text)
 {
     if (!TypedPathAnswers(text, cancellable_wait::kQuickAnswerMs))
@@ -300,6 +337,9 @@ void GuardedFileDialog::OnLookInChosen(const QString& text)
         lookIn->setCurrentIndex(0);
         return;
     }
+    // Qt checks that "My Computer" exists as the working folder.
+    if (path.isEmpty())
+        LeaveSilentWorkingFolder([](const QUrl& url) { return AnswersQuickly(url.toLocalFile()); });
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
 }
