@@ -4,12 +4,14 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/thread_state.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 // Qt's dialog has no public way to change its folder model or to reach its folder reader's thread.
@@ -206,6 +209,22 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         connect(lookIn, &QComboBox::textActivated, this, &GuardedFileDialog::OnLookInChosen);
         lookIn->installEventFilter(this);
     }
+    // Qt goes up, back, forward and into an opened folder's row without asking the folder first.
+    const auto reroute = [this](QObject* sender, const char* signal, const char* slot) {
+        if (sender == nullptr)
+            return;
+        disconnect(sender, signal, this, nullptr);
+        connect(sender, signal, this, slot);
+    };
+    reroute(findChild<QToolButton*>(QStringLiteral("toParentButton")), SIGNAL(clicked()), SLOT(OnUpChosen()));
+    reroute(findChild<QToolButton*>(QStringLiteral("backButton")), SIGNAL(clicked()), SLOT(OnBackChosen()));
+    reroute(findChild<QToolButton*>(QStringLiteral("forwardButton")), SIGNAL(clicked()), SLOT(OnForwardChosen()));
+    reroute(findChild<QAction*>(QStringLiteral("qt_goto_parent_action")), SIGNAL(triggered()), SLOT(OnUpChosen()));
+    for (const QString& name : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+        auto* view = findChild<QAbstractItemView*>(name);
+        reroute(view, SIGNAL(activated(QModelIndex)), SLOT(OnRowActivated(QModelIndex)));
+        view->installEventFilter(this);
+    }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
     m_silentNote->hide();
@@ -284,12 +303,24 @@ void GuardedFileDialog::accept()
 }
 
 // Every press and key on the look-in list is asked first: one may open it, and a folder left out stays out.
+// The folder views' own keys for going up and back are taken here.
 bool GuardedFileDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LookInList(*this)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
             || event->type() == QEvent::KeyPress))
         LeaveOutSilentHistory();
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace) {
+            OnUpChosen();
+            return true;
+        }
+        if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+            OnBackChosen();
+            return true;
+        }
+    }
     return QFileDialog::eventFilter(watched, event);
 }
 
@@ -342,6 +373,57 @@ void GuardedFileDialog::OnLookInChosen(const QString& text)
         LeaveSilentWorkingFolder([](const QUrl& url) { return AnswersQuickly(url.toLocalFile()); });
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
+}
+
+// Qt's folder above "/" is "My Computer", and above "My Computer" the one above the working folder.
+void GuardedFileDialog::OnUpChosen()
+{
+    const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
+    const QString folder = QDir(shown.isEmpty() ? QDir::currentPath() : shown).absolutePath();
+    if (shown.isEmpty() || folder != QDir::rootPath()) {
+        if (!FolderAnswers(QDir::cleanPath(folder + QStringLiteral("/.."))))
+            return;
+    }
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_navigateToParent");
+}
+
+void GuardedFileDialog::OnBackChosen()
+{
+    GoToHistoryStep(-1, "_q_navigateBackward");
+}
+
+void GuardedFileDialog::OnForwardChosen()
+{
+    GoToHistoryStep(1, "_q_navigateForward");
+}
+
+void GuardedFileDialog::GoToHistoryStep(int step, const char* navigate)
+{
+    auto* d = static_cast<QFileDialogPrivate*>(d_ptr.data());
+    const int location = d->currentHistoryLocation + step;
+    if (location < 0 || location >= d->currentHistory.size())
+        return;
+    if (!FolderAnswers(QDir::fromNativeSeparators(d->currentHistory.at(location).path)))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, navigate);
+}
+
+// A file's row is accepted, and accept asks it.
+void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
+{
+    const auto* model = qobject_cast<const QFileSystemModel*>(row.model());
+    if (model && model->isDir(row) && !FolderAnswers(model->filePath(row)))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
+}
+
+// "My Computer" is no folder and always answers.
+bool GuardedFileDialog::FolderAnswers(const QString& folder)
+{
+    return folder.isEmpty() || PathAnswers(folder, cancellable_wait::kQuickAnswerMs);
 }
 
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)

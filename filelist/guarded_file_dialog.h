@@ -24,7 +24,8 @@ class QTimer;
 // first; those that do not answer are left out, and without a folder of its own to start in, the
 // working folder is asked before Qt goes there, as it is before the look-in list's "My Computer" row.
 // The history folders the look-in list looks up as it opens are asked first; those that do not answer
-// are left out of it, and kept in the saved history. Closing never waits for a folder reader: each model
+// are left out of it, and kept in the saved history. The folder that going up, back or forward, or
+// opening a folder's row, leads to is asked the same way. Closing never waits for a folder reader: each model
 // is kept until its reader is done.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
@@ -52,12 +53,18 @@ protected:
 private slots:
     void OnPlaceChosen(const QUrl& place);
     void OnLookInChosen(const QString& text);
+    void OnUpChosen();
+    void OnBackChosen();
+    void OnForwardChosen();
+    void OnRowActivated(const QModelIndex& row);
 
 private:
     void OnNameEdited(const QString& text);
     void LeaveOutSilentHistory();
     bool TypedPathAnswers(const QString& text, int limitMs);
     bool PathAnswers(const QString& path, int limitMs);
+    bool FolderAnswers(const QString& folder);
+    void GoToHistoryStep(int step, const char* navigate);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);

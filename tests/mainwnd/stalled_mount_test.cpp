@@ -692,6 +692,85 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
+// Going up, back or into a folder's row, to a folder of a share that stopped since the dialog listed it:
+// answered within a second, the dialog stays where it is and names the folder as not answering.
+TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhereItIs)
+{
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString local = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    struct Step {
+        const char* label;
+        QString openAt;
+        QString listedName;
+        QString thenAt;
+        std::function<void(GuardedFileDialog&)> act;
+        QString stays;
+        QString silent;
+    };
+    const auto click = [](const char* button) {
+        return [button](GuardedFileDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QToolButton*>(QLatin1String(button)), Qt::LeftButton);
+        };
+    };
+    const auto backspace = [](GuardedFileDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), Qt::Key_Backspace);
+    };
+    const std::vector<Step> steps {
+        {"up", inner, QStringLiteral("slow.txt"), QString(), click("toParentButton"), inner, m_mount},
+        {"backspace", inner, QStringLiteral("slow.txt"), QString(), backspace, inner, m_mount},
+        {"back", inner, QStringLiteral("slow.txt"), local, click("backButton"), local, inner},
+        {"a folder's row", m_mount, QStringLiteral("inner"), QString(),
+         [](GuardedFileDialog& dialog) {
+             auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+             const QPoint at = view->visualRect(ListedRow(*view, QStringLiteral("inner"))).center();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+         },
+         m_mount, inner},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        SetServerStopped(false);
+        qint64 took = -1;
+        QString stayedIn;
+        QString note;
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            bool listed = WaitUntil([&] { return ListedRow(*view, step.listedName).isValid(); }, 20'000);
+            if (listed && !step.thenAt.isEmpty()) {
+                dialog.setDirectory(step.thenAt);
+                listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); }, 20'000);
+            }
+            SetServerStopped(true);
+            // The share is silent once a question of its own goes unanswered.
+            EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+            if (!listed) {
+                ADD_FAILURE() << "the dialog never listed its folder";
+                dialog.reject();
+                return;
+            }
+            view->setFocus();
+            QElapsedTimer clock;
+            clock.start();
+            step.act(dialog);
+            took = clock.elapsed();
+            stayedIn = dialog.directory().absolutePath();
+            note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+            dialog.reject();
+        });
+        const WindowThreadPulse pulse;
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
+        ASSERT_GE(took, 0) << "no file dialog opened";
+        EXPECT_LT(took, 1'000) << "the step took that long";
+        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        EXPECT_EQ(stayedIn, step.stays);
+        EXPECT_EQ(note, step.silent + kSilentNote);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
 // The share answering, slowly: each request to open or read a folder waits 1.2 s, so the dialog's folder
 // reader gets the folder's rows only after 2.4 s, later than it may go without rows when nothing wakes
 // it, and wakes every 1.2 s meanwhile.
