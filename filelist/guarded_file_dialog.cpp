@@ -4,12 +4,14 @@
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/thread_state.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +19,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 // Qt's dialog has no public way to change its folder model or to reach its folder reader's thread.
@@ -103,6 +106,12 @@ SavedFolders& LeftOutSavedFolders()
     return leftOut;
 }
 
+// "My Computer", which is no path, always answers.
+bool AnswersQuickly(const QString& path)
+{
+    return path.isEmpty() || ReadPathFacts(path, cancellable_wait::kQuickAnswerMs).has_value();
+}
+
 // Qt's dialog, while it is built, looks up the working folder on the window's thread: its folder model
 // starts there, and the dialog does too without a folder of its own. A working folder that does not
 // answer (a program started in a share that went away) is left for home, else "/". The program names
@@ -129,7 +138,7 @@ QWidget* LeaveOutSilentSavedFolders(QWidget* parent)
             return true;
         auto known = answered.constFind(path);
         if (known == answered.cend())
-            known = answered.insert(path, ReadPathFacts(path, cancellable_wait::kQuickAnswerMs).has_value());
+            known = answered.insert(path, AnswersQuickly(path));
         return *known;
     };
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
@@ -198,6 +207,23 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
     if (QComboBox* lookIn = LookInList(*this)) {
         disconnect(lookIn, SIGNAL(textActivated(QString)), this, nullptr);
         connect(lookIn, &QComboBox::textActivated, this, &GuardedFileDialog::OnLookInChosen);
+        lookIn->installEventFilter(this);
+    }
+    // Qt goes up, back, forward and into an opened folder's row without asking the folder first.
+    const auto reroute = [this](QObject* sender, const char* signal, const char* slot) {
+        if (sender == nullptr)
+            return;
+        disconnect(sender, signal, this, nullptr);
+        connect(sender, signal, this, slot);
+    };
+    reroute(findChild<QToolButton*>(QStringLiteral("toParentButton")), SIGNAL(clicked()), SLOT(OnUpChosen()));
+    reroute(findChild<QToolButton*>(QStringLiteral("backButton")), SIGNAL(clicked()), SLOT(OnBackChosen()));
+    reroute(findChild<QToolButton*>(QStringLiteral("forwardButton")), SIGNAL(clicked()), SLOT(OnForwardChosen()));
+    reroute(findChild<QAction*>(QStringLiteral("qt_goto_parent_action")), SIGNAL(triggered()), SLOT(OnUpChosen()));
+    for (const QString& name : {QStringLiteral("listView"), QStringLiteral("treeView")}) {
+        auto* view = findChild<QAbstractItemView*>(name);
+        reroute(view, SIGNAL(activated(QModelIndex)), SLOT(OnRowActivated(QModelIndex)));
+        view->installEventFilter(this);
     }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
@@ -210,6 +236,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
 // first one for their lookups.
 GuardedFileDialog::~GuardedFileDialog()
 {
+    if (!m_leftOutHistory.isEmpty())
+        connect(this, &QObject::destroyed, [leftOut = SavedFolders {{QStringLiteral("history"), m_leftOutHistory}}] {
+            PutBackSavedFolders(leftOut);
+        });
     for (QFileSystemModel* model : findChildren<QFileSystemModel*>(QString(), Qt::FindDirectChildrenOnly))
         ReleaseModel(model);
 }
@@ -272,6 +302,44 @@ void GuardedFileDialog::accept()
     QFileDialog::accept();
 }
 
+// Every press and key on the look-in list is asked first: one may open it, and a folder left out stays out.
+// The folder views' own keys for going up and back are taken here.
+bool GuardedFileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LookInList(*this)
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::KeyPress))
+        LeaveOutSilentHistory();
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Backspace) {
+            OnUpChosen();
+            return true;
+        }
+        if (key->key() == Qt::Key_Back || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)) {
+            OnBackChosen();
+            return true;
+        }
+    }
+    return QFileDialog::eventFilter(watched, event);
+}
+
+// The look-in list, as it opens, looks up on the window's thread each history folder that its first
+// folder model has not met.
+void GuardedFileDialog::LeaveOutSilentHistory()
+{
+    const QStringList history = static_cast<QFileDialogComboBox*>(LookInList(*this))->history();
+    QStringList kept;
+    for (const QString& folder : history) {
+        if (SilentPathOver(folder).isEmpty() && AnswersQuickly(folder))
+            kept.append(folder);
+        else
+            m_leftOutHistory.append(QUrl::fromLocalFile(folder).toString());
+    }
+    if (kept.size() != history.size())
+        setHistory(kept);
+}
+
 void GuardedFileDialog::OnNameEdited(const QString& text)
 {
     if (!TypedPathAnswers(text, cancellable_wait::kQuickAnswerMs))
@@ -300,8 +368,62 @@ void GuardedFileDialog::OnLookInChosen(const QString& text)
         lookIn->setCurrentIndex(0);
         return;
     }
+    // Qt checks that "My Computer" exists as the working folder.
+    if (path.isEmpty())
+        LeaveSilentWorkingFolder([](const QUrl& url) { return AnswersQuickly(url.toLocalFile()); });
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
+}
+
+// Qt's folder above "/" is "My Computer", and above "My Computer" the one above the working folder.
+void GuardedFileDialog::OnUpChosen()
+{
+    const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
+    const QString folder = QDir(shown.isEmpty() ? QDir::currentPath() : shown).absolutePath();
+    if (shown.isEmpty() || folder != QDir::rootPath()) {
+        if (!FolderAnswers(QDir::cleanPath(folder + QStringLiteral("/.."))))
+            return;
+    }
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_navigateToParent");
+}
+
+void GuardedFileDialog::OnBackChosen()
+{
+    GoToHistoryStep(-1, "_q_navigateBackward");
+}
+
+void GuardedFileDialog::OnForwardChosen()
+{
+    GoToHistoryStep(1, "_q_navigateForward");
+}
+
+void GuardedFileDialog::GoToHistoryStep(int step, const char* navigate)
+{
+    auto* d = static_cast<QFileDialogPrivate*>(d_ptr.data());
+    const int location = d->currentHistoryLocation + step;
+    if (location < 0 || location >= d->currentHistory.size())
+        return;
+    if (!FolderAnswers(QDir::fromNativeSeparators(d->currentHistory.at(location).path)))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, navigate);
+}
+
+// A file's row is accepted, and accept asks it.
+void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
+{
+    const auto* model = qobject_cast<const QFileSystemModel*>(row.model());
+    if (model && model->isDir(row) && !FolderAnswers(model->filePath(row)))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
+}
+
+// "My Computer" is no folder and always answers.
+bool GuardedFileDialog::FolderAnswers(const QString& folder)
+{
+    return folder.isEmpty() || PathAnswers(folder, cancellable_wait::kQuickAnswerMs);
 }
 
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)

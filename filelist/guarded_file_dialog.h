@@ -22,9 +22,11 @@ class QTimer;
 // folders list and can be chosen. A slow share, whose answers keep waking the reader, keeps listing.
 // The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
 // first; those that do not answer are left out, and without a folder of its own to start in, the
-// working folder is asked before Qt goes there. Closing never waits for a folder reader: each model is
-// kept until its reader is done. Not guarded: the look-in list, when it opens, looks up the history
-// folders its folder model has not met yet.
+// working folder is asked before Qt goes there, as it is before the look-in list's "My Computer" row.
+// The history folders the look-in list looks up as it opens are asked first; those that do not answer
+// are left out of it, and kept in the saved history. The folder that going up, back or forward, or
+// opening a folder's row, leads to is asked the same way. Closing never waits for a folder reader: each model
+// is kept until its reader is done.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -45,14 +47,24 @@ public:
 
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void OnPlaceChosen(const QUrl& place);
     void OnLookInChosen(const QString& text);
+    void OnUpChosen();
+    void OnBackChosen();
+    void OnForwardChosen();
+    void OnRowActivated(const QModelIndex& row);
 
 private:
     void OnNameEdited(const QString& text);
+    void LeaveOutSilentHistory();
     bool TypedPathAnswers(const QString& text, int limitMs);
     bool PathAnswers(const QString& path, int limitMs);
+    bool FolderAnswers(const QString& folder);
+    void GoToHistoryStep(int step, const char* navigate);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
@@ -67,6 +79,8 @@ private:
 
     QLabel* m_silentNote;
     QStringList m_silentPaths;
+    // The history folders left out of the look-in list, as saved history entries.
+    QStringList m_leftOutHistory;
     QTimer* m_readerWatch;
     // The processor time the current model's reader had used when the watch last started.
     std::optional<std::int64_t> m_readerTime;

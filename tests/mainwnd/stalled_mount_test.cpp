@@ -591,6 +591,188 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
     }
 }
 
+// The look-in list's row of `url`, invalid when it has none.
+QModelIndex LookInRow(const QComboBox& lookIn, const QUrl& url)
+{
+    return lookIn.model()->match(lookIn.model()->index(0, 0), kLookInUrlRole, url, 1, Qt::MatchExactly).value(0);
+}
+
+// A history folder on a share that answered when the dialog was built and stopped before the look-in
+// list was opened: the list opens within a second without it, keeps the history folder that answers,
+// and the saved history keeps both.
+TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFolder)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QUrl inner = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
+    const QUrl other = QUrl::fromLocalFile(m_mountParent.path());
+    // Qt's dialog takes the saved history only once a dialog of its own has saved its state.
+    const ModalDriver<GuardedFileDialog> cancel(ModalTimes::Once, [](GuardedFileDialog& dialog) { dialog.reject(); });
+    GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), start);
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .setValue(QStringLiteral("FileDialog/history"), QStringList {inner.toString(), other.toString()});
+    qint64 openTook = -1;
+    bool innerListed = true;
+    bool otherListed = false;
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        SetServerStopped(true);
+        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
+        auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(lookIn, Qt::LeftButton);
+        openTook = clock.elapsed();
+        if (WaitUntil([&] { return lookIn->view()->isVisible(); }, 20'000)) {
+            innerListed = LookInRow(*lookIn, inner).isValid();
+            otherListed = LookInRow(*lookIn, other).isValid();
+            lookIn->hidePopup();
+        }
+        dialog.reject();
+    });
+    const WindowThreadPulse pulse;
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
+    ASSERT_GE(openTook, 0) << "no file dialog opened";
+    EXPECT_LT(openTook, 1'000) << "the look-in list took that long to open";
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_FALSE(innerListed) << "the stopped share's folder is in the look-in list";
+    EXPECT_TRUE(otherListed) << "the history folder that answers is missing from the look-in list";
+    const QStringList saved = QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+                                  .value(QStringLiteral("FileDialog/history"))
+                                  .toStringList();
+    EXPECT_TRUE(saved.contains(inner.toString()));
+    EXPECT_TRUE(saved.contains(other.toString()));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// Qt's look-in row "My Computer" checks that the working folder exists. A working folder on a share that
+// stopped since the dialog was built is left for home: the pick is answered within a second and the
+// dialog shows "My Computer".
+TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceTheDialogWasBuilt)
+{
+    SetServerStopped(false);
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_mount + QStringLiteral("/inner")));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    qint64 pickTook = -1;
+    QString workingFolder;
+    bool computerListed = false;
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        SetServerStopped(true);
+        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+        auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+        // Opened by a click, the list would take no click on a row for a double click's time.
+        QTest::keyClick(lookIn, Qt::Key_F4);
+        QAbstractItemView* list = lookIn->view();
+        const QModelIndex row = LookInRow(*lookIn, QUrl(QStringLiteral("file:")));
+        if (!row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
+            ADD_FAILURE() << "the look-in list has no row for \"My Computer\"";
+            dialog.reject();
+            return;
+        }
+        list->scrollTo(row);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        pickTook = clock.elapsed();
+        workingFolder = QDir::currentPath();
+        const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        computerListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("/")).isValid(); }, 20'000);
+        dialog.reject();
+    });
+    const WindowThreadPulse pulse;
+    EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
+    ASSERT_GE(pickTook, 0) << "no file dialog opened";
+    EXPECT_LT(pickTook, 1'000) << "the pick took that long";
+    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    EXPECT_EQ(workingFolder, QDir::homePath());
+    EXPECT_TRUE(computerListed) << "the dialog does not show \"My Computer\"";
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// Going up, back or into a folder's row, to a folder of a share that stopped since the dialog listed it:
+// answered within a second, the dialog stays where it is and names the folder as not answering.
+TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhereItIs)
+{
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString local = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    struct Step {
+        const char* label;
+        QString openAt;
+        QString listedName;
+        QString thenAt;
+        std::function<void(GuardedFileDialog&)> act;
+        QString stays;
+        QString silent;
+    };
+    const auto click = [](const char* button) {
+        return [button](GuardedFileDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QToolButton*>(QLatin1String(button)), Qt::LeftButton);
+        };
+    };
+    const auto backspace = [](GuardedFileDialog& dialog) {
+        QTest::keyClick(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), Qt::Key_Backspace);
+    };
+    const std::vector<Step> steps {
+        {"up", inner, QStringLiteral("slow.txt"), QString(), click("toParentButton"), inner, m_mount},
+        {"backspace", inner, QStringLiteral("slow.txt"), QString(), backspace, inner, m_mount},
+        {"back", inner, QStringLiteral("slow.txt"), local, click("backButton"), local, inner},
+        {"a folder's row", m_mount, QStringLiteral("inner"), QString(),
+         [](GuardedFileDialog& dialog) {
+             auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+             const QPoint at = view->visualRect(ListedRow(*view, QStringLiteral("inner"))).center();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+         },
+         m_mount, inner},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        SetServerStopped(false);
+        qint64 took = -1;
+        QString stayedIn;
+        QString note;
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            bool listed = WaitUntil([&] { return ListedRow(*view, step.listedName).isValid(); }, 20'000);
+            if (listed && !step.thenAt.isEmpty()) {
+                dialog.setDirectory(step.thenAt);
+                listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); }, 20'000);
+            }
+            SetServerStopped(true);
+            // The share is silent once a question of its own goes unanswered.
+            EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+            if (!listed) {
+                ADD_FAILURE() << "the dialog never listed its folder";
+                dialog.reject();
+                return;
+            }
+            view->setFocus();
+            QElapsedTimer clock;
+            clock.start();
+            step.act(dialog);
+            took = clock.elapsed();
+            stayedIn = dialog.directory().absolutePath();
+            note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+            dialog.reject();
+        });
+        const WindowThreadPulse pulse;
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
+        ASSERT_GE(took, 0) << "no file dialog opened";
+        EXPECT_LT(took, 1'000) << "the step took that long";
+        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        EXPECT_EQ(stayedIn, step.stays);
+        EXPECT_EQ(note, step.silent + kSilentNote);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
 // The share answering, slowly: each request to open or read a folder waits 1.2 s, so the dialog's folder
 // reader gets the folder's rows only after 2.4 s, later than it may go without rows when nothing wakes
 // it, and wakes every 1.2 s meanwhile.
