@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
         if (m_folderDelayMs == 0) {
-            ASSERT_EQ(::kill(pid_t(m_server.processId()), SIGSTOP), 0);
+            ASSERT_TRUE(SignalServer(SIGSTOP));
         }
         UseMountTable({{"/", "ext4", "/dev/root"}, {folder, "fuse.qmkstall", "qmkstall"}});
     }
@@ -130,7 +130,7 @@ protected:
     {
         // The server goes first: whatever still waits on the mount then gets an error and ends.
         if (m_server.state() != QProcess::NotRunning) {
-            ::kill(pid_t(m_server.processId()), SIGKILL);
+            SignalServer(SIGKILL);
             m_server.waitForFinished(10'000);
         }
         m_watchdog.reset();
@@ -141,9 +141,14 @@ protected:
         UseMountTableFile(QString());
     }
 
-    void SetServerStopped(bool stopped)
+    void SetServerStopped(bool stopped) { ASSERT_TRUE(SignalServer(stopped ? SIGSTOP : SIGCONT)); }
+
+    // A server that has ended (the watchdog's kill) has process id 0, and a signal to 0 would stop or kill the
+    // test's own process group.
+    bool SignalServer(int signal) const
     {
-        ASSERT_EQ(::kill(pid_t(m_server.processId()), stopped ? SIGSTOP : SIGCONT), 0);
+        const qint64 pid = m_server.processId();
+        return pid > 0 && ::kill(pid_t(pid), signal) == 0;
     }
 
     // Whether the window takes keys: two typed into the path box arrive.
@@ -1373,7 +1378,7 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
     const bool ended = WaitUntil([&] { return noted.load(); }, 20'000);
     // The server goes first: a note held by the journal's start then ends too, and the thread can be joined.
     if (!ended)
-        ::kill(pid_t(m_server.processId()), SIGKILL);
+        SignalServer(SIGKILL);
     rename.join();
     EXPECT_TRUE(ended) << "noting a folder waited for the journal's start";
 }
