@@ -32,6 +32,8 @@ bool FakeRenameHost::AskYesNo(const QString& text, MessageIcon)
 ErrorPromptAnswer FakeRenameHost::AskErrorPrompt(const QString& text)
 {
     prompts.push_back(text);
+    if (onPrompt)
+        onPrompt();
     if (promptAnswers.empty())
         return ErrorPromptAnswer::Ignore;
     const ErrorPromptAnswer answer = promptAnswers.front();

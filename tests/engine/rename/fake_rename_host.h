@@ -38,6 +38,7 @@ public:
     bool previewDialogResult = false;
     QString undoBatchPath;
     std::function<void()> onPump;
+    std::function<void()> onPrompt;  // called as an error prompt opens, before it is answered
 
     QStringList questions, messages, prompts, statuses, warnTexts, completions;
     QList<int> postedCommands;

@@ -348,6 +348,49 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
     EXPECT_EQ(host.progressCloses, 1);
 }
 
+// A failed rename in a run of plain renames is asked about once every rename before it is recorded
+// and before any after it is made; Cancel takes back exactly those before it.
+TEST_F(RenameTest, AFailurePromptSeesTheRenamesBeforeItAndNoneAfterIt)
+{
+    constexpr int kItems = 12;
+    constexpr int kTaken = 7;
+    QMap<QByteArray, QByteArray> before;
+    QMap<QByteArray, QByteArray> expectedAtPrompt;
+    for (int k = 0; k < kItems; ++k) {
+        const QByteArray name = "f" + QByteArray::number(k);
+        writeFile(name, name);
+        AddRow(name, "g" + QString::number(k));
+        before.insert(name, name);
+        expectedAtPrompt.insert(k < kTaken ? "g" + QByteArray::number(k) : name, name);
+    }
+    writeFile("g" + QByteArray::number(kTaken), "taken");
+    before.insert("g" + QByteArray::number(kTaken), "taken");
+    expectedAtPrompt.insert("g" + QByteArray::number(kTaken), "taken");
+    QMap<QByteArray, QByteArray> atPrompt;
+    size_t historyAtPrompt = 0;
+    QStringList statusesAtPrompt;
+    host.onPrompt = [&] {
+        atPrompt = Tree();
+        historyAtPrompt = host.undoList.size();
+        for (int row = 0; row < kItems; ++row)
+            statusesAtPrompt.push_back(RowStatusText(row));
+    };
+    host.promptAnswers = {ErrorPromptAnswer::Cancel};
+    Rename();
+    ASSERT_EQ(host.prompts.size(), 1);
+    EXPECT_EQ(atPrompt, expectedAtPrompt);
+    EXPECT_EQ(historyAtPrompt, size_t(kTaken));
+    for (int row = 0; row < kItems; ++row) {
+        if (row < kTaken)
+            EXPECT_EQ(statusesAtPrompt[row], "OK") << row;
+        else if (row == kTaken)
+            EXPECT_EQ(statusesAtPrompt[row], "错误 " + systemErrorText(EEXIST));
+        else
+            EXPECT_EQ(statusesAtPrompt[row], "") << row;
+    }
+    EXPECT_EQ(Tree(), before);
+}
+
 // The run does what was confirmed: rows that leave the selection while it walks, and so drop their plan
 // in the list, are renamed all the same.
 TEST_F(RenameTest, RowsThatLeaveTheSelectionDuringTheWalkAreRenamedAsPlanned)
