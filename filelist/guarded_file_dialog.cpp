@@ -17,6 +17,8 @@
 #include <QListView>
 #include <QMimeDatabase>
 #include <QSettings>
+#include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +55,26 @@ public:
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
+};
+
+// A row's new name is given to the folder model, which renames on the window's thread; the share may
+// have stopped while the name was edited, and then the name is left as it was.
+class AskingRenameDelegate : public QStyledItemDelegate {
+public:
+    AskingRenameDelegate(QObject* parent, std::function<bool(const QString&)> folderAnswers)
+        : QStyledItemDelegate(parent), m_folderAnswers(std::move(folderAnswers))
+    {
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(model);
+        if (files && !m_folderAnswers(QDir::cleanPath(files->filePath(index.parent()))))
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<bool(const QString&)> m_folderAnswers;
 };
 
 // Deleting a file system model waits for its folder reader, which may wait on a share for ever. The
@@ -224,6 +246,21 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         auto* view = findChild<QAbstractItemView*>(name);
         reroute(view, SIGNAL(activated(QModelIndex)), SLOT(OnRowActivated(QModelIndex)));
         view->installEventFilter(this);
+    }
+    setItemDelegate(new AskingRenameDelegate(this, [this](const QString& folder) { return FolderAnswers(folder); }));
+    // Nor before it goes home, or makes, renames or deletes in the folder shown.
+    for (QAction* action : actions()) {
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H))
+            reroute(action, SIGNAL(triggered()), SLOT(OnHomeChosen()));
+    }
+    reroute(findChild<QToolButton*>(QStringLiteral("newFolderButton")), SIGNAL(clicked()), SLOT(OnNewFolderChosen()));
+    reroute(findChild<QAction*>(QStringLiteral("qt_new_folder_action")), SIGNAL(triggered()),
+            SLOT(OnNewFolderChosen()));
+    reroute(findChild<QAction*>(QStringLiteral("qt_rename_action")), SIGNAL(triggered()), SLOT(OnRenameChosen()));
+    reroute(findChild<QAction*>(QStringLiteral("qt_delete_action")), SIGNAL(triggered()), SLOT(OnDeleteChosen()));
+    for (QShortcut* shortcut : findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QKeySequence::Delete))
+            reroute(shortcut, SIGNAL(activated()), SLOT(OnDeleteChosen()));
     }
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
@@ -418,6 +455,40 @@ void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
         return;
     m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
+}
+
+void GuardedFileDialog::OnHomeChosen()
+{
+    if (!FolderAnswers(QDir::cleanPath(QDir::homePath())))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, "_q_goHome");
+}
+
+void GuardedFileDialog::OnNewFolderChosen()
+{
+    ChangeShownFolder("_q_createDirectory");
+}
+
+// Qt renames once the edited name is taken, and the row's delegate asks the folder again then.
+void GuardedFileDialog::OnRenameChosen()
+{
+    ChangeShownFolder("_q_renameCurrent");
+}
+
+void GuardedFileDialog::OnDeleteChosen()
+{
+    ChangeShownFolder("_q_deleteCurrent");
+}
+
+// Qt makes, renames and deletes in the folder shown on the window's thread.
+void GuardedFileDialog::ChangeShownFolder(const char* change)
+{
+    const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
+    if (!FolderAnswers(QDir::cleanPath(shown)))
+        return;
+    m_silentNote->hide();
+    QMetaObject::invokeMethod(this, change);
 }
 
 // "My Computer" is no folder and always answers.

@@ -25,8 +25,9 @@ class QTimer;
 // working folder is asked before Qt goes there, as it is before the look-in list's "My Computer" row.
 // The history folders the look-in list looks up as it opens are asked first; those that do not answer
 // are left out of it, and kept in the saved history. The folder that going up, back or forward, or
-// opening a folder's row, leads to is asked the same way. Closing never waits for a folder reader: each model
-// is kept until its reader is done.
+// opening a folder's row, leads to is asked the same way, as is home before going there, and the
+// folder shown before a folder is made in it or a row of it is renamed or deleted. Closing never waits
+// for a folder reader: each model is kept until its reader is done.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -57,6 +58,10 @@ private slots:
     void OnBackChosen();
     void OnForwardChosen();
     void OnRowActivated(const QModelIndex& row);
+    void OnHomeChosen();
+    void OnNewFolderChosen();
+    void OnRenameChosen();
+    void OnDeleteChosen();
 
 private:
     void OnNameEdited(const QString& text);
@@ -65,6 +70,7 @@ private:
     bool PathAnswers(const QString& path, int limitMs);
     bool FolderAnswers(const QString& folder);
     void GoToHistoryStep(int step, const char* navigate);
+    void ChangeShownFolder(const char* change);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);

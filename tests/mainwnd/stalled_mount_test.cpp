@@ -19,6 +19,7 @@
 #include "ui/edit_browse.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -774,6 +777,157 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
         EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
         EXPECT_EQ(stayedIn, step.stays);
         EXPECT_EQ(note, step.silent + kSilentNote);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// Going home, making a folder, and renaming or deleting a row, in a share that stopped since the dialog
+// listed it: answered within a second, nothing is made, renamed, deleted or asked, the dialog stays where
+// it is and names the folder as not answering. A name edited while the share still answered and taken
+// after it stopped is left as it was.
+TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheDialogAnswering)
+{
+    CreateWindow();
+    CreateFile(QStringLiteral("pick.txt"));
+    const QString local = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
+    const QString inner = m_mount + QStringLiteral("/inner");
+    const auto view = [](GuardedFileDialog& dialog) {
+        return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    };
+    const auto innerRow = [&view](GuardedFileDialog& dialog) {
+        QTreeView* rows = view(dialog);
+        const QPoint at = rows->visualRect(ListedRow(*rows, QStringLiteral("inner"))).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        return at;
+    };
+    // Right-clicks the row "inner" and clicks the menu's entry of that name.
+    const auto fromMenu = [&view, &innerRow](const char* action) {
+        return [&view, &innerRow, action](GuardedFileDialog& dialog) {
+            const QPoint at = innerRow(dialog);
+            QTimer pick;
+            QObject::connect(&pick, &QTimer::timeout, [&pick, action] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr)
+                    return;
+                pick.stop();
+                for (QAction* entry : menu->actions()) {
+                    if (entry->objectName() == QLatin1String(action) && entry->isEnabled())
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+                }
+                menu->close();
+            });
+            pick.start(10);
+            QWidget* viewport = view(dialog)->viewport();
+            QContextMenuEvent press(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QApplication::sendEvent(viewport, &press);
+        };
+    };
+    // An editor the step opened takes a new name; its delegate takes it once the window's thread is free.
+    const auto renameTo = [&view](GuardedFileDialog& dialog) {
+        const QPointer<QLineEdit> editor = view(dialog)->findChild<QLineEdit*>();
+        if (editor.isNull() || !editor->isVisible())
+            return;
+        editor->setText(QStringLiteral("renamed"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 5'000));
+    };
+    const QByteArray home = qgetenv("HOME");
+    struct Step {
+        const char* label;
+        QString openAt;
+        QString listedName;
+        std::function<void(GuardedFileDialog&)> beforeStop;
+        std::function<void(GuardedFileDialog&)> act;
+        QString stays;
+        QString silent;
+    };
+    const std::vector<Step> steps {
+        {"go home", local, QStringLiteral("pick.txt"), nullptr,
+         [&](GuardedFileDialog& dialog) {
+             // The shortcut is the dialog's, taken only while it is the active window.
+             dialog.activateWindow();
+             EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+             qputenv("HOME", QFile::encodeName(inner));
+             QTest::keyClick(view(dialog), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+             qputenv("HOME", home);
+         },
+         local, inner},
+        {"new folder button", m_mount, QStringLiteral("inner"), nullptr,
+         [](GuardedFileDialog& dialog) {
+             QTest::mouseClick(dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton")), Qt::LeftButton);
+         },
+         m_mount, m_mount},
+        {"menu's new folder", m_mount, QStringLiteral("inner"), nullptr, fromMenu("qt_new_folder_action"), m_mount,
+         m_mount},
+        {"menu's rename", m_mount, QStringLiteral("inner"), nullptr,
+         [&](GuardedFileDialog& dialog) {
+             fromMenu("qt_rename_action")(dialog);
+             renameTo(dialog);
+         },
+         m_mount, m_mount},
+        {"rename taken after the share stopped", m_mount, QStringLiteral("inner"),
+         // As the menu's entry does: the focus the closing menu gives back would take the name at once here.
+         [&](GuardedFileDialog& dialog) {
+             innerRow(dialog);
+             view(dialog)->edit(view(dialog)->currentIndex());
+         },
+         renameTo, m_mount, m_mount},
+        {"menu's delete", m_mount, QStringLiteral("inner"), nullptr, fromMenu("qt_delete_action"), m_mount, m_mount},
+        {"delete key", m_mount, QStringLiteral("inner"), nullptr,
+         [&](GuardedFileDialog& dialog) {
+             innerRow(dialog);
+             QTest::keyClick(view(dialog), Qt::Key_Delete);
+         },
+         m_mount, m_mount},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        SetServerStopped(false);
+        qint64 took = -1;
+        QString stayedIn;
+        QString note;
+        bool rowKept = false;
+        bool asked = false;
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            QTreeView* rows = view(dialog);
+            const bool listed = WaitUntil([&] { return ListedRow(*rows, step.listedName).isValid(); }, 20'000);
+            if (listed && step.beforeStop)
+                step.beforeStop(dialog);
+            SetServerStopped(true);
+            // The share is silent once a question of its own goes unanswered.
+            EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
+            if (!listed) {
+                ADD_FAILURE() << "the dialog never listed its folder";
+                dialog.reject();
+                return;
+            }
+            // Qt's question before deleting, refused should it come.
+            QTimer* refuse = ServeNextModal<QMessageBox>([&asked](QMessageBox& box) {
+                asked = true;
+                box.reject();
+            });
+            // Taking the focus from an open editor would take its name.
+            if (!step.beforeStop)
+                rows->setFocus();
+            QElapsedTimer clock;
+            clock.start();
+            step.act(dialog);
+            took = clock.elapsed();
+            delete refuse;
+            stayedIn = dialog.directory().absolutePath();
+            note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+            rowKept = ListedRow(*rows, step.listedName).isValid();
+            dialog.reject();
+        });
+        const WindowThreadPulse pulse;
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
+        ASSERT_GE(took, 0) << "no file dialog opened";
+        EXPECT_LT(took, 1'000) << "the step took that long";
+        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        EXPECT_EQ(stayedIn, step.stays);
+        EXPECT_EQ(note, step.silent + kSilentNote);
+        EXPECT_TRUE(rowKept);
+        EXPECT_FALSE(asked);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
 }
