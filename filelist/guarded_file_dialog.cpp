@@ -246,8 +246,10 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         auto* view = findChild<QAbstractItemView*>(name);
         reroute(view, SIGNAL(activated(QModelIndex)), SLOT(OnRowActivated(QModelIndex)));
         view->installEventFilter(this);
+        // One each: a delegate shared by the views hands every edit to both.
+        view->setItemDelegate(
+            new AskingRenameDelegate(view, [this](const QString& folder) { return FolderAnswers(folder); }));
     }
-    setItemDelegate(new AskingRenameDelegate(this, [this](const QString& folder) { return FolderAnswers(folder); }));
     // Nor before it goes home, or makes, renames or deletes in the folder shown.
     for (QAction* action : actions()) {
         if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H))
