@@ -831,6 +831,11 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 5'000));
     };
+    // Home and Delete are the dialog's shortcuts, taken only while it is the active window.
+    const auto activate = [](GuardedFileDialog& dialog) {
+        dialog.activateWindow();
+        EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+    };
     const QByteArray home = qgetenv("HOME");
     struct Step {
         const char* label;
@@ -844,9 +849,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
     const std::vector<Step> steps {
         {"go home", local, QStringLiteral("pick.txt"), nullptr,
          [&](GuardedFileDialog& dialog) {
-             // The shortcut is the dialog's, taken only while it is the active window.
-             dialog.activateWindow();
-             EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+             activate(dialog);
              qputenv("HOME", QFile::encodeName(inner));
              QTest::keyClick(view(dialog), Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
              qputenv("HOME", home);
@@ -876,6 +879,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         {"delete key", m_mount, QStringLiteral("inner"), nullptr,
          [&](GuardedFileDialog& dialog) {
              innerRow(dialog);
+             activate(dialog);
              QTest::keyClick(view(dialog), Qt::Key_Delete);
          },
          m_mount, m_mount},
