@@ -390,11 +390,8 @@ void GuardedFileDialog::OnNameEdited(const QString& text)
 
 void GuardedFileDialog::OnPlaceChosen(const QUrl& place)
 {
-    const QString path = place.toLocalFile();
-    if (!path.isEmpty() && !PathAnswers(QDir::cleanPath(path), cancellable_wait::kQuickAnswerMs))
-        return;
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, "_q_goToUrl", Q_ARG(QUrl, place));
+    if (ClearedToEnter(QDir::cleanPath(place.toLocalFile())))
+        QMetaObject::invokeMethod(this, "_q_goToUrl", Q_ARG(QUrl, place));
 }
 
 // The list holds the folder shown and those above it ("My Computer" last) and the history; its first row
@@ -403,14 +400,13 @@ void GuardedFileDialog::OnLookInChosen(const QString& text)
 {
     QComboBox* lookIn = LookInList(*this);
     const QString path = lookIn->currentData(UrlRole).toUrl().toLocalFile();
-    if (!path.isEmpty() && !PathAnswers(QDir::cleanPath(path), cancellable_wait::kQuickAnswerMs)) {
+    if (!ClearedToEnter(QDir::cleanPath(path))) {
         lookIn->setCurrentIndex(0);
         return;
     }
     // Qt checks that "My Computer" exists as the working folder.
     if (path.isEmpty())
         LeaveSilentWorkingFolder([](const QUrl& url) { return AnswersQuickly(url.toLocalFile()); });
-    m_silentNote->hide();
     QMetaObject::invokeMethod(this, "_q_goToDirectory", Q_ARG(QString, text));
 }
 
@@ -419,12 +415,9 @@ void GuardedFileDialog::OnUpChosen()
 {
     const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
     const QString folder = QDir(shown.isEmpty() ? QDir::currentPath() : shown).absolutePath();
-    if (shown.isEmpty() || folder != QDir::rootPath()) {
-        if (!FolderAnswers(QDir::cleanPath(folder + QStringLiteral("/.."))))
-            return;
-    }
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, "_q_navigateToParent");
+    const bool aboveIsAFolder = shown.isEmpty() || folder != QDir::rootPath();
+    if (ClearedToEnter(aboveIsAFolder ? QDir::cleanPath(folder + QStringLiteral("/..")) : QString()))
+        QMetaObject::invokeMethod(this, "_q_navigateToParent");
 }
 
 void GuardedFileDialog::OnBackChosen()
@@ -443,28 +436,22 @@ void GuardedFileDialog::GoToHistoryStep(int step, const char* navigate)
     const int location = d->currentHistoryLocation + step;
     if (location < 0 || location >= d->currentHistory.size())
         return;
-    if (!FolderAnswers(QDir::fromNativeSeparators(d->currentHistory.at(location).path)))
-        return;
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, navigate);
+    if (ClearedToEnter(QDir::fromNativeSeparators(d->currentHistory.at(location).path)))
+        QMetaObject::invokeMethod(this, navigate);
 }
 
 // A file's row is accepted, and accept asks it.
 void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
 {
     const auto* model = qobject_cast<const QFileSystemModel*>(row.model());
-    if (model && model->isDir(row) && !FolderAnswers(model->filePath(row)))
-        return;
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
+    if (ClearedToEnter(model && model->isDir(row) ? model->filePath(row) : QString()))
+        QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
 }
 
 void GuardedFileDialog::OnHomeChosen()
 {
-    if (!FolderAnswers(QDir::cleanPath(QDir::homePath())))
-        return;
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, "_q_goHome");
+    if (ClearedToEnter(QDir::cleanPath(QDir::homePath())))
+        QMetaObject::invokeMethod(this, "_q_goHome");
 }
 
 void GuardedFileDialog::OnNewFolderChosen()
@@ -487,16 +474,23 @@ void GuardedFileDialog::OnDeleteChosen()
 void GuardedFileDialog::ChangeShownFolder(const char* change)
 {
     const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
-    if (!FolderAnswers(QDir::cleanPath(shown)))
-        return;
-    m_silentNote->hide();
-    QMetaObject::invokeMethod(this, change);
+    if (ClearedToEnter(QDir::cleanPath(shown)))
+        QMetaObject::invokeMethod(this, change);
 }
 
 // "My Computer" is no folder and always answers.
 bool GuardedFileDialog::FolderAnswers(const QString& folder)
 {
     return folder.isEmpty() || PathAnswers(folder, cancellable_wait::kQuickAnswerMs);
+}
+
+// Qt's next step looks `folder` up on the window's thread: it goes ahead only once the folder answered here.
+bool GuardedFileDialog::ClearedToEnter(const QString& folder)
+{
+    if (!FolderAnswers(folder))
+        return false;
+    m_silentNote->hide();
+    return true;
 }
 
 bool GuardedFileDialog::TypedPathAnswers(const QString& text, int limitMs)

@@ -69,6 +69,7 @@ private:
     bool TypedPathAnswers(const QString& text, int limitMs);
     bool PathAnswers(const QString& path, int limitMs);
     bool FolderAnswers(const QString& folder);
+    bool ClearedToEnter(const QString& folder);
     void GoToHistoryStep(int step, const char* navigate);
     void ChangeShownFolder(const char* change);
     QString TypedPath(const QString& text) const;
