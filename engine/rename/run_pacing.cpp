@@ -7,8 +7,9 @@ namespace {
 // A pump costs about what a rename does, so fast items share one every few milliseconds, which keeps
 // the window as responsive as a pump per item would.
 constexpr qint64 kPacedPumpIntervalMs = 5;
-// Each new text repaints the status line and the popup; twenty a second read as a running count.
-constexpr qint64 kProgressTextIntervalMs = 50;
+// Each new text repaints the window and the popup, and each repaint waits on the display for the last
+// one: ten a second read as a running count, and fall in with the list's own row repaints (as often).
+constexpr qint64 kProgressTextIntervalMs = 100;
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // The rhythm of a long run on the UI thread between two of its items: the progress popup kept alive
-// (it opens after 2 s), the progress line ("已处理 %d 文件...") set at most every 50 ms rather than
+// (it opens after 2 s), the progress line ("已处理 %d 文件...") set at most every 100 ms rather than
 // for every few items, and the window's events served every few milliseconds, so input is seen at
 // once while a fast item costs no more than its own file-system calls.
 class RunPacing {

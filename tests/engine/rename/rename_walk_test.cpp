@@ -317,23 +317,23 @@ TEST_F(RenameTest, APlainRenameReadsNoFactsOfItsRowsAndStoresNoStatusText)
     EXPECT_EQ(entries(), QList<QByteArray> {"a.txt"});
 }
 
-// The count in the status line and the popup is set at most every 50 ms, not for every few items, while
+// The count in the status line and the popup is set at most every 100 ms, not for every few items, while
 // the popup is kept alive after every item.
-TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
+TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryHundredMilliseconds)
 {
     constexpr int kItems = 200;
     for (int k = 0; k < kItems; ++k) {
         writeFile("f" + QByteArray::number(k), "");
         AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
     }
-    // The walk's first pump outlasts 50 ms, as a slow item would, so the next item shows its count.
+    // The walk's first pump outlasts 100 ms, as a slow item would, so the next item shows its count.
     bool slowed = false;
     host.onPump = [this, &slowed] {
         if (host.undoList.empty() || std::exchange(slowed, true))
             return;
         QElapsedTimer item;
         item.start();
-        while (item.elapsed() < 60) { }
+        while (item.elapsed() < 110) { }
     };
     QElapsedTimer run;
     run.start();
@@ -341,7 +341,7 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryFiftyMilliseconds)
     const qint64 runMs = run.elapsed();
     ASSERT_FALSE(host.progressTexts.isEmpty());
     EXPECT_EQ(host.progressTexts.first(), "已处理 2 文件...");
-    EXPECT_LE(host.progressTexts.size(), runMs / 50 + 1);
+    EXPECT_LE(host.progressTexts.size(), runMs / 100 + 1);
     EXPECT_EQ(host.statuses.filter("已处理"), host.progressTexts);
     EXPECT_EQ(host.progressStarts, 1);
     EXPECT_EQ(host.progressUpdates, kItems);
