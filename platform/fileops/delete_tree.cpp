@@ -61,14 +61,17 @@ int OpenFolderAt(int parent, const QByteArray& name, OpenFolder& folder, Deletio
         ::close(fd);
         return error;
     }
-    errno = 0;
-    while (const dirent* entry = ::readdir(folder.dir.get())) {
+    for (;;) {
+        // Only a failed read sets errno; the end of the folder leaves it as it was.
+        errno = 0;
+        const dirent* entry = ::readdir(folder.dir.get());  // NOLINT(concurrency-mt-unsafe): a stream of its own
+        if (entry == nullptr)
+            return errno;
         Answered(progress);
         const QByteArray entryName(entry->d_name);
         if (entryName != "." && entryName != "..")
             folder.entries.emplace_back(entryName, entry->d_type);
     }
-    return errno;
 }
 
 // Whether `name` of the folder is a folder, not a link to one.
