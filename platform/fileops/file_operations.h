@@ -55,8 +55,9 @@ struct DeletionProgress {
     std::atomic<bool> stop {false};
 };
 
-// Removes the file, symbolic link or folder at `path`, a folder with everything in it. A link is removed
-// as the link, never followed, and a folder replaced by a link while it is emptied is not entered. Stops
+// Removes the file, symbolic link or folder at `path`, a folder with everything in it, read-only files
+// too as its folders' rights allow (as the toolkit's own file dialog removes). A link is removed as the
+// link, never followed, and a folder replaced by a link while it is emptied is not entered. Stops
 // at the first item that cannot be removed and names it in `failed` (empty on success): what was removed
 // before it stays removed.
 PlatformStatus deleteTree(const QByteArray& path, QByteArray& failed, DeletionProgress* progress = nullptr);
