@@ -1,6 +1,7 @@
 #include "filelist/guarded_file_dialog.h"
 
 #include "filelist/cancellable_wait.h"
+#include "filelist/dialog_row_removal.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/thread_state.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QSettings>
 #include <QShortcut>
@@ -465,16 +467,82 @@ void GuardedFileDialog::OnRenameChosen()
     ChangeShownFolder("_q_renameCurrent");
 }
 
+// Qt would remove each confirmed row on the window's thread, a folder with everything in it. One removal
+// runs at a time: the rows of the one under way are still listed.
 void GuardedFileDialog::OnDeleteChosen()
 {
-    ChangeShownFolder("_q_deleteCurrent");
+    if (m_removal != nullptr || !ClearedToEnter(ShownFolder()))
+        return;
+    const QStringList rows = ConfirmedRows();
+    if (rows.isEmpty())
+        return;
+    const QString folder = ShownFolder();
+    m_removal = new DialogRowRemoval(
+        this, rows, kReaderSilentMs,
+        [this, folder](const RowRemovalOutcome& outcome) { OnRemovalEnded(folder, outcome); },
+        [this, folder] {
+            m_removal->deleteLater();
+            m_removal = nullptr;
+            MarkSilent(folder);
+        });
 }
 
-// Qt makes, renames and deletes in the folder shown on the window's thread.
+// The selected rows asked about as Qt's dialog asks, last first, until one is refused.
+QStringList GuardedFileDialog::ConfirmedRows()
+{
+    auto* d = static_cast<QFileDialogPrivate*>(d_ptr.data());
+    QStringList confirmed;
+    if (d->model->isReadOnly())
+        return confirmed;
+    const auto* list = findChild<QListView*>(QStringLiteral("listView"));
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    const auto ask = [this](const QString& question) {
+        return QMessageBox::warning(this, QFileDialog::tr("Delete"), question, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    for (auto row = selected.crbegin(); row != selected.crend(); ++row) {
+        if (*row == list->rootIndex())
+            continue;
+        const QPersistentModelIndex item = d->mapToSource(row->sibling(row->row(), 0));
+        if (!item.isValid())
+            continue;
+        const QString name = item.data(QFileSystemModel::FileNameRole).toString();
+        const QFile::Permissions folder(item.parent().data(QFileSystemModel::FilePermissions).toInt());
+        if (!folder.testFlag(QFile::WriteUser)
+            && !ask(QFileDialog::tr("'%1' is write protected.\nDo you want to delete it anyway?").arg(name)))
+            break;
+        if (!ask(QFileDialog::tr("Are you sure you want to delete '%1'?").arg(name)))
+            break;
+        // The question's event loop may have let the model drop the row.
+        if (!item.isValid())
+            break;
+        confirmed.append(item.data(QFileSystemModel::FilePathRole).toString());
+    }
+    return confirmed;
+}
+
+// The folder is read again on the folder reader's thread, which drops the rows removed.
+void GuardedFileDialog::OnRemovalEnded(const QString& folder, const RowRemovalOutcome& outcome)
+{
+    m_removal->deleteLater();
+    m_removal = nullptr;
+    QFileSystemModel* model = static_cast<QFileDialogPrivate*>(d_ptr.data())->model;
+    static_cast<QFileSystemModelPrivate*>(QObjectPrivate::get(model))->fileInfoGatherer.list(folder);
+    if (!outcome.status.ok())
+        QMessageBox::warning(this, QFileDialog::tr("Delete"),
+                             outcome.failedPath + QStringLiteral("\n\n") + outcome.status.text);
+}
+
+QString GuardedFileDialog::ShownFolder() const
+{
+    return QDir::cleanPath(static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath());
+}
+
+// Qt makes and renames in the folder shown on the window's thread.
 void GuardedFileDialog::ChangeShownFolder(const char* change)
 {
-    const QString shown = static_cast<QFileDialogPrivate*>(d_ptr.data())->model->rootPath();
-    if (ClearedToEnter(QDir::cleanPath(shown)))
+    if (ClearedToEnter(ShownFolder()))
         QMetaObject::invokeMethod(this, change);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class DialogRowRemoval;
+struct RowRemovalOutcome;
 class QFileSystemModel;
 class QLabel;
 class QTimer;
@@ -26,8 +28,11 @@ class QTimer;
 // The history folders the look-in list looks up as it opens are asked first; those that do not answer
 // are left out of it, and kept in the saved history. The folder that going up, back or forward, or
 // opening a folder's row, leads to is asked the same way, as is home before going there, and the
-// folder shown before a folder is made in it or a row of it is renamed or deleted. Closing never waits
-// for a folder reader: each model is kept until its reader is done.
+// folder shown before a folder is made in it or a row of it is renamed or deleted. Rows confirmed for
+// deletion are removed on a helper thread, a folder row with everything in it and a link as the link,
+// while the dialog goes on; its folder is read again when the helper ends, and a removal that stops at
+// an item names it and why. A share that stops answering during the removal gets the note. Closing
+// never waits for a folder reader or a removal: each model is kept until its reader is done.
 class GuardedFileDialog : public QFileDialog {
     Q_OBJECT
 
@@ -71,7 +76,10 @@ private:
     bool FolderAnswers(const QString& folder);
     bool ClearedToEnter(const QString& folder);
     void GoToHistoryStep(int step, const char* navigate);
+    QString ShownFolder() const;
     void ChangeShownFolder(const char* change);
+    QStringList ConfirmedRows();
+    void OnRemovalEnded(const QString& folder, const RowRemovalOutcome& outcome);
     QString TypedPath(const QString& text) const;
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
@@ -96,4 +104,6 @@ private:
     // What the current model's reader has read, and the shown folders it read, latest last.
     QStringList m_readFolders;
     QStringList m_shownFolders;
+    // The removal of rows under way; null when none is.
+    DialogRowRemoval* m_removal = nullptr;
 };

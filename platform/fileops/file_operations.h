@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -45,6 +46,21 @@ PlatformStatus copyFile(const QByteArray& from, const QByteArray& to, ExistingTa
 
 // Removes a file or symbolic link, not a folder. A read-only file is refused (EACCES).
 PlatformStatus deleteFile(const QByteArray& path);
+
+// What another thread sees of a deleteTree under way, and how it stops one.
+struct DeletionProgress {
+    // File system calls that answered: a slow disk or share moves it, one that stopped answering does not.
+    std::atomic<std::uint64_t> steps {0};
+    // Once set, nothing more is removed and the deletion ends with ECANCELED.
+    std::atomic<bool> stop {false};
+};
+
+// Removes the file, symbolic link or folder at `path`, a folder with everything in it, read-only files
+// too as its folders' rights allow (as the toolkit's own file dialog removes). A link is removed as the
+// link, never followed, and a folder replaced by a link while it is emptied is not entered. Stops
+// at the first item that cannot be removed and names it in `failed` (empty on success): what was removed
+// before it stays removed.
+PlatformStatus deleteTree(const QByteArray& path, QByteArray& failed, DeletionProgress* progress = nullptr);
 
 // Creates every missing folder along `folder`, appending each one made to `created`, outermost
 // first. A failure gives its own error and keeps the folders made so far listed in `created`.

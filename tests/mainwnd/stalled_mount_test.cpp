@@ -1,3 +1,4 @@
+#include "file_dialog_test_support.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
@@ -449,12 +450,6 @@ private:
 // Where Qt's look-in list keeps each row's folder.
 constexpr int kLookInUrlRole = Qt::UserRole + 1;
 
-QModelIndex ListedRow(const QTreeView& view, const QString& name)
-{
-    const QModelIndex first = view.model()->index(0, 0, view.rootIndex());
-    return view.model()->match(first, Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
-}
-
 // Listing the mount's folder leaves Qt's folder reader waiting on the mount. The dialog names that
 // folder as not answering, goes on with a fresh reader, lists the folder typed next and returns the
 // file chosen there; the window's thread never waits a second meanwhile.
@@ -831,7 +826,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         QTest::keyClick(editor, Qt::Key_Return);
         EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 5'000));
     };
-    // Home and Delete are the dialog's shortcuts, taken only while it is the active window.
+    // Home is the dialog's shortcut, taken only while it is the active window.
     const auto activate = [](GuardedFileDialog& dialog) {
         dialog.activateWindow();
         EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
@@ -877,12 +872,8 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
          renameTo, m_mount, m_mount},
         {"menu's delete", m_mount, QStringLiteral("inner"), nullptr, fromMenu("qt_delete_action"), m_mount, m_mount},
         {"delete key", m_mount, QStringLiteral("inner"), nullptr,
-         [&](GuardedFileDialog& dialog) {
-             innerRow(dialog);
-             activate(dialog);
-             QTest::keyClick(view(dialog), Qt::Key_Delete);
-         },
-         m_mount, m_mount},
+         [&](GuardedFileDialog& dialog) { PressDeleteOn(dialog, *view(dialog), QStringLiteral("inner")); }, m_mount,
+         m_mount},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
@@ -933,6 +924,75 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         EXPECT_TRUE(rowKept);
         EXPECT_FALSE(asked);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// A share that stops while the question of a delete is open, and Yes: the window's thread never waits a
+// second, the folder is named as not answering, and nothing of the share is removed once it answers again.
+// A share that went away while the question was open: the removal says which item and why.
+TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDialogAnswering)
+{
+    CreateWindow();
+    struct Case {
+        const char* label;
+        int signal;
+        QString note;
+        QString failure;
+    };
+    const std::vector<Case> cases {
+        {"stopped", SIGSTOP, m_mount + kSilentNote, QString()},
+        {"gone", SIGKILL, QString(), m_mount + QStringLiteral("/inner")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        SetServerStopped(false);
+        bool asked = false;
+        QString note;
+        QStringList failure;
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            auto* rows = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+            if (!WaitUntil([&] { return ListedRow(*rows, QStringLiteral("inner")).isValid(); }, 20'000)) {
+                ADD_FAILURE() << "the dialog never listed its folder";
+                dialog.reject();
+                return;
+            }
+            const QPointer<QTimer> yes = ServeNextModal<QMessageBox>([&](QMessageBox& box) {
+                asked = true;
+                EXPECT_TRUE(SignalServer(test.signal));
+                // A stopped share is silent once a question of its own goes unanswered.
+                EXPECT_TRUE(WaitUntil(
+                    [&] {
+                        return test.signal == SIGSTOP ? !ReadPathFacts(m_mount, 50)
+                                                      : m_server.state() == QProcess::NotRunning;
+                    },
+                    20'000));
+                QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+            });
+            PressDeleteOn(dialog, *rows, QStringLiteral("inner"));
+            delete yes.data();
+            const auto* silent = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
+            const QPointer<QTimer> told = ServeNextModal<QMessageBox>([&failure](QMessageBox& box) {
+                failure = LabelTexts(box);
+                box.accept();
+            });
+            WaitUntil([&] { return silent->isVisible() || !failure.isEmpty(); }, 20'000);
+            delete told.data();
+            note = silent->isVisible() ? silent->text() : QString();
+            dialog.reject();
+        });
+        const WindowThreadPulse pulse;
+        EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), m_mount).isEmpty());
+        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(note, test.note);
+        const QString told = failure.join(u'\n');
+        EXPECT_TRUE(test.failure.isEmpty() ? told.isEmpty() : told.contains(test.failure)) << told.toStdString();
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+        if (test.signal == SIGSTOP) {
+            SetServerStopped(false);
+            EXPECT_TRUE(
+                WaitUntil([&] { return QFileInfo::exists(m_mount + QStringLiteral("/inner/slow.txt")); }, 5'000));
+        }
     }
 }
 
