@@ -3,6 +3,7 @@
 #include "filelist/cancellable_wait.h"
 #include "filelist/dialog_row_removal.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "platform/app_paths.h"
 #include "platform/thread_state.h"
 
 #include <QAction>
@@ -144,7 +145,7 @@ void LeaveSilentWorkingFolder(const std::function<bool(const QUrl&)>& answers)
 {
     if (answers(QUrl::fromLocalFile(QDir::currentPath())))
         return;
-    const QString home = QDir::homePath();
+    const QString home = AppPaths::homeFolder();
     QDir::setCurrent(answers(QUrl::fromLocalFile(home)) ? home : QDir::rootPath());
 }
 
@@ -452,7 +453,7 @@ void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
 
 void GuardedFileDialog::OnHomeChosen()
 {
-    if (ClearedToEnter(QDir::cleanPath(QDir::homePath())))
+    if (ClearedToEnter(AppPaths::homeFolder()))
         QMetaObject::invokeMethod(this, "_q_goHome");
 }
 
@@ -583,7 +584,7 @@ QString GuardedFileDialog::TypedPath(const QString& text) const
         return QString();
     QString path = text;
     if (path == u'~' || path.startsWith(QStringLiteral("~/")))
-        path = QDir::homePath() + path.mid(1);
+        path = AppPaths::homeFolder() + path.mid(1);
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir::cleanPath(directory().absoluteFilePath(path));
 }
 
@@ -739,6 +740,6 @@ QString GuardedFileDialog::FolderAfterSilence() const
         if (clear(*folder))
             return *folder;
     }
-    const QString home = QDir::homePath();
+    const QString home = AppPaths::homeFolder();
     return clear(home) ? home : QString();
 }

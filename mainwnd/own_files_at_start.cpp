@@ -10,15 +10,11 @@
 #include <functional>
 #include <utility>
 
-namespace {
-
 void TellUnanswered(const QByteArray& path, const char* consequence)
 {
     std::fprintf(stderr, "quillmark: %s does not answer (its disk or share stopped): %s\n", path.constData(),
                  consequence);
 }
-
-}  // namespace
 
 std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path)
 {

@@ -20,6 +20,9 @@ class ProfileStore;
 // given up is the user's settings missing for the whole session, so the limit leans to waiting.
 inline constexpr int kOwnFileAnswerMs = 400;
 
+// Says once on stderr that `path` did not answer, and what follows from it.
+void TellUnanswered(const QByteArray& path, const char* consequence);
+
 // The profile at `path`, or a store left unread when its file did not answer.
 std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
 

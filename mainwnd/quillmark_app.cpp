@@ -7,6 +7,7 @@
 #include "quillmark_dlg.h"
 #include "start_arguments.h"
 #include "start_screenshot.h"
+#include "toolkit_folders_at_start.h"
 
 #include "app/core/dpi_scale.h"
 #include "app/core/key_state.h"
@@ -80,6 +81,9 @@ int CQuillmarkApp::Run(int argc, char** argv)
     case StartRequest::Kind::Run:
         break;
     }
+    // Before any part of the toolkit reads its own files there.
+    if (!MoveSilentToolkitFolders())
+        return 1;
     const QString& commandLine = request.commandLine;
     int exitCode = 0;
     // Before any window exists: a second start hands its command line over and ends.

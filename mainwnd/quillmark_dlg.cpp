@@ -39,13 +39,19 @@ const QEvent::Type kResetStatusEvent = QEvent::Type(QEvent::registerEventType())
 namespace {
 
 // Where the tree starts when neither the command line nor a favourites file chose a folder: the
-// folder of the last session, else the documents folder.
-QString StartFolder(const ProfileStore& profile)
+// folder of the last session, else the documents folder; none when that does not answer either.
+std::optional<QString> StartFolder(const ProfileStore& profile)
 {
     const QString last = profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected"));
-    // A share that no longer answers never holds the start up.
+    // A share that no longer answers never holds the start up: the window is not shown yet, so a wait
+    // there could not be given up with Escape.
     const std::optional<PathFacts> facts = ReadPathFacts(last, kStartFolderAnswerMs);
-    return facts && facts->folder ? last : AppPaths::documentsFolder();
+    if (facts && facts->folder)
+        return last;
+    const QString documents = AppPaths::documentsFolder();
+    if (!ReadPathFacts(documents, kStartFolderAnswerMs))
+        return std::nullopt;
+    return documents;
 }
 
 }  // namespace
@@ -141,7 +147,8 @@ void CQuillmarkDlg::OnInitDialog()
             },
             Qt::QueuedConnection);
     } else if (!m_tree->GetSelectedItem().isValid()) {
-        m_tree->SelectItem(m_tree->SelectPath(StartFolder(m_profile)));
+        if (const std::optional<QString> folder = StartFolder(m_profile))
+            m_tree->SelectItem(m_tree->SelectPath(*folder));
     }
     m_list->SetupColumns(&m_profile);
     RestoreLayout();

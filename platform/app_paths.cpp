@@ -8,22 +8,34 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// The values the user set for the variables moved for the toolkit; written before any thread exists.
+std::map<std::string, QByteArray>& MovedVariables()
+{
+    static std::map<std::string, QByteArray> moved;
+    return moved;
+}
+
 QString environmentFolder(const char* name)
 {
-    const QString value = NameText(qgetenv(name));
+    const QString value = NameText(AppPaths::userVariable(name));
     if (value.isEmpty() || !QDir::isAbsolutePath(value))
         return {};
     return QDir::cleanPath(value);
 }
 
-// A folder only this user may enter: created 0700, or checked when it exists already.
-bool ensurePrivateFolder(const QString& folder)
+}  // namespace
+
+namespace AppPaths {
+
+bool makePrivateFolder(const QString& folder)
 {
     const QByteArray native = NameBytes(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
@@ -38,9 +50,17 @@ bool ensurePrivateFolder(const QString& folder)
     return true;
 }
 
-}  // namespace
+void moveToolkitFolder(const char* variable, const QByteArray& standIn)
+{
+    MovedVariables().try_emplace(variable, qgetenv(variable));
+    qputenv(variable, standIn);
+}
 
-namespace AppPaths {
+QByteArray userVariable(const char* variable)
+{
+    const auto moved = MovedVariables().find(variable);
+    return moved == MovedVariables().end() ? qgetenv(variable) : moved->second;
+}
 
 QString homeFolder()
 {
@@ -87,6 +107,9 @@ QString documentsFolder()
 {
     if (QString overridden = environmentFolder("QMK_DOCUMENTS_DIR"); !overridden.isEmpty())
         return overridden;
+    // The toolkit would name a folder of the stand-in.
+    if (MovedVariables().count("HOME") != 0 || MovedVariables().count("XDG_CONFIG_HOME") != 0)
+        return homeFolder();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir::isAbsolutePath(documents))
         return QDir::cleanPath(documents);
@@ -97,11 +120,12 @@ QString runtimeFolder()
 {
     QString folder = environmentFolder("QMK_RUNTIME_DIR");
     if (folder.isEmpty()) {
-        const QString xdg = environmentFolder("XDG_RUNTIME_DIR");
+        // The process's own, moved or not: locks and sockets must never wait on a share.
+        const QString xdg = NameText(qgetenv("XDG_RUNTIME_DIR"));
         folder =
             xdg.isEmpty() ? QStringLiteral("/tmp/quillmark-%1").arg(::getuid()) : xdg + QStringLiteral("/quillmark");
     }
-    return ensurePrivateFolder(folder) ? folder : QString();
+    return makePrivateFolder(folder) ? folder : QString();
 }
 
 QString userProfilePath()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The folders the program works with. Each honours its XDG variable and can be replaced by a
@@ -11,7 +12,7 @@ namespace AppPaths {
 // Folder of the running executable.
 QString programFolder();
 
-// The user's home folder, $HOME by its bytes; nothing on disk is asked.
+// The user's home folder, $HOME by its bytes as the user set it; nothing on disk is asked.
 QString homeFolder();
 
 // The process's current folder, its name read by the rule of NameText.
@@ -30,6 +31,18 @@ QString documentsFolder();
 // /tmp/quillmark-<uid>. Created with mode 0700; an existing one must belong to the user and be
 // closed to others, otherwise the result is empty.
 QString runtimeFolder();
+
+// A folder only this user may enter: created with mode 0700, or checked (owner, mode made 0700) when it
+// exists already. False when it cannot be made so.
+bool makePrivateFolder(const QString& folder);
+
+// Points `variable`, one of the toolkit's per-user folders (HOME, XDG_CONFIG_HOME, ...), at `standIn` for this
+// process and the programs it starts, as when the user's own folder does not answer. The functions above
+// (runtimeFolder() aside) and userVariable() go on naming the folder the user set. Before QApplication only.
+void moveToolkitFolder(const char* variable, const QByteArray& standIn);
+
+// The environment variable as the user set it, before moveToolkitFolder.
+QByteArray userVariable(const char* variable);
 
 // The per-user profile file that stands in for the registry profile of the program.
 QString userProfilePath();

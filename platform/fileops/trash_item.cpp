@@ -1,5 +1,6 @@
 #include "platform/fileops/trash_item.h"
 
+#include "platform/app_paths.h"
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/system_error_text.h"
 
@@ -45,9 +46,10 @@ dev_t DeviceOf(const QByteArray& path)
 
 QByteArray HomeTrashFolder()
 {
-    QByteArray data = qgetenv("XDG_DATA_HOME");
+    // The user's own, never the toolkit's stand-in: a file trashed there would go with the next restart.
+    QByteArray data = AppPaths::userVariable("XDG_DATA_HOME");
     if (!data.startsWith('/'))
-        data = qgetenv("HOME") + "/.local/share";
+        data = AppPaths::userVariable("HOME") + "/.local/share";
     return data + "/Trash";
 }
 

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -189,6 +190,40 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    struct ProgramRun {
+        bool ended = false;
+        int exitCode = -1;
+        bool shown = false;
+        QString told;
+    };
+    // Starts the real program in `environment`, which saves its window once shown and closes it.
+    static ProgramRun RunProgram(QProcessEnvironment environment)
+    {
+        QTemporaryDir local;
+        const QString shot = local.filePath(QStringLiteral("shown.png"));
+        environment.insert(QStringLiteral("QMK_CONFIG_DIR"), local.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QMK_SCREENSHOT"), shot);
+        environment.insert(QStringLiteral("QMK_SCREENSHOT_DELAY_MS"), QStringLiteral("0"));
+        // A leak check at exit stops every thread with ptrace first and would wait for ever on a helper the share
+        // holds; the program itself ends at once without one.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
+        ProgramRun run;
+        // Without the limits the start waits until the watchdog ends the server, a minute on.
+        run.ended = WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 30'000);
+        if (!run.ended) {
+            program.kill();
+            program.waitForFinished(10'000);
+        }
+        run.exitCode = program.exitCode();
+        run.shown = QFileInfo(shot).size() > 0;
+        run.told = QString::fromLocal8Bit(program.readAllStandardError());
+        return run;
     }
 
     // With a delay the share answers each request to open or read a folder after it and is not stopped.
@@ -1606,31 +1641,109 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
 // folder's files are told in boxes before the window shows: the window test above answers those.
 TEST_F(StalledMountTest, ProgramWithItsDataFolderOnAShareThatStoppedShowsItsWindowAndEnds)
 {
+    const QString data = m_mount + QStringLiteral("/inner/Quillmark");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The program's own folder alone: the toolkit's folders stay local.
+    environment.insert(QStringLiteral("QMK_DATA_DIR"), data);
+    const ProgramRun run = RunProgram(environment);
+    ASSERT_TRUE(run.ended) << "the program still waits on the share";
+    EXPECT_EQ(run.exitCode, 0) << run.told.toStdString();
+    EXPECT_TRUE(run.shown) << "the window never showed";
+    EXPECT_TRUE(run.told.contains(data + QStringLiteral("/journal does not answer"))) << run.told.toStdString();
+}
+
+// The real program with the home folder, or the config folder alone, on a share that stopped: the toolkit, X and
+// fontconfig read their own files there before the program's first line, so without stand-ins the window never
+// showed. The program's own files are kept local here: those on the share are the tests above.
+TEST_F(StalledMountTest, ProgramWithTheUsersFoldersOnAShareThatStoppedShowsItsWindowAndEnds)
+{
+    const QString inner = m_mount + QStringLiteral("/inner");
+    const struct {
+        const char* label;
+        QString home;
+        QString configHome;
+        QString silent;
+    } cases[] = {
+        // The XDG folders left unset follow the home folder, as on most desktops.
+        {"home", m_mount, QString(), m_mount},
+        {"config home", m_settings.path(), inner, inner},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), probe.home);
+        // The documents folder too, where the tree starts: the home folder's when nothing else names it.
+        for (const char* variable :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "QMK_DOCUMENTS_DIR"})
+            environment.remove(QString::fromLatin1(variable));
+        if (!probe.configHome.isEmpty())
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), probe.configHome);
+        const ProgramRun run = RunProgram(environment);
+        ASSERT_TRUE(run.ended) << "the program still waits on the share";
+        EXPECT_EQ(run.exitCode, 0) << run.told.toStdString();
+        EXPECT_TRUE(run.shown) << "the window never showed";
+        EXPECT_TRUE(run.told.contains(probe.silent + QStringLiteral(" does not answer"))
+                    && run.told.contains("instead"))
+            << run.told.toStdString();
+    }
+}
+
+// The real program on an X display that admits only holders of its key, with the home folder on a share that
+// stopped: with the key named by XAUTHORITY the window shows; with it only in the home folder X cannot be reached,
+// and the program says so and ends rather than wait.
+TEST_F(StalledMountTest, ProgramWithItsHomeOnAShareThatStoppedReachesAnXDisplayOnlyWithAKeyElsewhere)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("xauth")).isEmpty())
+        GTEST_SKIP() << "no Xvfb or xauth here";
     QTemporaryDir local;
     ASSERT_TRUE(local.isValid());
-    const QString shot = local.filePath(QStringLiteral("shown.png"));
-    const QString data = m_mount + QStringLiteral("/inner/Quillmark");
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // The program's own folder alone: the toolkit reads its own files from the desktop's folders before the
-    // program runs any code.
-    environment.insert(QStringLiteral("QMK_DATA_DIR"), data);
-    environment.insert(QStringLiteral("QMK_CONFIG_DIR"), local.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("QMK_SCREENSHOT"), shot);
-    environment.insert(QStringLiteral("QMK_SCREENSHOT_DELAY_MS"), QStringLiteral("0"));
-    // A leak check at exit stops every thread with ptrace first and would wait for ever on the helper the share
-    // holds; the program itself ends at once without one.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
-    // Without the limit the start waits until the watchdog ends the server, a minute on.
-    ASSERT_TRUE(WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 30'000))
-        << "the program still waits on the share";
-    const QString told = QString::fromLocal8Bit(program.readAllStandardError());
-    EXPECT_EQ(program.exitCode(), 0) << told.toStdString();
-    EXPECT_GT(QFileInfo(shot).size(), 0) << "the window never showed";
-    EXPECT_TRUE(told.contains(data + QStringLiteral("/journal does not answer"))) << told.toStdString();
+    const QString key = local.filePath(QStringLiteral("key"));
+    // The server takes every key of its file, whatever display it names.
+    QProcess keyMaker;
+    keyMaker.setStandardErrorFile(QProcess::nullDevice());
+    keyMaker.start(QStringLiteral("xauth"), {QStringLiteral("-f"), key, QStringLiteral("add"), QStringLiteral(":0"),
+                                             QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")});
+    ASSERT_TRUE(keyMaker.waitForFinished(30'000) && keyMaker.exitCode() == 0);
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
+                                          key, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const auto stopServer = qScopeGuard([&server] {
+        server.terminate();
+        if (!server.waitForFinished(10'000))
+            server.kill();
+    });
+    QByteArray number;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            number += server.readAllStandardOutput();
+            return number.endsWith('\n') || server.state() == QProcess::NotRunning;
+        },
+        30'000));
+    ASSERT_TRUE(number.endsWith('\n')) << server.readAllStandardError().constData();
+
+    const struct {
+        const char* label;
+        bool keyElsewhere;
+    } cases[] = {{"key named by XAUTHORITY", true}, {"key only in the home folder", false}};
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_mount);
+        for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QMK_DOCUMENTS_DIR",
+                                     "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+        if (probe.keyElsewhere)
+            environment.insert(QStringLiteral("XAUTHORITY"), key);
+        const ProgramRun run = RunProgram(environment);
+        ASSERT_TRUE(run.ended) << "the program still waits on the share";
+        EXPECT_EQ(run.shown, probe.keyElsewhere) << run.told.toStdString();
+        EXPECT_EQ(run.exitCode, probe.keyElsewhere ? 0 : 1) << run.told.toStdString();
+        EXPECT_EQ(run.told.contains(m_mount + QStringLiteral("/.Xauthority, and that folder does not answer")),
+                  !probe.keyElsewhere)
+            << run.told.toStdString();
+    }
 }
 
 // The favourites file saved at exit on a share that stopped since the start: it is given up after a moment and

@@ -1,9 +1,15 @@
 #include "platform/app_paths.h"
+#include "platform/fileops/trash_item.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,4 +89,33 @@ TEST_F(AppPathsTest, RuntimeFolderIsPrivate)
     qputenv("QMK_RUNTIME_DIR", QFile::encodeName(dir.path() + "/link"));
     ASSERT_EQ(::symlink(QFile::encodeName(folder).constData(), QFile::encodeName(dir.path() + "/link").constData()), 0);
     EXPECT_TRUE(AppPaths::runtimeFolder().isEmpty());
+}
+
+// The toolkit's home moved to a stand-in (the user's own did not answer): the program's folders and the trash stay
+// the user's, so nothing trashed goes to a folder that the next restart clears. In a child process, since a move
+// lasts for the process's life.
+TEST_F(AppPathsTest, HomeMovedForTheToolkitLeavesTheUsersFoldersAndTrash)
+{
+    const QString home = dir.filePath("home");
+    const QString standIn = dir.filePath("stand-in");
+    const QString file = dir.filePath("home/a.txt");
+    ASSERT_TRUE(QDir().mkpath(home) && QDir().mkpath(standIn));
+    QFile made(file);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    EXPECT_EXIT(
+        {
+            qputenv("HOME", QFile::encodeName(home));
+            AppPaths::moveToolkitFolder("HOME", QFile::encodeName(standIn));
+            const bool named = qgetenv("HOME") == QFile::encodeName(standIn) && AppPaths::homeFolder() == home
+                               && AppPaths::configHome() == home + "/.config"
+                               && AppPaths::dataFolder() == home + "/.local/share/Quillmark"
+                               && AppPaths::documentsFolder() == home;
+            const bool trashed = moveToTrash(QFile::encodeName(file)).ok()
+                                 && QFile::exists(home + "/.local/share/Trash/files/a.txt")
+                                 && !QFile::exists(standIn + "/.local/share/Trash");
+            std::fprintf(stderr, "named %d trashed %d", int(named), int(trashed));
+            std::_Exit(named && trashed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "named 1 trashed 1");
 }
