@@ -6,6 +6,12 @@
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -63,4 +69,47 @@ bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int li
         return true;
     TellUnanswered(folder, "temporaries that a killed run may have left are not looked for.");
     return false;
+}
+
+COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& message)> tell)
+{
+    // Used on the window's thread only: a helper of the closing saves runs its steps in place.
+    struct Silences {
+        // A file's step that did not answer in time, and whether it has ended since.
+        QHash<QString, std::shared_ptr<std::atomic<bool>>> waiting;
+        QSet<QString> told;
+    };
+    auto silences = std::make_shared<Silences>();
+    m_previous = SetOwnFileStepRunner([silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
+                                                                         OwnFileStep step) {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            step();
+            return true;
+        }
+        if (const auto waiting = silences->waiting.constFind(path);
+            waiting != silences->waiting.cend() && !(*waiting)->load())
+            return false;
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::function<bool()> work = [step = std::move(step), ended] {
+            step();
+            ended->store(true);
+            return true;
+        };
+        if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
+            return true;
+        silences->waiting.insert(path, ended);
+        if (!silences->told.contains(path)) {
+            silences->told.insert(path);
+            const bool read = kind == OwnFileStepKind::Read;
+            TellUnanswered(NameBytes(path), read ? "what was read of it before is used."
+                                                 : "the change is kept and saved once it answers, or at exit.");
+            tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
+        }
+        return false;
+    });
+}
+
+COwnFilesOffTheWindow::~COwnFilesOffTheWindow()
+{
+    SetOwnFileStepRunner(std::move(m_previous));
 }

@@ -52,8 +52,12 @@ QString StartFolder(const ProfileStore& profile)
 
 CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
                              int fontStep, QWidget* parent)
-    : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_commandLine(commandLine),
-      m_fontStep(fontStep)
+    : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_ownFiles([this](const QString& message) {
+          // Told once the step that asked has returned: a box must not open in the middle of a dialog's close.
+          QMetaObject::invokeMethod(
+              this, [this, message] { ShowError(message); }, Qt::QueuedConnection);
+      }),
+      m_commandLine(commandLine), m_fontStep(fontStep)
 {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("Quillmark"));

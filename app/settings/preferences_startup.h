@@ -18,6 +18,8 @@ void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& pro
 // Why a file on a disk or share that stopped answering was given up.
 inline const QString kUnansweredReason = QStringLiteral("(无响应)");
 
+// "File <path> could not be opened. <reason>"
+QString FileNotOpenedMessage(const QString& path, const QString& reason);
 // "File <path> could not be saved. <reason>"
 QString FileNotSavedMessage(const QString& path, const QString& reason);
 

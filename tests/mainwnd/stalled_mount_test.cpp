@@ -117,6 +117,8 @@ protected:
         QStringList arguments {m_mount};
         if (m_folderDelayMs > 0)
             arguments.append(QString::number(m_folderDelayMs));
+        if (m_writable)
+            arguments.append(QStringLiteral("writable"));
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
@@ -192,6 +194,8 @@ protected:
 
     // With a delay the share answers each request to open or read a folder after it and is not stopped.
     int m_folderDelayMs = 0;
+    // Its folder "inner" takes files, which it keeps through a stop.
+    bool m_writable = false;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -1601,6 +1605,90 @@ TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothin
     EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
     const ProfileStore profile(m_profile->filePath());
     EXPECT_TRUE(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
+}
+
+// The config folder on a share that takes files and stops after the window started.
+class WritableMountTest : public StalledMountTest {
+protected:
+    WritableMountTest() { m_writable = true; }
+};
+
+// Commands that read or write the profile while its share does not answer: the window's thread never waits a
+// second, the share is said once not to answer, reads give what was set, and every value set reaches the file
+// once the share answers again.
+TEST_F(WritableMountTest, ProfileOnAShareThatStoppedAfterTheStartHoldsNoCommandAndLosesNothingSet)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString mainWindow = QStringLiteral("Main Window");
+    struct Case {
+        const char* name;
+        std::vector<int> commands;
+        QString section;
+        QString value;
+        // The value's text in the profile once the commands ran; empty for any value at all.
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"stay on top", {kCommandAlwaysOnTop}, mainWindow, QStringLiteral("AlwaysOnTop"), QStringLiteral("1")},
+        {"list expanded", {kCommandExpandList}, mainWindow, QStringLiteral("展开列表顶部"), QStringLiteral("1")},
+        {"font larger",
+         {kCommandFontLarger},
+         QStringLiteral("Settings"),
+         QStringLiteral("font_z"),
+         QStringLiteral("1")},
+        // Shown, its placement read; hidden, its placement written.
+        {"picture viewer",
+         {kCommandPictureViewer, kCommandPictureViewer},
+         QStringLiteral("图片查看器"),
+         QStringLiteral("WindowPlacement"),
+         QString()},
+    };
+
+    SetServerStopped(true);
+    testing::internal::CaptureStderr();
+    {
+        const ModalBoxWatcher boxes;
+        for (const Case& step : cases) {
+            SCOPED_TRACE(step.name);
+            const WindowThreadPulse pulse;
+            for (int command : step.commands)
+                m_window->OnCommand(command);
+            EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+            EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+            const std::optional<QString> read = m_profile->readString(step.section, step.value);
+            ASSERT_TRUE(read.has_value());
+            if (!step.expected.isEmpty()) {
+                EXPECT_EQ(*read, step.expected);
+            }
+        }
+        const QString profile = m_profile->filePath();
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(profile).isEmpty(); }, 20'000));
+        EXPECT_EQ(boxes.Texts().filter(profile),
+                  QStringList {QStringLiteral("File ") + profile + QStringLiteral(" could not be saved. (无响应)")});
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string silent = m_profile->filePath().toStdString() + " does not answer";
+    ASSERT_NE(told.find(silent), std::string::npos) << told;
+    EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+
+    SetServerStopped(false);
+    const ModalBoxWatcher boxes;
+    m_window->OnCommand(kCommandExit);
+    EXPECT_EQ(boxes.Texts(), QStringList());
+    const ProfileStore saved(m_profile->filePath());
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        const std::optional<QString> read = saved.readString(step.section, step.value);
+        ASSERT_TRUE(read.has_value());
+        if (!step.expected.isEmpty()) {
+            EXPECT_EQ(*read, step.expected);
+        }
+    }
 }
 
 }  // namespace
