@@ -65,6 +65,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
     setSizeGripEnabled(false);
     m_ini.SetPath(preferencesPath);
     ReadPreferencesFileAtStart(m_ini);
+    m_ini.SetOwnFile(true);
     BuildControls();
     m_listing = std::make_unique<CShellListing>(m_list->Model(), this, this);
     m_renameRun = std::make_unique<CRenameRun>(*this, m_list->Model());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/preference_set.h"
+#include "platform/own_file_steps.h"
 
 #include <QString>
 
@@ -14,9 +15,6 @@ class ProfileStore;
 // folder and the favourites file opened and the list's sort set.
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences);
-
-// Why a file on a disk or share that stopped answering was given up.
-inline const QString kUnansweredReason = QStringLiteral("(无响应)");
 
 // "File <path> could not be opened. <reason>"
 QString FileNotOpenedMessage(const QString& path, const QString& reason);

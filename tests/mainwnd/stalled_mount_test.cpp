@@ -1613,10 +1613,10 @@ protected:
     WritableMountTest() { m_writable = true; }
 };
 
-// Commands that read or write the profile while its share does not answer: the window's thread never waits a
-// second, the share is said once not to answer, reads give what was set, and every value set reaches the file
-// once the share answers again.
-TEST_F(WritableMountTest, ProfileOnAShareThatStoppedAfterTheStartHoldsNoCommandAndLosesNothingSet)
+// Commands that read or write the profile or the preferences file while their share does not answer: the
+// window's thread never waits a second, each file is said once not to answer, the profile's reads give what
+// was set, and every value set reaches its file once the share answers again.
+TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandAndLoseNothingSet)
 {
     SetServerStopped(false);
     const QString folder = m_mount + QStringLiteral("/inner");
@@ -1628,26 +1628,35 @@ TEST_F(WritableMountTest, ProfileOnAShareThatStoppedAfterTheStartHoldsNoCommandA
     struct Case {
         const char* name;
         std::vector<int> commands;
+        // Where the value lives: the profile, else the preferences file.
+        bool profile;
         QString section;
+        // None for a command that only reads.
         QString value;
-        // The value's text in the profile once the commands ran; empty for any value at all.
+        // The value's text once the commands ran; empty for any value at all.
         QString expected;
     };
     const std::vector<Case> cases {
-        {"stay on top", {kCommandAlwaysOnTop}, mainWindow, QStringLiteral("AlwaysOnTop"), QStringLiteral("1")},
-        {"list expanded", {kCommandExpandList}, mainWindow, QStringLiteral("展开列表顶部"), QStringLiteral("1")},
+        {"stay on top", {kCommandAlwaysOnTop}, true, mainWindow, QStringLiteral("AlwaysOnTop"), QStringLiteral("1")},
+        {"list expanded", {kCommandExpandList}, true, mainWindow, QStringLiteral("展开列表顶部"), QStringLiteral("1")},
         {"font larger",
          {kCommandFontLarger},
+         true,
          QStringLiteral("Settings"),
          QStringLiteral("font_z"),
          QStringLiteral("1")},
         // Shown, its placement read; hidden, its placement written.
         {"picture viewer",
          {kCommandPictureViewer, kCommandPictureViewer},
+         true,
          QStringLiteral("图片查看器"),
          QStringLiteral("WindowPlacement"),
          QString()},
+        // Its place in the tips read; without a tips file beside the tests nothing is written.
+        {"tip of the day", {kCommandTipOfTheDay}, false, QString(), QString(), QString()},
     };
+    const QStringList files {m_profile->filePath(), m_iniPath};
+    const auto fileOf = [&](const Case& step) { return files.at(step.profile ? 0 : 1); };
 
     SetServerStopped(true);
     testing::internal::CaptureStderr();
@@ -1660,33 +1669,43 @@ TEST_F(WritableMountTest, ProfileOnAShareThatStoppedAfterTheStartHoldsNoCommandA
                 m_window->OnCommand(command);
             EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
             EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+            if (!step.profile || step.value.isEmpty())
+                continue;
             const std::optional<QString> read = m_profile->readString(step.section, step.value);
             ASSERT_TRUE(read.has_value());
             if (!step.expected.isEmpty()) {
                 EXPECT_EQ(*read, step.expected);
             }
         }
-        const QString profile = m_profile->filePath();
-        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(profile).isEmpty(); }, 20'000));
-        EXPECT_EQ(boxes.Texts().filter(profile),
-                  QStringList {QStringLiteral("File ") + profile + QStringLiteral(" could not be saved. (无响应)")});
+        for (const QString& file : files) {
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(file).isEmpty(); }, 20'000)) << file.toStdString();
+            EXPECT_EQ(boxes.Texts().filter(file).size(), 1) << boxes.Texts().join(u' ').toStdString();
+            EXPECT_TRUE(boxes.Texts().filter(file).value(0).endsWith(QStringLiteral(" (无响应)")));
+        }
     }
     const std::string told = testing::internal::GetCapturedStderr();
-    const std::string silent = m_profile->filePath().toStdString() + " does not answer";
-    ASSERT_NE(told.find(silent), std::string::npos) << told;
-    EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+    for (const QString& file : files) {
+        const std::string silent = file.toStdString() + " does not answer";
+        ASSERT_NE(told.find(silent), std::string::npos) << told;
+        EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+    }
 
     SetServerStopped(false);
     const ModalBoxWatcher boxes;
     m_window->OnCommand(kCommandExit);
     EXPECT_EQ(boxes.Texts(), QStringList());
-    const ProfileStore saved(m_profile->filePath());
+    const ProfileStore profile(m_profile->filePath());
+    CINIFile preferences;
+    preferences.SetPath(m_iniPath);
     for (const Case& step : cases) {
         SCOPED_TRACE(step.name);
-        const std::optional<QString> read = saved.readString(step.section, step.value);
-        ASSERT_TRUE(read.has_value());
+        if (step.value.isEmpty())
+            continue;
+        const QString read = step.profile ? profile.string(step.section, step.value)
+                                          : preferences.GetString(step.section, step.value, QString());
+        EXPECT_FALSE(read.isEmpty()) << fileOf(step).toStdString();
         if (!step.expected.isEmpty()) {
-            EXPECT_EQ(*read, step.expected);
+            EXPECT_EQ(read, step.expected);
         }
     }
 }
