@@ -18,6 +18,9 @@
 
 namespace {
 
+// Often enough that a share answering again gets its changes soon, seldom enough to cost nothing.
+constexpr int kAnswerLookMs = 500;
+
 void TellUnanswered(const QByteArray& path, const char* consequence)
 {
     std::fprintf(stderr, "quillmark: %s does not answer (its disk or share stopped): %s\n", path.constData(),
@@ -80,8 +83,22 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         QSet<QString> told;
     };
     auto silences = std::make_shared<Silences>();
-    m_previous = SetOwnFileStepRunner([silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
-                                                                         OwnFileStep step) {
+    m_answerLook.setInterval(kAnswerLookMs);
+    QObject::connect(&m_answerLook, &QTimer::timeout, [this, silences] {
+        for (auto waiting = silences->waiting.begin(); waiting != silences->waiting.end();) {
+            if (!(*waiting)->load()) {
+                ++waiting;
+                continue;
+            }
+            const QString path = waiting.key();
+            waiting = silences->waiting.erase(waiting);
+            ProfileStore::saveKeptChanges(path);
+        }
+        if (silences->waiting.isEmpty())
+            m_answerLook.stop();
+    });
+    m_previous = SetOwnFileStepRunner([this, silences, tell = std::move(tell)](const QString& path,
+                                                                               OwnFileStepKind kind, OwnFileStep step) {
         if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
             step();
             return true;
@@ -98,6 +115,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
             return true;
         silences->waiting.insert(path, ended);
+        m_answerLook.start();
         if (!silences->told.contains(path)) {
             silences->told.insert(path);
             const bool read = kind == OwnFileStepKind::Read;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,4 +49,7 @@ public:
 
 private:
     OwnFileStepRunner m_previous;
+    // Looks, while a file's step still waits, for the share to answer again: the profile's kept changes are then
+    // saved without waiting for another change or the exit.
+    QTimer m_answerLook;
 };

@@ -79,6 +79,12 @@ public:
         file.kept.emplace_back(++file.lastSerial, std::move(edit));
         return file.lastSerial;
     }
+    static quint64 lastKept(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        const Memory& file = memory(path);
+        return file.kept.empty() ? 0 : file.kept.back().first;
+    }
     static Values withKept(const QString& path, Values values)
     {
         for (const Edit& edit : kept(path, std::numeric_limits<quint64>::max()))
@@ -229,6 +235,17 @@ std::unique_ptr<ProfileStore> ProfileStore::leftUnread(const QString& filePath, 
 {
     UnansweredFiles::remember(filePath, reason);
     return std::make_unique<ProfileStore>(filePath);
+}
+
+void ProfileStore::saveKeptChanges(const QString& filePath)
+{
+    const quint64 last = FileMemories::lastKept(filePath);
+    if (last == 0)
+        return;
+    auto saved = std::make_shared<Saved>();
+    if (RunOwnFileStep(filePath, OwnFileStepKind::Write, [saved, filePath, last] { *saved = saveKept(filePath, last); })
+        && !saved->problem.isEmpty())
+        tellWriteFailure(filePath, saved->problem);
 }
 
 ProfileStore::WriteFailureHandler ProfileStore::setWriteFailureHandler(WriteFailureHandler handler)

@@ -37,6 +37,8 @@ public:
     // on that file never ask the file again, hold nothing, and refuse every write with `reason`, so what could
     // not be read is never written over.
     static std::unique_ptr<ProfileStore> leftUnread(const QString& filePath, const QString& reason);
+    // Saves the changes kept for the file while its share did not answer, if any; the next chance once it answers.
+    static void saveKeptChanges(const QString& filePath);
 
     // Told of every write that did not reach the disk, with the file's path and the reason, by
     // every store of the process; none by default. Returns the one it replaces.

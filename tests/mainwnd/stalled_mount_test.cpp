@@ -1690,7 +1690,16 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
         EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
     }
 
+    // Once the share answers, the profile's changes reach it without another change or the exit.
     SetServerStopped(false);
+    const auto onDisk = [&](const Case& step) {
+        return QSettings(m_profile->filePath(), QSettings::IniFormat).contains(step.section + u'/' + step.value);
+    };
+    for (const Case& step : cases) {
+        if (step.profile && !step.value.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return onDisk(step); }, 20'000)) << step.name;
+        }
+    }
     const ModalBoxWatcher boxes;
     m_window->OnCommand(kCommandExit);
     EXPECT_EQ(boxes.Texts(), QStringList());
