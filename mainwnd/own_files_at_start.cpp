@@ -6,7 +6,6 @@
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -97,9 +96,11 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (silences->waiting.isEmpty())
             m_answerLook.stop();
     });
-    m_previous = SetOwnFileStepRunner([this, silences, tell = std::move(tell)](const QString& path,
-                                                                               OwnFileStepKind kind, OwnFileStep step) {
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+    // Compared, never used: a closing helper may still ask after the application has gone.
+    const QThread* const windowThread = QThread::currentThread();
+    m_previous = SetOwnFileStepRunner([this, silences, windowThread, tell = std::move(tell)](
+                                          const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+        if (QThread::currentThread() != windowThread) {
             step();
             return true;
         }

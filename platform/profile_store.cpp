@@ -443,7 +443,7 @@ bool ProfileStore::removeSection(const QString& section)
     });
 }
 
-bool ProfileStore::change(std::function<void(Values&)> edit)
+bool ProfileStore::change(const std::function<void(Values&)>& edit)
 {
     if (!m_readProblem.isEmpty())
         return refuse(m_readProblem);

@@ -104,7 +104,7 @@ private:
     // Saves the changes kept for the file, up to the one numbered `upTo`; runs wherever the disk may be waited on.
     static Saved saveKept(const QString& filePath, quint64 upTo);
     const Values& values() const;
-    bool change(std::function<void(Values&)> edit);
+    bool change(const std::function<void(Values&)>& edit);
     bool refuse(const QString& reason);
 
     QString m_filePath;
