@@ -6,9 +6,21 @@
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 
+#include <QHash>
+#include <QSet>
+#include <QThread>
+
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <utility>
+
+namespace {
+
+// Often enough that a share answering again gets its changes soon, seldom enough to cost nothing.
+constexpr int kAnswerLookMs = 500;
+
+}  // namespace
 
 void TellUnanswered(const QByteArray& path, const char* consequence)
 {
@@ -59,4 +71,64 @@ bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int li
         return true;
     TellUnanswered(folder, "temporaries that a killed run may have left are not looked for.");
     return false;
+}
+
+COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& message)> tell)
+{
+    // Used on the window's thread only: a helper of the closing saves runs its steps in place.
+    struct Silences {
+        // A file's step that did not answer in time, and whether it has ended since.
+        QHash<QString, std::shared_ptr<std::atomic<bool>>> waiting;
+        QSet<QString> told;
+    };
+    auto silences = std::make_shared<Silences>();
+    m_answerLook.setInterval(kAnswerLookMs);
+    QObject::connect(&m_answerLook, &QTimer::timeout, [this, silences] {
+        for (auto waiting = silences->waiting.begin(); waiting != silences->waiting.end();) {
+            if (!(*waiting)->load()) {
+                ++waiting;
+                continue;
+            }
+            const QString path = waiting.key();
+            waiting = silences->waiting.erase(waiting);
+            ProfileStore::saveKeptChanges(path);
+        }
+        if (silences->waiting.isEmpty())
+            m_answerLook.stop();
+    });
+    // Compared, never used: a closing helper may still ask after the application has gone.
+    const QThread* const windowThread = QThread::currentThread();
+    m_previous = SetOwnFileStepRunner([this, silences, windowThread, tell = std::move(tell)](
+                                          const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+        if (QThread::currentThread() != windowThread) {
+            step();
+            return true;
+        }
+        if (const auto waiting = silences->waiting.constFind(path);
+            waiting != silences->waiting.cend() && !(*waiting)->load())
+            return false;
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        std::function<bool()> work = [step = std::move(step), ended] {
+            step();
+            ended->store(true);
+            return true;
+        };
+        if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
+            return true;
+        silences->waiting.insert(path, ended);
+        m_answerLook.start();
+        if (!silences->told.contains(path)) {
+            silences->told.insert(path);
+            const bool read = kind == OwnFileStepKind::Read;
+            TellUnanswered(NameBytes(path), read ? "what was read of it before is used."
+                                                 : "the change is kept and saved once it answers, or at exit.");
+            tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
+        }
+        return false;
+    });
+}
+
+COwnFilesOffTheWindow::~COwnFilesOffTheWindow()
+{
+    SetOwnFileStepRunner(std::move(m_previous));
 }

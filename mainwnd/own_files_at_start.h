@@ -1,10 +1,13 @@
 #pragma once
 
 #include "filelist/cancellable_wait.h"
+#include "platform/own_file_steps.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CINIFile;
@@ -35,3 +38,21 @@ JournalStart StartJournalAtStart(const QByteArray& folder);
 // Whether the journal's folder answered within `limitMs` more; one that did not is not asked again (the last
 // crash's notice and the temporaries an ended process left there are not looked for).
 bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
+
+// While it lives, the steps the window's thread takes on the program's own files after the start (a profile read
+// again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, so a
+// share that stopped answering since the start never holds the window. A file that does not answer is told once
+// on stderr and through `tell` (a message for the window), and not asked again until its step still waiting ends.
+class COwnFilesOffTheWindow {
+public:
+    explicit COwnFilesOffTheWindow(std::function<void(const QString& message)> tell);
+    ~COwnFilesOffTheWindow();
+    COwnFilesOffTheWindow(const COwnFilesOffTheWindow&) = delete;
+    COwnFilesOffTheWindow& operator=(const COwnFilesOffTheWindow&) = delete;
+
+private:
+    OwnFileStepRunner m_previous;
+    // Looks, while a file's step still waits, for the share to answer again: the profile's kept changes are then
+    // saved without waiting for another change or the exit.
+    QTimer m_answerLook;
+};

@@ -58,8 +58,12 @@ std::optional<QString> StartFolder(const ProfileStore& profile)
 
 CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
                              int fontStep, QWidget* parent)
-    : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_commandLine(commandLine),
-      m_fontStep(fontStep)
+    : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_ownFiles([this](const QString& message) {
+          // Told once the step that asked has returned: a box must not open in the middle of a dialog's close.
+          QMetaObject::invokeMethod(
+              this, [this, message] { ShowError(message); }, Qt::QueuedConnection);
+      }),
+      m_commandLine(commandLine), m_fontStep(fontStep)
 {
     setObjectName(QStringLiteral("102"));
     setWindowTitle(QStringLiteral("Quillmark"));
@@ -67,6 +71,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
     setSizeGripEnabled(false);
     m_ini.SetPath(preferencesPath);
     ReadPreferencesFileAtStart(m_ini);
+    m_ini.SetOwnFile(true);
     BuildControls();
     m_listing = std::make_unique<CShellListing>(m_list->Model(), this, this);
     m_renameRun = std::make_unique<CRenameRun>(*this, m_list->Model());

@@ -16,6 +16,7 @@
 #include "filelist/model/listing/listing_owner.h"
 #include "filelist/model/listing/shell_listing.h"
 #include "mainwnd/closing_saves.h"
+#include "mainwnd/own_files_at_start.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -388,6 +389,7 @@ private:
 
     ProfileStore& m_profile;
     ProfileWriteReport m_profileReport;
+    COwnFilesOffTheWindow m_ownFiles;
     CINIFile m_ini;
     QString m_commandLine;
     int m_fontStep;

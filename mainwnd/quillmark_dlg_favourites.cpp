@@ -8,6 +8,7 @@
 #include "app/pairs/rename_pairs_import.h"
 #include "app/pairs/rename_pairs_window.h"
 #include "engine/text/path_parts.h"
+#include "filelist/cancellable_wait.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
@@ -50,6 +51,14 @@ public:
     void ShowError(const QString& message) override { m_window.ShowError(message); }
     void UpdatePairsImportedLabel() override { m_window.UpdatePairsImportedLabel(); }
     void RefreshPreview() override { m_window.RefreshPreview(); }
+    bool WaitForPairsFile(const std::function<void()>& step) override
+    {
+        std::function<bool()> work = [step] {
+            step();
+            return true;
+        };
+        return WaitCancellable(std::move(work)).has_value();
+    }
 
 private:
     CQuillmarkDlg& m_window;

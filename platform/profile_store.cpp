@@ -5,15 +5,19 @@
 #include "platform/file_write.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
+#include "platform/own_file_steps.h"
 #include "platform/profile_ini_text.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <cerrno>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +51,83 @@ private:
     {
         static QHash<QString, QString> instance;
         return instance;
+    }
+};
+
+using Values = QMap<QString, QByteArray>;
+using Edit = std::function<void(Values&)>;
+
+// What the process holds of each profile file beyond any one store: the values last read or written, and the
+// changes not yet saved, in the order they were made. A change stays here until a save of it has ended, so a
+// share that stopped answering loses none: the next save of any store, the closing one included, writes it.
+class FileMemories {
+public:
+    static std::optional<Values> known(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        return memory(path).known;
+    }
+    static void remember(const QString& path, const Values& values)
+    {
+        const std::lock_guard lock(mutex());
+        memory(path).known = values;
+    }
+    static quint64 keep(const QString& path, Edit edit)
+    {
+        const std::lock_guard lock(mutex());
+        Memory& file = memory(path);
+        file.kept.emplace_back(++file.lastSerial, std::move(edit));
+        return file.lastSerial;
+    }
+    static quint64 lastKept(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        const Memory& file = memory(path);
+        return file.kept.empty() ? 0 : file.kept.back().first;
+    }
+    static Values withKept(const QString& path, Values values)
+    {
+        for (const Edit& edit : kept(path, std::numeric_limits<quint64>::max()))
+            edit(values);
+        return values;
+    }
+    static std::vector<Edit> kept(const QString& path, quint64 upTo)
+    {
+        const std::lock_guard lock(mutex());
+        std::vector<Edit> edits;
+        for (const auto& [serial, edit] : memory(path).kept)
+            if (serial <= upTo)
+                edits.push_back(edit);
+        return edits;
+    }
+    static void drop(const QString& path, quint64 upTo)
+    {
+        const std::lock_guard lock(mutex());
+        std::erase_if(memory(path).kept, [upTo](const auto& kept) { return kept.first <= upTo; });
+    }
+    // Held through a save's read, change and write: two saves of one file never interleave.
+    static std::shared_ptr<std::mutex> saving(const QString& path)
+    {
+        const std::lock_guard lock(mutex());
+        return memory(path).saving;
+    }
+
+private:
+    struct Memory {
+        std::optional<Values> known;
+        std::vector<std::pair<quint64, Edit>> kept;
+        quint64 lastSerial = 0;
+        std::shared_ptr<std::mutex> saving = std::make_shared<std::mutex>();
+    };
+    static std::mutex& mutex()
+    {
+        static std::mutex instance;
+        return instance;
+    }
+    static Memory& memory(const QString& path)
+    {
+        static QHash<QString, Memory> instance;
+        return instance[path];
     }
 };
 
@@ -117,13 +198,30 @@ ProfileStore::ProfileStore(const QString& filePath) : m_filePath(filePath)
         m_readProblem = std::move(*unanswered);
         return;
     }
-    // Taken before the read: a save in between is read again at the next look.
-    m_stamp = stampOfFile();
-    const FileReadResult read = ReadRegularFile(filePath, kMaxProfileSize);
-    if (read.ok())
-        m_values = ParseProfileIni(read.bytes);
-    else if (read.status != FileReadResult::Status::Missing)
-        m_readProblem = read.error;
+    struct Look {
+        FileStamp stamp;
+        FileReadResult read;
+    };
+    auto look = std::make_shared<Look>();
+    const bool answered = RunOwnFileStep(filePath, OwnFileStepKind::Read, [look, filePath] {
+        // Taken before the read: a save in between is read again at the next look.
+        look->stamp = stampOfFile(filePath);
+        look->read = ReadRegularFile(filePath, kMaxProfileSize);
+    });
+    if (!answered) {
+        // What this process read of the file before its share stopped; the next look reads it again.
+        m_values = FileMemories::withKept(filePath, FileMemories::known(filePath).value_or(Values()));
+        return;
+    }
+    m_stamp = look->stamp;
+    if (look->read.ok())
+        m_values = ParseProfileIni(look->read.bytes);
+    else if (look->read.status != FileReadResult::Status::Missing)
+        m_readProblem = look->read.error;
+    if (m_readProblem.isEmpty()) {
+        FileMemories::remember(filePath, m_values);
+        m_values = FileMemories::withKept(filePath, std::move(m_values));
+    }
 }
 
 ProfileStore::~ProfileStore() = default;
@@ -137,6 +235,17 @@ std::unique_ptr<ProfileStore> ProfileStore::leftUnread(const QString& filePath, 
 {
     UnansweredFiles::remember(filePath, reason);
     return std::make_unique<ProfileStore>(filePath);
+}
+
+void ProfileStore::saveKeptChanges(const QString& filePath)
+{
+    const quint64 last = FileMemories::lastKept(filePath);
+    if (last == 0)
+        return;
+    auto saved = std::make_shared<Saved>();
+    if (RunOwnFileStep(filePath, OwnFileStepKind::Write, [saved, filePath, last] { *saved = saveKept(filePath, last); })
+        && !saved->problem.isEmpty())
+        tellWriteFailure(filePath, saved->problem);
 }
 
 ProfileStore::WriteFailureHandler ProfileStore::setWriteFailureHandler(WriteFailureHandler handler)
@@ -155,10 +264,10 @@ QString ProfileStore::filePath() const
     return m_filePath;
 }
 
-ProfileStore::FileStamp ProfileStore::stampOfFile() const
+ProfileStore::FileStamp ProfileStore::stampOfFile(const QString& filePath)
 {
     struct stat info { };
-    if (::stat(NameBytes(m_filePath).constData(), &info) != 0)
+    if (::stat(NameBytes(filePath).constData(), &info) != 0)
         return {};
     constexpr qint64 kNano = 1'000'000'000;
     return {true,
@@ -173,15 +282,27 @@ const ProfileStore::Values& ProfileStore::values() const
 {
     if (!m_readProblem.isEmpty())
         return m_values;
-    const FileStamp stamp = stampOfFile();
-    if (stamp == m_stamp)
+    struct Look {
+        FileStamp stamp;
+        std::optional<FileReadResult> read;
+    };
+    auto look = std::make_shared<Look>();
+    const bool answered =
+        RunOwnFileStep(m_filePath, OwnFileStepKind::Read, [look, path = m_filePath, before = m_stamp] {
+            look->stamp = stampOfFile(path);
+            if (look->stamp != before)
+                look->read = ReadRegularFile(path, kMaxProfileSize);
+        });
+    // A file that does not answer is served from what was read of it and changed since.
+    if (!answered || !look->read)
         return m_values;
-    m_stamp = stamp;
-    const FileReadResult read = ReadRegularFile(m_filePath, kMaxProfileSize);
-    if (read.ok())
-        m_values = ParseProfileIni(read.bytes);
-    else if (read.status == FileReadResult::Status::Missing)
+    m_stamp = look->stamp;
+    if (look->read->ok())
+        m_values = ParseProfileIni(look->read->bytes);
+    else if (look->read->status == FileReadResult::Status::Missing)
         m_values.clear();
+    FileMemories::remember(m_filePath, m_values);
+    m_values = FileMemories::withKept(m_filePath, std::move(m_values));
     return m_values;
 }
 
@@ -284,19 +405,20 @@ qint64 ProfileStore::integer(const QString& section, const QString& name, qint64
 
 bool ProfileStore::writeString(const QString& section, const QString& name, const QString& value)
 {
-    const QString key = keyOf(section, name);
-    return change([&](Values& values) { values.insert(key, EncodeProfileIniString(value)); });
+    return change([key = keyOf(section, name), text = EncodeProfileIniString(value)](Values& values) {
+        values.insert(key, text);
+    });
 }
 
 bool ProfileStore::writeInteger(const QString& section, const QString& name, qint64 value)
 {
-    const QString key = keyOf(section, name);
-    return change([&](Values& values) { values.insert(key, QByteArray::number(value)); });
+    return change(
+        [key = keyOf(section, name), value](Values& values) { values.insert(key, QByteArray::number(value)); });
 }
 
 bool ProfileStore::writeIntegers(const QString& section, const std::vector<std::pair<QString, qint64>>& values)
 {
-    return change([&](Values& stored) {
+    return change([section, values](Values& stored) {
         for (const auto& [name, value] : values)
             stored.insert(keyOf(section, name), QByteArray::number(value));
     });
@@ -304,47 +426,81 @@ bool ProfileStore::writeIntegers(const QString& section, const std::vector<std::
 
 bool ProfileStore::writeBinary(const QString& section, const QString& name, const QByteArray& value)
 {
-    const QString key = keyOf(section, name);
-    return change([&](Values& values) { values.insert(key, EncodeProfileIniBytes(value)); });
+    return change([key = keyOf(section, name), bytes = EncodeProfileIniBytes(value)](Values& values) {
+        values.insert(key, bytes);
+    });
 }
 
 bool ProfileStore::removeValue(const QString& section, const QString& name)
 {
-    const QString key = keyOf(section, name);
-    return change([&](Values& values) { values.remove(key); });
+    return change([key = keyOf(section, name)](Values& values) { values.remove(key); });
 }
 
 bool ProfileStore::removeSection(const QString& section)
 {
-    const QString group = groupOf(section);
-    return change([&](Values& values) { values.removeIf([&](auto it) { return !below(it.key(), group).isNull(); }); });
+    return change([group = groupOf(section)](Values& values) {
+        values.removeIf([&group](auto it) { return !below(it.key(), group).isNull(); });
+    });
 }
 
 bool ProfileStore::change(const std::function<void(Values&)>& edit)
 {
     if (!m_readProblem.isEmpty())
         return refuse(m_readProblem);
-    // What other stores wrote since this one read the file stays.
-    const FileReadResult read = ReadRegularFile(m_filePath, kMaxProfileSize);
-    if (!read.ok() && read.status != FileReadResult::Status::Missing)
-        return refuse(read.error);
-    Values values = read.ok() ? ParseProfileIni(read.bytes) : Values();
-    const Values before = values;
-    edit(values);
-    // Removing what is not there leaves the disk alone.
-    if (values == before) {
-        m_values = std::move(values);
+    const quint64 serial = FileMemories::keep(m_filePath, edit);
+    auto saved = std::make_shared<Saved>();
+    const bool answered = RunOwnFileStep(m_filePath, OwnFileStepKind::Write,
+                                         [saved, path = m_filePath, serial] { *saved = saveKept(path, serial); });
+    if (!answered) {
+        // Kept for the next save that reaches the file: reads see it meanwhile.
+        edit(m_values);
         m_writeProblem.clear();
         return true;
     }
-    if (!CreatePrivateFolders(QFileInfo(m_filePath).absolutePath()))
-        return refuse(systemErrorText(errno));
-    if (const PlatformStatus saved = SaveFileWhole(m_filePath, ProfileIniBytes(values), kProfileMode); !saved.ok())
-        return refuse(saved.text);
-    m_values = std::move(values);
-    m_stamp = stampOfFile();
+    if (!saved->problem.isEmpty())
+        return refuse(saved->problem);
+    m_values = std::move(saved->values);
+    if (saved->stamp)
+        m_stamp = *saved->stamp;
     m_writeProblem.clear();
     return true;
+}
+
+ProfileStore::Saved ProfileStore::saveKept(const QString& filePath, quint64 upTo)
+{
+    const std::shared_ptr<std::mutex> saving = FileMemories::saving(filePath);
+    const std::lock_guard lock(*saving);
+    Saved saved;
+    // A change that failed is told and dropped, as it always was; only a share that does not answer keeps one.
+    const auto dropped = qScopeGuard([&] { FileMemories::drop(filePath, upTo); });
+    // What other stores wrote since this one read the file stays.
+    const FileReadResult read = ReadRegularFile(filePath, kMaxProfileSize);
+    if (!read.ok() && read.status != FileReadResult::Status::Missing) {
+        saved.problem = read.error;
+        return saved;
+    }
+    Values values = read.ok() ? ParseProfileIni(read.bytes) : Values();
+    const Values before = values;
+    for (const Edit& edit : FileMemories::kept(filePath, upTo))
+        edit(values);
+    // Removing what is not there leaves the disk alone.
+    if (values == before) {
+        FileMemories::remember(filePath, values);
+        saved.values = std::move(values);
+        return saved;
+    }
+    if (!CreatePrivateFolders(QFileInfo(filePath).absolutePath())) {
+        saved.problem = systemErrorText(errno);
+        return saved;
+    }
+    if (const PlatformStatus written = SaveFileWhole(filePath, ProfileIniBytes(values), kProfileMode); !written.ok()) {
+        saved.problem = written.text;
+        return saved;
+    }
+    FileMemories::remember(filePath, values);
+    saved.values = std::move(values);
+    saved.stamp = stampOfFile(filePath);
+    return saved;
 }
 
 bool ProfileStore::refuse(const QString& reason)

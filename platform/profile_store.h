@@ -21,7 +21,9 @@ inline const QString kWindowPlacementValue = QStringLiteral("WindowPlacement");
 // writes, so files of earlier versions keep their values. Every write reaches the disk at once
 // through the safe whole-file save: the file is read again first, so that stores open on the same
 // file in this or another process keep each other's values, and only this write's change is made.
-// A read sees what the file holds: the file is read again when it was replaced since.
+// A read sees what the file holds: the file is read again when it was replaced since. Where the program lets
+// its own files' steps run off the window's thread (own_file_steps.h), a file whose share does not answer is
+// served from what the process read of it, and a change to it is kept until a later save reaches the disk.
 class ProfileStore {
 public:
     explicit ProfileStore(const QString& filePath);
@@ -35,6 +37,8 @@ public:
     // on that file never ask the file again, hold nothing, and refuse every write with `reason`, so what could
     // not be read is never written over.
     static std::unique_ptr<ProfileStore> leftUnread(const QString& filePath, const QString& reason);
+    // Saves the changes kept for the file while its share did not answer, if any; the next chance once it answers.
+    static void saveKeptChanges(const QString& filePath);
 
     // Told of every write that did not reach the disk, with the file's path and the reason, by
     // every store of the process; none by default. Returns the one it replaces.
@@ -90,7 +94,15 @@ private:
         qint64 changed = 0;
         bool operator==(const FileStamp&) const = default;
     };
-    FileStamp stampOfFile() const;
+    // What a save of the changes kept for a file left: the file's values, or why it failed.
+    struct Saved {
+        QString problem;
+        Values values;
+        std::optional<FileStamp> stamp;
+    };
+    static FileStamp stampOfFile(const QString& filePath);
+    // Saves the changes kept for the file, up to the one numbered `upTo`; runs wherever the disk may be waited on.
+    static Saved saveKept(const QString& filePath, quint64 upTo);
     const Values& values() const;
     bool change(const std::function<void(Values&)>& edit);
     bool refuse(const QString& reason);

@@ -4,6 +4,7 @@
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/fileops/system_error_text.h"
+#include "platform/own_file_steps.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -223,13 +225,22 @@ bool CINIFile::WriteValue(const QString& section, const QString& key, const std:
     return Save();
 }
 
-std::optional<CINIFile::FileStamp> CINIFile::StampOfFile() const
+std::optional<CINIFile::FileStamp> CINIFile::StampOf(const QString& path)
 {
     struct stat info { };
-    if (::stat(NameBytes(m_path).constData(), &info) != 0)
+    if (::stat(NameBytes(path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp {info.st_dev, info.st_ino, info.st_size,
                       qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+// Runs a step on the file in place, or, for the program's own file, where its share cannot hold the window.
+bool CINIFile::RunStep(OwnFileStepKind kind, std::function<void()> step) const
+{
+    if (m_ownFile)
+        return RunOwnFileStep(m_path, kind, std::move(step));
+    step();
+    return true;
 }
 
 bool CINIFile::Load()
@@ -238,11 +249,28 @@ bool CINIFile::Load()
         return false;
     if (m_updateDepth > 0 && m_loaded && m_readInUpdate)
         return true;
+    struct Look {
+        std::optional<FileStamp> stamp;
+        std::optional<FileReadResult> read;
+    };
+    auto look = std::make_shared<Look>();
+    const bool answered =
+        RunStep(OwnFileStepKind::Read, [look, path = m_path, before = m_stamp, kept = m_loaded || m_refused] {
+            look->stamp = StampOf(path);
+            // A file refused once is not read again until it changes.
+            if (look->stamp && !(kept && look->stamp == before))
+                look->read = ReadRegularFile(path, kMaxFileSize);
+        });
+    if (!answered) {
+        // What was read of it, and set since, stands in for a file whose share stopped.
+        if (!m_loaded)
+            m_error = kUnansweredReason;
+        return m_loaded;
+    }
     m_readInUpdate = m_updateDepth > 0;
-    const std::optional<FileStamp> stamp = StampOfFile();
+    const std::optional<FileStamp> stamp = look->stamp;
     if (m_loaded && stamp == m_stamp)
         return true;
-    // A file refused once is not read again until it changes.
     if (!m_loaded && stamp && stamp == m_stamp && m_refused)
         return false;
     m_loaded = false;
@@ -252,7 +280,7 @@ bool CINIFile::Load()
     m_document = IniDocument();
     m_stamp = stamp;
     if (stamp) {
-        const FileReadResult read = ReadRegularFile(m_path, kMaxFileSize);
+        const FileReadResult& read = *look->read;
         // Unreadable is not empty: a write must not replace what could not be read.
         if (!read.ok() && read.status != FileReadResult::Status::Missing) {
             m_error = read.error;
@@ -273,20 +301,36 @@ bool CINIFile::Load()
 
 bool CINIFile::Save()
 {
-    // Root may write anywhere: a file without write permission bits is refused for every user.
-    struct stat info { };
-    if (::stat(NameBytes(m_path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
+    struct Outcome {
+        bool readOnly = false;
+        PlatformStatus saved;
+        std::optional<FileStamp> stamp;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const bool answered = RunStep(OwnFileStepKind::Write, [outcome, path = m_path, bytes = m_document.toBytes()] {
+        // Root may write anywhere: a file without write permission bits is refused for every user.
+        struct stat info { };
+        if (::stat(NameBytes(path).constData(), &info) == 0 && (info.st_mode & 0222) == 0) {
+            outcome->readOnly = true;
+            return;
+        }
+        outcome->saved = SaveFileWhole(path, bytes);
+        outcome->stamp = StampOf(path);
+    });
+    // Memory keeps what the file should hold; the next save that reaches it writes it whole.
+    if (!answered)
+        return true;
+    if (outcome->readOnly) {
         m_error = QStringLiteral("It is read-only.");
         m_loaded = false;
         return false;
     }
-    const PlatformStatus saved = SaveFileWhole(m_path, m_document.toBytes());
-    m_stamp = StampOfFile();
-    if (!saved.ok()) {
-        m_error = saved.text;
+    m_stamp = outcome->stamp;
+    if (!outcome->saved.ok()) {
+        m_error = outcome->saved.text;
         m_loaded = false;  // memory holds what the disk does not; read the disk again
     } else {
         DecidedEncodings::remember(m_path, m_document.textEncoding());
     }
-    return saved.ok();
+    return outcome->saved.ok();
 }

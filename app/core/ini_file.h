@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/core/ini_document.h"
+#include "platform/own_file_steps.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -18,6 +20,10 @@ public:
 
     void SetPath(const QString& path);
     QString GetPath() const { return m_path; }
+    // Marks the program's own preferences file: its disk steps go where a share that stopped answering cannot
+    // hold the window (own_file_steps.h). While its file does not answer, reads give what was read of it, and
+    // writes are kept in memory and saved whole with the next save that reaches it.
+    void SetOwnFile(bool own) { m_ownFile = own; }
 
     // Leading blanks, an optional sign and digits up to the first other character; 0 when the
     // value starts with no digit.
@@ -66,7 +72,8 @@ private:
     // The parsed file, read again only when it changed on disk; false when it is too large to load.
     bool Load();
     bool Save();
-    std::optional<FileStamp> StampOfFile() const;
+    static std::optional<FileStamp> StampOf(const QString& path);
+    bool RunStep(OwnFileStepKind kind, std::function<void()> step) const;
 
     QString m_path;
     QString m_error;
@@ -81,4 +88,5 @@ private:
     bool m_readInUpdate = false;
     bool m_pendingSave = false;
     bool m_pendingFailed = false;
+    bool m_ownFile = false;
 };

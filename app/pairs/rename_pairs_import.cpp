@@ -3,20 +3,32 @@
 #include "app/pairs/rename_pairs_file.h"
 #include "app/pairs/rename_pairs_window.h"
 #include "app/settings/preference_set.h"
+#include "app/settings/preferences_startup.h"
 #include "engine/text/path_parts.h"
+
+#include <memory>
 
 bool ReadRenamePairsFile(RenamePairsWindow& window, ImportedRenamePairs& pairs, const QString& path)
 {
     pairs = ImportedRenamePairs();
     window.UpdatePairsImportedLabel();
-    QString error;
-    if (!ReadRenamePairsFile(path, pairs, error)) {
+    struct Read {
+        bool ok = false;
+        ImportedRenamePairs pairs;
+        QString error;
+    };
+    // The helper may end after a wait given up: it fills only what it owns.
+    auto read = std::make_shared<Read>();
+    if (!window.WaitForPairsFile([read, path] { read->ok = ReadRenamePairsFile(path, read->pairs, read->error); }))
+        read->error = FileNotOpenedMessage(path, kUnansweredReason);
+    if (!read->ok) {
         // The new names the old pairs gave must go with them, or they would stay on screen with
         // nothing left to clear or view.
         window.RefreshPreview();
-        window.ShowError(error);
+        window.ShowError(read->error);
         return false;
     }
+    pairs = std::move(read->pairs);
     window.UpdatePairsImportedLabel();
     return true;
 }

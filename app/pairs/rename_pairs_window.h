@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // What the rename-pairs import asks of the main window.
@@ -16,4 +17,7 @@ public:
     // Shows the label of imported pairs while there are any, hides it otherwise.
     virtual void UpdatePairsImportedLabel() = 0;
     virtual void RefreshPreview() = 0;
+    // Runs the read of the chosen file where a share that stopped answering cannot hold the window, as the folder
+    // the person opened is read; false when the person gave the wait up.
+    virtual bool WaitForPairsFile(const std::function<void()>& step) = 0;
 };

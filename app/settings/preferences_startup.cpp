@@ -15,11 +15,6 @@ namespace {
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kLastPathSelected = QStringLiteral("last_path_selected");
 
-QString NotReadMessage(const QString& path, const QString& reason)
-{
-    return QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason;
-}
-
 bool IsFavouritesFileName(const QString& path)
 {
     return path.right(3).compare(QStringLiteral("qmk"), Qt::CaseInsensitive) == 0;
@@ -67,6 +62,11 @@ void RestoreLastFileSystemFolder(PreferencesWindow& window, ProfileStore& profil
 
 }  // namespace
 
+QString FileNotOpenedMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("File ") + path + QStringLiteral(" could not be opened. ") + reason;
+}
+
 QString FileNotSavedMessage(const QString& path, const QString& reason)
 {
     return QStringLiteral("File ") + path + QStringLiteral(" could not be saved. ") + reason;
@@ -82,9 +82,9 @@ void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& pro
     }
 
     if (!ini.IsReadable())
-        window.ShowError(NotReadMessage(ini.GetPath(), ini.ErrorText()));
+        window.ShowError(FileNotOpenedMessage(ini.GetPath(), ini.ErrorText()));
     if (!profile.readProblem().isEmpty())
-        window.ShowError(NotReadMessage(profile.filePath(), profile.readProblem()));
+        window.ShowError(FileNotOpenedMessage(profile.filePath(), profile.readProblem()));
     preferences = ReadPreferences(ini);
     window.ApplyPreferences(preferences);
 

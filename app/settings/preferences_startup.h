@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/preference_set.h"
+#include "platform/own_file_steps.h"
 
 #include <QString>
 
@@ -15,9 +16,8 @@ class ProfileStore;
 void LoadPreferences(PreferencesWindow& window, CINIFile& ini, ProfileStore& profile, const QString& commandLine,
                      PreferenceSet& preferences);
 
-// Why a file on a disk or share that stopped answering was given up.
-inline const QString kUnansweredReason = QStringLiteral("(无响应)");
-
+// "File <path> could not be opened. <reason>"
+QString FileNotOpenedMessage(const QString& path, const QString& reason);
 // "File <path> could not be saved. <reason>"
 QString FileNotSavedMessage(const QString& path, const QString& reason);
 

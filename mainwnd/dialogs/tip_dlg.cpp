@@ -35,6 +35,7 @@ bool IsTipLine(const QString& line)
 CTipDlg::CTipDlg(QWidget* parent, const QString& tipsPath, const QString& iniPath) : QDialog(parent), m_ini(m_ownIni)
 {
     m_ini.SetPath(iniPath.isEmpty() ? AppPaths::preferencesIniPath() : iniPath);
+    m_ini.SetOwnFile(true);
     Build(tipsPath);
 }
 

@@ -2,6 +2,7 @@
 #include "app/core/ini_file.h"
 #include "app/core/text_encoding_guess.h"
 #include "file_contents.h"
+#include "held_own_file_steps.h"
 #include "hostile_files.h"
 
 #include <QFile>
@@ -514,4 +515,30 @@ TEST_F(IniFileTest, OversizedFileIsRefusedWithItsReason)
     EXPECT_FALSE(ini.WriteInt("S", "k", 2));
     EXPECT_EQ(ini.ErrorText(), QStringLiteral("It is larger than 64 MB."));
     EXPECT_EQ(QFileInfo(path).size(), qint64(65) << 20);
+}
+
+// The program's own file while its share does not answer: reads give what was read and written, and the next
+// save that reaches the file writes it whole. One never read gives the defaults and says why.
+TEST_F(IniFileTest, OwnFileThatDoesNotAnswerKeepsItsWritesForTheNextSave)
+{
+    const QString section = QStringLiteral("Tip");
+    ASSERT_TRUE(ini.WriteInt(section, QStringLiteral("a"), 1));
+    ini.SetOwnFile(true);
+    CINIFile unread;
+    unread.SetPath(path);
+    unread.SetOwnFile(true);
+    {
+        HeldOwnFileSteps share;
+        EXPECT_EQ(ini.GetInt(section, QStringLiteral("a"), 0), 1);
+        EXPECT_TRUE(ini.WriteInt(section, QStringLiteral("b"), 2));
+        EXPECT_EQ(ini.GetInt(section, QStringLiteral("b"), 0), 2);
+        EXPECT_EQ(unread.GetInt(section, QStringLiteral("a"), 7), 7);
+        EXPECT_EQ(unread.ErrorText(), QStringLiteral("(无响应)"));
+        share.Answer();
+    }
+    EXPECT_TRUE(ini.WriteInt(section, QStringLiteral("c"), 3));
+    CINIFile disk;
+    disk.SetPath(path);
+    for (const auto& [key, value] : {std::pair {"a", 1}, std::pair {"b", 2}, std::pair {"c", 3}})
+        EXPECT_EQ(disk.GetInt(section, QString::fromLatin1(key), 0), value) << key;
 }

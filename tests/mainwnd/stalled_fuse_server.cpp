@@ -1,14 +1,17 @@
 // A file system with one folder, "inner", holding one file, "slow.txt", that tests mount and then stop
 // with SIGSTOP, so that every request to it waits as it would on a share whose server stopped
 // answering. Given a delay, it answers each request to open or read a folder only after it, as a share
-// over a slow link does, and answers other requests meanwhile.
+// over a slow link does, and answers other requests meanwhile. Made writable, "inner" takes files of its
+// own, held in memory, as a share that answers again keeps what was written to it.
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,19 @@
 namespace {
 
 std::chrono::milliseconds g_folderDelay {0};
+// The files written into "inner", by name.
+std::map<std::string, std::string> g_files;
+
+constexpr const char* kInner = "/inner/";
+
+// The name of a file written into "inner", or empty for any other path.
+std::string WrittenName(const char* path)
+{
+    if (std::strncmp(path, kInner, std::strlen(kInner)) != 0)
+        return {};
+    std::string name = path + std::strlen(kInner);
+    return name.empty() || name.find('/') != std::string::npos || name == "slow.txt" ? std::string() : name;
+}
 
 bool IsFolder(const char* path)
 {
@@ -30,6 +46,12 @@ int GetAttributes(const char* path, struct stat* status, fuse_file_info* /*file*
     if (std::strcmp(path, "/inner/slow.txt") == 0) {
         status->st_mode = S_IFREG | 0644;
         status->st_nlink = 1;
+        return 0;
+    }
+    if (const auto file = g_files.find(WrittenName(path)); file != g_files.end()) {
+        status->st_mode = S_IFREG | 0644;
+        status->st_nlink = 1;
+        status->st_size = off_t(file->second.size());
         return 0;
     }
     if (!IsFolder(path))
@@ -54,6 +76,83 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t /*off
     fill(buffer, ".", nullptr, 0, fuse_fill_dir_flags {});
     fill(buffer, "..", nullptr, 0, fuse_fill_dir_flags {});
     fill(buffer, std::strcmp(path, "/") == 0 ? "inner" : "slow.txt", nullptr, 0, fuse_fill_dir_flags {});
+    if (std::strcmp(path, "/") != 0) {
+        for (const auto& file : g_files)
+            fill(buffer, file.first.c_str(), nullptr, 0, fuse_fill_dir_flags {});
+    }
+    return 0;
+}
+
+int OpenFile(const char* path, fuse_file_info* /*file*/)
+{
+    return std::strcmp(path, "/inner/slow.txt") == 0 || g_files.count(WrittenName(path)) != 0 ? 0 : -ENOENT;
+}
+
+int CreateFile(const char* path, mode_t /*mode*/, fuse_file_info* /*file*/)
+{
+    const std::string name = WrittenName(path);
+    if (name.empty())
+        return -EACCES;
+    g_files[name];
+    return 0;
+}
+
+int ReadFile(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* /*file*/)
+{
+    const auto file = g_files.find(WrittenName(path));
+    if (file == g_files.end())
+        return 0;
+    if (offset >= off_t(file->second.size()))
+        return 0;
+    const size_t count = std::min(size, file->second.size() - size_t(offset));
+    std::memcpy(buffer, file->second.data() + offset, count);
+    return int(count);
+}
+
+int WriteFile(const char* path, const char* buffer, size_t size, off_t offset, fuse_file_info* /*file*/)
+{
+    const auto file = g_files.find(WrittenName(path));
+    if (file == g_files.end())
+        return -ENOENT;
+    if (file->second.size() < size_t(offset) + size)
+        file->second.resize(size_t(offset) + size);
+    file->second.replace(size_t(offset), size, buffer, size);
+    return int(size);
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info* /*file*/)
+{
+    const auto file = g_files.find(WrittenName(path));
+    if (file == g_files.end())
+        return -EACCES;
+    file->second.resize(size_t(size));
+    return 0;
+}
+
+int Rename(const char* from, const char* to, unsigned int /*flags*/)
+{
+    const auto file = g_files.find(WrittenName(from));
+    const std::string target = WrittenName(to);
+    if (file == g_files.end() || target.empty())
+        return -EACCES;
+    std::string contents = std::move(file->second);
+    g_files.erase(file);
+    g_files[target] = std::move(contents);
+    return 0;
+}
+
+int Unlink(const char* path)
+{
+    return g_files.erase(WrittenName(path)) != 0 ? 0 : -EACCES;
+}
+
+int Keep(const char* /*path*/, int /*dataOnly*/, fuse_file_info* /*file*/)
+{
+    return 0;
+}
+
+int ChangeMode(const char* /*path*/, mode_t /*mode*/, fuse_file_info* /*file*/)
+{
     return 0;
 }
 
@@ -69,21 +168,37 @@ void* Start(fuse_conn_info* /*connection*/, fuse_config* config)
 
 }  // namespace
 
-// Arguments: the mount folder, then the folders' delay in milliseconds, if any. Runs in the foreground
-// until unmounted or killed: on one thread, or with a delay on as many as the requests waiting.
+// Arguments: the mount folder, then the folders' delay in milliseconds, "writable", or both. Runs in the
+// foreground until unmounted or killed: on one thread, or with a delay on as many as the requests waiting.
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
+    if (argc < 2 || argc > 4)
         return 2;
-    if (argc == 3)
-        g_folderDelay = std::chrono::milliseconds(std::stoi(argv[2]));
+    bool writable = false;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "writable") == 0)
+            writable = true;
+        else
+            g_folderDelay = std::chrono::milliseconds(std::stoi(argv[i]));
+    }
     fuse_operations operations {};
     operations.init = Start;
     operations.getattr = GetAttributes;
     operations.opendir = OpenFolder;
     operations.readdir = ReadFolder;
+    if (writable) {
+        operations.open = OpenFile;
+        operations.create = CreateFile;
+        operations.read = ReadFile;
+        operations.write = WriteFile;
+        operations.truncate = Truncate;
+        operations.rename = Rename;
+        operations.unlink = Unlink;
+        operations.fsync = Keep;
+        operations.chmod = ChangeMode;
+    }
     std::vector<std::string> texts {argv[0], "-f", "-o", "fsname=qmkstall,subtype=qmkstall", argv[1]};
-    if (argc == 2)
+    if (g_folderDelay.count() == 0)
         texts.emplace_back("-s");
     std::vector<char*> arguments;
     for (std::string& text : texts)

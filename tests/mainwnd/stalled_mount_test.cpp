@@ -119,6 +119,8 @@ protected:
         QStringList arguments {m_mount};
         if (m_folderDelayMs > 0)
             arguments.append(QString::number(m_folderDelayMs));
+        if (m_writable)
+            arguments.append(QStringLiteral("writable"));
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
@@ -228,6 +230,8 @@ protected:
 
     // With a delay the share answers each request to open or read a folder after it and is not stopped.
     int m_folderDelayMs = 0;
+    // Its folder "inner" takes files, which it keeps through a stop.
+    bool m_writable = false;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -1774,6 +1778,118 @@ TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothin
     EXPECT_EQ(ini.GetInt(QStringLiteral("Preferences"), QStringLiteral("Sort Column"), -1), ColSize);
     const ProfileStore profile(m_profile->filePath());
     EXPECT_TRUE(profile.readBinary(QStringLiteral("Main Window"), QStringLiteral("WindowPlacement")).has_value());
+}
+
+// The config folder on a share that takes files and stops after the window started.
+class WritableMountTest : public StalledMountTest {
+protected:
+    WritableMountTest() { m_writable = true; }
+};
+
+// Commands that read or write the profile or the preferences file while their share does not answer: the
+// window's thread never waits a second, each file is said once not to answer, the profile's reads give what
+// was set, and every value set reaches its file once the share answers again.
+TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandAndLoseNothingSet)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const QString mainWindow = QStringLiteral("Main Window");
+    struct Case {
+        const char* name;
+        std::vector<int> commands;
+        // Where the value lives: the profile, else the preferences file.
+        bool profile;
+        QString section;
+        // None for a command that only reads.
+        QString value;
+        // The value's text once the commands ran; empty for any value at all.
+        QString expected;
+    };
+    const std::vector<Case> cases {
+        {"stay on top", {kCommandAlwaysOnTop}, true, mainWindow, QStringLiteral("AlwaysOnTop"), QStringLiteral("1")},
+        {"list expanded", {kCommandExpandList}, true, mainWindow, QStringLiteral("展开列表顶部"), QStringLiteral("1")},
+        {"font larger",
+         {kCommandFontLarger},
+         true,
+         QStringLiteral("Settings"),
+         QStringLiteral("font_z"),
+         QStringLiteral("1")},
+        // Shown, its placement read; hidden, its placement written.
+        {"picture viewer",
+         {kCommandPictureViewer, kCommandPictureViewer},
+         true,
+         QStringLiteral("图片查看器"),
+         QStringLiteral("WindowPlacement"),
+         QString()},
+        // Its place in the tips read; without a tips file beside the tests nothing is written.
+        {"tip of the day", {kCommandTipOfTheDay}, false, QString(), QString(), QString()},
+    };
+    const QStringList files {m_profile->filePath(), m_iniPath};
+    const auto fileOf = [&](const Case& step) { return files.at(step.profile ? 0 : 1); };
+
+    SetServerStopped(true);
+    testing::internal::CaptureStderr();
+    {
+        const ModalBoxWatcher boxes;
+        for (const Case& step : cases) {
+            SCOPED_TRACE(step.name);
+            const WindowThreadPulse pulse;
+            for (int command : step.commands)
+                m_window->OnCommand(command);
+            EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+            EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+            if (!step.profile || step.value.isEmpty())
+                continue;
+            const std::optional<QString> read = m_profile->readString(step.section, step.value);
+            ASSERT_TRUE(read.has_value());
+            if (!step.expected.isEmpty()) {
+                EXPECT_EQ(*read, step.expected);
+            }
+        }
+        for (const QString& file : files) {
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(file).isEmpty(); }, 20'000)) << file.toStdString();
+            EXPECT_EQ(boxes.Texts().filter(file).size(), 1) << boxes.Texts().join(u' ').toStdString();
+            EXPECT_TRUE(boxes.Texts().filter(file).value(0).endsWith(QStringLiteral(" (无响应)")));
+        }
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    for (const QString& file : files) {
+        const std::string silent = file.toStdString() + " does not answer";
+        ASSERT_NE(told.find(silent), std::string::npos) << told;
+        EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+    }
+
+    // Once the share answers, the profile's changes reach it without another change or the exit.
+    SetServerStopped(false);
+    const auto onDisk = [&](const Case& step) {
+        return QSettings(m_profile->filePath(), QSettings::IniFormat).contains(step.section + u'/' + step.value);
+    };
+    for (const Case& step : cases) {
+        if (step.profile && !step.value.isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return onDisk(step); }, 20'000)) << step.name;
+        }
+    }
+    const ModalBoxWatcher boxes;
+    m_window->OnCommand(kCommandExit);
+    EXPECT_EQ(boxes.Texts(), QStringList());
+    const ProfileStore profile(m_profile->filePath());
+    CINIFile preferences;
+    preferences.SetPath(m_iniPath);
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.name);
+        if (step.value.isEmpty())
+            continue;
+        const QString read = step.profile ? profile.string(step.section, step.value)
+                                          : preferences.GetString(step.section, step.value, QString());
+        EXPECT_FALSE(read.isEmpty()) << fileOf(step).toStdString();
+        if (!step.expected.isEmpty()) {
+            EXPECT_EQ(read, step.expected);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/profile_store.h"
 
 #include "file_contents.h"
+#include "held_own_file_steps.h"
 #include "hostile_files.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 
@@ -243,4 +244,35 @@ TEST_F(ProfileStoreTest, AReadOnlyFolderIsReportedWithTheReason)
                    : 1;
     });
     EXPECT_EQ(outcome, 0);
+}
+
+// Changes made while the file does not answer are read back at once, by a store opened meanwhile too, and the
+// next save that reaches the file writes them all, in the order they were made, with its own.
+TEST_F(ProfileStoreTest, ChangesToAFileThatDoesNotAnswerAreReadBackAndWrittenByTheNextSave)
+{
+    const QString section = QStringLiteral("Settings");
+    ProfileStore window(path());
+    ASSERT_TRUE(window.writeString(section, QStringLiteral("removed"), QStringLiteral("before")));
+    {
+        HeldOwnFileSteps share;
+        EXPECT_TRUE(window.writeInteger(section, QStringLiteral("a"), 1));
+        EXPECT_TRUE(window.writeInteger(section, QStringLiteral("a"), 5));
+        EXPECT_TRUE(window.writeInteger(section, QStringLiteral("b"), 2));
+        EXPECT_TRUE(window.removeValue(section, QStringLiteral("removed")));
+        const ProfileStore dialog(path());
+        for (const ProfileStore* store : {static_cast<const ProfileStore*>(&window), &dialog}) {
+            EXPECT_EQ(store->integer(section, QStringLiteral("a"), 0), 5);
+            EXPECT_EQ(store->integer(section, QStringLiteral("b"), 0), 2);
+            EXPECT_FALSE(store->hasValue(section, QStringLiteral("removed")));
+        }
+        // The save that waited ends with its own change alone.
+        share.Answer();
+    }
+    ProfileStore closing(path());
+    EXPECT_TRUE(closing.writeInteger(section, QStringLiteral("c"), 3));
+    const QSettings disk(path(), QSettings::IniFormat);
+    EXPECT_EQ(disk.value(QStringLiteral("Settings/a")).toInt(), 5);
+    EXPECT_EQ(disk.value(QStringLiteral("Settings/b")).toInt(), 2);
+    EXPECT_EQ(disk.value(QStringLiteral("Settings/c")).toInt(), 3);
+    EXPECT_FALSE(disk.contains(QStringLiteral("Settings/removed")));
 }

@@ -157,8 +157,18 @@ public:
     void ShowError(const QString& message) override { calls.append("error " + message); }
     void UpdatePairsImportedLabel() override { calls.append("label"); }
     void RefreshPreview() override { calls.append("refresh"); }
+    // A share that stopped, whose wait the person gave up: the read does not run.
+    bool WaitForPairsFile(const std::function<void()>& step) override
+    {
+        calls.append("wait");
+        if (gaveUp)
+            return false;
+        step();
+        return true;
+    }
 
     std::optional<QString> chosen;
+    bool gaveUp = false;
     QStringList calls;
 };
 
@@ -180,13 +190,23 @@ TEST(ImportRenamePairs, ImportsRefreshesAndReports)
     window.chosen = path;
     ImportRenamePairs(window, preferences, pairs);
     EXPECT_EQ(preferences.renamePairsPath, path);
-    EXPECT_EQ(window.calls, QStringList({"choose /old/pairs.txt", "status 导入成双从 pairs.csv", "label", "label",
-                                         "refresh", "status 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。"}));
+    EXPECT_EQ(window.calls,
+              QStringList({"choose /old/pairs.txt", "status 导入成双从 pairs.csv", "label", "wait", "label", "refresh",
+                           "status 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。"}));
 
     // Cancel keeps what was imported.
     window.chosen.reset();
     ImportRenamePairs(window, preferences, pairs);
     EXPECT_EQ(pairs.newNames.size(), 2);
+
+    // A read given up while its share did not answer takes the old pairs and their names off, and says so.
+    window.chosen = path;
+    window.gaveUp = true;
+    window.calls.clear();
+    ImportRenamePairs(window, preferences, pairs);
+    EXPECT_TRUE(pairs.newNames.isEmpty());
+    EXPECT_EQ(window.calls, QStringList({"choose " + path, "status 导入成双从 pairs.csv", "label", "wait", "refresh",
+                                         "error File " + path + " could not be opened. (无响应)"}));
 }
 
 TEST(ImportRenamePairs, UnreadableFileEmptiesThePairsAndSaysWhy)
@@ -203,7 +223,7 @@ TEST(ImportRenamePairs, UnreadableFileEmptiesThePairsAndSaysWhy)
     EXPECT_EQ(preferences.renamePairsPath, QStringLiteral("/nonexistent/pairs.txt"));
     // The preview is computed again, so no new name of the old pairs stays on screen.
     EXPECT_EQ(window.calls,
-              QStringList({"choose ", "status 导入成双从 pairs.txt", "label", "refresh",
+              QStringList({"choose ", "status 导入成双从 pairs.txt", "label", "wait", "refresh",
                            "error File /nonexistent/pairs.txt could not be opened. The system cannot find the file "
                            "specified."}));
 }
