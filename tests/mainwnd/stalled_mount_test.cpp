@@ -51,6 +51,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -120,8 +121,11 @@ protected:
             arguments.append(QString::number(m_folderDelayMs));
         // A group of its own: when the group of the test's launcher is orphaned (the shell that started it
         // ends), the kernel hangs up and continues its stopped members, and a server hung up there would
-        // unmount the share. Its own group is hung up only once this process has gone, which ends it.
-        m_server.setChildProcessModifier([] { ::setpgid(0, 0); });
+        // unmount the share. Out of that group, Ctrl+C no longer ends it: the end of this process does.
+        m_server.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
