@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -175,16 +176,21 @@ void CShellTreeCtrl::ApplyVolumeAnswers()
 void CShellTreeCtrl::MarkSilentVolumes()
 {
     const qint64 now = MonotonicMs();
-    for (auto volume = m_unansweredVolumes.begin(); volume != m_unansweredVolumes.end();) {
-        if (now - volume->second < kVolumeAnswerMs) {
-            ++volume;
+    qint64 nextDueIn = -1;
+    for (auto& [folder, askedAt] : m_unansweredVolumes) {
+        if (askedAt == kMarkedSilent)
+            continue;
+        if (const qint64 waited = now - askedAt; waited < kVolumeAnswerMs) {
+            // A timer may fire a little before its time by this clock: the volume is then looked at again.
+            nextDueIn = nextDueIn < 0 ? kVolumeAnswerMs - waited : std::min(nextDueIn, kVolumeAnswerMs - waited);
             continue;
         }
         // Still asked, so it is not asked again, but it no longer holds anyone up.
-        m_model->SetVolumeNote(NameText(volume->first), kSilentNote);
-        volume->second = kMarkedSilent;
-        ++volume;
+        m_model->SetVolumeNote(NameText(folder), kSilentNote);
+        askedAt = kMarkedSilent;
     }
+    if (nextDueIn >= 0)
+        QTimer::singleShot(int(nextDueIn), Qt::PreciseTimer, this, &CShellTreeCtrl::MarkSilentVolumes);
 }
 
 void CShellTreeCtrl::AddNetworkNode()

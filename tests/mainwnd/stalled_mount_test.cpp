@@ -53,6 +53,8 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +123,13 @@ protected:
             arguments.append(QString::number(m_folderDelayMs));
         if (m_writable)
             arguments.append(QStringLiteral("writable"));
+        // A group of its own: when the group of the test's launcher is orphaned (the shell that started it
+        // ends), the kernel hangs up and continues its stopped members, and a server hung up there would
+        // unmount the share. Out of that group, Ctrl+C no longer ends it: the end of this process does.
+        m_server.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
@@ -281,6 +290,35 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     path->clear();
     QTest::keyClicks(path, QStringLiteral("cd"));
     EXPECT_EQ(path->text(), QStringLiteral("cd"));
+}
+
+// What the kernel does when the shell that launched the tests ends while the server is stopped: the tests'
+// process group is orphaned, and each member is hung up and continued. The test process itself is left out.
+void HangUpChildrenInOwnGroup()
+{
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString& name : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const pid_t pid = pid_t(name.toInt(&isNumber));
+        QFile stat(processes.filePath(name + QStringLiteral("/stat")));
+        if (!isNumber || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "<pid> (<name>) <state> <parent> <group> ...": the name may hold blanks, the fields follow the last ')'.
+        const QByteArray line = stat.read(512);
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 2 && fields[1].toInt() == ::getpid() && fields[2].toInt() == ::getpgrp()) {
+            ::kill(pid, SIGHUP);
+            ::kill(pid, SIGCONT);
+        }
+    }
+}
+
+TEST_F(StalledMountTest, MountStaysStoppedAndMarkedWhenTheLaunchersShellEnds)
+{
+    HangUpChildrenInOwnGroup();
+    CreateWindow();
+    EXPECT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    EXPECT_EQ(m_server.state(), QProcess::Running) << "the server was hung up with the tests";
 }
 
 // The jump dialog asks whether its path is a folder before it closes: on the mount that waits with the
