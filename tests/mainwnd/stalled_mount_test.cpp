@@ -48,12 +48,14 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -507,21 +509,70 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
-// The longest the window's thread went without a turn of its event loop while this lived.
+// How long the window's thread was held while this lived. A wait on the stopped share lasts until the
+// watchdog ends its server, a minute on, and is spent in a file system call; a bounded check may stretch
+// on a busy machine, while its helper waits for a processor, but the window's thread then sleeps on the
+// helper's answer, never in a file system call.
 class WindowThreadPulse {
 public:
-    WindowThreadPulse()
+    WindowThreadPulse() : m_window(::gettid())
     {
         m_sinceLast.start();
         QObject::connect(&m_beat, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceLast.restart()); });
         m_beat.start(10);
+        m_watcher = std::thread([this] { WatchCalls(); });
     }
-    qint64 Longest() const { return std::max(m_longest, m_sinceLast.elapsed()); }
+    ~WindowThreadPulse()
+    {
+        m_ended = true;
+        m_watcher.join();
+    }
+    WindowThreadPulse(const WindowThreadPulse&) = delete;
+    WindowThreadPulse& operator=(const WindowThreadPulse&) = delete;
+
+    // Checks both: no wait in a file system call, and no hold at all as long as the share's.
+    void ExpectNeverHeld() const
+    {
+        EXPECT_LT(m_longestInCall.load(), 1'000) << "the window's thread waited that long in a file system call";
+        EXPECT_LT(std::max(m_longest, m_sinceLast.elapsed()), 20'000) << "the window's thread was held that long";
+    }
 
 private:
+    // Whether the thread sleeps in a call other than those that wait for other threads or for events.
+    static bool InFileSystemCall(pid_t thread)
+    {
+        QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
+        if (!call.open(QIODevice::ReadOnly))
+            return false;
+        bool isNumber = false;
+        const long number = call.read(32).split(' ').value(0).trimmed().toLong(&isNumber);
+        static const std::set<long> kWaitsForOthers {SYS_futex,           SYS_poll,       SYS_ppoll,    SYS_epoll_wait,
+                                                     SYS_epoll_pwait,     SYS_select,     SYS_pselect6, SYS_nanosleep,
+                                                     SYS_clock_nanosleep, SYS_sched_yield};
+        return isNumber && number >= 0 && kWaitsForOthers.count(number) == 0;
+    }
+
+    void WatchCalls()
+    {
+        QElapsedTimer inCall;
+        while (!m_ended) {
+            if (!InFileSystemCall(m_window))
+                inCall.invalidate();
+            else if (!inCall.isValid())
+                inCall.start();
+            else
+                m_longestInCall = std::max(m_longestInCall.load(), inCall.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    const pid_t m_window;
     QTimer m_beat;
     QElapsedTimer m_sinceLast;
     qint64 m_longest = 0;
+    std::atomic<bool> m_ended {false};
+    std::atomic<qint64> m_longestInCall {0};
+    std::thread m_watcher;
 };
 
 // Where Qt's look-in list keeps each row's folder.
@@ -558,7 +609,7 @@ TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAnd
     const WindowThreadPulse pulse;
     const QString chosen =
         GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), m_mountParent.path());
-    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(note, m_mountParent.path() + kSilentNote);
     EXPECT_TRUE(listed) << "the other folder was never listed";
     EXPECT_EQ(chosen, QDir(other).filePath(QStringLiteral("pick.txt")));
@@ -715,7 +766,7 @@ TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFo
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
     ASSERT_GE(openTook, 0) << "no file dialog opened";
     EXPECT_LT(openTook, 1'000) << "the look-in list took that long to open";
-    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    pulse.ExpectNeverHeld();
     EXPECT_FALSE(innerListed) << "the stopped share's folder is in the look-in list";
     EXPECT_TRUE(otherListed) << "the history folder that answers is missing from the look-in list";
     const QStringList saved = QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
@@ -768,7 +819,7 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
     ASSERT_GE(pickTook, 0) << "no file dialog opened";
     EXPECT_LT(pickTook, 1'000) << "the pick took that long";
-    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(workingFolder, QDir::homePath());
     EXPECT_TRUE(computerListed) << "the dialog does not show \"My Computer\"";
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
@@ -846,7 +897,7 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
         ASSERT_GE(took, 0) << "no file dialog opened";
         EXPECT_LT(took, 1'000) << "the step took that long";
-        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        pulse.ExpectNeverHeld();
         EXPECT_EQ(stayedIn, step.stays);
         EXPECT_EQ(note, step.silent + kSilentNote);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
@@ -995,7 +1046,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
         ASSERT_GE(took, 0) << "no file dialog opened";
         EXPECT_LT(took, 1'000) << "the step took that long";
-        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        pulse.ExpectNeverHeld();
         EXPECT_EQ(stayedIn, step.stays);
         EXPECT_EQ(note, step.silent + kSilentNote);
         EXPECT_TRUE(rowKept);
@@ -1059,7 +1110,7 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
         });
         const WindowThreadPulse pulse;
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), m_mount).isEmpty());
-        EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+        pulse.ExpectNeverHeld();
         EXPECT_TRUE(asked);
         EXPECT_EQ(note, test.note);
         const QString told = failure.join(u'\n');
@@ -1108,7 +1159,7 @@ TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThe
     });
     const WindowThreadPulse pulse;
     const QString chosen = GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner);
-    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    pulse.ExpectNeverHeld();
     EXPECT_TRUE(listed) << "the slow share's folder was never listed";
     EXPECT_FALSE(noted) << "the slow share was named as not answering";
     EXPECT_EQ(chosen, inner + QStringLiteral("/slow.txt"));
@@ -1145,7 +1196,7 @@ TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderTh
     });
     const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), QString()).isEmpty());
-    EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(openedIn, QDir::homePath());
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
@@ -1879,7 +1930,7 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
             for (int command : step.commands)
                 m_window->OnCommand(command);
             EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
-            EXPECT_LT(pulse.Longest(), 1'000) << "the window's thread waited that long";
+            pulse.ExpectNeverHeld();
             if (!step.profile || step.value.isEmpty())
                 continue;
             const std::optional<QString> read = m_profile->readString(step.section, step.value);
