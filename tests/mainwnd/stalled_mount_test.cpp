@@ -1792,12 +1792,16 @@ TEST_F(StalledMountTest, ProgramWithItsHomeOnAShareThatStoppedReachesAnXDisplayO
     QTemporaryDir local;
     ASSERT_TRUE(local.isValid());
     const QString key = local.filePath(QStringLiteral("key"));
-    // The server takes every key of its file, whatever display it names.
-    QProcess keyMaker;
-    keyMaker.setStandardErrorFile(QProcess::nullDevice());
-    keyMaker.start(QStringLiteral("xauth"), {QStringLiteral("-f"), key, QStringLiteral("add"), QStringLiteral(":0"),
-                                             QStringLiteral("."), QStringLiteral("0123456789abcdef0123456789abcdef")});
-    ASSERT_TRUE(keyMaker.waitForFinished(30'000) && keyMaker.exitCode() == 0);
+    // The server takes every key of its file, whatever display it names; a client takes only its display's.
+    const auto addKey = [&key](const QString& display) {
+        QProcess keyMaker;
+        keyMaker.setStandardErrorFile(QProcess::nullDevice());
+        keyMaker.start(QStringLiteral("xauth"),
+                       {QStringLiteral("-f"), key, QStringLiteral("add"), display, QStringLiteral("."),
+                        QStringLiteral("0123456789abcdef0123456789abcdef")});
+        return keyMaker.waitForFinished(30'000) && keyMaker.exitCode() == 0;
+    };
+    ASSERT_TRUE(addKey(QStringLiteral(":0")));
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-auth"),
                                           key, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -1814,6 +1818,8 @@ TEST_F(StalledMountTest, ProgramWithItsHomeOnAShareThatStoppedReachesAnXDisplayO
         },
         30'000));
     ASSERT_TRUE(number.endsWith('\n')) << server.readAllStandardError().constData();
+    const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    ASSERT_TRUE(addKey(display));
 
     const struct {
         const char* label;
@@ -1826,7 +1832,7 @@ TEST_F(StalledMountTest, ProgramWithItsHomeOnAShareThatStoppedReachesAnXDisplayO
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QMK_DOCUMENTS_DIR",
                                      "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY"})
             environment.remove(QString::fromLatin1(variable));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
+        environment.insert(QStringLiteral("DISPLAY"), display);
         if (probe.keyElsewhere)
             environment.insert(QStringLiteral("XAUTHORITY"), key);
         const ProgramRun run = RunProgram(environment);
