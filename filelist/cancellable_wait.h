@@ -1,18 +1,10 @@
 #pragma once
 
-#include "platform/thread_mailbox.h"
-#include "platform/thread_state.h"
+#include "platform/bounded_wait.h"
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
-
-#include <unistd.h>
 
 // Runs a step that may block on a file system (a share or mount that no longer answers) on a helper
 // thread, and waits for it on the UI thread. A quick answer comes back without the window doing
@@ -21,68 +13,12 @@
 // which gives the wait up: the result is then nullopt, and the helper's answer is dropped whenever,
 // if ever, it comes. Nobody waits for the helper thread itself.
 template <typename T> std::optional<T> WaitCancellable(std::function<T()> work);
-// The same without a window to press Escape in (during start-up): gives up after limitMs, and the
-// event loop does not run meanwhile. Only time the helper spends blocked counts: one that is working, or
-// waiting for a processor on a busy machine, is waited for (up to kLongestExtraWaitMs more).
-template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs);
+// Without a window to press Escape in (during start-up), WaitAtMost gives up after a time instead.
 
 namespace cancellable_wait {
 inline constexpr int kQuickAnswerMs = 150;
-inline constexpr int kRecheckMs = 50;
-inline constexpr int kLongestExtraWaitMs = 10'000;
 // Runs the event loop until `watch`'s notifier fires or Escape is pressed; false on Escape.
 bool WaitForWake(const std::function<QSocketNotifier*(QObject* receiver, std::function<void()> wake)>& watch);
-
-template <typename T> struct Answer {
-    std::mutex mutex;
-    std::condition_variable answered;
-    std::optional<T> value;
-    ThreadMailbox<bool> wake;
-    std::atomic<pid_t> helper {0};
-
-    // The value once it came within the time, taken out.
-    std::optional<T> TakeWithin(int limitMs)
-    {
-        std::unique_lock lock(mutex);
-        answered.wait_for(lock, std::chrono::milliseconds(limitMs), [this] { return value.has_value(); });
-        std::optional<T> taken = std::move(value);
-        value.reset();
-        return taken;
-    }
-};
-
-template <typename T> std::shared_ptr<Answer<T>> Start(std::function<T()> work)
-{
-    auto answer = std::make_shared<Answer<T>>();
-    std::thread([answer, work = std::move(work)] {
-        answer->helper = ::gettid();
-        T value = work();
-        {
-            const std::lock_guard lock(answer->mutex);
-            answer->value = std::move(value);
-        }
-        answer->answered.notify_all();
-        answer->wake.Post(true);
-    }).detach();
-    return answer;
-}
-
-// WaitAtMost's wait for a helper started earlier: the caller may do other work meanwhile.
-template <typename T> std::optional<T> TakeAtMost(const std::shared_ptr<Answer<T>>& answer, int limitMs)
-{
-    std::optional<T> value = answer->TakeWithin(limitMs);
-    // Blocked at two looks in a row: a short sleep on a lock or a local disk seldom spans both.
-    const auto last =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
-    int blockedLooks = 0;
-    while (!value && std::chrono::steady_clock::now() < last) {
-        blockedLooks = IsThreadBlocked(answer->helper) ? blockedLooks + 1 : 0;
-        if (blockedLooks == 2)
-            break;
-        value = answer->TakeWithin(cancellable_wait::kRecheckMs);
-    }
-    return value;
-}
 }  // namespace cancellable_wait
 
 template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
@@ -96,9 +32,4 @@ template <typename T> std::optional<T> WaitCancellable(std::function<T()> work)
         return answer->wake.Watch(receiver, std::move(wake));
     });
     return waited ? answer->TakeWithin(0) : std::nullopt;
-}
-
-template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int limitMs)
-{
-    return cancellable_wait::TakeAtMost(cancellable_wait::Start(std::move(work)), limitMs);
 }

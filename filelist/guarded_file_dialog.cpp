@@ -267,6 +267,7 @@ GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
         if (shortcut->key() == QKeySequence(QKeySequence::Delete))
             reroute(shortcut, SIGNAL(activated()), SLOT(OnDeleteChosen()));
     }
+    ShowUsersPlaces();
     m_silentNote->setObjectName(QStringLiteral("silentNote"));
     m_silentNote->setTextFormat(Qt::PlainText);
     m_silentNote->hide();
@@ -339,8 +340,13 @@ QString GuardedFileDialog::GetOpenFileName(QWidget* parent, const QString& capti
 
 void GuardedFileDialog::accept()
 {
-    if (!TypedPathAnswers(NameEdit(*this)->text(), -1))
+    QLineEdit* name = NameEdit(*this);
+    if (!TypedPathAnswers(name->text(), -1))
         return;
+    // Qt reads "~" as the toolkit's home, which may be a stand-in.
+    if (const QString typed = name->text();
+        TypedPathInHome(typed) && AppPaths::userPathFor(QDir::homePath()) != QDir::homePath())
+        name->setText(TypedPath(typed));
     QFileDialog::accept();
 }
 
@@ -364,6 +370,32 @@ bool GuardedFileDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QFileDialog::eventFilter(watched, event);
+}
+
+// Qt names home by the toolkit's HOME, which may be a stand-in under the runtime folder (gone at logout):
+// each place in a stand-in becomes the user's own folder, or is left out while that one does not answer,
+// and put back into the saved places once the dialog saved its own.
+void GuardedFileDialog::ShowUsersPlaces()
+{
+    const QList<QUrl> places = sidebarUrls();
+    QList<QUrl> shown;
+    QStringList leftOut;
+    for (const QUrl& place : places) {
+        const QString path = QDir::cleanPath(place.toLocalFile());
+        const QString users = AppPaths::userPathFor(path);
+        if (users == path)
+            shown.append(place);
+        else if (AnswersQuickly(users))
+            shown.append(QUrl::fromLocalFile(users));
+        else
+            leftOut.append(QUrl::fromLocalFile(users).toString());
+    }
+    if (shown == places)
+        return;
+    setSidebarUrls(shown);
+    if (!leftOut.isEmpty())
+        connect(this, &QObject::destroyed,
+                [leftOut = SavedFolders {{QStringLiteral("shortcuts"), leftOut}}] { PutBackSavedFolders(leftOut); });
 }
 
 // The look-in list, as it opens, looks up on the window's thread each history folder that its first
@@ -451,10 +483,12 @@ void GuardedFileDialog::OnRowActivated(const QModelIndex& row)
         QMetaObject::invokeMethod(this, "_q_enterDirectory", Q_ARG(QModelIndex, row));
 }
 
+// Qt's own step goes to the toolkit's home.
 void GuardedFileDialog::OnHomeChosen()
 {
-    if (ClearedToEnter(AppPaths::homeFolder()))
-        QMetaObject::invokeMethod(this, "_q_goHome");
+    const QString home = AppPaths::homeFolder();
+    if (ClearedToEnter(home))
+        setDirectory(home);
 }
 
 void GuardedFileDialog::OnNewFolderChosen()
@@ -583,9 +617,14 @@ QString GuardedFileDialog::TypedPath(const QString& text) const
     if (text.isEmpty() || text.contains(u'"'))
         return QString();
     QString path = text;
-    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+    if (TypedPathInHome(path))
         path = AppPaths::homeFolder() + path.mid(1);
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir::cleanPath(directory().absoluteFilePath(path));
+}
+
+bool GuardedFileDialog::TypedPathInHome(const QString& text)
+{
+    return text == u'~' || text.startsWith(QStringLiteral("~/"));
 }
 
 // The path known not to answer that holds `path`; empty when none does.
@@ -741,5 +780,5 @@ QString GuardedFileDialog::FolderAfterSilence() const
             return *folder;
     }
     const QString home = AppPaths::homeFolder();
-    return clear(home) ? home : QString();
+    return clear(home) && AnswersQuickly(home) ? home : QString();
 }

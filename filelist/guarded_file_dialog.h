@@ -25,6 +25,8 @@ class QTimer;
 // The folder Qt's dialog starts in and the places and history it looks up while it is built are asked
 // first; those that do not answer are left out, and without a folder of its own to start in, the
 // working folder is asked before Qt goes there, as it is before the look-in list's "My Computer" row.
+// Home, in the sidebar, behind the Home key and as "~" in the name box, is the user's own home even while
+// the toolkit's is a stand-in for one that did not answer at the start; a place of a stand-in is never shown.
 // The history folders the look-in list looks up as it opens are asked first; those that do not answer
 // are left out of it, and kept in the saved history. The folder that going up, back or forward, or
 // opening a folder's row, leads to is asked the same way, as is home before going there, and the
@@ -70,6 +72,7 @@ private slots:
 
 private:
     void OnNameEdited(const QString& text);
+    void ShowUsersPlaces();
     void LeaveOutSilentHistory();
     bool TypedPathAnswers(const QString& text, int limitMs);
     bool PathAnswers(const QString& path, int limitMs);
@@ -81,6 +84,7 @@ private:
     QStringList ConfirmedRows();
     void OnRemovalEnded(const QString& folder, const RowRemovalOutcome& outcome);
     QString TypedPath(const QString& text) const;
+    static bool TypedPathInHome(const QString& text);
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
     void WatchReader(QFileSystemModel* model);

@@ -8,19 +8,26 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The values the user set for the variables moved for the toolkit; written before any thread exists.
-std::map<std::string, QByteArray>& MovedVariables()
+// The variables that may be moved for the toolkit, with the one that keeps the user's value of each. It is
+// inherited: a program started from a moved one (the shell host, another start of this one) keeps the user's
+// folders too.
+constexpr const char* kToolkitVariables[] {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                           "XDG_STATE_HOME"};
+
+QByteArray UserValueVariable(const char* variable)
 {
-    static std::map<std::string, QByteArray> moved;
-    return moved;
+    return QByteArray("QMK_USER_") + variable;
+}
+
+bool IsMoved(const char* variable)
+{
+    return qEnvironmentVariableIsSet(UserValueVariable(variable).constData());
 }
 
 QString environmentFolder(const char* name)
@@ -52,14 +59,31 @@ bool makePrivateFolder(const QString& folder)
 
 void moveToolkitFolder(const char* variable, const QByteArray& standIn)
 {
-    MovedVariables().try_emplace(variable, qgetenv(variable));
+    if (!IsMoved(variable))
+        qputenv(UserValueVariable(variable).constData(), qgetenv(variable));
     qputenv(variable, standIn);
 }
 
 QByteArray userVariable(const char* variable)
 {
-    const auto moved = MovedVariables().find(variable);
-    return moved == MovedVariables().end() ? qgetenv(variable) : moved->second;
+    return qgetenv((IsMoved(variable) ? UserValueVariable(variable) : QByteArray(variable)).constData());
+}
+
+QString userPathFor(const QString& path)
+{
+    for (const char* variable : kToolkitVariables) {
+        if (!IsMoved(variable))
+            continue;
+        const QString standIn = QDir::cleanPath(NameText(qgetenv(variable)));
+        const QString user = environmentFolder(variable);
+        if (standIn.isEmpty() || user.isEmpty())
+            continue;
+        if (path == standIn)
+            return user;
+        if (path.startsWith(standIn + u'/'))
+            return user + path.mid(standIn.size());
+    }
+    return path;
 }
 
 QString homeFolder()
@@ -84,23 +108,30 @@ QString currentFolder()
     return folder ? NameText(folder.get()) : QString();
 }
 
+QString userConfigHome()
+{
+    const QString xdg = environmentFolder("XDG_CONFIG_HOME");
+    return xdg.isEmpty() ? homeFolder() + QStringLiteral("/.config") : xdg;
+}
+
+QString userDataHome()
+{
+    const QString xdg = environmentFolder("XDG_DATA_HOME");
+    return xdg.isEmpty() ? homeFolder() + QStringLiteral("/.local/share") : xdg;
+}
+
 QString configHome()
 {
     if (QString overridden = environmentFolder("QMK_CONFIG_DIR"); !overridden.isEmpty())
         return overridden;
-    if (QString xdg = environmentFolder("XDG_CONFIG_HOME"); !xdg.isEmpty())
-        return xdg;
-    return homeFolder() + QStringLiteral("/.config");
+    return userConfigHome();
 }
 
 QString dataFolder()
 {
     if (QString overridden = environmentFolder("QMK_DATA_DIR"); !overridden.isEmpty())
         return overridden;
-    QString base = environmentFolder("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = homeFolder() + QStringLiteral("/.local/share");
-    return base + QStringLiteral("/Quillmark");
+    return userDataHome() + QStringLiteral("/Quillmark");
 }
 
 QString documentsFolder()
@@ -108,7 +139,7 @@ QString documentsFolder()
     if (QString overridden = environmentFolder("QMK_DOCUMENTS_DIR"); !overridden.isEmpty())
         return overridden;
     // The toolkit would name a folder of the stand-in.
-    if (MovedVariables().count("HOME") != 0 || MovedVariables().count("XDG_CONFIG_HOME") != 0)
+    if (IsMoved("HOME") || IsMoved("XDG_CONFIG_HOME"))
         return homeFolder();
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir::isAbsolutePath(documents))

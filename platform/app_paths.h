@@ -18,8 +18,13 @@ QString homeFolder();
 // The process's current folder, its name read by the rule of NameText.
 QString currentFolder();
 
-// Base of per-user configuration: $XDG_CONFIG_HOME, else ~/.config.
+// Base of per-user configuration: QMK_CONFIG_DIR, else userConfigHome().
 QString configHome();
+
+// The user's own base folders, shared with other programs: $XDG_CONFIG_HOME, else ~/.config, and
+// $XDG_DATA_HOME, else ~/.local/share, as the user set them (userVariable).
+QString userConfigHome();
+QString userDataHome();
 
 // Per-user data folder of the program: $XDG_DATA_HOME/Quillmark, else ~/.local/share/Quillmark.
 QString dataFolder();
@@ -38,11 +43,17 @@ bool makePrivateFolder(const QString& folder);
 
 // Points `variable`, one of the toolkit's per-user folders (HOME, XDG_CONFIG_HOME, ...), at `standIn` for this
 // process and the programs it starts, as when the user's own folder does not answer. The functions above
-// (runtimeFolder() aside) and userVariable() go on naming the folder the user set. Before QApplication only.
+// (runtimeFolder() aside) and userVariable() go on naming the folder the user set, here and in those programs
+// of this project (the user's value is kept in QMK_USER_<variable>). Before QApplication only.
 void moveToolkitFolder(const char* variable, const QByteArray& standIn);
 
 // The environment variable as the user set it, before moveToolkitFolder.
 QByteArray userVariable(const char* variable);
+
+// `path` (clean) with a leading stand-in folder of moveToolkitFolder replaced by the user's folder it stands
+// in for: where the toolkit names a place in a stand-in (QDir::homePath(), QStandardPaths), the user meant
+// theirs. Any other path as it is.
+QString userPathFor(const QString& path);
 
 // The per-user profile file that stands in for the registry profile of the program.
 QString userProfilePath();

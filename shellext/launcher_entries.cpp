@@ -5,6 +5,7 @@
 #include "shellext/thunar_actions.h"
 #include "shellext/write_failure_report.h"
 
+#include "platform/app_paths.h"
 #include "platform/file_read.h"
 #include "platform/file_write.h"
 #include "platform/fileops/system_error_text.h"
@@ -30,16 +31,6 @@ constexpr mode_t kReadable = 0644;
 constexpr mode_t kExecutable = 0755;
 // Far more than any actions file holds.
 constexpr qint64 kMaxActionsSize = 16 * 1024 * 1024;
-
-QString dataHome()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
-
-QString configHome()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
 
 // A file manager is there when its program is installed or it has made its folder for the user.
 bool isPresent(const QString& program, const QStringList& folders)
@@ -155,9 +146,13 @@ void removeFile(const QString& path)
 // The actions Thunar shows while the user has no file of their own: the first system file.
 QByteArray systemThunarActions()
 {
-    const QString system =
-        QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("Thunar/uca.xml"));
-    return system.isEmpty() ? QByteArray() : readFile(system, false).value_or(QByteArray());
+    QStringList systemFolders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    systemFolders.removeAll(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    for (const QString& folder : systemFolders) {
+        if (std::optional<QByteArray> actions = readFile(folder + QStringLiteral("/Thunar/uca.xml"), false))
+            return std::move(*actions);
+    }
+    return QByteArray();
 }
 
 bool writeThunarAction(const LauncherEntry& entry, LauncherRecord& record)
@@ -206,32 +201,32 @@ void removeThunarAction(const QString& baseDigest)
 
 QString ApplicationEntryPath()
 {
-    return dataHome() + QStringLiteral("/applications/") + QString::fromUtf16(kEntryFileName);
+    return AppPaths::userDataHome() + QStringLiteral("/applications/") + QString::fromUtf16(kEntryFileName);
 }
 
 QString ServiceMenuPath()
 {
-    return dataHome() + QStringLiteral("/kio/servicemenus/") + QString::fromUtf16(kEntryFileName);
+    return AppPaths::userDataHome() + QStringLiteral("/kio/servicemenus/") + QString::fromUtf16(kEntryFileName);
 }
 
 QString NautilusScriptPath()
 {
-    return dataHome() + QStringLiteral("/nautilus/scripts/Quillmark Here");
+    return AppPaths::userDataHome() + QStringLiteral("/nautilus/scripts/Quillmark Here");
 }
 
 QString ThunarActionsPath()
 {
-    return configHome() + QStringLiteral("/Thunar/uca.xml");
+    return AppPaths::userConfigHome() + QStringLiteral("/Thunar/uca.xml");
 }
 
 QString NemoActionPath()
 {
-    return dataHome() + QStringLiteral("/nemo/actions/quillmark-here.nemo_action");
+    return AppPaths::userDataHome() + QStringLiteral("/nemo/actions/quillmark-here.nemo_action");
 }
 
 QString LauncherIconPath()
 {
-    return dataHome() + QStringLiteral("/icons/hicolor/16x16/apps/quillmark-here.xpm");
+    return AppPaths::userDataHome() + QStringLiteral("/icons/hicolor/16x16/apps/quillmark-here.xpm");
 }
 
 QString ShellHostPath(const QString& modulePath)
@@ -260,14 +255,14 @@ bool WriteLauncherEntries(const LauncherEntry& entry, LauncherRecord& record)
     if (!writeFile(ApplicationEntryPath(), applicationEntry(entry).toUtf8(), kReadable, created))
         return false;
     // Service menus in the user's folder are read only when they are executable.
-    const QString data = dataHome();
+    const QString data = AppPaths::userDataHome();
     if (isPresent(QStringLiteral("dolphin"), {data + QStringLiteral("/kio"), data + QStringLiteral("/dolphin")})
         && !writeFile(ServiceMenuPath(), serviceMenu(entry).toUtf8(), kExecutable, created))
         return false;
     if (isPresent(QStringLiteral("nautilus"), {data + QStringLiteral("/nautilus")})
         && !writeFile(NautilusScriptPath(), nautilusScript(entry).toUtf8(), kExecutable, created))
         return false;
-    if (isPresent(QStringLiteral("thunar"), {configHome() + QStringLiteral("/Thunar")})
+    if (isPresent(QStringLiteral("thunar"), {AppPaths::userConfigHome() + QStringLiteral("/Thunar")})
         && !writeThunarAction(entry, record))
         return false;
     return !isPresent(QStringLiteral("nemo"), {data + QStringLiteral("/nemo")})

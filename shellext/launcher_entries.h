@@ -9,7 +9,8 @@
 // application entry that "Open with" offers for folders and files, Dolphin's service menu, a
 // Nautilus script, a Thunar custom action and a Nemo action, with the icon they show. Each file
 // manager gets its entry only when it is installed (its program is on PATH) or has its folder in
-// the user's data or configuration folder ($XDG_DATA_HOME, $XDG_CONFIG_HOME).
+// the user's data or configuration folder ($XDG_DATA_HOME, $XDG_CONFIG_HOME as the user set them: never a
+// stand-in that a program of this project was given for one that did not answer).
 
 QString ApplicationEntryPath();
 QString ServiceMenuPath();

@@ -9,7 +9,14 @@
 #include "shellext/shell_registry.h"
 #include "shellext/write_failure_report.h"
 
+#include "platform/app_paths.h"
+#include "platform/bounded_wait.h"
+#include "platform/name_bytes.h"
+#include "platform/own_file_steps.h"
+
 #include <new>
+
+#include <sys/statvfs.h>
 
 HRESULT DllCanUnloadNow()
 {
@@ -61,11 +68,38 @@ bool WriteLauncherRecord(ShellRegistry& registry, const LauncherRecord& record)
                                 record.thunarBaseDigest);
 }
 
+// Long enough for a share that answers at all; only time its helper spends blocked counts.
+constexpr int kFolderAnswerMs = 1'000;
+
+// The folders registration reads and writes, each asked on a helper first: one on a disk or share that stopped
+// answering would hold the host for as long. The first that does not answer is told; false then.
+bool FoldersAnswer()
+{
+    for (const QString& folder : {ShellRegistry::userFolder(), AppPaths::userDataHome(), AppPaths::userConfigHome()}) {
+        const QByteArray path = NameBytes(folder);
+        // A share's server is asked whatever its cached names and attributes: statfs always reaches it.
+        const std::optional<bool> answered = WaitAtMost<bool>(
+            [path] {
+                struct statvfs status { };
+                ::statvfs(path.constData(), &status);
+                return true;
+            },
+            kFolderAnswerMs);
+        if (!answered) {
+            WriteFailureReport::NotOpened(folder, kUnansweredReason);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 HRESULT DllRegisterServer()
 {
     const WriteFailureReport report;
+    if (!FoldersAnswer())
+        return SELFREG_E_CLASS;
     ShellRegistry registry(ShellRegistry::userFolder());
     const QString modulePath = ModuleFilePath();
     LauncherRecord record = ReadLauncherRecord(registry);
@@ -85,6 +119,8 @@ HRESULT DllRegisterServer()
 HRESULT DllUnregisterServer()
 {
     const WriteFailureReport report;
+    if (!FoldersAnswer())
+        return S_OK;
     const QString folder = ShellRegistry::userFolder();
     LauncherRecord record;
     {

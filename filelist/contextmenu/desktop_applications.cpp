@@ -1,5 +1,7 @@
 #include "desktop_applications.h"
 
+#include "filelist/cancellable_wait.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/app_paths.h"
 #include "platform/detached_process.h"
 #include "platform/file_read.h"
@@ -155,6 +157,18 @@ QStringList ExpandArgument(const QString& argument, const QStringList& paths, co
     return text.isEmpty() && argument.startsWith(QLatin1Char('%')) ? QStringList() : QStringList {text};
 }
 
+// The data folders, the user's own first. The toolkit's own may be a stand-in for it; one that does not answer
+// at once is left out rather than hold the menu, whose other applications are read all the same.
+QStringList DataFolders()
+{
+    QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    folders.removeAll(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const QString users = AppPaths::userDataHome();
+    if (ReadPathFacts(users, cancellable_wait::kQuickAnswerMs))
+        folders.prepend(users);
+    return folders;
+}
+
 }  // namespace
 
 std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType, int limit)
@@ -168,7 +182,7 @@ std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType,
     const QString stream = QStringLiteral("application/octet-stream");
     if (!mimeType.startsWith(QStringLiteral("inode/")) && !names.contains(stream))
         names << stream;
-    const QStringList dataFolders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    const QStringList dataFolders = DataFolders();
     std::vector<DesktopApplication> applications;
     for (const QString& id : CachedEntryIds(dataFolders, names)) {
         if (int(applications.size()) >= limit)
@@ -216,9 +230,12 @@ int LaunchApplication(const DesktopApplication& application, const QStringList& 
     const std::vector<QStringList> commands = ExpandExecLine(application.exec, paths);
     if (commands.empty())
         return EINVAL;
+    // The start waits for the application to enter its folder, and the window waits for the start.
+    const QString home = AppPaths::homeFolder();
+    const QString folder = ReadPathFacts(home, cancellable_wait::kQuickAnswerMs) ? home : QStringLiteral("/");
     int firstError = 0;
     for (const QStringList& command : commands) {
-        const int error = StartDetachedProcess(command.first(), command.mid(1), AppPaths::homeFolder());
+        const int error = StartDetachedProcess(command.first(), command.mid(1), folder);
         if (firstError == 0)
             firstError = error;
     }

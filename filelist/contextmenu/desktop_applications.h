@@ -14,7 +14,8 @@ struct DesktopApplication {
 
 // The applications for a MIME type and the types it derives from, as the desktop's association
 // caches (applications/mimeinfo.cache of every data folder) list them; entries that are hidden or
-// ask not to be shown are left out. At most `limit`, in the caches' order.
+// ask not to be shown are left out. At most `limit`, in the caches' order. The user's own data folder is
+// read, whatever the toolkit's stands in for it, when it answers at once.
 std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType, int limit = 24);
 
 // The command lines that open the paths with an Exec value: one for all paths when it takes a list
@@ -22,7 +23,7 @@ std::vector<DesktopApplication> ApplicationsForMimeType(const QString& mimeType,
 // follows the desktop entry rules; no shell is involved. Empty for an Exec value that does not parse.
 std::vector<QStringList> ExpandExecLine(const QString& exec, const QStringList& paths);
 
-// Starts the application on the paths, detached, in the home folder. 0 when every command it takes
-// started, else the errno value of the first start that failed, as StartDetachedProcess gives it
+// Starts the application on the paths, detached, in the home folder ("/" while that does not answer). 0 when every
+// command it takes started, else the errno value of the first start that failed, as StartDetachedProcess gives it
 // (EINVAL for an Exec value that does not parse).
 int LaunchApplication(const DesktopApplication& application, const QStringList& paths);

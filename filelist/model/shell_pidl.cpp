@@ -5,7 +5,6 @@
 #include "platform/name_bytes.h"
 
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QtEndian>
 
 #include <sys/stat.h>
@@ -231,7 +230,7 @@ CShellPidl::CShellPidl(SpecialFolder folder)
         m_bytes = PathToPidl(AppPaths::homeFolder()).m_bytes;
         break;
     case SpecialFolder::Documents:
-        m_bytes = PathToPidl(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).m_bytes;
+        m_bytes = PathToPidl(AppPaths::documentsFolder()).m_bytes;
         break;
     }
 }

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +48,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -1983,6 +1986,304 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
         EXPECT_FALSE(read.isEmpty()) << fileOf(step).toStdString();
         if (!step.expected.isEmpty()) {
             EXPECT_EQ(read, step.expected);
+        }
+    }
+}
+
+// The program and the programs it starts as they run when the user's folders did not answer at the start: each
+// toolkit variable names a private stand-in, and QMK_USER_<variable> the user's own folder. Undone at the end.
+class MovedToolkitFolders {
+public:
+    MovedToolkitFolders() = default;
+    ~MovedToolkitFolders()
+    {
+        for (const auto& [variable, value] : m_saved) {
+            if (value)
+                qputenv(variable.constData(), *value);
+            else
+                qunsetenv(variable.constData());
+        }
+    }
+    MovedToolkitFolders(const MovedToolkitFolders&) = delete;
+    MovedToolkitFolders& operator=(const MovedToolkitFolders&) = delete;
+
+    void Move(const char* variable, const QString& standIn, const QString& users)
+    {
+        Set(variable, standIn);
+        Set(("QMK_USER_" + QByteArray(variable)).constData(), users);
+    }
+    void Set(const char* variable, const QString& value)
+    {
+        if (m_saved.count(variable) == 0)
+            m_saved[variable] =
+                qEnvironmentVariableIsSet(variable) ? std::optional<QByteArray>(qgetenv(variable)) : std::nullopt;
+        qputenv(variable, QFile::encodeName(value));
+    }
+
+private:
+    std::map<QByteArray, std::optional<QByteArray>> m_saved;
+};
+
+// Every file under `folder`, relative to it.
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        files << QDir(folder).relativeFilePath(walk.next());
+    return files;
+}
+
+// The file dialog's home, with the toolkit's home a stand-in for the user's and without: the sidebar shows the
+// user's home and never the stand-in, the Home key goes there and "~/" names a file there, as the undo script
+// is saved. The user's home on the share that stopped is left out of the sidebar, and the Home key names it
+// as not answering and stays; the window's thread is never held.
+TEST_F(StalledMountTest, FileDialogHomeIsTheUsersOwnNeverTheToolkitsStandIn)
+{
+    const QString local = m_mountParent.filePath(QStringLiteral("local"));
+    const QString standIn = local + QStringLiteral("/stand-in");
+    const QString home = local + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(standIn) && QDir().mkpath(home));
+    const struct {
+        const char* label;
+        QString users;
+        bool moved;
+        bool answers;
+    } cases[] = {
+        {"stand-in for a home that answers again", home, true, true},
+        {"stand-in for a silent home", m_mount, true, false},
+        {"home not moved", home, false, true},
+    };
+    CreateWindow();
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+        MovedToolkitFolders folders;
+        if (probe.moved)
+            folders.Move("HOME", standIn, probe.users);
+        else
+            folders.Set("HOME", probe.users);
+        QStringList places;
+        QString before;
+        QString afterHome;
+        QString note;
+        const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+            for (const QUrl& place : dialog.sidebarUrls())
+                places << place.toLocalFile();
+            before = dialog.directory().absolutePath();
+            dialog.activateWindow();
+            EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+            QTest::keyClick(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), Qt::Key_H,
+                            Qt::ControlModifier | Qt::ShiftModifier);
+            afterHome = dialog.directory().absolutePath();
+            note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
+            if (!probe.answers) {
+                dialog.reject();
+                return;
+            }
+            // Typed from elsewhere, so that only "~" can lead home.
+            dialog.setDirectory(local);
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("~/undo.sh"));
+            QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        const WindowThreadPulse pulse;
+        const QString saved = m_window->AskUndoBatchPath();
+        pulse.ExpectNeverHeld();
+        EXPECT_FALSE(places.contains(standIn)) << places.join(u'|').toStdString();
+        if (probe.answers) {
+            EXPECT_TRUE(places.contains(home)) << places.join(u'|').toStdString();
+            EXPECT_EQ(afterHome, home);
+            EXPECT_EQ(saved, home + QStringLiteral("/undo.sh"));
+        } else {
+            EXPECT_FALSE(places.contains(m_mount)) << places.join(u'|').toStdString();
+            EXPECT_EQ(afterHome, before);
+            EXPECT_EQ(note, m_mount + kSilentNote);
+            EXPECT_EQ(saved, QString());
+        }
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog"));
+}
+
+// "Open with" on a row, with the toolkit's data folder a stand-in: the applications of the user's own data
+// folder are offered, never the stand-in's; with the user's on the share that stopped, the menu opens without
+// it and the window's thread is never held.
+TEST_F(StalledMountTest, OpenWithOffersTheUsersApplicationsNeverTheStandInsNorWaitsForThem)
+{
+    const QString standIn = m_mountParent.filePath(QStringLiteral("stand-in"));
+    const QString users = m_mountParent.filePath(QStringLiteral("data"));
+    const auto addViewer = [](const QString& data, const QString& name) {
+        const QString folder = data + QStringLiteral("/applications");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString id = name.toLower() + QStringLiteral(".desktop");
+        QFile cache(folder + QStringLiteral("/mimeinfo.cache"));
+        ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+        cache.write("[MIME Cache]\ntext/plain=" + id.toUtf8() + ";\n");
+        QFile entry(folder + u'/' + id);
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=" + name.toUtf8() + "\nExec=true %f\n");
+    };
+    addViewer(standIn, QStringLiteral("StandInViewer"));
+    addViewer(users, QStringLiteral("UsersViewer"));
+    CreateWindow();
+    CreateFile(QStringLiteral("notes.txt"));
+    ListFiles();
+    const struct {
+        const char* label;
+        QString users;
+        QStringList offered;
+    } cases[] = {
+        {"user's data folder answers", users, {QStringLiteral("UsersViewer")}},
+        {"user's data folder silent", m_mount, {}},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        MovedToolkitFolders folders;
+        folders.Move("XDG_DATA_HOME", standIn, probe.users);
+        CShellListCtrl& list = m_window->ListCtrl();
+        const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
+        std::optional<QStringList> offered;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            watch.stop();
+            offered.emplace();
+            for (const QAction* action : menu->actions()) {
+                if (action->menu() != nullptr && action->text() == QStringLiteral("打开方式(&H)")) {
+                    for (const QAction* application : action->menu()->actions())
+                        *offered << application->text();
+                }
+            }
+            menu->close();
+        });
+        watch.start(20);
+        const WindowThreadPulse pulse;
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+        watch.stop();
+        pulse.ExpectNeverHeld();
+        ASSERT_TRUE(offered.has_value()) << "no menu opened";
+        EXPECT_EQ(*offered, probe.offered);
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
+}
+
+// An application chosen under "Open with" while the home folder is on the share that stopped: it starts in "/"
+// rather than wait to enter home, and the window's thread is never held by its start.
+TEST_F(StalledMountTest, OpenWithStartsTheApplicationOutOfAHomeThatStoppedWithoutHoldingTheWindow)
+{
+    const QString data = m_mountParent.filePath(QStringLiteral("data"));
+    const QString started = m_mountParent.filePath(QStringLiteral("started"));
+    const QString script = m_mountParent.filePath(QStringLiteral("viewer.sh"));
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    const auto write = [](const QString& path, const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(script, "#!/bin/sh\npwd > '" + QFile::encodeName(started) + ".part' && mv '" + QFile::encodeName(started)
+                      + ".part' '" + QFile::encodeName(started) + "'\n");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    write(data + QStringLiteral("/applications/mimeinfo.cache"), "[MIME Cache]\ntext/plain=viewer.desktop;\n");
+    write(data + QStringLiteral("/applications/viewer.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + QFile::encodeName(script) + " %f\n");
+    CreateWindow();
+    CreateFile(QStringLiteral("notes.txt"));
+    ListFiles();
+    MovedToolkitFolders folders;
+    folders.Set("XDG_DATA_HOME", data);
+    folders.Set("HOME", m_mount);
+
+    CShellListCtrl& list = m_window->ListCtrl();
+    const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
+    bool chosen = false;
+    QTimer pick;
+    QObject::connect(&pick, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions()) {
+            const bool openWith = action->menu() != nullptr && action->text() == QStringLiteral("打开方式(&H)");
+            if (openWith && !action->menu()->isVisible())
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            if (action->text() == QStringLiteral("Viewer")) {
+                pick.stop();
+                chosen = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                return;
+            }
+        }
+    });
+    pick.start(20);
+    const WindowThreadPulse pulse;
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+    pick.stop();
+    ASSERT_TRUE(chosen) << "the application was not offered";
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); }, 20'000)) << "the application never started";
+    pulse.ExpectNeverHeld();
+    QFile shown(started);
+    ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shown.readAll().trimmed(), QByteArray("/"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// "Quillmark Here" registered by the shell host started from a program whose data and config folders were
+// moved to stand-ins: the entries go into the user's own folders; with one of those on the share that stopped,
+// the host names it as not answering and fails, and nothing is written anywhere.
+TEST_F(StalledMountTest, RegistrationFromAMovedProgramWritesTheUsersFoldersOrSaysTheyDoNotAnswer)
+{
+    const QString inner = m_mount + QStringLiteral("/inner");
+    const struct {
+        const char* label;
+        QString silent;
+        bool dataSilent;
+    } cases[] = {
+        {"both answer", QString(), false},
+        {"data folder silent", inner, true},
+        {"config folder silent", inner, false},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        QTemporaryDir local;
+        ASSERT_TRUE(local.isValid());
+        const QString standIns = local.filePath(QStringLiteral("stand-ins"));
+        const QString userData =
+            probe.silent.isEmpty() || !probe.dataSilent ? local.filePath(QStringLiteral("data")) : probe.silent;
+        const QString userConfig =
+            probe.silent.isEmpty() || probe.dataSilent ? local.filePath(QStringLiteral("config")) : probe.silent;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("QMK_CONFIG_DIR"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), standIns + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), standIns + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("QMK_USER_XDG_DATA_HOME"), userData);
+        environment.insert(QStringLiteral("QMK_USER_XDG_CONFIG_HOME"), userConfig);
+        ASSERT_TRUE(QDir().mkpath(standIns + QStringLiteral("/data"))
+                    && QDir().mkpath(standIns + QStringLiteral("/config")));
+        QProcess host;
+        host.setProcessEnvironment(environment);
+        host.start(QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).absolutePath() + QStringLiteral("/quillmark-here"),
+                   {QStringLiteral("--register")});
+        const bool ended = WaitUntil([&] { return host.state() == QProcess::NotRunning; }, 30'000);
+        if (!ended) {
+            host.kill();
+            host.waitForFinished(10'000);
+        }
+        ASSERT_TRUE(ended) << "the host still waits on the share";
+        const QString told = QString::fromLocal8Bit(host.readAllStandardError());
+        EXPECT_EQ(FilesUnder(standIns), QStringList());
+        if (probe.silent.isEmpty()) {
+            EXPECT_EQ(host.exitCode(), 0) << told.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(userData + QStringLiteral("/applications/quillmark-here.desktop")));
+            EXPECT_TRUE(QFileInfo::exists(userConfig + QStringLiteral("/Korvath Software/Registry")));
+        } else {
+            EXPECT_EQ(host.exitCode(), 1);
+            EXPECT_TRUE(told.contains(QStringLiteral("File ") + probe.silent)
+                        && told.contains(QStringLiteral(" could not be opened. (无响应)")))
+                << told.toStdString();
+            EXPECT_EQ(FilesUnder(local.filePath(QStringLiteral("data"))), QStringList());
+            EXPECT_EQ(FilesUnder(local.filePath(QStringLiteral("config"))), QStringList());
         }
     }
 }
