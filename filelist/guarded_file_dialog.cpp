@@ -131,6 +131,12 @@ SavedFolders& LeftOutSavedFolders()
     return leftOut;
 }
 
+// A name typed as the shell would take it in the home folder.
+bool TypedPathInHome(const QString& text)
+{
+    return text == u'~' || text.startsWith(QStringLiteral("~/"));
+}
+
 // "My Computer", which is no path, always answers.
 bool AnswersQuickly(const QString& path)
 {
@@ -343,9 +349,8 @@ void GuardedFileDialog::accept()
     QLineEdit* name = NameEdit(*this);
     if (!TypedPathAnswers(name->text(), -1))
         return;
-    // Qt reads "~" as the toolkit's home, which may be a stand-in.
-    if (const QString typed = name->text();
-        TypedPathInHome(typed) && AppPaths::userPathFor(QDir::homePath()) != QDir::homePath())
+    // Qt reads "~" as the toolkit's home, which may be a stand-in for the user's.
+    if (const QString typed = name->text(); TypedPathInHome(typed) && QDir::homePath() != AppPaths::homeFolder())
         name->setText(TypedPath(typed));
     QFileDialog::accept();
 }
@@ -620,11 +625,6 @@ QString GuardedFileDialog::TypedPath(const QString& text) const
     if (TypedPathInHome(path))
         path = AppPaths::homeFolder() + path.mid(1);
     return QDir::isAbsolutePath(path) ? QDir::cleanPath(path) : QDir::cleanPath(directory().absoluteFilePath(path));
-}
-
-bool GuardedFileDialog::TypedPathInHome(const QString& text)
-{
-    return text == u'~' || text.startsWith(QStringLiteral("~/"));
 }
 
 // The path known not to answer that holds `path`; empty when none does.

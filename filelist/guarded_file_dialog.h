@@ -84,7 +84,6 @@ private:
     QStringList ConfirmedRows();
     void OnRemovalEnded(const QString& folder, const RowRemovalOutcome& outcome);
     QString TypedPath(const QString& text) const;
-    static bool TypedPathInHome(const QString& text);
     QString SilentPathOver(const QString& path) const;
     void MarkSilent(const QString& path);
     void WatchReader(QFileSystemModel* model);

@@ -75,7 +75,7 @@ QString userPathFor(const QString& path)
         if (!IsMoved(variable))
             continue;
         const QString standIn = QDir::cleanPath(NameText(qgetenv(variable)));
-        const QString user = environmentFolder(variable);
+        QString user = environmentFolder(variable);
         if (standIn.isEmpty() || user.isEmpty())
             continue;
         if (path == standIn)
