@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -92,7 +93,8 @@ TEST_F(AppPathsTest, RuntimeFolderIsPrivate)
 }
 
 // The toolkit's home moved to a stand-in (the user's own did not answer): the program's folders and the trash stay
-// the user's, so nothing trashed goes to a folder that the next restart clears. In a child process, since a move
+// the user's, so nothing trashed goes to a folder that the next restart clears, and the programs it starts learn
+// the user's home. In a child process, since a move
 // lasts for the process's life.
 TEST_F(AppPathsTest, HomeMovedForTheToolkitLeavesTheUsersFoldersAndTrash)
 {
@@ -114,8 +116,18 @@ TEST_F(AppPathsTest, HomeMovedForTheToolkitLeavesTheUsersFoldersAndTrash)
             const bool trashed = moveToTrash(QFile::encodeName(file)).ok()
                                  && QFile::exists(home + "/.local/share/Trash/files/a.txt")
                                  && !QFile::exists(standIn + "/.local/share/Trash");
-            std::fprintf(stderr, "named %d trashed %d", int(named), int(trashed));
-            std::_Exit(named && trashed ? 0 : 1);
+            // Where the toolkit names a place in the stand-in, the user meant the same place in their home.
+            const bool mapped = AppPaths::userPathFor(standIn) == home
+                                && AppPaths::userPathFor(standIn + "/Documents/a.txt") == home + "/Documents/a.txt"
+                                && AppPaths::userPathFor(standIn + "-other") == standIn + "-other";
+            // A program of this project started from here (the shell host) learns the user's home.
+            QProcess started;
+            started.start(QStringLiteral("printenv"), {QStringLiteral("QMK_USER_HOME")});
+            const bool passedOn =
+                started.waitForFinished(10'000) && started.readAllStandardOutput().trimmed() == QFile::encodeName(home);
+            std::fprintf(stderr, "named %d trashed %d mapped %d passed on %d", int(named), int(trashed), int(mapped),
+                         int(passedOn));
+            std::_Exit(named && trashed && mapped && passedOn ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "named 1 trashed 1");
+        testing::ExitedWithCode(0), "named 1 trashed 1 mapped 1 passed on 1");
 }
