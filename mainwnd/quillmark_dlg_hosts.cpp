@@ -374,7 +374,6 @@ void CQuillmarkDlg::SetProgressText(const QString& text)
 
 void CQuillmarkDlg::CloseProgress()
 {
-    setEnabled(true);
     delete m_progressPopup;
 }
 

@@ -4,8 +4,11 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -14,6 +17,70 @@ namespace {
 
 constexpr qint64 kFirstShowMs = 2000;
 constexpr qint64 kRefreshMs = 1000;
+
+// Drops the input the window system sends to the owner's window while the popup lives, as a disabled
+// owner would ignore it, without disabling it: that repaints every control greyed at the popup's show
+// and again at its close, a stall of tens of milliseconds over a long list. The application's event
+// filters run before a window's, so the key state that a run polls for Escape still sees every key.
+class OwnerInputBlock : public QObject {
+public:
+    OwnerInputBlock(QWindow* owner, QObject* popup) : QObject(popup), m_owner(owner)
+    {
+        // A press that the popup interrupts is called off, as on a window disabled under it: its release
+        // comes outside every control, so that nothing is clicked and nothing stays pressed.
+        const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+        Qt::MouseButtons left = held;
+        for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (!(held & button))
+                continue;
+            left &= ~button;
+            const QPointF outside(-1, -1);
+            QMouseEvent release(QEvent::MouseButtonRelease, outside, owner->mapToGlobal(outside), button, left,
+                                QGuiApplication::keyboardModifiers());
+            QCoreApplication::sendEvent(owner, &release);
+        }
+        owner->installEventFilter(this);
+    }
+    ~OwnerInputBlock() override
+    {
+        if (m_owner)
+            m_owner->removeEventFilter(this);
+    }
+    OwnerInputBlock(const OwnerInputBlock&) = delete;
+    OwnerInputBlock& operator=(const OwnerInputBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Taken by the window, so no menu key or accelerator of it fires; the key itself is dropped.
+            event->accept();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QPointer<QWindow> m_owner;
+};
 
 QWidget* createPlainPopup()
 {
@@ -81,19 +148,20 @@ void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString&
         }
         if (QLabel* progress = label(popup, "1292"))
             progress->setText(QStringLiteral("Processing ...."));
-        // Owned, not parented: disabling the owner below must not grey the popup with it.
+        // Owned, not parented: a window of its own, which takes the input its owner does not.
         if (popup->parentWidget())
             popup->setParent(nullptr, popup->windowFlags());
         if (owner) {
             popup->winId();
-            popup->windowHandle()->setTransientParent(owner->window()->windowHandle());
+            QWindow* ownerWindow = owner->window()->windowHandle();
+            popup->windowHandle()->setTransientParent(ownerWindow);
             QObject::connect(owner, &QObject::destroyed, popup, &QObject::deleteLater);
+            if (ownerWindow)
+                new OwnerInputBlock(ownerWindow, popup);
         }
         centreOn(popup, owner);
         popup->show();
         popup->repaint();
-        if (owner)
-            owner->setEnabled(false);
     }
     PumpMessages(true);
 }

@@ -10,9 +10,10 @@ class QWidget;
 using ProgressPopupFactory = QWidget* (*)(QWidget* owner);
 
 // The popup of a long run: nothing for the first 2,000 ms after the time mark, then a modeless
-// popup centred on the owner, refreshed at most every 1,000 ms, with the owner disabled. The
-// caller re-enables the owner and deletes the popup when the run ends. Without a factory the popup
-// is a plain one.
+// popup centred on the owner, refreshed at most every 1,000 ms. While the popup lives the owner's
+// window takes no mouse or keyboard input (its controls are not greyed); the caller deletes the
+// popup when the run ends, which gives the owner its input back. Without a factory the popup is a
+// plain one.
 //
 // `popup` starts empty; `timeMark` starts as ProgressTimeNow() at the run's start.
 void ShowProgressWindow(QPointer<QWidget>& popup, QWidget* owner, const QString& text, qint64& timeMark,

@@ -11,15 +11,21 @@
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
 //     in the same folder; then the menu's Undo, answered Yes, beside the loop that renames them back; the
-//     longest stall of each. Three rounds, each beside the mean of the loops right before and right after
-//     it, since the machine's load changes from second to second; the median and the worst ratio count.
+//     longest stall of each, and the longest within 100 ms of the progress popup's first show and of its
+//     close. Three rounds, each beside the mean of the loops right before and right after it, since the
+//     machine's load changes from second to second; the median and the worst ratio count.
 // A run ends when the last name is on disk, no dialog of the program is shown, the status bar's message
 // has stopped changing and the window answers; an undo is also timed until its folder is listed again.
 //
 // Not part of the test command. It needs a display of its own with a window manager, for example:
-//   Xvfb :22 -screen 0 1600x1000x24 &
-//   DISPLAY=:22 openbox &
-//   DISPLAY=:22 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark [listing|rename]
+//   taskset -c 4-7 Xvfb :22 -screen 0 1600x1000x24 &
+//   DISPLAY=:22 taskset -c 4-7 openbox &
+//   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark \
+//       [listing|rename]
+// QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program and find(1) run
+// on; the benchmark's own threads, the pinger and the one that reads the screen, keep to the other cores
+// it was given, so that a busy program never delays a ping's sending or its reading. Without it everything
+// shares the cores the benchmark was started on. Give the X server the program's cores, as above.
 // "listing" or "rename" runs one part alone, and a number after it sets the files; the folders live in the
 // system's temporary folder. Each step is told on standard error.
 
@@ -48,6 +54,7 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -81,6 +88,61 @@ void CreateFiles(const QByteArray& folder, int count)
         ::close(::open((folder + FileName("", k)).constData(), O_WRONLY | O_CREAT, 0644));
 }
 
+// The cores QMK_BENCH_PROGRAM_CPUS names, empty when it is not set; the process ends on a list it cannot read.
+std::optional<cpu_set_t> ProgramCpus()
+{
+    const QByteArray list = qgetenv("QMK_BENCH_PROGRAM_CPUS").trimmed();
+    if (list.isEmpty())
+        return std::nullopt;
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    for (const QByteArray& range : list.split(',')) {
+        const QList<QByteArray> ends = range.split('-');
+        bool firstRead = false;
+        bool lastRead = false;
+        const int first = ends.constFirst().trimmed().toInt(&firstRead);
+        const int last = ends.constLast().trimmed().toInt(&lastRead);
+        if (ends.size() > 2 || !firstRead || !lastRead || first < 0 || last < first || last >= CPU_SETSIZE) {
+            std::fprintf(stderr, "QMK_BENCH_PROGRAM_CPUS: \"%s\" is not a list of cores such as 4-7 or 1,4-5\n",
+                         list.constData());
+            std::exit(2);
+        }
+        for (int cpu = first; cpu <= last; ++cpu)
+            CPU_SET(cpu, &cpus);
+    }
+    return cpus;
+}
+
+// Keeps this process's threads, and those it starts, off the program's cores.
+void KeepOffProgramCpus(const cpu_set_t& program)
+{
+    cpu_set_t own;
+    if (::sched_getaffinity(0, sizeof own, &own) != 0) {
+        std::perror("sched_getaffinity");
+        std::exit(2);
+    }
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &program))
+            CPU_CLR(cpu, &own);
+    }
+    if (CPU_COUNT(&own) == 0 || ::sched_setaffinity(0, sizeof own, &own) != 0) {
+        std::fprintf(stderr, "QMK_BENCH_PROGRAM_CPUS leaves the benchmark none of the cores it may use\n");
+        std::exit(2);
+    }
+}
+
+// Starts the process on the program's cores, when they are named.
+void RunOnProgramCpus(QProcess& process)
+{
+    static const std::optional<cpu_set_t> cpus = ProgramCpus();
+    if (!cpus)
+        return;
+    process.setChildProcessModifier([] {
+        if (::sched_setaffinity(0, sizeof *cpus, &*cpus) != 0)
+            ::_exit(127);
+    });
+}
+
 bool Exists(const QByteArray& path)
 {
     struct stat info { };
@@ -104,6 +166,7 @@ double FindSeconds(const QByteArray& folder)
 {
     QProcess find;
     find.setStandardOutputFile(QProcess::nullDevice());
+    RunOnProgramCpus(find);
     const Clock::time_point start = Clock::now();
     find.start(QStringLiteral("find"), {QFile::decodeName(folder)});
     find.waitForFinished(-1);
@@ -324,6 +387,12 @@ struct AreaLook {
     bool Painted() const { return pixels > 0 && darkPixels < pixels / 2; }
 };
 
+// When a run's progress popup was first seen shown and then seen gone, in ms since the program's start.
+struct PopupTimes {
+    double shownMs = -1;
+    double goneMs = -1;
+};
+
 // One started program on a folder, with a profile of its own: no question before or after a rename,
 // every row selected once listed, and a favourites file that puts "g" before every name.
 class Program {
@@ -356,6 +425,7 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
+        RunOnProgramCpus(m_process);
         m_origin = Clock::now();
         m_process.start(program, {QFile::decodeName(folder)});
         m_process.waitForStarted(-1);
@@ -387,15 +457,15 @@ public:
     qint64 Pid() const { return m_process.processId(); }
     Pinger& Pings() { return m_pinger; }
 
-    // A shown top-level window of the program: its main window, or one of its dialogs.
-    Window FindWindow(bool dialog)
+    // A shown top-level window of the program: its main window, or one of its dialogs other than `except`.
+    Window FindWindow(bool dialog, Window except = None)
     {
         const Window root = DefaultRootWindow(m_display);
         const Atom pidAtom = Intern(m_display, "_NET_WM_PID");
         for (const unsigned long client :
              WindowProperty(m_display, root, Intern(m_display, "_NET_CLIENT_LIST"), XA_WINDOW)) {
             const std::vector<unsigned long> pid = WindowProperty(m_display, client, pidAtom, XA_CARDINAL);
-            if (pid.empty() || qint64(pid.front()) != Pid())
+            if (pid.empty() || qint64(pid.front()) != Pid() || client == except)
                 continue;
             Window owner = None;
             XGetTransientForHint(m_display, client, &owner);
@@ -471,17 +541,28 @@ public:
     }
 
     // Until the condition holds, no dialog is shown and a ping sent after that is answered: the time of
-    // that answer.
-    double UntilDone(const std::function<bool()>& done)
+    // that answer. A dialog other than `asked` (the question that started the run) is the run's progress
+    // popup: when it was first seen, and when it was seen gone, go into `popup`.
+    double UntilDone(const std::function<bool()>& done, PopupTimes& popup, Window asked)
     {
+        constexpr double kPopupLookMs = 5;
+        double lookedMs = 0;
         for (;;) {
-            while (!done())
+            while (!done()) {
+                if (popup.shownMs < 0 && Now() - lookedMs >= kPopupLookMs) {
+                    lookedMs = Now();
+                    if (FindWindow(true, asked) != None)
+                        popup.shownMs = lookedMs;
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (FindWindow(true) != None) {
+            }
+            if (FindWindow(true, asked) != None) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
             const double seenMs = Now();
+            if (popup.shownMs >= 0 && popup.goneMs < 0)
+                popup.goneMs = seenMs;
             for (;;) {
                 if (const std::optional<double> answered = m_pinger.AnsweredAfter(seenMs))
                     return *answered;
@@ -490,11 +571,12 @@ public:
         }
     }
 
-    double UntilDialog()
+    Window UntilDialog()
     {
-        while (FindWindow(true) == None)
+        Window dialog = None;
+        while ((dialog = FindWindow(true)) == None)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return Now();
+        return dialog;
     }
 
 private:
@@ -614,15 +696,31 @@ struct RoundFigures {
     double renameStall = 0;
     double undoStall = 0;
     double relistStall = 0;  // while the folder is listed again and its new names previewed
+    // Around the progress popup's first show and its close, of the rename and of the undo.
+    double popupShowStall = 0;
+    double popupCloseStall = 0;
 };
 
 // From the key that starts a run to the moment the window shows its end: the last name is on disk,
 // no dialog is shown, the status bar's message (the run's summary) has stopped changing and the
 // window answers.
-double RunSeconds(Program& program, double startMs, const std::function<bool()>& done)
+// The longest stalls within 100 ms of the popup's first show and of its close go into the figures.
+double RunSeconds(Program& program, double startMs, const std::function<bool()>& done, RoundFigures& figures,
+                  Window asked = None)
 {
-    const double answeredMs = program.UntilDone(done);
+    PopupTimes popup;
+    const double answeredMs = program.UntilDone(done, popup, asked);
     const double shownMs = program.UntilStill(kMessagePane, 300);
+    constexpr double kAroundMs = 100;
+    if (popup.shownMs < 0) {
+        std::printf("  (a run ended before its progress popup showed)\n");
+    } else {
+        Pinger& pings = program.Pings();
+        figures.popupShowStall =
+            std::max(figures.popupShowStall, pings.LongestStall(popup.shownMs - kAroundMs, popup.shownMs + kAroundMs));
+        figures.popupCloseStall =
+            std::max(figures.popupCloseStall, pings.LongestStall(popup.goneMs - kAroundMs, popup.goneMs + kAroundMs));
+    }
     return (std::max(answeredMs, shownMs) - startMs) / 1e3;
 }
 
@@ -639,7 +737,8 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     double start = program.Now();
     program.Key(XK_f);  // Rename
     Step("renaming");
-    figures.rename = RunSeconds(program, start, [&] { return Exists(lastRenamed); });
+    figures.rename = RunSeconds(
+        program, start, [&] { return Exists(lastRenamed); }, figures);
     figures.renameStall = program.Pings().LongestStall(start, start + figures.rename * 1e3);
 
     program.Focus();
@@ -647,12 +746,13 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     program.Key(XK_u);  // Undo, which asks first
     Step("waiting for the question");
-    program.UntilDialog();
+    const Window question = program.UntilDialog();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     start = program.Now();
     program.Key(XK_y);
     Step("undoing");
-    figures.undo = RunSeconds(program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); });
+    figures.undo = RunSeconds(
+        program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); }, figures, question);
     figures.relisted = (program.UntilStill(kCountPane, 3000) - start) / 1e3;
     figures.undoStall = program.Pings().LongestStall(start, start + figures.undo * 1e3);
     figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
@@ -675,7 +775,7 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
 
     std::vector<double> renameRatios;
     std::vector<double> undoRatios;
-    double stalls[3] = {0, 0, 0};
+    double stalls[5] = {0, 0, 0, 0, 0};
     std::printf("%d files renamed through the menu, each round beside the rename(2) loop around it\n", count);
     for (int round = 0; round < rounds; ++round) {
         const RoundFigures f = RenameRound(program, folder, count);
@@ -684,10 +784,13 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
         stalls[0] = std::max(stalls[0], f.renameStall);
         stalls[1] = std::max(stalls[1], f.undoStall);
         stalls[2] = std::max(stalls[2], f.relistStall);
+        stalls[3] = std::max(stalls[3], f.popupShowStall);
+        stalls[4] = std::max(stalls[4], f.popupCloseStall);
         std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s loop %6.3f s "
-                    "%.2fx, stall %5.1f ms; listed again %6.3f s, stall %5.1f ms\n",
+                    "%.2fx, stall %5.1f ms; listed again %6.3f s, stall %5.1f ms; popup shown stall %5.1f ms, "
+                    "closed stall %5.1f ms\n",
                     round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.undoLoop,
-                    undoRatios.back(), f.undoStall, f.relisted, f.relistStall);
+                    undoRatios.back(), f.undoStall, f.relisted, f.relistStall, f.popupShowStall, f.popupCloseStall);
     }
     std::printf("  rename: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
                 "50.0 ms)\n",
@@ -696,6 +799,9 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
                 "50.0 ms)\n",
                 Median(undoRatios), *std::max_element(undoRatios.begin(), undoRatios.end()), stalls[1]);
     std::printf("  listing again after the undo: longest stall %6.1f ms (reference 50.0 ms)\n", stalls[2]);
+    std::printf("  progress popup: longest stall at its first show %6.1f ms, at its close %6.1f ms (reference 50.0 "
+                "ms)\n",
+                stalls[3], stalls[4]);
     if (!Exists(folder + FileName("", 0)))
         std::printf("error: the files are not back under their names\n");
 }
@@ -709,6 +815,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (const std::optional<cpu_set_t> cpus = ProgramCpus())
+        KeepOffProgramCpus(*cpus);
     XInitThreads();
     // A dialog of the program may go between finding it and asking about it.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });

@@ -81,7 +81,7 @@ public:
     virtual void SetStatusMessage(const QString& text) = 0;
     virtual void SetWaitCursor(bool on) = 0;
     // The progress popup of the walk (ShowProgressWindow): the time mark starts at StartProgress,
-    // UpdateProgress comes after every item, CloseProgress enables the window again.
+    // UpdateProgress comes after every item, CloseProgress gives the window its input back.
     virtual void StartProgress() = 0;
     virtual void UpdateProgress(const QString& text) = 0;
     virtual void SetProgressText(const QString& text) = 0;

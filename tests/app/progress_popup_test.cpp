@@ -3,8 +3,12 @@
 #include "test_application.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +36,6 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
     ShowProgressWindow(popup, &owner, QStringLiteral("重命名 2.jpg"), mark);
     ASSERT_FALSE(popup.isNull());
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_FALSE(owner.isEnabled());
     EXPECT_TRUE(popup->isEnabled());
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1291"))->text(), QStringLiteral("重命名 2.jpg"));
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("Processing ...."));
@@ -51,7 +54,48 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
 
     SetProgressText(popup, QStringLiteral("已处理 5 文件..."));
     EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("1292"))->text(), QStringLiteral("已处理 5 文件..."));
-    owner.setEnabled(true);
     delete popup;
     SetProgressText(popup, QStringLiteral("no popup, no crash"));
+}
+
+// While the popup lives, the keys and clicks that the window system sends its owner's window change
+// nothing, and the owner is not disabled, which would grey every control; once it is gone they do. A
+// click that the popup interrupts is called off, neither completed nor left pressed.
+TEST(ProgressPopup, TheOwnersWindowTakesNoInputWhileItLives)
+{
+    testApplication();
+    QWidget owner;
+    auto* box = new QLineEdit(&owner);
+    auto* button = new QPushButton(QStringLiteral("OK"), &owner);
+    button->move(0, 40);
+    owner.resize(400, 300);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWindow* window = owner.windowHandle();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    const QPoint onButton = button->geometry().center();
+    const auto typeAndClick = [&] {
+        QTest::keyClick(window, Qt::Key_A);
+        QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
+    };
+
+    QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    ASSERT_TRUE(button->isDown());
+    box->setFocus();
+    QPointer<QWidget> popup;
+    qint64 mark = ProgressTimeNow() - 2100;
+    ShowProgressWindow(popup, &owner, QStringLiteral("重命名 1.jpg"), mark);
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_FALSE(button->isDown());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onButton);
+    typeAndClick();
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(owner.isEnabled());
+
+    delete popup;
+    typeAndClick();
+    EXPECT_EQ(box->text(), QStringLiteral("a"));
+    EXPECT_EQ(clicks, 1);
 }

@@ -188,7 +188,7 @@ TEST_F(RenameThroughWindow, LongRunShowsTheStatusDialog)
     }));
     CDialogStatus* status = statusPopup();
     EXPECT_EQ(status->StatusLabel()->text(), QStringLiteral("重命名 “a.txt”"));
-    EXPECT_FALSE(m_window->isEnabled());
+    EXPECT_TRUE(m_window->isEnabled()) << "its controls are not greyed";
     m_window->SetProgressText(QStringLiteral("已处理 5 文件..."));
     EXPECT_EQ(status->ProgressLabel()->text(), QStringLiteral("已处理 5 文件..."));
     m_window->CloseProgress();

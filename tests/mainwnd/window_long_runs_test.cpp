@@ -11,7 +11,9 @@
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
+#include "platform/profile_store.h"
 #include "script/script_engine.h"
+#include "ui/dialog_status.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +23,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -90,6 +95,28 @@ private:
     int m_releasesSettled = 0;
     ModalDriver<> m_driver;
 };
+
+// The run's own slow mode while it lives (the profile's "rename_sleep_test": three seconds after every
+// item), which shows the progress popup after the first item.
+class SlowRunScope {
+public:
+    SlowRunScope() { ProfileStore::openUserProfile()->writeString({}, Name(), QStringLiteral("1")); }
+    ~SlowRunScope() { ProfileStore::openUserProfile()->removeValue({}, Name()); }
+    SlowRunScope(const SlowRunScope&) = delete;
+    SlowRunScope& operator=(const SlowRunScope&) = delete;
+
+private:
+    static QString Name() { return QStringLiteral("rename_sleep_test"); }
+};
+
+CDialogStatus* VisibleProgressPopup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* popup = qobject_cast<CDialogStatus*>(widget); popup && popup->isVisible())
+            return popup;
+    }
+    return nullptr;
+}
 
 class WindowLongRunTest : public MainWindowTest {
 protected:
@@ -290,6 +317,141 @@ TEST_F(WindowLongRunTest, EscapeStopsAnUndoAndTheNextUndoFinishesIt)
     EXPECT_TRUE(NamesOnDisk(m_files.path()).filter(QStringLiteral("new-")).isEmpty());
     EXPECT_EQ(NamesOnDisk(m_files.path()).size(), 300);
     EXPECT_TRUE(m_window->UndoList().empty());
+}
+
+// While a rename's progress popup is up, the wheel over the list, a key typed into the prefix box and a click
+// on the folder-up button, each through the window system, change nothing; Escape, or Alt with the Actions
+// menu's key, stops the run, and that key opens no menu. The popup is also up when the run asks about an
+// error and when the window is closed. However the run ends, the window takes each input again.
+TEST_F(WindowLongRunTest, TheWindowTakesNoInputWhileTheProgressPopupIsUp)
+{
+    struct Ending {
+        const char* name;
+        int renamed;  // rows selected: the first row, or the first two
+        std::function<void(CQuillmarkDlg&)> whilePopupIsUp;
+        QString box;  // the box the run shows, when it does
+    };
+    const Ending endings[] = {
+        {"the last item done", 1, [](CQuillmarkDlg&) {}, QString()},
+        {"Escape", 2, [](CQuillmarkDlg& window) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); },
+         QStringLiteral("重命名取消。")},
+        {"Alt+A", 2,
+         [](CQuillmarkDlg& window) {
+             QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::AltModifier);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the Actions menu opened";
+         },
+         QStringLiteral("重命名取消。")},
+        {"Cancel in the error prompt", 2, [](CQuillmarkDlg&) {}, QStringLiteral("could not be renamed")},
+        {"the window closed", 2, [](CQuillmarkDlg& window) { window.close(); }, QString()},
+    };
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    WritePreference(QStringLiteral("Prevent Duplicates"), 0);
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        const QString folderName = QString::fromLatin1(ending.name).remove(u' ');
+        const QString folder = m_files.filePath(folderName);
+        CreateNumberedFiles(100, folderName);
+        CreateFile(QDir(folderName).filePath(QStringLiteral("new-f001.txt")));  // the second row's new name
+        CreateWindow();
+        ListAndSelect(folder);
+        Rows().SelectAllRows(false);
+        Rows().SetRowsSelected(0, ending.renamed - 1, true);
+        QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
+        prefix->setText(QStringLiteral("new-"));
+        WaitForPreview();
+        CShellListCtrl& list = m_window->ListCtrl();
+        QWindow* window = m_window->windowHandle();
+
+        struct Input {
+            const char* name;
+            bool stopsTheRun;
+            std::function<void()> give;
+            std::function<bool()> taken;
+        };
+        const QPoint folderUp =
+            m_window->FolderUpButton()->mapTo(m_window.get(), m_window->FolderUpButton()->rect().center());
+        // The wheel and the key come before the click, which lists another folder once the window takes it.
+        const Input inputs[] = {
+            {"wheel over the list", false,
+             [&] {
+                 const QPoint at = list.viewport()->mapTo(m_window.get(), list.viewport()->rect().center());
+                 QWheelEvent wheel(QPointF(at), QPointF(m_window->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                 QCoreApplication::sendEvent(window, &wheel);
+             },
+             [&] { return list.verticalScrollBar()->value() != 0; }},
+            {"key typed into the prefix box", false,
+             [&] {
+                 prefix->setFocus();
+                 QTest::keyClick(window, Qt::Key_Z);
+             },
+             [&] { return prefix->text() != QStringLiteral("new-"); }},
+            {"the Actions menu's key", true, [&] { QTest::keyClick(window, Qt::Key_A, Qt::AltModifier); },
+             [] { return QApplication::activePopupWidget() != nullptr; }},
+            {"click on the folder-up button", false, [&] { QTest::mouseClick(window, Qt::LeftButton, {}, folderUp); },
+             [&] { return m_window->FolderTree().SelectedPath() != folder; }},
+        };
+        // Each input to the window when it is the active one, as a person's click makes it.
+        const auto giveEach = [&](const char* when, bool expectTaken) {
+            m_window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get())) << when;
+            for (const Input& input : inputs) {
+                if (input.stopsTheRun && !expectTaken)
+                    continue;  // an ending of its own
+                input.give();
+                EXPECT_EQ(input.taken(), expectTaken) << input.name << " " << when;
+                if (QWidget* menu = QApplication::activePopupWidget())
+                    menu->close();
+            }
+        };
+
+        // A click on the last button answers a box that asks (Cancel in the error prompt, No to the undo it
+        // offers then); a message is closed.
+        QStringList boxes;
+        const ModalDriver<> answer(
+            ModalTimes::EveryTick,
+            [&boxes](QWidget& box) {
+                boxes << LabelTexts(box).join(QString());
+                const QList<QAbstractButton*> buttons = AnswerButtons(box);
+                if (buttons.size() > 1) {
+                    QTest::mouseClick(buttons.last(), Qt::LeftButton);
+                    EXPECT_FALSE(box.isVisible()) << "the click did not answer the box";
+                }
+                box.close();
+            },
+            10);
+        bool popupServed = false;
+        QTimer whileRunning;
+        QObject::connect(&whileRunning, &QTimer::timeout, m_window.get(), [&] {
+            if (popupServed || !VisibleProgressPopup())
+                return;
+            popupServed = true;
+            giveEach("while the popup is up", false);
+            ending.whilePopupIsUp(*m_window);
+        });
+        whileRunning.start(10);
+        {
+            const SlowRunScope slow;
+            m_window->RunRename(false, false);
+        }
+        whileRunning.stop();
+        ASSERT_TRUE(popupServed);
+        EXPECT_EQ(VisibleProgressPopup(), nullptr);
+        EXPECT_EQ(NamesOnDisk(folder).filter(QStringLiteral("new-")),
+                  (QStringList {QStringLiteral("new-f000.txt"), QStringLiteral("new-f001.txt")}));
+        if (ending.box.isEmpty())
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+        else
+            EXPECT_TRUE(!boxes.isEmpty() && boxes.constFirst().contains(ending.box)) << boxes.join(u'\n').toStdString();
+        EXPECT_EQ(m_window->FolderTree().SelectedPath(), folder);
+        EXPECT_EQ(prefix->text(), QStringLiteral("new-"));
+
+        m_window->show();
+        giveEach("after the run", true);
+        WaitForListing();
+        CloseWindow();
+    }
 }
 
 // F5, a click on another folder in the tree, a click on a column header and the Filters panel's refresh,

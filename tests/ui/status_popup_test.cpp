@@ -36,7 +36,6 @@ TEST_F(StatusPopup, AppearsAfterTwoSecondsWithBothLinesAndGoesWithTheRun)
     auto* status = qobject_cast<CDialogStatus*>(popup.data());
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->isVisible());
-    EXPECT_FALSE(owner.isEnabled());
     EXPECT_EQ(status->StatusLabel()->text(), QStringLiteral("重命名 “照片 001.jpg”"));
     EXPECT_EQ(status->ProgressLabel()->text(), QStringLiteral("Processing ...."));
 
@@ -44,8 +43,7 @@ TEST_F(StatusPopup, AppearsAfterTwoSecondsWithBothLinesAndGoesWithTheRun)
     EXPECT_EQ(status->ProgressLabel()->text(), QStringLiteral("已处理 5 文件..."));
     SaveScreenshot(status, QStringLiteral("status_popup"));
 
-    // The run ends: the owner comes back and the popup goes.
-    owner.setEnabled(true);
+    // The run ends: the popup goes.
     delete popup;
     EXPECT_TRUE(popup.isNull());
 }
