@@ -40,11 +40,14 @@ public:
             QCoreApplication::sendEvent(owner, &release);
         }
         owner->installEventFilter(this);
+        // An input method commits its text straight to the focused control, past the window.
+        QCoreApplication::instance()->installEventFilter(this);
     }
     ~OwnerInputBlock() override
     {
         if (m_owner)
             m_owner->removeEventFilter(this);
+        QCoreApplication::instance()->removeEventFilter(this);
     }
     OwnerInputBlock(const OwnerInputBlock&) = delete;
     OwnerInputBlock& operator=(const OwnerInputBlock&) = delete;
@@ -52,6 +55,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::InputMethod) {
+            const auto* control = qobject_cast<QWidget*>(watched);
+            return control && m_owner && control->window()->windowHandle() == m_owner;
+        }
+        if (watched != m_owner)
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Taken by the window, so no menu key or accelerator of it fires; the key itself is dropped.

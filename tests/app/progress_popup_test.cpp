@@ -2,6 +2,7 @@
 
 #include "test_application.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,8 +76,12 @@ TEST(ProgressPopup, TheOwnersWindowTakesNoInputWhileItLives)
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
     const QPoint onButton = button->geometry().center();
+    // An input method commits its text to the focused control, past the window.
     const auto typeAndClick = [&] {
         QTest::keyClick(window, Qt::Key_A);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("名"));
+        QCoreApplication::sendEvent(box, &composed);
         QTest::mouseClick(window, Qt::LeftButton, {}, onButton);
     };
 
@@ -96,6 +101,6 @@ TEST(ProgressPopup, TheOwnersWindowTakesNoInputWhileItLives)
 
     delete popup;
     typeAndClick();
-    EXPECT_EQ(box->text(), QStringLiteral("a"));
+    EXPECT_EQ(box->text(), QStringLiteral("a名"));
     EXPECT_EQ(clicks, 1);
 }
