@@ -22,6 +22,31 @@ constexpr qint64 kRefreshMs = 1000;
 // owner would ignore it, without disabling it: that repaints every control greyed at the popup's show
 // and again at its close, a stall of tens of milliseconds over a long list. The application's event
 // filters run before a window's, so the key state that a run polls for Escape still sees every key.
+// Text an input method commits goes straight to the focused control, past its window. Filters the whole
+// application, after the filters that watch the keys; only such text for the owner's controls is dropped.
+class CommittedTextBlock : public QObject {
+public:
+    CommittedTextBlock(QWindow* owner, QObject* parent) : QObject(parent), m_owner(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CommittedTextBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CommittedTextBlock(const CommittedTextBlock&) = delete;
+    CommittedTextBlock& operator=(const CommittedTextBlock&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::InputMethod)
+            return false;
+        const auto* control = qobject_cast<QWidget*>(watched);
+        return control && m_owner && control->window()->windowHandle() == m_owner;
+    }
+
+private:
+    QPointer<QWindow> m_owner;
+};
+
 class OwnerInputBlock : public QObject {
 public:
     OwnerInputBlock(QWindow* owner, QObject* popup) : QObject(popup), m_owner(owner)
@@ -40,14 +65,12 @@ public:
             QCoreApplication::sendEvent(owner, &release);
         }
         owner->installEventFilter(this);
-        // An input method commits its text straight to the focused control, past the window.
-        QCoreApplication::instance()->installEventFilter(this);
+        new CommittedTextBlock(owner, this);
     }
     ~OwnerInputBlock() override
     {
         if (m_owner)
             m_owner->removeEventFilter(this);
-        QCoreApplication::instance()->removeEventFilter(this);
     }
     OwnerInputBlock(const OwnerInputBlock&) = delete;
     OwnerInputBlock& operator=(const OwnerInputBlock&) = delete;
@@ -55,12 +78,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::InputMethod) {
-            const auto* control = qobject_cast<QWidget*>(watched);
-            return control && m_owner && control->window()->windowHandle() == m_owner;
-        }
-        if (watched != m_owner)
-            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Taken by the window, so no menu key or accelerator of it fires; the key itself is dropped.
