@@ -82,8 +82,10 @@ public:
     explicit Watchdog(qint64 pid)
         : m_thread([this, pid] {
               std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; }))
+              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; })) {
                   ::kill(pid_t(pid), SIGKILL);
+                  m_fired = true;
+              }
           })
     {
     }
@@ -99,10 +101,13 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    bool Fired() const { return m_fired; }
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_ended = false;
+    std::atomic<bool> m_fired {false};
     std::thread m_thread;
 };
 
@@ -135,6 +140,17 @@ protected:
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
+        // The steps after a wait that the watchdog ended meet a share that is gone, and Qt's boxes and lists
+        // about it would wait for an answer for ever: they are closed, so that the test ends and fails.
+        QObject::connect(&m_afterWatchdog, &QTimer::timeout, [this] {
+            if (!m_watchdog || !m_watchdog->Fired())
+                return;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits("QMessageBox"))
+                modal->close();
+        });
+        m_afterWatchdog.start(100);
         const QByteArray folder = QFile::encodeName(m_mount);
         ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
@@ -146,6 +162,8 @@ protected:
 
     void TearDown() override
     {
+        m_afterWatchdog.stop();
+        EXPECT_FALSE(m_watchdog && m_watchdog->Fired()) << "a step waited on the stopped share until the watchdog";
         // The server goes first: whatever still waits on the mount then gets an error and ends.
         if (m_server.state() != QProcess::NotRunning) {
             SignalServer(SIGKILL);
@@ -247,6 +265,7 @@ protected:
     QString m_mount;
     QProcess m_server;
     std::unique_ptr<Watchdog> m_watchdog;
+    QTimer m_afterWatchdog;
 };
 
 TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEscape)
