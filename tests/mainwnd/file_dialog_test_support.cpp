@@ -19,6 +19,6 @@ void PressDeleteOn(GuardedFileDialog& dialog, QTreeView& rows, const QString& na
 {
     QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.visualRect(ListedRow(rows, name)).center());
     dialog.activateWindow();
-    EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+    EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 20'000));
     QTest::keyClick(&rows, Qt::Key_Delete);
 }

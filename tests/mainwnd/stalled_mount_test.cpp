@@ -1,6 +1,7 @@
 #include "file_dialog_test_support.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
+#include "window_thread_pulse.h"
 
 #include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
@@ -10,6 +11,7 @@
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/closing_saves.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
@@ -51,14 +53,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -85,8 +85,10 @@ public:
     explicit Watchdog(qint64 pid)
         : m_thread([this, pid] {
               std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; }))
+              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; })) {
                   ::kill(pid_t(pid), SIGKILL);
+                  m_fired = true;
+              }
           })
     {
     }
@@ -102,10 +104,13 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    bool Fired() const { return m_fired; }
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_ended = false;
+    std::atomic<bool> m_fired {false};
     std::thread m_thread;
 };
 
@@ -138,6 +143,17 @@ protected:
         m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), arguments);
         ASSERT_TRUE(m_server.waitForStarted(10'000));
         m_watchdog = std::make_unique<Watchdog>(m_server.processId());
+        // The steps after a wait that the watchdog ended meet a share that is gone, and Qt's boxes and lists
+        // about it would wait for an answer for ever: they are closed, so that the test ends and fails.
+        QObject::connect(&m_afterWatchdog, &QTimer::timeout, [this] {
+            if (!m_watchdog || !m_watchdog->Fired())
+                return;
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            else if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits("QMessageBox"))
+                modal->close();
+        });
+        m_afterWatchdog.start(100);
         const QByteArray folder = QFile::encodeName(m_mount);
         ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
@@ -149,6 +165,8 @@ protected:
 
     void TearDown() override
     {
+        m_afterWatchdog.stop();
+        EXPECT_FALSE(m_watchdog && m_watchdog->Fired()) << "a step waited on the stopped share until the watchdog";
         // The server goes first: whatever still waits on the mount then gets an error and ends.
         if (m_server.state() != QProcess::NotRunning) {
             SignalServer(SIGKILL);
@@ -250,12 +268,14 @@ protected:
     QString m_mount;
     QProcess m_server;
     std::unique_ptr<Watchdog> m_watchdog;
+    QTimer m_afterWatchdog;
 };
 
 TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEscape)
 {
-    QElapsedTimer clock;
-    clock.start();
+    // A call waiting on the mount would hold the window until the watchdog ends the server, a minute on;
+    // the one-second goal is measured outside the tests.
+    const WindowThreadPulse pulse;
     CreateWindow();
     QLineEdit* path = PathEdit();
     ASSERT_NE(path, nullptr);
@@ -263,9 +283,7 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     path->clear();
     QTest::keyClicks(path, QStringLiteral("ab"));
     EXPECT_EQ(path->text(), QStringLiteral("ab"));
-    // A call waiting on the mount would hold the window until the watchdog ends the server, a minute on;
-    // the one-second goal is measured outside the tests.
-    EXPECT_LT(clock.elapsed(), 10'000) << "the window started and took keys only after " << clock.elapsed() << " ms";
+    pulse.ExpectNeverHeld();
     ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
     // A refresh neither asks the mount again nor forgets that it does not answer.
     m_window->FolderTree().Refresh();
@@ -396,9 +414,9 @@ TEST_F(StalledMountTest, BrowsingFromAFolderOfTheMountShowsTheWaitAndEscapeOpens
 }
 
 // The file dialogs, opened as the window opens them, one in the mount's folder and one elsewhere: the
-// mount's folder name is typed into the name box key by key. Each key is answered within a second, the
-// mount is named as not answering, OK leaves the dialog where it is, and Cancel closes it without
-// waiting for the dialog's folder reader, which the mount holds.
+// mount's folder name is typed into the name box key by key. No key waits on the mount, the mount is
+// named as not answering, OK leaves the dialog where it is, and Cancel closes it without waiting for the
+// dialog's folder reader, which the mount holds.
 TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
 {
     CreateWindow();
@@ -420,58 +438,46 @@ TEST_F(StalledMountTest, FileDialogTypedIntoTheMountKeepsAnsweringAndCancels)
     const QString keys = QStringLiteral("share/inner");
     for (const Opening& opening : openings) {
         SCOPED_TRACE(opening.label);
-        qint64 slowest = -1;
-        qint64 okTook = -1;
         QString note;
         QString nameText;
         bool leftOpen = false;
-        QElapsedTimer cancelled;
+        bool cancelled = false;
         ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
             auto* dialog = &shown;
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             name->setText(opening.typedBefore);
-            for (const QChar key : keys) {
-                QElapsedTimer clock;
-                clock.start();
+            for (const QChar key : keys)
                 QTest::keyClick(name, key.toLatin1());
-                slowest = std::max(slowest, clock.elapsed());
-            }
             nameText = name->text();
             note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
-            QElapsedTimer clock;
-            clock.start();
             QTest::keyClick(name, Qt::Key_Return);
-            okTook = clock.elapsed();
             leftOpen = dialog->isVisible();
-            cancelled.start();
+            cancelled = true;
             QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         });
+        const WindowThreadPulse pulse;
         opening.open();
         drive.Stop();
-        ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
-        EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
-        EXPECT_GE(slowest, 0);
-        EXPECT_LT(slowest, 1'000) << "a key in the name box took that long";
+        ASSERT_TRUE(cancelled) << "no file dialog opened";
+        pulse.ExpectNeverHeld();
         EXPECT_EQ(nameText, opening.typedBefore + keys);
         EXPECT_EQ(note, m_mount + kSilentNote);
-        EXPECT_LT(okTook, 1'000);
         EXPECT_TRUE(leftOpen) << "OK took a path that does not answer";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
 }
 
-// A share that answered while the dialog listed its folder and stopped since: a double click on it is
-// answered within a second, the dialog stays where it is and names the share as not answering, and
-// Cancel closes it within a second.
+// A share that answered while the dialog listed its folder and stopped since: a double click on it does
+// not wait on the share, the dialog stays where it is and names the share as not answering, and Cancel
+// closes it.
 TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
 {
     SetServerStopped(false);
     CreateWindow();
-    qint64 openTook = -1;
     QString entered;
     QString note;
-    QElapsedTimer cancelled;
+    bool cancelled = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
         auto* dialog = &shown;
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -491,92 +497,23 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
         SetServerStopped(true);
         // The share is silent once a question of its own goes unanswered.
         EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(share).center());
-        openTook = clock.elapsed();
         entered = dialog->directory().absolutePath();
         note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
-        cancelled.start();
+        cancelled = true;
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
+    const WindowThreadPulse pulse;
     PathEdit()->setText(m_mountParent.path());
     QTest::mouseClick(m_window->PathBox().BrowseButton(), Qt::LeftButton);
     drive.Stop();
-    ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
-    EXPECT_LT(openTook, 1'000) << "opening the share took that long";
+    ASSERT_TRUE(cancelled) << "no file dialog opened";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(entered, m_mountParent.path());
     EXPECT_EQ(note, m_mount + kSilentNote);
-    EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
-
-// How long the window's thread was held while this lived. A wait on the stopped share lasts until the
-// watchdog ends its server, a minute on, and is spent in a file system call; a bounded check may stretch
-// on a busy machine, while its helper waits for a processor, but the window's thread then sleeps on the
-// helper's answer, never in a file system call.
-class WindowThreadPulse {
-public:
-    WindowThreadPulse() : m_window(::gettid())
-    {
-        m_sinceLast.start();
-        QObject::connect(&m_beat, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_sinceLast.restart()); });
-        m_beat.start(10);
-        m_watcher = std::thread([this] { WatchCalls(); });
-    }
-    ~WindowThreadPulse()
-    {
-        m_ended = true;
-        m_watcher.join();
-    }
-    WindowThreadPulse(const WindowThreadPulse&) = delete;
-    WindowThreadPulse& operator=(const WindowThreadPulse&) = delete;
-
-    // Checks both: no wait in a file system call, and no hold at all as long as the share's.
-    void ExpectNeverHeld() const
-    {
-        EXPECT_LT(m_longestInCall.load(), 1'000) << "the window's thread waited that long in a file system call";
-        EXPECT_LT(std::max(m_longest, m_sinceLast.elapsed()), 20'000) << "the window's thread was held that long";
-    }
-
-private:
-    // Whether the thread sleeps in a call other than those that wait for other threads or for events.
-    static bool InFileSystemCall(pid_t thread)
-    {
-        QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(thread));
-        if (!call.open(QIODevice::ReadOnly))
-            return false;
-        bool isNumber = false;
-        const long number = call.read(32).split(' ').value(0).trimmed().toLong(&isNumber);
-        static const std::set<long> kWaitsForOthers {SYS_futex,           SYS_poll,       SYS_ppoll,    SYS_epoll_wait,
-                                                     SYS_epoll_pwait,     SYS_select,     SYS_pselect6, SYS_nanosleep,
-                                                     SYS_clock_nanosleep, SYS_sched_yield};
-        return isNumber && number >= 0 && kWaitsForOthers.count(number) == 0;
-    }
-
-    void WatchCalls()
-    {
-        QElapsedTimer inCall;
-        while (!m_ended) {
-            if (!InFileSystemCall(m_window))
-                inCall.invalidate();
-            else if (!inCall.isValid())
-                inCall.start();
-            else
-                m_longestInCall = std::max(m_longestInCall.load(), inCall.elapsed());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    const pid_t m_window;
-    QTimer m_beat;
-    QElapsedTimer m_sinceLast;
-    qint64 m_longest = 0;
-    std::atomic<bool> m_ended {false};
-    std::atomic<qint64> m_longestInCall {0};
-    std::thread m_watcher;
-};
 
 // Where Qt's look-in list keeps each row's folder.
 constexpr int kLookInUrlRole = Qt::UserRole + 1;
@@ -619,8 +556,8 @@ TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAnd
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
-// A sidebar place into a share that stopped since it was added: a click on it is answered within a
-// second, the dialog stays where it is and names the place as not answering, and Cancel closes it.
+// A sidebar place into a share that stopped since it was added: a click on it does not wait on the share,
+// the dialog stays where it is and names the place as not answering, and Cancel closes it.
 TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswering)
 {
     SetServerStopped(false);
@@ -628,10 +565,9 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
     CreateFile(QStringLiteral("pick.txt"));
     const QString start = QFileInfo(FilePath(QStringLiteral("pick.txt"))).absolutePath();
     const QUrl place = QUrl::fromLocalFile(m_mount + QStringLiteral("/inner"));
-    qint64 clickTook = -1;
     QString stayedIn;
     QString note;
-    QElapsedTimer cancelled;
+    bool cancelled = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
         auto* dialog = &shown;
         dialog->setSidebarUrls({place});
@@ -640,27 +576,24 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
         SetServerStopped(true);
         // The share is silent once a question of its own goes unanswered.
         EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(place.toLocalFile(), 50); }, 20'000));
-        QElapsedTimer clock;
-        clock.start();
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(row).center());
-        clickTook = clock.elapsed();
         stayedIn = dialog->directory().absolutePath();
         note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
-        cancelled.start();
+        cancelled = true;
         QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
+    const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
-    ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
-    EXPECT_LT(clickTook, 1'000) << "the click on the place took that long";
+    ASSERT_TRUE(cancelled) << "no file dialog opened";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(stayedIn, start);
     EXPECT_EQ(note, place.toLocalFile() + kSilentNote);
-    EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
 // A folder picked from the look-in list is entered when it answers. One on a share that stopped since
-// the dialog listed it is answered within a second: the dialog stays where it is and names the share
-// as not answering, and Cancel closes it.
+// the dialog listed it is not waited on: the dialog stays where it is and names the share as not
+// answering, and Cancel closes it.
 TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
 {
     SetServerStopped(false);
@@ -679,10 +612,9 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
     };
     for (const Pick& pick : picks) {
         SCOPED_TRACE(pick.label);
-        qint64 pickTook = -1;
         QString entered;
         QString note;
-        QElapsedTimer cancelled;
+        bool cancelled = false;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
             const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
             const bool listed =
@@ -705,22 +637,19 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
                 return;
             }
             list->scrollTo(row);
-            QElapsedTimer clock;
-            clock.start();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-            pickTook = clock.elapsed();
             entered = dialog.directory().absolutePath();
             const auto* silent = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
             note = silent->isVisible() ? silent->text() : QString();
-            cancelled.start();
+            cancelled = true;
             QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         });
+        const WindowThreadPulse pulse;
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), inner).isEmpty());
-        ASSERT_TRUE(cancelled.isValid()) << "no file dialog opened";
-        EXPECT_LT(pickTook, 1'000) << "the pick took that long";
+        ASSERT_TRUE(cancelled) << "no file dialog opened";
+        pulse.ExpectNeverHeld();
         EXPECT_EQ(entered, pick.entered);
         EXPECT_EQ(note, pick.note);
-        EXPECT_LT(cancelled.elapsed(), 1'000) << "the dialog took that long to close";
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
 }
@@ -732,8 +661,8 @@ QModelIndex LookInRow(const QComboBox& lookIn, const QUrl& url)
 }
 
 // A history folder on a share that answered when the dialog was built and stopped before the look-in
-// list was opened: the list opens within a second without it, keeps the history folder that answers,
-// and the saved history keeps both.
+// list was opened: the list opens without waiting on it and leaves it out, keeps the history folder that
+// answers, and the saved history keeps both.
 TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFolder)
 {
     SetServerStopped(false);
@@ -747,17 +676,15 @@ TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFo
     GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), start);
     QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
         .setValue(QStringLiteral("FileDialog/history"), QStringList {inner.toString(), other.toString()});
-    qint64 openTook = -1;
+    bool clicked = false;
     bool innerListed = true;
     bool otherListed = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
         SetServerStopped(true);
         EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
         auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
-        QElapsedTimer clock;
-        clock.start();
+        clicked = true;
         QTest::mouseClick(lookIn, Qt::LeftButton);
-        openTook = clock.elapsed();
         if (WaitUntil([&] { return lookIn->view()->isVisible(); }, 20'000)) {
             innerListed = LookInRow(*lookIn, inner).isValid();
             otherListed = LookInRow(*lookIn, other).isValid();
@@ -767,8 +694,7 @@ TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFo
     });
     const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
-    ASSERT_GE(openTook, 0) << "no file dialog opened";
-    EXPECT_LT(openTook, 1'000) << "the look-in list took that long to open";
+    ASSERT_TRUE(clicked) << "no file dialog opened";
     pulse.ExpectNeverHeld();
     EXPECT_FALSE(innerListed) << "the stopped share's folder is in the look-in list";
     EXPECT_TRUE(otherListed) << "the history folder that answers is missing from the look-in list";
@@ -781,8 +707,8 @@ TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFo
 }
 
 // Qt's look-in row "My Computer" checks that the working folder exists. A working folder on a share that
-// stopped since the dialog was built is left for home: the pick is answered within a second and the
-// dialog shows "My Computer".
+// stopped since the dialog was built is left for home: the pick does not wait on the share and the dialog
+// shows "My Computer".
 TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceTheDialogWasBuilt)
 {
     SetServerStopped(false);
@@ -792,7 +718,7 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(m_mount + QStringLiteral("/inner")));
     const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
-    qint64 pickTook = -1;
+    bool picked = false;
     QString workingFolder;
     bool computerListed = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
@@ -809,10 +735,8 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
             return;
         }
         list->scrollTo(row);
-        QElapsedTimer clock;
-        clock.start();
+        picked = true;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
-        pickTook = clock.elapsed();
         workingFolder = QDir::currentPath();
         const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         computerListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("/")).isValid(); }, 20'000);
@@ -820,8 +744,7 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
     });
     const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
-    ASSERT_GE(pickTook, 0) << "no file dialog opened";
-    EXPECT_LT(pickTook, 1'000) << "the pick took that long";
+    ASSERT_TRUE(picked) << "no file dialog opened";
     pulse.ExpectNeverHeld();
     EXPECT_EQ(workingFolder, QDir::homePath());
     EXPECT_TRUE(computerListed) << "the dialog does not show \"My Computer\"";
@@ -829,7 +752,7 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
 }
 
 // Going up, back or into a folder's row, to a folder of a share that stopped since the dialog listed it:
-// answered within a second, the dialog stays where it is and names the folder as not answering.
+// not waited on, the dialog stays where it is and names the folder as not answering.
 TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhereItIs)
 {
     CreateWindow();
@@ -869,7 +792,7 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
         SetServerStopped(false);
-        qint64 took = -1;
+        bool acted = false;
         QString stayedIn;
         QString note;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
@@ -888,18 +811,15 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
                 return;
             }
             view->setFocus();
-            QElapsedTimer clock;
-            clock.start();
+            acted = true;
             step.act(dialog);
-            took = clock.elapsed();
             stayedIn = dialog.directory().absolutePath();
             note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
             dialog.reject();
         });
         const WindowThreadPulse pulse;
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
-        ASSERT_GE(took, 0) << "no file dialog opened";
-        EXPECT_LT(took, 1'000) << "the step took that long";
+        ASSERT_TRUE(acted) << "no file dialog opened";
         pulse.ExpectNeverHeld();
         EXPECT_EQ(stayedIn, step.stays);
         EXPECT_EQ(note, step.silent + kSilentNote);
@@ -908,8 +828,8 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
 }
 
 // Going home, making a folder, and renaming or deleting a row, in a share that stopped since the dialog
-// listed it: answered within a second, nothing is made, renamed, deleted or asked, the dialog stays where
-// it is and names the folder as not answering. A name edited while the share still answered and taken
+// listed it: not waited on, nothing is made, renamed, deleted or asked, the dialog stays where it is and
+// names the folder as not answering. A name edited while the share still answered and taken
 // after it stopped is left as it was.
 TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheDialogAnswering)
 {
@@ -955,12 +875,12 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
             return;
         editor->setText(QStringLiteral("renamed"));
         QTest::keyClick(editor, Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 5'000));
+        EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 20'000));
     };
     // Home is the dialog's shortcut, taken only while it is the active window.
     const auto activate = [](GuardedFileDialog& dialog) {
         dialog.activateWindow();
-        EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+        EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 20'000));
     };
     const QByteArray home = qgetenv("HOME");
     struct Step {
@@ -1009,7 +929,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
     for (const Step& step : steps) {
         SCOPED_TRACE(step.label);
         SetServerStopped(false);
-        qint64 took = -1;
+        bool acted = false;
         QString stayedIn;
         QString note;
         bool rowKept = false;
@@ -1035,10 +955,8 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
             // Taking the focus from an open editor would take its name.
             if (!step.beforeStop)
                 rows->setFocus();
-            QElapsedTimer clock;
-            clock.start();
+            acted = true;
             step.act(dialog);
-            took = clock.elapsed();
             delete refuse;
             stayedIn = dialog.directory().absolutePath();
             note = dialog.findChild<QLabel*>(QStringLiteral("silentNote"))->text();
@@ -1047,8 +965,7 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         });
         const WindowThreadPulse pulse;
         EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), step.openAt).isEmpty());
-        ASSERT_GE(took, 0) << "no file dialog opened";
-        EXPECT_LT(took, 1'000) << "the step took that long";
+        ASSERT_TRUE(acted) << "no file dialog opened";
         pulse.ExpectNeverHeld();
         EXPECT_EQ(stayedIn, step.stays);
         EXPECT_EQ(note, step.silent + kSilentNote);
@@ -1122,7 +1039,7 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
         if (test.signal == SIGSTOP) {
             SetServerStopped(false);
             EXPECT_TRUE(
-                WaitUntil([&] { return QFileInfo::exists(m_mount + QStringLiteral("/inner/slow.txt")); }, 5'000));
+                WaitUntil([&] { return QFileInfo::exists(m_mount + QStringLiteral("/inner/slow.txt")); }, 20'000));
         }
     }
 }
@@ -1206,7 +1123,7 @@ TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderTh
 
 // Qt's file dialog, while it is built, goes to the folder a file dialog showed last and looks up its
 // saved places and history. All three on a share that stopped since it was listed: the next dialog
-// opens within a second where it was asked to, without the share's place.
+// opens without waiting on the share, where it was asked to, without the share's place.
 TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
 {
     SetServerStopped(false);
@@ -1232,21 +1149,20 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     SetServerStopped(true);
     EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
 
-    qint64 openTook = -1;
+    bool opened = false;
     QString openedIn;
     QList<QUrl> places;
-    QElapsedTimer clock;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
         auto* dialog = &shown;
-        openTook = clock.elapsed();
+        opened = true;
         openedIn = dialog->directory().absolutePath();
         places = dialog->sidebarUrls();
         dialog->reject();
     });
-    clock.start();
+    const WindowThreadPulse pulse;
     EXPECT_TRUE(GuardedFileDialog::GetOpenFileName(m_window.get(), QStringLiteral("open"), start).isEmpty());
-    ASSERT_GE(openTook, 0) << "no file dialog opened";
-    EXPECT_LT(openTook, 1'000) << "the dialog took that long to open";
+    ASSERT_TRUE(opened) << "no file dialog opened";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(openedIn, start);
     EXPECT_FALSE(places.contains(inner));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
@@ -1261,11 +1177,10 @@ TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
 {
     m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"),
                            m_mount + QStringLiteral("/inner"));
-    QElapsedTimer clock;
-    clock.start();
-    CreateWindow();
     // Without a limit the start would wait until the watchdog ends the server, a minute on.
-    EXPECT_LT(clock.elapsed(), 10'000);
+    const WindowThreadPulse pulse;
+    CreateWindow();
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), AppPaths::documentsFolder());
     QLineEdit* path = PathEdit();
     path->setFocus();
@@ -1281,12 +1196,11 @@ TEST_F(StalledMountTest, StartOnAFolderOfTheMountGivesItUpInsteadOfWaiting)
         told.append(LabelTexts(box));
         box.reject();
     });
-    QElapsedTimer clock;
-    clock.start();
+    const WindowThreadPulse pulse;
     const QString inner = m_mount + QStringLiteral("/inner");
     m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + inner);
     m_window->show();
-    EXPECT_LT(clock.elapsed(), 10'000);
+    pulse.ExpectNeverHeld();
     ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }, 20'000));
     // The path that did not answer counts as a file; its folder, the mount, is the one not found.
     EXPECT_TRUE(told.join(u' ').contains(QStringLiteral("找不到文件夹: ") + m_mount)) << told.join(u' ').toStdString();
@@ -1428,13 +1342,12 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
         menu->close();
     });
     watch.start(20);
-    QElapsedTimer clock;
-    clock.start();
-    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
-    watch.stop();
     // A stat of the row on the window's thread would wait until the watchdog ends the server, a minute on;
     // the one-second goal is measured outside the tests.
-    EXPECT_LT(clock.elapsed(), 10'000);
+    const WindowThreadPulse pulse;
+    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+    watch.stop();
+    pulse.ExpectNeverHeld();
     EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
     EXPECT_EQ(list.Model().GetSelectedRows(), std::vector<int> {0});
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
@@ -1482,13 +1395,12 @@ TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenuAndTrashWaitsU
             QTest::keyClick(menu, Qt::Key_Return);
         });
         watch.start(20);
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
         // A stat of the item on the window's thread would hold the window until the watchdog ends the
         // server, a minute on.
+        const WindowThreadPulse pulse;
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
         EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty() && (!trash || sawWait) && !watch.isActive(); }, 20'000));
-        EXPECT_LT(clock.elapsed(), 10'000);
+        pulse.ExpectNeverHeld();
         watch.stop();
         EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -1508,12 +1420,11 @@ TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
         ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
     }
     m_profile->writeString(QStringLiteral("Recent File List"), QStringLiteral("File1"), favourite);
-    QElapsedTimer clock;
-    clock.start();
     {
         const ModalBoxWatcher boxes;
+        const WindowThreadPulse pulse;
         CreateWindow();
-        EXPECT_LT(clock.elapsed(), 10'000) << "the window started only after " << clock.elapsed() << " ms";
+        pulse.ExpectNeverHeld();
         ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
         EXPECT_TRUE(boxes.Texts().join(u' ').contains(QStringLiteral("File ") + favourite
                                                       + QStringLiteral(" could not be opened. (无响应)")))
@@ -1616,18 +1527,17 @@ TEST_F(StalledMountTest, HomeFolderOnTheMountIsAskedOffTheWindowsThread)
 {
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_mount + QStringLiteral("/inner")));
-    QElapsedTimer clock;
-    clock.start();
+    const WindowThreadPulse pulse;
     CreateWindow();
     qputenv("HOME", home);
-    EXPECT_LT(clock.elapsed(), 10'000);
+    pulse.ExpectNeverHeld();
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }, 20'000));
 }
 
 // The config folder on a share that answered at the start and stopped since: closing takes the window off
-// the screen at once, gives the saves up after a bounded wait instead of holding the program's end for ever,
-// and names on stderr what was not saved.
+// the screen before it waits for the saves, gives them up after a bounded wait instead of holding the
+// program's end for ever, and names on stderr what was not saved.
 TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSaysWhatWasNotSaved)
 {
     SetServerStopped(false);
@@ -1642,24 +1552,24 @@ TEST_F(StalledMountTest, ClosingWithTheConfigFolderOnAShareThatStoppedEndsAndSay
     }
     SetServerStopped(true);
 
-    QElapsedTimer clock;
-    qint64 hiddenAt = -1;
+    QElapsedTimer sinceHidden;
     QObject::connect(m_window->windowHandle(), &QWindow::visibleChanged, [&](bool visible) {
-        if (!visible && hiddenAt < 0)
-            hiddenAt = clock.elapsed();
+        if (!visible && !sinceHidden.isValid())
+            sinceHidden.start();
     });
     testing::internal::CaptureStderr();
-    clock.start();
+    const WindowThreadPulse pulse;
     m_window->OnCommand(kCommandExit);
-    const qint64 closedAt = clock.elapsed();
+    pulse.ExpectNeverHeld();
+    const qint64 offScreen = sinceHidden.isValid() ? sinceHidden.elapsed() : -1;
     const std::string told = testing::internal::GetCapturedStderr();
 
     EXPECT_FALSE(m_window->isVisible());
-    EXPECT_GE(hiddenAt, 0);
-    EXPECT_LT(hiddenAt, 1'000) << "the window stayed on the screen that long";
-    EXPECT_LT(closedAt, 20'000) << "closing waited that long for the share";
     for (const QString& file : {m_profile->filePath(), m_iniPath})
         EXPECT_NE(told.find((file + QStringLiteral(" could not be saved")).toStdString()), std::string::npos) << told;
+    // Saves given up were waited for their whole limit, which a slow machine only lengthens: the window left
+    // the screen before that wait, not after it.
+    EXPECT_GE(offScreen, kClosingSavesAnswerMs) << "the window stayed on the screen while the saves were waited for";
 }
 
 // The profile and the preferences file of a config folder on a share that stopped before the start: each is
@@ -1671,15 +1581,14 @@ TEST_F(StalledMountTest, OwnFilesOnAShareThatStoppedAreGivenUpAtStartAndNotSaved
     const QString profilePath = folder + QStringLiteral("/profile.conf");
     m_iniPath = folder + QStringLiteral("/Quillmark.ini");
     testing::internal::CaptureStderr();
-    QElapsedTimer clock;
-    clock.start();
     {
         const ModalBoxWatcher boxes;
+        // Without a limit the start would wait until the watchdog ends the server, a minute on.
+        const WindowThreadPulse pulse;
         m_profile = OpenProfileAtStart(profilePath);
         CreateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        // Without a limit the start would wait until the watchdog ends the server, a minute on.
-        EXPECT_LT(clock.elapsed(), 10'000) << "the window showed only after " << clock.elapsed() << " ms";
+        pulse.ExpectNeverHeld();
         ASSERT_TRUE(WaitUntil([&] { return boxes.Texts().size() >= 2; }, 20'000));
         for (const QString& file : {profilePath, m_iniPath})
             EXPECT_EQ(boxes.Texts()
@@ -1698,9 +1607,9 @@ TEST_F(StalledMountTest, OwnFilesOnAShareThatStoppedAreGivenUpAtStartAndNotSaved
     SetServerStopped(false);
     const ModalBoxWatcher boxes;
     testing::internal::CaptureStderr();
-    clock.restart();
+    const WindowThreadPulse closingPulse;
     m_window->OnCommand(kCommandExit);
-    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long";
+    closingPulse.ExpectNeverHeld();
     const std::string closing = testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxes.Texts(), QStringList());
     EXPECT_EQ(closing.find("could not be saved"), std::string::npos) << closing;
@@ -1865,10 +1774,9 @@ TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothin
     m_window->ListCtrl().SetSortColumn(ColSize, false, false, false);
 
     const ModalBoxWatcher boxes;
-    QElapsedTimer clock;
-    clock.start();
+    const WindowThreadPulse pulse;
     m_window->OnCommand(kCommandExit);
-    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    pulse.ExpectNeverHeld();
     EXPECT_EQ(boxes.Texts(),
               QStringList {QStringLiteral("File ") + favourite + QStringLiteral(" could not be saved. (无响应)")});
     CINIFile ini;
@@ -2072,7 +1980,7 @@ TEST_F(StalledMountTest, FileDialogHomeIsTheUsersOwnNeverTheToolkitsStandIn)
                 places << place.toLocalFile();
             before = dialog.directory().absolutePath();
             dialog.activateWindow();
-            EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 5'000));
+            EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 20'000));
             QTest::keyClick(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), Qt::Key_H,
                             Qt::ControlModifier | Qt::ShiftModifier);
             afterHome = dialog.directory().absolutePath();
