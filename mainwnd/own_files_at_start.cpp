@@ -1,5 +1,6 @@
 #include "own_files_at_start.h"
 
+#include "app/core/activity_log.h"
 #include "app/core/ini_file.h"
 #include "app/settings/preferences_startup.h"
 #include "platform/fileops/temp_journal.h"
@@ -19,6 +20,19 @@ namespace {
 
 // Often enough that a share answering again gets its changes soon, seldom enough to cost nothing.
 constexpr int kAnswerLookMs = 500;
+
+const char* ConsequenceOfSilence(OwnFileStepKind kind)
+{
+    switch (kind) {
+    case OwnFileStepKind::Read:
+        return "what was read of it before is used.";
+    case OwnFileStepKind::Write:
+        return "the change is kept and saved once it answers, or at exit.";
+    case OwnFileStepKind::Append:
+        return "what is added to it is kept and written once it answers; at exit it is given up.";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -73,6 +87,14 @@ bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int li
     return false;
 }
 
+void TellAppendsGivenUpAtExit()
+{
+    for (const QString& log : CActivityLog::FilesWithLinesWaiting())
+        TellUnanswered(NameBytes(log), "the activity log's lines not yet written there are given up.");
+    if (const QByteArray journal = tempJournalWaiting(); !journal.isEmpty())
+        TellUnanswered(journal, "the notes of temporary names not yet written there are given up.");
+}
+
 COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& message)> tell)
 {
     // Used on the window's thread only: a helper of the closing saves runs its steps in place.
@@ -120,8 +142,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (!silences->told.contains(path)) {
             silences->told.insert(path);
             const bool read = kind == OwnFileStepKind::Read;
-            TellUnanswered(NameBytes(path), read ? "what was read of it before is used."
-                                                 : "the change is kept and saved once it answers, or at exit.");
+            TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
             tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
         }
         return false;

@@ -39,6 +39,9 @@ JournalStart StartJournalAtStart(const QByteArray& folder);
 // crash's notice and the temporaries an ended process left there are not looked for).
 bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
 
+// Says on stderr which of the program's own files still wait for lines or notes that the program's end gives up.
+void TellAppendsGivenUpAtExit();
+
 // While it lives, the steps the window's thread takes on the program's own files after the start (a profile read
 // again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, so a
 // share that stopped answering since the start never holds the window. A file that does not answer is told once

@@ -7,11 +7,12 @@
 // Why a file on a disk or share that stopped answering was given up, or its change kept for later.
 inline const QString kUnansweredReason = QStringLiteral("(无响应)");
 
-// The disk steps on the program's own files (the profile) after the start. A program with a window lets them
+// The disk steps on the program's own files (the profile, the activity log, the temporaries journal) after the start. A program with a window lets them
 // run where a share that stopped answering cannot hold the window's thread; without one they run in place.
 // A step owns everything it touches: it may end long after whoever asked for it stopped waiting.
 using OwnFileStep = std::function<void()>;
-enum class OwnFileStepKind { Read, Write };
+// Append adds to a file what the program keeps meanwhile and writes once it answers, never waiting for it at exit.
+enum class OwnFileStepKind { Read, Write, Append };
 // Runs `step` on the file at `path`; false when it had not ended in time (its disk or share does not answer),
 // and at once while an earlier step on that file still waits.
 using OwnFileStepRunner = std::function<bool(const QString& path, OwnFileStepKind kind, OwnFileStep step)>;

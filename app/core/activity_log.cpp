@@ -2,12 +2,15 @@
 
 #include "app/core/user_folders.h"
 #include "platform/file_read.h"
-#include "platform/name_bytes.h"
+#include "platform/own_file_steps.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -31,6 +34,121 @@ QString timeFormatWithSeconds(const QLocale& locale)
     return format.trimmed();
 }
 
+void WriteWhole(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;  // a full disk loses the line; the run goes on, as with any log
+        data += written;
+        left -= written;
+    }
+}
+
+}  // namespace
+
+// One log file as the runs of this process write to it. Only one step at a time opens, writes or closes it;
+// the runs hand it lines meanwhile and never wait for it.
+struct ActivityLogFile {
+    explicit ActivityLogFile(QString name) : name(std::move(name)) { }
+
+    // The path asked for, or where the default log is expected: how the file is named while it does not answer.
+    const QString name;
+    std::mutex mutex;
+    // The path of the last open asked for, empty for the default one.
+    QString asked;
+    bool openAsked = false;
+    int fd = -1;
+    QString openError;
+    QByteArray unwritten;
+    // Logs open on it: the file is closed once none is left and everything is written.
+    int users = 0;
+    bool stepRunning = false;
+    bool writingLines = false;
+};
+
+namespace {
+
+// Does what the file's logs asked, until nothing is left; a step that finds another running leaves it to that one.
+void CatchUp(ActivityLogFile& file)
+{
+    std::unique_lock lock(file.mutex);
+    if (file.stepRunning)
+        return;
+    file.stepRunning = true;
+    for (;;) {
+        if (file.openAsked && file.fd < 0) {
+            file.openAsked = false;
+            const QString asked = file.asked;
+            lock.unlock();
+            const QString target = asked.isEmpty() ? GetDefaultLogPath() : asked;
+            QString reason;
+            const int fd = OpenRegularFileForAppend(target, &reason);
+            lock.lock();
+            file.fd = fd;
+            file.openError =
+                fd >= 0 ? QString() : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
+        } else if (!file.unwritten.isEmpty() && file.fd >= 0) {
+            const QByteArray lines = std::exchange(file.unwritten, {});
+            const int fd = file.fd;
+            file.writingLines = true;
+            lock.unlock();
+            WriteWhole(fd, lines);
+            lock.lock();
+            file.writingLines = false;
+        } else if (file.users == 0 && file.fd >= 0 && !file.openAsked) {
+            const int fd = std::exchange(file.fd, -1);
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        } else {
+            break;
+        }
+    }
+    file.openAsked = false;
+    // Lines for a file that could not be opened are lost, as the log's own lines would be.
+    if (file.fd < 0)
+        file.unwritten.clear();
+    file.stepRunning = false;
+}
+
+// False when the file did not answer in time; its step then goes on, or one still running does the rest.
+bool HandOver(const std::shared_ptr<ActivityLogFile>& file)
+{
+    {
+        const std::lock_guard lock(file->mutex);
+        if (file->stepRunning)
+            return false;
+    }
+    return RunOwnFileStep(file->name, OwnFileStepKind::Append, [file] { CatchUp(*file); });
+}
+
+std::mutex& LogFilesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Kept for the whole process: a step may still wait on a file long after its last log closed.
+QHash<QString, std::shared_ptr<ActivityLogFile>>& LogFiles()
+{
+    static QHash<QString, std::shared_ptr<ActivityLogFile>> files;
+    return files;
+}
+
+std::shared_ptr<ActivityLogFile> LogFileNamed(const QString& name)
+{
+    const std::lock_guard lock(LogFilesMutex());
+    std::shared_ptr<ActivityLogFile>& file = LogFiles()[name];
+    if (!file)
+        file = std::make_shared<ActivityLogFile>(name);
+    return file;
+}
+
 }  // namespace
 
 CActivityLog::CActivityLog() : m_clock([] { return QDateTime::currentDateTimeUtc(); })
@@ -45,12 +163,24 @@ CActivityLog::~CActivityLog()
 bool CActivityLog::Open(const QString& path)
 {
     Close();
-    const QString target = path.isEmpty() ? GetDefaultLogPath() : path;
-    QString reason;
-    m_fd = OpenRegularFileForAppend(target, &reason);
-    m_error =
-        IsOpen() ? QString() : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
-    return IsOpen();
+    std::shared_ptr<ActivityLogFile> file =
+        LogFileNamed(path.isEmpty() ? GetPreferredUserDataFolder() + QStringLiteral("Quillmark.log") : path);
+    {
+        const std::lock_guard lock(file->mutex);
+        ++file->users;
+        file->asked = path;
+        file->openAsked = true;
+    }
+    const bool answered = HandOver(file);
+    const std::lock_guard lock(file->mutex);
+    if (answered && file->fd < 0 && !file->openAsked) {
+        --file->users;
+        m_error = file->openError;
+        return false;
+    }
+    m_error.clear();
+    m_file = std::move(file);
+    return true;
 }
 
 QString CActivityLog::FormatTime(const QDateTime& utc, const QLocale& locale)
@@ -86,9 +216,25 @@ void CActivityLog::Close()
 {
     if (!IsOpen())
         return;
-    WriteBuffer();
-    ::close(m_fd);
-    m_fd = -1;
+    {
+        const std::lock_guard lock(m_file->mutex);
+        m_file->unwritten += std::exchange(m_buffer, {});
+        --m_file->users;
+    }
+    HandOver(m_file);
+    m_file.reset();
+}
+
+QStringList CActivityLog::FilesWithLinesWaiting()
+{
+    QStringList waiting;
+    const std::lock_guard files(LogFilesMutex());
+    for (const std::shared_ptr<ActivityLogFile>& file : std::as_const(LogFiles())) {
+        const std::lock_guard lock(file->mutex);
+        if (!file->unwritten.isEmpty() || file->writingLines)
+            waiting.append(file->name);
+    }
+    return waiting;
 }
 
 void CActivityLog::Append(const QString& line)
@@ -100,18 +246,13 @@ void CActivityLog::Append(const QString& line)
 
 void CActivityLog::WriteBuffer()
 {
-    const char* data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;  // a full disk loses the line; the run goes on, as with any log
-        data += written;
-        left -= written;
+    if (!IsOpen() || m_buffer.isEmpty())
+        return;
+    {
+        const std::lock_guard lock(m_file->mutex);
+        m_file->unwritten += std::exchange(m_buffer, {});
     }
-    m_buffer.clear();
+    HandOver(m_file);
 }
 
 QString GetDefaultLogPath()
