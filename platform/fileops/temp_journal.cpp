@@ -170,8 +170,9 @@ void CatchUp(Journal& journal)
     journal.stepRunning = false;
 }
 
-// Called with the journal's lock held, which it releases. Waits for the notes to be written unless the journal's
-// share is known not to answer: they are then written once it does, and the caller goes on without them.
+// Called with the journal's lock held, which it releases. Waits for the notes to be written, at most as long as
+// the program waits for its own files; while an earlier step still waits on the journal's share it does not wait
+// at all, and that step writes them once the share answers.
 void WriteNoted(std::unique_lock<std::mutex> lock)
 {
     Journal& journal = TheJournal();

@@ -2144,6 +2144,32 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
     EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
 }
 
+// Lines that still wait for the log's share when the program ends are given up at once, and stderr says so.
+TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaidSo)
+{
+    WritePreference(QStringLiteral("Log Activity"), 1);
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+    const QString folder = ListNewFiles(QStringLiteral("files"), 3);
+    const ModalBoxWatcher boxes;
+    RunStoppingTheShare(StopAt::Start, QString(), false);
+    EXPECT_EQ(NamesIn(folder).filter(QStringLiteral("new-")).size(), 3);
+
+    testing::internal::CaptureStderr();
+    QElapsedTimer clock;
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    const std::string told = testing::internal::GetCapturedStderr();
+    const QString log = m_inner + QStringLiteral("/Quillmark/Quillmark.log");
+    EXPECT_NE(told.find((log + QStringLiteral(" does not answer (its disk or share stopped): the activity log's lines "
+                                              "not yet written there are given up."))
+                            .toStdString()),
+              std::string::npos)
+        << told;
+}
+
 // The journal's share stopped before a run that copies each file into a folder of its own, or after its first
 // copy: every copy is made without holding the window's thread, and once the share answers again the journal
 // holds every folder that took a temporary name, in order.
