@@ -6,7 +6,9 @@
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
+#include "platform/thread_state.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,16 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         // A file's step that did not answer in time, and whether it has ended since.
         QHash<QString, std::shared_ptr<std::atomic<bool>>> waiting;
         QSet<QString> told;
+        // Steps started without waiting, until they end or are found not to answer.
+        struct Started {
+            QString path;
+            OwnFileStepKind kind;
+            std::shared_ptr<cancellable_wait::Answer<bool>> answer;
+            std::shared_ptr<std::atomic<bool>> ended;
+            QElapsedTimer since;
+            int blockedLooks = 0;
+        };
+        std::vector<Started> started;
     };
     auto silences = std::make_shared<Silences>();
     m_answerLook.setInterval(kAnswerLookMs);
@@ -118,10 +131,38 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (silences->waiting.isEmpty())
             m_answerLook.stop();
     });
+    const auto silent = [this, silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
+                                                                 std::shared_ptr<std::atomic<bool>> ended) {
+        silences->waiting.insert(path, std::move(ended));
+        m_answerLook.start();
+        if (silences->told.contains(path))
+            return;
+        silences->told.insert(path);
+        const bool read = kind == OwnFileStepKind::Read;
+        TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
+        tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
+    };
+    // The started steps are judged as WaitAtMost judges the one it waits for, only without the window waiting.
+    m_startedLook.setInterval(cancellable_wait::kRecheckMs);
+    QObject::connect(&m_startedLook, &QTimer::timeout, [this, silences, silent] {
+        std::erase_if(silences->started, [&silent](Silences::Started& step) {
+            if (step.ended->load())
+                return true;
+            if (step.since.elapsed() < kOwnFileAnswerMs)
+                return false;
+            step.blockedLooks = IsThreadBlocked(step.answer->helper) ? step.blockedLooks + 1 : 0;
+            if (step.blockedLooks < 2 && step.since.elapsed() < kOwnFileAnswerMs + cancellable_wait::kLongestExtraWaitMs)
+                return false;
+            silent(step.path, step.kind, step.ended);
+            return true;
+        });
+        if (silences->started.empty())
+            m_startedLook.stop();
+    });
     // Compared, never used: a closing helper may still ask after the application has gone.
     const QThread* const windowThread = QThread::currentThread();
-    m_previous = SetOwnFileStepRunner([this, silences, windowThread, tell = std::move(tell)](
-                                          const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+    m_previous = SetOwnFileStepRunner([silences, windowThread, silent](const QString& path, OwnFileStepKind kind,
+                                                                      OwnFileStep step) {
         if (QThread::currentThread() != windowThread) {
             step();
             return true;
@@ -137,19 +178,31 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         };
         if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
             return true;
-        silences->waiting.insert(path, ended);
-        m_answerLook.start();
-        if (!silences->told.contains(path)) {
-            silences->told.insert(path);
-            const bool read = kind == OwnFileStepKind::Read;
-            TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
-            tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
-        }
+        silent(path, kind, ended);
         return false;
     });
+    m_previousStarter = SetOwnFileStepStarter(
+        [this, silences, windowThread](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+            if (QThread::currentThread() != windowThread) {
+                step();
+                return;
+            }
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            Silences::Started started {path, kind,
+                                       cancellable_wait::Start<bool>([step = std::move(step), ended] {
+                                           step();
+                                           ended->store(true);
+                                           return true;
+                                       }),
+                                       ended};
+            started.since.start();
+            silences->started.push_back(std::move(started));
+            m_startedLook.start();
+        });
 }
 
 COwnFilesOffTheWindow::~COwnFilesOffTheWindow()
 {
+    SetOwnFileStepStarter(std::move(m_previousStarter));
     SetOwnFileStepRunner(std::move(m_previous));
 }

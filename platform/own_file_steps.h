@@ -20,3 +20,10 @@ using OwnFileStepRunner = std::function<bool(const QString& path, OwnFileStepKin
 // Returns the runner it replaces; an empty one runs every step in place.
 OwnFileStepRunner SetOwnFileStepRunner(OwnFileStepRunner runner);
 bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step);
+
+// Starts `step` on the file at `path` without waiting for it, for what nobody needs to see done at once (lines
+// for a log). A file whose step has not ended in the runner's time and whose disk or share does not answer is
+// told as the runner tells it. The same empty default runs the step in place.
+using OwnFileStepStarter = std::function<void(const QString& path, OwnFileStepKind kind, OwnFileStep step)>;
+OwnFileStepStarter SetOwnFileStepStarter(OwnFileStepStarter starter);
+void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step);

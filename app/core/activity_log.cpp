@@ -8,13 +8,21 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 constexpr qsizetype kBufferLimit = 64 * 1024;
+// A step started for a run's lines waits this long for the next ones before it ends, so a run does not start
+// a helper for each line; and it ends after the second figure in any case, well within the time after which a
+// step not ended is taken for one whose disk or share does not answer.
+constexpr auto kNextLinesWait = std::chrono::milliseconds(2);
+constexpr auto kLongestStep = std::chrono::milliseconds(100);
 
 // A file name holding a line break must not be able to forge a line of its own.
 QString escapeLineBreaks(const QString& text)
@@ -67,16 +75,27 @@ struct ActivityLogFile {
     QByteArray unwritten;
     // Logs open on it: the file is closed once none is left and everything is written.
     int users = 0;
+    // A step asked for and not yet begun, and one at work: more lines are left to it.
+    bool stepAsked = false;
     bool stepRunning = false;
     bool writingLines = false;
+    std::condition_variable moreToDo;
+
+    bool HasWork() const
+    {
+        return (openAsked && fd < 0) || (!unwritten.isEmpty() && fd >= 0) || (users == 0 && fd >= 0 && !openAsked);
+    }
 };
 
 namespace {
 
 // Does what the file's logs asked, until nothing is left; a step that finds another running leaves it to that one.
-void CatchUp(ActivityLogFile& file)
+// One that `waitsForMore` gives the open logs a moment for more lines before it ends.
+void CatchUp(ActivityLogFile& file, bool waitsForMore)
 {
+    const auto end = std::chrono::steady_clock::now() + kLongestStep;
     std::unique_lock lock(file.mutex);
+    file.stepAsked = false;
     if (file.stepRunning)
         return;
     file.stepRunning = true;
@@ -105,8 +124,14 @@ void CatchUp(ActivityLogFile& file)
             lock.unlock();
             ::close(fd);
             lock.lock();
-        } else {
+        } else if (!waitsForMore || file.users == 0 || std::chrono::steady_clock::now() >= end) {
             break;
+        } else {
+            // Lines of a run come every few microseconds: they are taken together after a moment rather than
+            // woken for one by one. Only the last log's close cuts the moment short.
+            file.moreToDo.wait_for(lock, kNextLinesWait, [&file] { return file.users == 0; });
+            if (!file.HasWork())
+                break;
         }
     }
     file.openAsked = false;
@@ -116,15 +141,23 @@ void CatchUp(ActivityLogFile& file)
     file.stepRunning = false;
 }
 
-// False when the file did not answer in time; its step then goes on, or one still running does the rest.
-bool HandOver(const std::shared_ptr<ActivityLogFile>& file)
+// Lines are only started on their way: a run goes on while they are written, and a file that does not answer keeps
+// them until it does.
+void StartCatchingUp(const std::shared_ptr<ActivityLogFile>& file)
 {
     {
         const std::lock_guard lock(file->mutex);
-        if (file->stepRunning)
-            return false;
+        if (file->stepAsked || file->stepRunning) {
+            if (file->users == 0)
+                file->moreToDo.notify_one();
+            return;
+        }
+        file->stepAsked = true;
     }
-    return RunOwnFileStep(file->name, OwnFileStepKind::Append, [file] { CatchUp(*file); });
+    // A step run in place, where nobody gives it a helper, must not hold its caller for lines to come.
+    StartOwnFileStep(file->name, OwnFileStepKind::Append, [file, asker = std::this_thread::get_id()] {
+        CatchUp(*file, std::this_thread::get_id() != asker);
+    });
 }
 
 std::mutex& LogFilesMutex()
@@ -171,7 +204,8 @@ bool CActivityLog::Open(const QString& path)
         file->asked = path;
         file->openAsked = true;
     }
-    const bool answered = HandOver(file);
+    // Waited for, as far as the file answers in time: a file that cannot be opened is said so at once.
+    const bool answered = RunOwnFileStep(file->name, OwnFileStepKind::Append, [file] { CatchUp(*file, false); });
     const std::lock_guard lock(file->mutex);
     if (answered && file->fd < 0 && !file->openAsked) {
         --file->users;
@@ -221,7 +255,7 @@ void CActivityLog::Close()
         m_file->unwritten += std::exchange(m_buffer, {});
         --m_file->users;
     }
-    HandOver(m_file);
+    StartCatchingUp(m_file);
     m_file.reset();
 }
 
@@ -252,7 +286,7 @@ void CActivityLog::WriteBuffer()
         const std::lock_guard lock(m_file->mutex);
         m_file->unwritten += std::exchange(m_buffer, {});
     }
-    HandOver(m_file);
+    StartCatchingUp(m_file);
 }
 
 QString GetDefaultLogPath()

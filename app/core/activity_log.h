@@ -13,9 +13,10 @@ struct ActivityLogFile;
 
 // The log of rename and undo runs: a UTF-8 text file that only grows. Each line is composed
 // whole and appended with one write, so two instances never interleave halves of lines.
-// The file is opened and written as a step on the program's own files (RunOwnFileStep), so a window's
-// run is never held by a log on a share that stopped answering: the lines are kept, in order, and written
-// by the step still waiting once the share answers again, unless the program ends first.
+// The file is opened in a step on the program's own files that is waited for as long as they are
+// (RunOwnFileStep), and written in steps that nobody waits for (StartOwnFileStep), so a window's run is
+// never held by a log on a share that stopped answering: its lines are kept, in order, and written once
+// the share answers again, unless the program ends first.
 class CActivityLog {
 public:
     using Clock = std::function<QDateTime()>;
