@@ -151,7 +151,8 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
             if (step.since.elapsed() < kOwnFileAnswerMs)
                 return false;
             step.blockedLooks = IsThreadBlocked(step.answer->helper) ? step.blockedLooks + 1 : 0;
-            if (step.blockedLooks < 2 && step.since.elapsed() < kOwnFileAnswerMs + cancellable_wait::kLongestExtraWaitMs)
+            if (step.blockedLooks < 2
+                && step.since.elapsed() < kOwnFileAnswerMs + cancellable_wait::kLongestExtraWaitMs)
                 return false;
             silent(step.path, step.kind, step.ended);
             return true;
@@ -161,26 +162,26 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
     });
     // Compared, never used: a closing helper may still ask after the application has gone.
     const QThread* const windowThread = QThread::currentThread();
-    m_previous = SetOwnFileStepRunner([silences, windowThread, silent](const QString& path, OwnFileStepKind kind,
-                                                                      OwnFileStep step) {
-        if (QThread::currentThread() != windowThread) {
-            step();
-            return true;
-        }
-        if (const auto waiting = silences->waiting.constFind(path);
-            waiting != silences->waiting.cend() && !(*waiting)->load())
+    m_previous = SetOwnFileStepRunner(
+        [silences, windowThread, silent](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+            if (QThread::currentThread() != windowThread) {
+                step();
+                return true;
+            }
+            if (const auto waiting = silences->waiting.constFind(path);
+                waiting != silences->waiting.cend() && !(*waiting)->load())
+                return false;
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            std::function<bool()> work = [step = std::move(step), ended] {
+                step();
+                ended->store(true);
+                return true;
+            };
+            if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
+                return true;
+            silent(path, kind, ended);
             return false;
-        auto ended = std::make_shared<std::atomic<bool>>(false);
-        std::function<bool()> work = [step = std::move(step), ended] {
-            step();
-            ended->store(true);
-            return true;
-        };
-        if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
-            return true;
-        silent(path, kind, ended);
-        return false;
-    });
+        });
     m_previousStarter = SetOwnFileStepStarter(
         [this, silences, windowThread](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
             if (QThread::currentThread() != windowThread) {
@@ -188,8 +189,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
                 return;
             }
             auto ended = std::make_shared<std::atomic<bool>>(false);
-            Silences::Started started {path, kind,
-                                       cancellable_wait::Start<bool>([step = std::move(step), ended] {
+            Silences::Started started {path, kind, cancellable_wait::Start<bool>([step = std::move(step), ended] {
                                            step();
                                            ended->store(true);
                                            return true;

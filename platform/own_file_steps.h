@@ -7,9 +7,9 @@
 // Why a file on a disk or share that stopped answering was given up, or its change kept for later.
 inline const QString kUnansweredReason = QStringLiteral("(无响应)");
 
-// The disk steps on the program's own files (the profile, the activity log, the temporaries journal) after the start. A program with a window lets them
-// run where a share that stopped answering cannot hold the window's thread; without one they run in place.
-// A step owns everything it touches: it may end long after whoever asked for it stopped waiting.
+// The disk steps on the program's own files (the profile, the activity log, the temporaries journal) after the start. A
+// program with a window lets them run where a share that stopped answering cannot hold the window's thread; without one
+// they run in place. A step owns everything it touches: it may end long after whoever asked for it stopped waiting.
 using OwnFileStep = std::function<void()>;
 // Append adds to a file what the program keeps meanwhile and writes once it answers, never waiting for it at exit.
 enum class OwnFileStepKind { Read, Write, Append };

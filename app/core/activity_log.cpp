@@ -109,8 +109,9 @@ void CatchUp(ActivityLogFile& file, bool waitsForMore)
             const int fd = OpenRegularFileForAppend(target, &reason);
             lock.lock();
             file.fd = fd;
-            file.openError =
-                fd >= 0 ? QString() : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
+            file.openError = fd >= 0
+                                 ? QString()
+                                 : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
         } else if (!file.unwritten.isEmpty() && file.fd >= 0) {
             const QByteArray lines = std::exchange(file.unwritten, {});
             const int fd = file.fd;

@@ -4,9 +4,9 @@
 // listed); 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
 // new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
-// window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the longest stall of the
-// window's thread in each command that walks every row (first sorts, selection, removal, a drop of 20,000
-// files, a large picture in the viewer, closing until the window has gone).
+// window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the
+// longest stall of the window's thread in each command that walks every row (first sorts, selection, removal, a drop of
+// 20,000 files, a large picture in the viewer, closing until the window has gone).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"

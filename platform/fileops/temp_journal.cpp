@@ -14,10 +14,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <optional>
-#include <utility>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 

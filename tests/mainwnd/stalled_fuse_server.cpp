@@ -49,8 +49,7 @@ std::string WrittenName(const char* path)
 
 bool IsFolder(const char* path)
 {
-    return std::strcmp(path, "/") == 0 || std::strcmp(path, "/inner") == 0
-           || g_folders.count(WrittenName(path)) != 0;
+    return std::strcmp(path, "/") == 0 || std::strcmp(path, "/inner") == 0 || g_folders.count(WrittenName(path)) != 0;
 }
 
 int GetAttributes(const char* path, struct stat* status, fuse_file_info* /*file*/)

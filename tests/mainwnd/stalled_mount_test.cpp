@@ -2051,7 +2051,8 @@ protected:
         if (stop == StopAt::Start) {
             SetServerStopped(true);
             if (escape)
-                QTimer::singleShot(0, m_window.get(), [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
+                QTimer::singleShot(0, m_window.get(),
+                                   [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
         } else {
             watch.start(0);
         }
@@ -2121,7 +2122,8 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         if (c.escape) {
             EXPECT_GE(renamed, 1);
             EXPECT_LT(renamed, kFiles);
-            EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("重命名取消。"))) << boxes.Texts().join(u' ').toStdString();
+            EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("重命名取消。")))
+                << boxes.Texts().join(u' ').toStdString();
         } else {
             EXPECT_EQ(renamed, kFiles);
         }
@@ -2163,8 +2165,9 @@ TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaid
     EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
     const std::string told = testing::internal::GetCapturedStderr();
     const QString log = m_inner + QStringLiteral("/Quillmark/Quillmark.log");
-    EXPECT_NE(told.find((log + QStringLiteral(" does not answer (its disk or share stopped): the activity log's lines "
-                                              "not yet written there are given up."))
+    EXPECT_NE(told.find((log
+                         + QStringLiteral(" does not answer (its disk or share stopped): the activity log's lines "
+                                          "not yet written there are given up."))
                             .toStdString()),
               std::string::npos)
         << told;
