@@ -132,8 +132,8 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
             m_answerLook.stop();
     });
     const auto silent = [this, silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
-                                                                 std::shared_ptr<std::atomic<bool>> ended) {
-        silences->waiting.insert(path, std::move(ended));
+                                                                 const std::shared_ptr<std::atomic<bool>>& ended) {
+        silences->waiting.insert(path, ended);
         m_answerLook.start();
         if (silences->told.contains(path))
             return;
