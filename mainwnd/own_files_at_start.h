@@ -45,8 +45,8 @@ void TellAppendsGivenUpAtExit();
 // While it lives, the steps the window's thread takes on the program's own files after the start (a profile read
 // again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, and
 // those it only starts (a run's log lines) on a helper it does not wait for, so a share that stopped answering
-// since the start never holds the window. A file that does not answer is told once
-// on stderr and through `tell` (a message for the window), and not asked again until its step still waiting ends.
+// since the start never holds the window. A file that does not answer is told once on stderr and through `tell` (a
+// message for the window), and not asked again until its step still waiting ends.
 class COwnFilesOffTheWindow {
 public:
     explicit COwnFilesOffTheWindow(std::function<void(const QString& message)> tell);

@@ -18,9 +18,9 @@
 namespace {
 
 constexpr qsizetype kBufferLimit = 64 * 1024;
-// A step started for a run's lines waits this long for the next ones before it ends, so a run does not start
-// a helper for each line; and it ends after the second figure in any case, well within the time after which a
-// step not ended is taken for one whose disk or share does not answer.
+// A step started for a run's lines waits a moment for the next ones before it ends, so a run does not start a
+// helper for each line. It ends after the longest time in any case, well within the time after which the window
+// takes a step that has not ended for one whose disk or share does not answer.
 constexpr auto kNextLinesWait = std::chrono::milliseconds(2);
 constexpr auto kLongestStep = std::chrono::milliseconds(100);
 
