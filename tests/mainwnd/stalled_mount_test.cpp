@@ -5,6 +5,7 @@
 #include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
+#include "engine/rename/rename_run.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
@@ -2106,7 +2107,21 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
     constexpr int kFiles = 12;
     QStringList expected;
     testing::internal::CaptureStderr();
-    const ModalBoxWatcher boxes;
+    // Every box is kept and closed; the log's is told once its run has ended, never in the middle of one.
+    QStringList boxes;
+    QStringList toldDuringARun;
+    const ModalDriver<> close(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            QStringList texts = LabelTexts(box);
+            texts.removeAll(QString());
+            const QString text = texts.join(u' ');
+            boxes.append(text);
+            if (m_window->Renamer().IsBusy() && text.contains(log))
+                toldDuringARun.append(text);
+            box.close();
+        },
+        10);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString folder = ListNewFiles(QString::fromUtf8(c.name), kFiles);
@@ -2122,8 +2137,7 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         if (c.escape) {
             EXPECT_GE(renamed, 1);
             EXPECT_LT(renamed, kFiles);
-            EXPECT_TRUE(boxes.Texts().contains(QStringLiteral("重命名取消。")))
-                << boxes.Texts().join(u' ').toStdString();
+            EXPECT_TRUE(boxes.contains(QStringLiteral("重命名取消。"))) << boxes.join(u' ').toStdString();
         } else {
             EXPECT_EQ(renamed, kFiles);
         }
@@ -2138,8 +2152,9 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         EXPECT_TRUE(WaitUntil([&] { return LoggedLines() == expected; }, 20'000))
             << LoggedLines().join(u'\n').toStdString();
     }
-    EXPECT_EQ(boxes.Texts().filter(log).size(), 1) << boxes.Texts().join(u' ').toStdString();
-    EXPECT_TRUE(boxes.Texts().filter(log).value(0).endsWith(QStringLiteral(" (无响应)")));
+    EXPECT_EQ(boxes.filter(log).size(), 1) << boxes.join(u' ').toStdString();
+    EXPECT_TRUE(boxes.filter(log).value(0).endsWith(QStringLiteral(" (无响应)")));
+    EXPECT_EQ(toldDuringARun, QStringList());
     const std::string told = testing::internal::GetCapturedStderr();
     const std::string silent = log.toStdString() + " does not answer";
     ASSERT_NE(told.find(silent), std::string::npos) << told;
