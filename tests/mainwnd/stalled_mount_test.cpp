@@ -2194,10 +2194,15 @@ TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaid
 TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteOnceItAnswers)
 {
     const QByteArray journalFolder = QFile::encodeName(m_inner + QStringLiteral("/journal"));
-    ASSERT_TRUE(JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs));
     const QString journal = m_inner + QStringLiteral("/journal/temporaries-") + QString::number(::getpid());
-    // A journal is started once a process: one this test program started earlier would be written instead.
-    ASSERT_TRUE(QFileInfo::exists(journal));
+    // A journal is started once a process. A start that an earlier test left waiting on its share, gone since,
+    // ends in a moment and leaves the journal to this one; a journal started earlier would be written instead.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs)
+                   && QFileInfo::exists(journal);
+        },
+        20'000));
     WritePreference(QStringLiteral("Log Activity"), 0);
     WritePreference(QStringLiteral("Allow Folder Creation During Renaming"), 1);
     CreateWindow();
