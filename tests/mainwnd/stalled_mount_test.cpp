@@ -1730,6 +1730,10 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
         SignalServer(SIGKILL);
     rename.join();
     EXPECT_TRUE(ended) << "noting a folder waited for the journal's start";
+    // The start ends on the share gone, not on the folder the mount hid once it is unmounted: a journal started
+    // there would be this process's for the tests that follow.
+    SignalServer(SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return start->TakeWithin(0).has_value(); }, 20'000));
 }
 
 // The real program with its data folder on a share that stopped: it shows its window (the screenshot it takes once
@@ -2195,14 +2199,9 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
 {
     const QByteArray journalFolder = QFile::encodeName(m_inner + QStringLiteral("/journal"));
     const QString journal = m_inner + QStringLiteral("/journal/temporaries-") + QString::number(::getpid());
-    // A journal is started once a process. A start that an earlier test left waiting on its share, gone since,
-    // ends in a moment and leaves the journal to this one; a journal started earlier would be written instead.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs)
-                   && QFileInfo::exists(journal);
-        },
-        20'000));
+    ASSERT_TRUE(JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs));
+    // A journal is started once a process: one that an earlier test of this program started would be written.
+    ASSERT_TRUE(QFileInfo::exists(journal));
     WritePreference(QStringLiteral("Log Activity"), 0);
     WritePreference(QStringLiteral("Allow Folder Creation During Renaming"), 1);
     CreateWindow();
