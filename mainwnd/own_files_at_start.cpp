@@ -1,11 +1,14 @@
 #include "own_files_at_start.h"
 
+#include "app/core/activity_log.h"
 #include "app/core/ini_file.h"
 #include "app/settings/preferences_startup.h"
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
+#include "platform/thread_state.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -14,11 +17,25 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Often enough that a share answering again gets its changes soon, seldom enough to cost nothing.
 constexpr int kAnswerLookMs = 500;
+
+const char* ConsequenceOfSilence(OwnFileStepKind kind)
+{
+    switch (kind) {
+    case OwnFileStepKind::Read:
+        return "what was read of it before is used.";
+    case OwnFileStepKind::Write:
+        return "the change is kept and saved once it answers, or at exit.";
+    case OwnFileStepKind::Append:
+        return "what is added to it is kept and written once it answers; at exit it is given up.";
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -73,6 +90,14 @@ bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int li
     return false;
 }
 
+void TellAppendsGivenUpAtExit()
+{
+    for (const QString& log : CActivityLog::FilesWithLinesWaiting())
+        TellUnanswered(NameBytes(log), "the activity log's lines not yet written there are given up.");
+    if (const QByteArray journal = tempJournalWaiting(); !journal.isEmpty())
+        TellUnanswered(journal, "the notes of temporary names not yet written there are given up.");
+}
+
 COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& message)> tell)
 {
     // Used on the window's thread only: a helper of the closing saves runs its steps in place.
@@ -80,6 +105,16 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         // A file's step that did not answer in time, and whether it has ended since.
         QHash<QString, std::shared_ptr<std::atomic<bool>>> waiting;
         QSet<QString> told;
+        // Steps started without waiting, until they end or are found not to answer.
+        struct Started {
+            QString path;
+            OwnFileStepKind kind;
+            std::shared_ptr<cancellable_wait::Answer<bool>> answer;
+            std::shared_ptr<std::atomic<bool>> ended;
+            QElapsedTimer since;
+            int blockedLooks = 0;
+        };
+        std::vector<Started> started;
     };
     auto silences = std::make_shared<Silences>();
     m_answerLook.setInterval(kAnswerLookMs);
@@ -96,39 +131,78 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (silences->waiting.isEmpty())
             m_answerLook.stop();
     });
-    // Compared, never used: a closing helper may still ask after the application has gone.
-    const QThread* const windowThread = QThread::currentThread();
-    m_previous = SetOwnFileStepRunner([this, silences, windowThread, tell = std::move(tell)](
-                                          const QString& path, OwnFileStepKind kind, OwnFileStep step) {
-        if (QThread::currentThread() != windowThread) {
-            step();
-            return true;
-        }
-        if (const auto waiting = silences->waiting.constFind(path);
-            waiting != silences->waiting.cend() && !(*waiting)->load())
-            return false;
-        auto ended = std::make_shared<std::atomic<bool>>(false);
-        std::function<bool()> work = [step = std::move(step), ended] {
-            step();
-            ended->store(true);
-            return true;
-        };
-        if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
-            return true;
+    const auto silent = [this, silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
+                                                                 const std::shared_ptr<std::atomic<bool>>& ended) {
         silences->waiting.insert(path, ended);
         m_answerLook.start();
-        if (!silences->told.contains(path)) {
-            silences->told.insert(path);
-            const bool read = kind == OwnFileStepKind::Read;
-            TellUnanswered(NameBytes(path), read ? "what was read of it before is used."
-                                                 : "the change is kept and saved once it answers, or at exit.");
-            tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
-        }
-        return false;
+        if (silences->told.contains(path))
+            return;
+        silences->told.insert(path);
+        const bool read = kind == OwnFileStepKind::Read;
+        TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
+        tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
+    };
+    // The started steps are judged as WaitAtMost judges the one it waits for, only without the window waiting.
+    m_startedLook.setInterval(cancellable_wait::kRecheckMs);
+    QObject::connect(&m_startedLook, &QTimer::timeout, [this, silences, silent] {
+        std::erase_if(silences->started, [&silent](Silences::Started& step) {
+            if (step.ended->load())
+                return true;
+            if (step.since.elapsed() < kOwnFileAnswerMs)
+                return false;
+            step.blockedLooks = IsThreadBlocked(step.answer->helper) ? step.blockedLooks + 1 : 0;
+            if (step.blockedLooks < 2
+                && step.since.elapsed() < kOwnFileAnswerMs + cancellable_wait::kLongestExtraWaitMs)
+                return false;
+            silent(step.path, step.kind, step.ended);
+            return true;
+        });
+        if (silences->started.empty())
+            m_startedLook.stop();
     });
+    // Compared, never used: a closing helper may still ask after the application has gone.
+    const QThread* const windowThread = QThread::currentThread();
+    m_previous = SetOwnFileStepRunner(
+        [silences, windowThread, silent](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+            if (QThread::currentThread() != windowThread) {
+                step();
+                return true;
+            }
+            if (const auto waiting = silences->waiting.constFind(path);
+                waiting != silences->waiting.cend() && !(*waiting)->load())
+                return false;
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            std::function<bool()> work = [step = std::move(step), ended] {
+                step();
+                ended->store(true);
+                return true;
+            };
+            if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
+                return true;
+            silent(path, kind, ended);
+            return false;
+        });
+    m_previousStarter = SetOwnFileStepStarter(
+        [this, silences, windowThread](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+            if (QThread::currentThread() != windowThread) {
+                step();
+                return;
+            }
+            auto ended = std::make_shared<std::atomic<bool>>(false);
+            Silences::Started started {path, kind, cancellable_wait::Start<bool>([step = std::move(step), ended] {
+                                           step();
+                                           ended->store(true);
+                                           return true;
+                                       }),
+                                       ended};
+            started.since.start();
+            silences->started.push_back(std::move(started));
+            m_startedLook.start();
+        });
 }
 
 COwnFilesOffTheWindow::~COwnFilesOffTheWindow()
 {
+    SetOwnFileStepStarter(std::move(m_previousStarter));
     SetOwnFileStepRunner(std::move(m_previous));
 }

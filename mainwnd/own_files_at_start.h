@@ -39,10 +39,14 @@ JournalStart StartJournalAtStart(const QByteArray& folder);
 // crash's notice and the temporaries an ended process left there are not looked for).
 bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
 
+// Says on stderr which of the program's own files still wait for lines or notes that the program's end gives up.
+void TellAppendsGivenUpAtExit();
+
 // While it lives, the steps the window's thread takes on the program's own files after the start (a profile read
-// again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, so a
-// share that stopped answering since the start never holds the window. A file that does not answer is told once
-// on stderr and through `tell` (a message for the window), and not asked again until its step still waiting ends.
+// again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, and
+// those it only starts (a run's log lines) on a helper it does not wait for, so a share that stopped answering
+// since the start never holds the window. A file that does not answer is told once on stderr and through `tell` (a
+// message for the window), and not asked again until its step still waiting ends.
 class COwnFilesOffTheWindow {
 public:
     explicit COwnFilesOffTheWindow(std::function<void(const QString& message)> tell);
@@ -52,7 +56,10 @@ public:
 
 private:
     OwnFileStepRunner m_previous;
+    OwnFileStepStarter m_previousStarter;
     // Looks, while a file's step still waits, for the share to answer again: the profile's kept changes are then
     // saved without waiting for another change or the exit.
     QTimer m_answerLook;
+    // Looks, while a step started without waiting has not ended, whether its file answers.
+    QTimer m_startedLook;
 };

@@ -59,9 +59,17 @@ std::optional<QString> StartFolder(const ProfileStore& profile)
 CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPath, const QString& commandLine,
                              int fontStep, QWidget* parent)
     : QDialog(parent), m_profile(profile), m_profileReport(*this, profile), m_ownFiles([this](const QString& message) {
-          // Told once the step that asked has returned: a box must not open in the middle of a dialog's close.
+          // Told once the step that asked has returned: a box must not open in the middle of a dialog's close. A run
+          // is not stopped for it either: it is told when the run has ended.
           QMetaObject::invokeMethod(
-              this, [this, message] { ShowError(message); }, Qt::QueuedConnection);
+              this,
+              [this, message] {
+                  if (m_renameRun->IsBusy())
+                      m_toldAfterRun.append(message);
+                  else
+                      ShowError(message);
+              },
+              Qt::QueuedConnection);
       }),
       m_commandLine(commandLine), m_fontStep(fontStep)
 {

@@ -453,6 +453,8 @@ private:
     bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran
     // Drops that came while a rename or undo ran, in their order: their paths and whether Control was held.
     std::vector<std::pair<QStringList, bool>> m_dropsAfterRun;
+    // The program's own files that stopped answering while a rename or undo ran, told once it has ended.
+    QStringList m_toldAfterRun;
     bool m_waitCursorShown = false;
     QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;

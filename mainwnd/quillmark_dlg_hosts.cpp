@@ -22,6 +22,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 const QString kProgramName = QStringLiteral("Quillmark");
@@ -220,9 +222,12 @@ void CQuillmarkDlg::AfterRenameRun()
         m_closeRequested = false;
         m_relistAfterRun = false;
         m_dropsAfterRun.clear();
+        m_toldAfterRun.clear();
         OnCancel();
         return;
     }
+    for (const QString& message : std::exchange(m_toldAfterRun, {}))
+        ShowError(message);
     if (m_relistAfterRun) {
         m_relistAfterRun = false;
         RefreshFileList();

@@ -166,14 +166,15 @@ void CQuillmarkDlg::FinishClosingSaves()
         for (const QString& file : m_closingSaves.UnsavedFiles())
             std::fprintf(stderr, "quillmark: %s could not be saved: its disk or share does not answer.\n",
                          NameBytes(file).constData());
-        return;
+    } else {
+        for (const CClosingSaves::Failure& failure : *failures) {
+            if (failure.profile)
+                ProfileStore::tellWriteFailure(failure.path, failure.text);
+            else
+                ShowError(failure.text);
+        }
     }
-    for (const CClosingSaves::Failure& failure : *failures) {
-        if (failure.profile)
-            ProfileStore::tellWriteFailure(failure.path, failure.text);
-        else
-            ShowError(failure.text);
-    }
+    TellAppendsGivenUpAtExit();
 }
 
 void CQuillmarkDlg::RestoreLayout()

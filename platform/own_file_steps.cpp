@@ -18,6 +18,12 @@ OwnFileStepRunner& Runner()
     return runner;
 }
 
+OwnFileStepStarter& Starter()
+{
+    static OwnFileStepStarter starter;
+    return starter;
+}
+
 }  // namespace
 
 OwnFileStepRunner SetOwnFileStepRunner(OwnFileStepRunner runner)
@@ -37,4 +43,23 @@ bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
         return runner(path, kind, std::move(step));
     step();
     return true;
+}
+
+OwnFileStepStarter SetOwnFileStepStarter(OwnFileStepStarter starter)
+{
+    const std::lock_guard lock(RunnerMutex());
+    return std::exchange(Starter(), std::move(starter));
+}
+
+void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
+{
+    OwnFileStepStarter starter;
+    {
+        const std::lock_guard lock(RunnerMutex());
+        starter = Starter();
+    }
+    if (starter)
+        starter(path, kind, std::move(step));
+    else
+        step();
 }

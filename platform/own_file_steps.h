@@ -7,11 +7,12 @@
 // Why a file on a disk or share that stopped answering was given up, or its change kept for later.
 inline const QString kUnansweredReason = QStringLiteral("(无响应)");
 
-// The disk steps on the program's own files (the profile) after the start. A program with a window lets them
-// run where a share that stopped answering cannot hold the window's thread; without one they run in place.
-// A step owns everything it touches: it may end long after whoever asked for it stopped waiting.
+// The disk steps on the program's own files (the profile, the activity log, the temporaries journal) after the start. A
+// program with a window lets them run where a share that stopped answering cannot hold the window's thread; without one
+// they run in place. A step owns everything it touches: it may end long after whoever asked for it stopped waiting.
 using OwnFileStep = std::function<void()>;
-enum class OwnFileStepKind { Read, Write };
+// Append adds to a file what the program keeps meanwhile and writes once it answers, never waiting for it at exit.
+enum class OwnFileStepKind { Read, Write, Append };
 // Runs `step` on the file at `path`; false when it had not ended in time (its disk or share does not answer),
 // and at once while an earlier step on that file still waits.
 using OwnFileStepRunner = std::function<bool(const QString& path, OwnFileStepKind kind, OwnFileStep step)>;
@@ -19,3 +20,10 @@ using OwnFileStepRunner = std::function<bool(const QString& path, OwnFileStepKin
 // Returns the runner it replaces; an empty one runs every step in place.
 OwnFileStepRunner SetOwnFileStepRunner(OwnFileStepRunner runner);
 bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step);
+
+// Starts `step` on the file at `path` without waiting for it, for what nobody needs to see done at once (lines
+// for a log). A file whose step has not ended in the runner's time and whose disk or share does not answer is
+// told as the runner tells it. The same empty default runs the step in place.
+using OwnFileStepStarter = std::function<void(const QString& path, OwnFileStepKind kind, OwnFileStep step)>;
+OwnFileStepStarter SetOwnFileStepStarter(OwnFileStepStarter starter);
+void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step);

@@ -2,16 +2,27 @@
 
 #include "app/core/user_folders.h"
 #include "platform/file_read.h"
-#include "platform/name_bytes.h"
+#include "platform/own_file_steps.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr qsizetype kBufferLimit = 64 * 1024;
+// A step started for a run's lines waits a moment for the next ones before it ends, so a run does not start a
+// helper for each line. It ends after the longest time in any case, well within the time after which the window
+// takes a step that has not ended for one whose disk or share does not answer.
+constexpr auto kNextLinesWait = std::chrono::milliseconds(2);
+constexpr auto kLongestStep = std::chrono::milliseconds(100);
 
 // A file name holding a line break must not be able to forge a line of its own.
 QString escapeLineBreaks(const QString& text)
@@ -31,6 +42,147 @@ QString timeFormatWithSeconds(const QLocale& locale)
     return format.trimmed();
 }
 
+void WriteWhole(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;  // a full disk loses the line; the run goes on, as with any log
+        data += written;
+        left -= written;
+    }
+}
+
+}  // namespace
+
+// One log file as the runs of this process write to it. Only one step at a time opens, writes or closes it;
+// the runs hand it lines meanwhile and never wait for it.
+struct ActivityLogFile {
+    explicit ActivityLogFile(QString name) : name(std::move(name)) { }
+
+    // The path asked for, or where the default log is expected: how the file is named while it does not answer.
+    const QString name;
+    std::mutex mutex;
+    // The path of the last open asked for, empty for the default one.
+    QString asked;
+    bool openAsked = false;
+    int fd = -1;
+    QString openError;
+    QByteArray unwritten;
+    // Logs open on it: the file is closed once none is left and everything is written.
+    int users = 0;
+    // A step asked for and not yet begun, and one at work: more lines are left to it.
+    bool stepAsked = false;
+    bool stepRunning = false;
+    bool writingLines = false;
+    std::condition_variable moreToDo;
+
+    bool HasWork() const
+    {
+        return (openAsked && fd < 0) || (!unwritten.isEmpty() && fd >= 0) || (users == 0 && fd >= 0 && !openAsked);
+    }
+};
+
+namespace {
+
+// Does what the file's logs asked, until nothing is left; a step that finds another running leaves it to that one.
+// One that `waitsForMore` gives the open logs a moment for more lines before it ends.
+void CatchUp(ActivityLogFile& file, bool waitsForMore)
+{
+    const auto end = std::chrono::steady_clock::now() + kLongestStep;
+    std::unique_lock lock(file.mutex);
+    file.stepAsked = false;
+    if (file.stepRunning)
+        return;
+    file.stepRunning = true;
+    for (;;) {
+        if (file.openAsked && file.fd < 0) {
+            file.openAsked = false;
+            const QString asked = file.asked;
+            lock.unlock();
+            const QString target = asked.isEmpty() ? GetDefaultLogPath() : asked;
+            QString reason;
+            const int fd = OpenRegularFileForAppend(target, &reason);
+            lock.lock();
+            file.fd = fd;
+            file.openError = fd >= 0
+                                 ? QString()
+                                 : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
+        } else if (!file.unwritten.isEmpty() && file.fd >= 0) {
+            const QByteArray lines = std::exchange(file.unwritten, {});
+            const int fd = file.fd;
+            file.writingLines = true;
+            lock.unlock();
+            WriteWhole(fd, lines);
+            lock.lock();
+            file.writingLines = false;
+        } else if (file.users == 0 && file.fd >= 0 && !file.openAsked) {
+            const int fd = std::exchange(file.fd, -1);
+            lock.unlock();
+            ::close(fd);
+            lock.lock();
+        } else if (!waitsForMore || file.users == 0 || std::chrono::steady_clock::now() >= end) {
+            break;
+        } else {
+            // Lines of a run come every few microseconds: they are taken together after a moment rather than
+            // woken for one by one. Only the last log's close cuts the moment short.
+            file.moreToDo.wait_for(lock, kNextLinesWait, [&file] { return file.users == 0; });
+            if (!file.HasWork())
+                break;
+        }
+    }
+    file.openAsked = false;
+    // Lines for a file that could not be opened are lost, as the log's own lines would be.
+    if (file.fd < 0)
+        file.unwritten.clear();
+    file.stepRunning = false;
+}
+
+// Lines are only started on their way: a run goes on while they are written, and a file that does not answer keeps
+// them until it does.
+void StartCatchingUp(const std::shared_ptr<ActivityLogFile>& file)
+{
+    {
+        const std::lock_guard lock(file->mutex);
+        if (file->stepAsked || file->stepRunning) {
+            if (file->users == 0)
+                file->moreToDo.notify_one();
+            return;
+        }
+        file->stepAsked = true;
+    }
+    // A step run in place, where nobody gives it a helper, must not hold its caller for lines to come.
+    StartOwnFileStep(file->name, OwnFileStepKind::Append, [file, asker = std::this_thread::get_id()] {
+        CatchUp(*file, std::this_thread::get_id() != asker);
+    });
+}
+
+std::mutex& LogFilesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// Kept for the whole process: a step may still wait on a file long after its last log closed.
+QHash<QString, std::shared_ptr<ActivityLogFile>>& LogFiles()
+{
+    static QHash<QString, std::shared_ptr<ActivityLogFile>> files;
+    return files;
+}
+
+std::shared_ptr<ActivityLogFile> LogFileNamed(const QString& name)
+{
+    const std::lock_guard lock(LogFilesMutex());
+    std::shared_ptr<ActivityLogFile>& file = LogFiles()[name];
+    if (!file)
+        file = std::make_shared<ActivityLogFile>(name);
+    return file;
+}
+
 }  // namespace
 
 CActivityLog::CActivityLog() : m_clock([] { return QDateTime::currentDateTimeUtc(); })
@@ -45,12 +197,25 @@ CActivityLog::~CActivityLog()
 bool CActivityLog::Open(const QString& path)
 {
     Close();
-    const QString target = path.isEmpty() ? GetDefaultLogPath() : path;
-    QString reason;
-    m_fd = OpenRegularFileForAppend(target, &reason);
-    m_error =
-        IsOpen() ? QString() : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
-    return IsOpen();
+    std::shared_ptr<ActivityLogFile> file =
+        LogFileNamed(path.isEmpty() ? GetPreferredUserDataFolder() + QStringLiteral("Quillmark.log") : path);
+    {
+        const std::lock_guard lock(file->mutex);
+        ++file->users;
+        file->asked = path;
+        file->openAsked = true;
+    }
+    // Waited for, as far as the file answers in time: a file that cannot be opened is said so at once.
+    const bool answered = RunOwnFileStep(file->name, OwnFileStepKind::Append, [file] { CatchUp(*file, false); });
+    const std::lock_guard lock(file->mutex);
+    if (answered && file->fd < 0 && !file->openAsked) {
+        --file->users;
+        m_error = file->openError;
+        return false;
+    }
+    m_error.clear();
+    m_file = std::move(file);
+    return true;
 }
 
 QString CActivityLog::FormatTime(const QDateTime& utc, const QLocale& locale)
@@ -86,9 +251,25 @@ void CActivityLog::Close()
 {
     if (!IsOpen())
         return;
-    WriteBuffer();
-    ::close(m_fd);
-    m_fd = -1;
+    {
+        const std::lock_guard lock(m_file->mutex);
+        m_file->unwritten += std::exchange(m_buffer, {});
+        --m_file->users;
+    }
+    StartCatchingUp(m_file);
+    m_file.reset();
+}
+
+QStringList CActivityLog::FilesWithLinesWaiting()
+{
+    QStringList waiting;
+    const std::lock_guard files(LogFilesMutex());
+    for (const std::shared_ptr<ActivityLogFile>& file : std::as_const(LogFiles())) {
+        const std::lock_guard lock(file->mutex);
+        if (!file->unwritten.isEmpty() || file->writingLines)
+            waiting.append(file->name);
+    }
+    return waiting;
 }
 
 void CActivityLog::Append(const QString& line)
@@ -100,18 +281,13 @@ void CActivityLog::Append(const QString& line)
 
 void CActivityLog::WriteBuffer()
 {
-    const char* data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t written = ::write(m_fd, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            break;  // a full disk loses the line; the run goes on, as with any log
-        data += written;
-        left -= written;
+    if (!IsOpen() || m_buffer.isEmpty())
+        return;
+    {
+        const std::lock_guard lock(m_file->mutex);
+        m_file->unwritten += std::exchange(m_buffer, {});
     }
-    m_buffer.clear();
+    StartCatchingUp(m_file);
 }
 
 QString GetDefaultLogPath()

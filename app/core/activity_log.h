@@ -4,11 +4,19 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
+
+struct ActivityLogFile;
 
 // The log of rename and undo runs: a UTF-8 text file that only grows. Each line is composed
 // whole and appended with one write, so two instances never interleave halves of lines.
+// The file is opened in a step on the program's own files that is waited for as long as they are
+// (RunOwnFileStep), and written in steps that nobody waits for (StartOwnFileStep), so a window's run is
+// never held by a log on a share that stopped answering: its lines are kept, in order, and written once
+// the share answers again, unless the program ends first.
 class CActivityLog {
 public:
     using Clock = std::function<QDateTime()>;
@@ -20,10 +28,11 @@ public:
 
     // An empty path opens GetDefaultLogPath(). A failure leaves the log closed and writes to it do
     // nothing; ErrorText() then says which file could not be opened and why. Only a regular file is
-    // appended to: a FIFO or a device in its place is refused, never waited on.
+    // appended to: a FIFO or a device in its place is refused, never waited on. A file that does not
+    // answer in time counts as open: its lines wait for it.
     bool Open(const QString& path = {});
     QString ErrorText() const { return m_error; }
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_file != nullptr; }
     // "<UTC time in the user's format> - <text>".
     void WriteLine(const QString& text);
     void WriteRawLine(const QString& text);
@@ -37,12 +46,15 @@ public:
     // The time part of a line: short date and time with seconds; exactly midnight is the date alone.
     static QString FormatTime(const QDateTime& utc, const QLocale& locale);
 
+    // The log files whose lines of this process still wait for their disk or share.
+    static QStringList FilesWithLinesWaiting();
+
 private:
     void Append(const QString& line);
     void WriteBuffer();
 
     bool m_flushAfterWrite = true;
-    int m_fd = -1;
+    std::shared_ptr<ActivityLogFile> m_file;
     QString m_error;
     QByteArray m_buffer;
     Clock m_clock;

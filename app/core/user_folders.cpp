@@ -37,9 +37,14 @@ bool CreateFolderTree(const QString& path)
     return isFolder(folder);
 }
 
+QString GetPreferredUserDataFolder()
+{
+    return withSlash(AppPaths::documentsFolder()) + QStringLiteral("Quillmark/");
+}
+
 QString GetUserDataFolder()
 {
-    QString inDocuments = withSlash(AppPaths::documentsFolder()) + QStringLiteral("Quillmark/");
+    QString inDocuments = GetPreferredUserDataFolder();
     if (CreateFolderTree(inDocuments))
         return inDocuments;
     QString fallback = withSlash(AppPaths::dataFolder());

@@ -4,9 +4,9 @@
 // listed); 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
 // new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
-// window beside a loop of rename(2) over the same names; then, at 100,000 rows, the longest stall of the
-// window's thread in each command that walks every row (first sorts, selection, removal, a drop of 20,000
-// files, a large picture in the viewer, closing until the window has gone).
+// window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the
+// longest stall of the window's thread in each command that walks every row (first sorts, selection, removal, a drop of
+// 20,000 files, a large picture in the viewer, closing until the window has gone).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -79,7 +79,7 @@ void ServeUntil(const std::function<bool()>& condition)
 
 // A window over a profile of its own that asks nothing before or after a rename.
 struct Window {
-    explicit Window(const QTemporaryDir& settings, bool fileProperties = false)
+    explicit Window(const QTemporaryDir& settings, bool fileProperties = false, bool logActivity = false)
         : profile(settings.filePath(QStringLiteral("profile.conf")))
     {
         const QString iniPath = settings.filePath(QStringLiteral("Quillmark.ini"));
@@ -89,6 +89,7 @@ struct Window {
         ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Confirmation Message"), 0);
         ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Extract Windows File Properties"),
                      fileProperties ? 1 : 0);
+        ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Log Activity"), logActivity ? 1 : 0);
         dialog = std::make_unique<CQuillmarkDlg>(profile, iniPath, QString());
         dialog->resize(1280, 860);
         dialog->show();
@@ -425,7 +426,7 @@ void AnswerYesSoon()
     timer->start();
 }
 
-void RenameFigures()
+void RenameFigures(bool logActivity)
 {
     QTemporaryDir settings;
     QTemporaryDir files;
@@ -435,7 +436,7 @@ void RenameFigures()
     RenameLoopSeconds(folder, "", "g");
     RenameLoopSeconds(folder, "g", "");
 
-    Window window(settings);
+    Window window(settings, false, logActivity);
     window.ListAndSelect(files.path());
     window.dialog->Panels().Edit(kEditPrefix)->setText(QStringLiteral("g"));
     window.Settle();
@@ -460,7 +461,8 @@ void RenameFigures()
         window.ListAndSelect(files.path());  // the undo listed the folder again
     }
 
-    std::printf("%d files renamed through the window, best of %d rounds\n", kRenamedFiles, kKeyRounds);
+    std::printf("%d files renamed through the window, activity log %s, best of %d rounds\n", kRenamedFiles,
+                logActivity ? "on" : "off", kKeyRounds);
     std::printf("rename  %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 2x)\n", best[0], best[1],
                 best[0] / best[1]);
     std::printf("undo    %7.3f s   rename(2) loop %7.3f s: %.2fx (reference 2x)\n", best[2], best[3],
@@ -707,8 +709,10 @@ int main(int argc, char** argv)
     }
     if (part.isEmpty() || part == "preview")
         PreviewFigures();
-    if (part.isEmpty() || part == "rename")
-        RenameFigures();
+    if (part.isEmpty() || part == "rename") {
+        RenameFigures(false);
+        RenameFigures(true);
+    }
     if (part.isEmpty() || part == "stalls")
         StallFigures();
     if (part == "itemdate") {

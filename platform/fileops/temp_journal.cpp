@@ -5,6 +5,7 @@
 #include "platform/fileops/rename_primitives.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
+#include "platform/own_file_steps.h"
 
 #include <QFile>
 #include <QSet>
@@ -12,9 +13,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -24,16 +27,25 @@ constexpr char kRespellingPrefix[] = "respelling-";
 
 struct Journal {
     std::mutex lock;
+    // Named after the journal file; how a journal that does not answer is told.
+    QByteArray path;
     UniqueFd fd;
     UniqueFd move;  // the move whose source is about to go, one line, rewritten in place
     UniqueFd respelling;  // the item about to wait under a temporary name, the same way
+    // Noted, or about to be: those not yet written wait in order.
     QSet<QByteArray> noted;
+    QList<QByteArray> unwrittenFolders;
+    // The lines the two records are to hold once written; an empty one empties its file.
+    std::optional<QByteArray> unwrittenMove;
+    std::optional<QByteArray> unwrittenRespelling;
     bool starting = false;
+    bool stepRunning = false;
 };
 
+// Never destroyed: a step may still wait on the journal's share when the process ends.
 Journal& TheJournal()
 {
-    static Journal journal;
+    static Journal& journal = *new Journal;
     return journal;
 }
 
@@ -112,12 +124,63 @@ bool ReadRecord(const QByteArray& recordPath, QByteArray& from, QByteArray& to)
     return !from.isEmpty() && !to.isEmpty();
 }
 
-// One write into the emptied file: a line without its end was cut short and is not read.
-void WriteRecord(const UniqueFd& fd, const QByteArray& from, const QByteArray& to)
+QByteArray RecordLine(const QByteArray& from, const QByteArray& to)
 {
-    const QByteArray line = from.toHex() + ' ' + to.toHex() + '\n';
-    if (::pwrite(fd.get(), line.constData(), size_t(line.size()), 0) == line.size())
+    return from.toHex() + ' ' + to.toHex() + '\n';
+}
+
+// One write into the emptied file: a line without its end was cut short and is not read. No line empties it.
+void WriteRecord(const UniqueFd& fd, const QByteArray& line)
+{
+    if (line.isEmpty() || ::pwrite(fd.get(), line.constData(), size_t(line.size()), 0) == line.size())
         (void)::ftruncate(fd.get(), line.size());
+}
+
+// Writes what was noted, in order, until nothing is left; a step that finds another running leaves it to that one.
+void CatchUp(Journal& journal)
+{
+    std::unique_lock lock(journal.lock);
+    if (journal.stepRunning)
+        return;
+    journal.stepRunning = true;
+    for (;;) {
+        if (!journal.unwrittenFolders.isEmpty()) {
+            const QByteArray folder = journal.unwrittenFolders.takeFirst();
+            lock.unlock();
+            // One write of a whole line: a kill leaves no half line that reads as another folder.
+            const QByteArray line = folder.toHex() + '\n';
+            const bool written = ::write(journal.fd.get(), line.constData(), size_t(line.size())) == line.size();
+            lock.lock();
+            if (!written)
+                journal.noted.remove(folder);
+        } else if (journal.unwrittenMove) {
+            const QByteArray line = *std::exchange(journal.unwrittenMove, std::nullopt);
+            lock.unlock();
+            WriteRecord(journal.move, line);
+            lock.lock();
+        } else if (journal.unwrittenRespelling) {
+            const QByteArray line = *std::exchange(journal.unwrittenRespelling, std::nullopt);
+            lock.unlock();
+            WriteRecord(journal.respelling, line);
+            lock.lock();
+        } else {
+            break;
+        }
+    }
+    journal.stepRunning = false;
+}
+
+// Called with the journal's lock held, which it releases. Waits for the notes to be written, at most as long as
+// the program waits for its own files; while an earlier step still waits on the journal's share it does not wait
+// at all, and that step writes them once the share answers.
+void WriteNoted(std::unique_lock<std::mutex> lock)
+{
+    Journal& journal = TheJournal();
+    if (journal.stepRunning)
+        return;
+    const QString path = NameText(journal.path);
+    lock.unlock();
+    RunOwnFileStep(path, OwnFileStepKind::Append, [] { CatchUp(TheJournal()); });
 }
 
 // A process killed between placing a copy and removing its source left the item twice.
@@ -169,6 +232,7 @@ void startTempJournal(const QByteArray& folder)
         respelling.reset(::open(respellingPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     }
     const std::lock_guard<std::mutex> guard(journal.lock);
+    journal.path = path;
     journal.fd.reset(fd.release());
     journal.move.reset(move.release());
     journal.respelling.reset(respelling.release());
@@ -178,46 +242,61 @@ void startTempJournal(const QByteArray& folder)
 void noteTempFolder(const QByteArray& folder)
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
+    std::unique_lock lock(journal.lock);
     if (!journal.fd || journal.noted.contains(folder))
         return;
     journal.noted.insert(folder);
-    // One write of a whole line: a kill leaves no half line that reads as another folder.
-    const QByteArray line = folder.toHex() + '\n';
-    if (::write(journal.fd.get(), line.constData(), size_t(line.size())) != line.size())
-        journal.noted.remove(folder);
+    journal.unwrittenFolders.append(folder);
+    WriteNoted(std::move(lock));
+}
+
+QByteArray tempJournalWaiting()
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    const bool waiting = journal.stepRunning || !journal.unwrittenFolders.isEmpty() || journal.unwrittenMove
+                         || journal.unwrittenRespelling;
+    return waiting ? journal.path : QByteArray();
 }
 
 void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to)
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.move)
-        WriteRecord(journal.move, from, to);
+    std::unique_lock lock(journal.lock);
+    if (!journal.move)
+        return;
+    journal.unwrittenMove = RecordLine(from, to);
+    WriteNoted(std::move(lock));
 }
 
 void forgetMoveBeforeRemoval()
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.move)
-        (void)::ftruncate(journal.move.get(), 0);
+    std::unique_lock lock(journal.lock);
+    if (!journal.move)
+        return;
+    journal.unwrittenMove = QByteArray();
+    WriteNoted(std::move(lock));
 }
 
 void noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from)
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.respelling)
-        WriteRecord(journal.respelling, temp, from);
+    std::unique_lock lock(journal.lock);
+    if (!journal.respelling)
+        return;
+    journal.unwrittenRespelling = RecordLine(temp, from);
+    WriteNoted(std::move(lock));
 }
 
 void forgetRespelling()
 {
     Journal& journal = TheJournal();
-    const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.respelling)
-        (void)::ftruncate(journal.respelling.get(), 0);
+    std::unique_lock lock(journal.lock);
+    if (!journal.respelling)
+        return;
+    journal.unwrittenRespelling = QByteArray();
+    WriteNoted(std::move(lock));
 }
 
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)

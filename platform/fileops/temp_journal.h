@@ -16,6 +16,9 @@ void startTempJournal(const QByteArray& folder);
 // Notes a folder that is about to hold a temporary name of this process.
 void noteTempFolder(const QByteArray& folder);
 
+// The journal's file while notes of this process wait for its disk or share, else empty.
+QByteArray tempJournalWaiting();
+
 // A move to another file system whose copy is about to take its name: until it is forgotten, `from`
 // may still exist beside its copy at `to`. Only the last one noted is kept.
 void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to);

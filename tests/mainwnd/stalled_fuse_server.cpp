@@ -1,8 +1,8 @@
 // A file system with one folder, "inner", holding one file, "slow.txt", that tests mount and then stop
 // with SIGSTOP, so that every request to it waits as it would on a share whose server stopped
 // answering. Given a delay, it answers each request to open or read a folder only after it, as a share
-// over a slow link does, and answers other requests meanwhile. Made writable, "inner" takes files of its
-// own, held in memory, as a share that answers again keeps what was written to it.
+// over a slow link does, and answers other requests meanwhile. Made writable, "inner" takes files and
+// folders of its own, held in memory, as a share that answers again keeps what was written to it.
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,23 +22,34 @@
 namespace {
 
 std::chrono::milliseconds g_folderDelay {0};
-// The files written into "inner", by name.
+// The files and folders made in "inner", by their path inside it.
 std::map<std::string, std::string> g_files;
+std::set<std::string> g_folders;
 
 constexpr const char* kInner = "/inner/";
 
-// The name of a file written into "inner", or empty for any other path.
+// The folder part of a path inside "inner", empty for "inner" itself.
+std::string ParentOf(const std::string& name)
+{
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash);
+}
+
+// The path inside "inner" of an item that may be made there (its folder exists), or empty for any other path.
 std::string WrittenName(const char* path)
 {
     if (std::strncmp(path, kInner, std::strlen(kInner)) != 0)
         return {};
     std::string name = path + std::strlen(kInner);
-    return name.empty() || name.find('/') != std::string::npos || name == "slow.txt" ? std::string() : name;
+    const std::string parent = ParentOf(name);
+    if (name.empty() || name == "slow.txt" || (!parent.empty() && g_folders.count(parent) == 0))
+        return {};
+    return name;
 }
 
 bool IsFolder(const char* path)
 {
-    return std::strcmp(path, "/") == 0 || std::strcmp(path, "/inner") == 0;
+    return std::strcmp(path, "/") == 0 || std::strcmp(path, "/inner") == 0 || g_folders.count(WrittenName(path)) != 0;
 }
 
 int GetAttributes(const char* path, struct stat* status, fuse_file_info* /*file*/)
@@ -75,11 +87,33 @@ int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t /*off
         return -ENOENT;
     fill(buffer, ".", nullptr, 0, fuse_fill_dir_flags {});
     fill(buffer, "..", nullptr, 0, fuse_fill_dir_flags {});
-    fill(buffer, std::strcmp(path, "/") == 0 ? "inner" : "slow.txt", nullptr, 0, fuse_fill_dir_flags {});
-    if (std::strcmp(path, "/") != 0) {
-        for (const auto& file : g_files)
-            fill(buffer, file.first.c_str(), nullptr, 0, fuse_fill_dir_flags {});
+    if (std::strcmp(path, "/") == 0) {
+        fill(buffer, "inner", nullptr, 0, fuse_fill_dir_flags {});
+        return 0;
     }
+    const std::string folder = std::strcmp(path, "/inner") == 0 ? std::string() : WrittenName(path);
+    if (folder.empty())
+        fill(buffer, "slow.txt", nullptr, 0, fuse_fill_dir_flags {});
+    const auto fillChild = [&](const std::string& name) {
+        if (ParentOf(name) == folder)
+            fill(buffer, name.substr(folder.empty() ? 0 : folder.size() + 1).c_str(), nullptr, 0,
+                 fuse_fill_dir_flags {});
+    };
+    for (const auto& file : g_files)
+        fillChild(file.first);
+    for (const std::string& made : g_folders)
+        fillChild(made);
+    return 0;
+}
+
+int MakeFolder(const char* path, mode_t /*mode*/)
+{
+    const std::string name = WrittenName(path);
+    if (name.empty())
+        return -EACCES;
+    if (g_folders.count(name) != 0 || g_files.count(name) != 0)
+        return -EEXIST;
+    g_folders.insert(name);
     return 0;
 }
 
@@ -91,7 +125,7 @@ int OpenFile(const char* path, fuse_file_info* /*file*/)
 int CreateFile(const char* path, mode_t /*mode*/, fuse_file_info* /*file*/)
 {
     const std::string name = WrittenName(path);
-    if (name.empty())
+    if (name.empty() || g_folders.count(name) != 0)
         return -EACCES;
     g_files[name];
     return 0;
@@ -187,6 +221,7 @@ int main(int argc, char** argv)
     operations.opendir = OpenFolder;
     operations.readdir = ReadFolder;
     if (writable) {
+        operations.mkdir = MakeFolder;
         operations.open = OpenFile;
         operations.create = CreateFile;
         operations.read = ReadFile;

@@ -6,12 +6,14 @@
 #include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
+#include "engine/rename/rename_run.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/closing_saves.h"
+#include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialogs/text_field_dialogs.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
@@ -21,6 +23,7 @@
 #include "platform/fileops/temp_journal.h"
 #include "ui/edit_browse.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
@@ -1639,6 +1642,10 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
         SignalServer(SIGKILL);
     rename.join();
     EXPECT_TRUE(ended) << "noting a folder waited for the journal's start";
+    // The start ends on the share gone, not on the folder the mount hid once it is unmounted: a journal started
+    // there would be this process's for the tests that follow.
+    SignalServer(SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return start->TakeWithin(0).has_value(); }, 20'000));
 }
 
 // The real program with its data folder on a share that stopped: it shows its window (the screenshot it takes once
@@ -2194,6 +2201,279 @@ TEST_F(StalledMountTest, RegistrationFromAMovedProgramWritesTheUsersFoldersOrSay
             EXPECT_EQ(FilesUnder(local.filePath(QStringLiteral("config"))), QStringList());
         }
     }
+}
+
+// A run whose own files lie on the share that takes files: the activity log in the data folder "inner/Quillmark",
+// the temporaries journal in "inner/journal". Each case of a test renames the files of a folder of its own.
+class RunOwnFilesMountTest : public WritableMountTest {
+protected:
+    enum class StopAt { Start, FirstItemDone };
+
+    void SetUp() override
+    {
+        WritableMountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetServerStopped(false);
+        m_inner = m_mount + QStringLiteral("/inner");
+        qputenv("QMK_DOCUMENTS_DIR", QFile::encodeName(m_inner));
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("QMK_DOCUMENTS_DIR");
+        WritableMountTest::TearDown();
+    }
+
+    // "f00.txt", "f01.txt", ... in the new folder `name` of the fixture's folder, listed and selected; the folder.
+    QString ListNewFiles(const QString& name, int count)
+    {
+        const QString folder = m_files.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (int k = 0; k < count; ++k) {
+            QFile file(QDir(folder).filePath(FileName(k)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(FileName(k).toUtf8());
+        }
+        CShellTreeCtrl& tree = m_window->FolderTree();
+        tree.SelectItem(tree.SelectPath(folder));
+        EXPECT_EQ(tree.SelectedPath(), folder);
+        m_window->RefreshFileList();
+        WaitForListing();
+        SelectAllRows();
+        EXPECT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
+        return folder;
+    }
+
+    static QString FileName(int k) { return QStringLiteral("f%1.txt").arg(k, 2, 10, QChar(u'0')); }
+
+    // The rename command, with the share stopped before it or as soon as `firstDone` exists; Escape may follow the
+    // stop. The walk serves the window's events between its items, as it does for a person's Escape.
+    void RunStoppingTheShare(StopAt stop, const QString& firstDone, bool escape)
+    {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!QFileInfo::exists(firstDone))
+                return;
+            watch.stop();
+            SetServerStopped(true);
+            if (escape)
+                QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape);
+        });
+        if (stop == StopAt::Start) {
+            SetServerStopped(true);
+            if (escape)
+                QTimer::singleShot(0, m_window.get(),
+                                   [this] { QTest::keyClick(&m_window->ListCtrl(), Qt::Key_Escape); });
+        } else {
+            watch.start(0);
+        }
+        m_window->OnCommand(kCommandRename);
+        EXPECT_FALSE(watch.isActive()) << "the run ended before the share was stopped";
+    }
+
+    // The log's lines on the share, without their times.
+    QStringList LoggedLines() const
+    {
+        QFile log(m_inner + QStringLiteral("/Quillmark/Quillmark.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (const qsizetype dash = line.indexOf(" - "); dash >= 0)
+                lines.append(QString::fromUtf8(line.mid(dash + 3)));
+        }
+        return lines;
+    }
+
+    static QStringList NamesIn(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+
+    QString m_inner;
+};
+
+// The share of the activity log stopped before a run or after its first item: the run renames every file without
+// holding the window's thread, Escape still ends a run, the log is said once not to answer, and once the share
+// answers again the log holds every line of every run, in order.
+TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryLineOnceItAnswers)
+{
+    WritePreference(QStringLiteral("Log Activity"), 1);
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+    const QString log = m_inner + QStringLiteral("/Quillmark/Quillmark.log");
+    const struct {
+        const char* name;
+        StopAt stop;
+        bool escape;
+    } cases[] = {
+        {"stopped at the start", StopAt::Start, false},
+        {"stopped after the first item", StopAt::FirstItemDone, false},
+        {"stopped after the first item, then Escape", StopAt::FirstItemDone, true},
+    };
+    constexpr int kFiles = 12;
+    QStringList expected;
+    testing::internal::CaptureStderr();
+    // Every box is kept and closed; the log's is told once its run has ended, never in the middle of one.
+    QStringList boxes;
+    QStringList toldDuringARun;
+    const ModalDriver<> close(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            QStringList texts = LabelTexts(box);
+            texts.removeAll(QString());
+            const QString text = texts.join(u' ');
+            boxes.append(text);
+            if (m_window->Renamer().IsBusy() && text.contains(log))
+                toldDuringARun.append(text);
+            box.close();
+        },
+        10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = ListNewFiles(QString::fromUtf8(c.name), kFiles);
+        {
+            const WindowThreadPulse pulse;
+            RunStoppingTheShare(c.stop, QDir(folder).filePath(QStringLiteral("new-") + FileName(0)), c.escape);
+            EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+            pulse.ExpectNeverHeld();
+        }
+        const QStringList names = NamesIn(folder);
+        const int renamed = int(names.filter(QStringLiteral("new-")).size());
+        EXPECT_EQ(names.size(), kFiles);
+        if (c.escape) {
+            EXPECT_GE(renamed, 1);
+            EXPECT_LT(renamed, kFiles);
+            EXPECT_TRUE(boxes.contains(QStringLiteral("重命名取消。"))) << boxes.join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(renamed, kFiles);
+        }
+        for (int k = 0; k < renamed; ++k)
+            expected.append(QStringLiteral("Renamed \"%1\" to \"%2\"")
+                                .arg(QDir(folder).filePath(FileName(k)),
+                                     QDir(folder).filePath(QStringLiteral("new-") + FileName(k))));
+        if (c.escape)
+            expected.append(QStringLiteral("Renaming Canceled."));
+
+        SetServerStopped(false);
+        EXPECT_TRUE(WaitUntil([&] { return LoggedLines() == expected; }, 20'000))
+            << LoggedLines().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(boxes.filter(log).size(), 1) << boxes.join(u' ').toStdString();
+    EXPECT_TRUE(boxes.filter(log).value(0).endsWith(QStringLiteral(" (无响应)")));
+    EXPECT_EQ(toldDuringARun, QStringList());
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string silent = log.toStdString() + " does not answer";
+    ASSERT_NE(told.find(silent), std::string::npos) << told;
+    EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+}
+
+// Lines that still wait for the log's share when the program ends are given up at once, and stderr says so.
+TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaidSo)
+{
+    WritePreference(QStringLiteral("Log Activity"), 1);
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+    const QString folder = ListNewFiles(QStringLiteral("files"), 3);
+    const ModalBoxWatcher boxes;
+    RunStoppingTheShare(StopAt::Start, QString(), false);
+    EXPECT_EQ(NamesIn(folder).filter(QStringLiteral("new-")).size(), 3);
+
+    testing::internal::CaptureStderr();
+    QElapsedTimer clock;
+    clock.start();
+    m_window->OnCommand(kCommandExit);
+    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    const std::string told = testing::internal::GetCapturedStderr();
+    const QString log = m_inner + QStringLiteral("/Quillmark/Quillmark.log");
+    EXPECT_NE(told.find((log
+                         + QStringLiteral(" does not answer (its disk or share stopped): the activity log's lines "
+                                          "not yet written there are given up."))
+                            .toStdString()),
+              std::string::npos)
+        << told;
+}
+
+// The journal's share stopped before a run that copies each file into a folder of its own, or after its first
+// copy: every copy is made without holding the window's thread, and once the share answers again the journal
+// holds every folder that took a temporary name, in order.
+TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteOnceItAnswers)
+{
+    const QByteArray journalFolder = QFile::encodeName(m_inner + QStringLiteral("/journal"));
+    const QString journal = m_inner + QStringLiteral("/journal/temporaries-") + QString::number(::getpid());
+    ASSERT_TRUE(JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs));
+    // A journal is started once a process: one that an earlier test of this program started would be written.
+    ASSERT_TRUE(QFileInfo::exists(journal));
+    WritePreference(QStringLiteral("Log Activity"), 0);
+    WritePreference(QStringLiteral("Allow Folder Creation During Renaming"), 1);
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    CCriteriaPanels& panels = m_window->Panels();
+    panels.Check(kCheckCopyNotMove)->setChecked(true);
+    // "f00\x.txt": each copy goes into a new folder of its own, which a note names before the copy.
+    panels.Edit(kEditSuffix)->setText(QStringLiteral("\\x"));
+    const struct {
+        const char* name;
+        StopAt stop;
+    } cases[] = {
+        {"stopped at the start", StopAt::Start},
+        {"stopped after the first copy", StopAt::FirstItemDone},
+    };
+    constexpr int kFiles = 8;
+    QByteArray expected;
+    testing::internal::CaptureStderr();
+    // Yes to the question whether the run may make folders; every other box is kept and closed.
+    QStringList boxes;
+    const ModalDriver<> answer(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            const QString text = LabelTexts(box).join(u' ');
+            if (text.contains(QStringLiteral("创建新文件夹"))) {
+                AnswerButtons(box).value(0)->click();
+                return;
+            }
+            boxes.append(text);
+            box.close();
+        },
+        10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = m_files.filePath(QStringLiteral("copies ") + QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(out));
+        panels.Edit(kEditNewLocation)->setText(out + u'/');
+        const QString folder = ListNewFiles(QString::fromUtf8(c.name), kFiles);
+        {
+            const WindowThreadPulse pulse;
+            RunStoppingTheShare(c.stop, out + QStringLiteral("/f00/x.txt"), false);
+            EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+            pulse.ExpectNeverHeld();
+        }
+        EXPECT_EQ(NamesIn(folder).size(), kFiles);
+        for (int k = 0; k < kFiles; ++k) {
+            const QString copyFolder = QDir(out).filePath(FileName(k).chopped(4));
+            EXPECT_EQ(NamesIn(copyFolder), QStringList {QStringLiteral("x.txt")}) << copyFolder.toStdString();
+            expected += QFile::encodeName(copyFolder + u'/').toHex() + '\n';
+        }
+
+        SetServerStopped(false);
+        const auto noted = [&] {
+            QFile file(journal);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        EXPECT_TRUE(WaitUntil([&] { return noted() == expected; }, 20'000)) << noted().constData();
+    }
+    EXPECT_EQ(boxes.filter(journal).size(), 1) << boxes.join(u' ').toStdString();
+    const std::string told = testing::internal::GetCapturedStderr();
+    const std::string silent = journal.toStdString() + " does not answer";
+    ASSERT_NE(told.find(silent), std::string::npos) << told;
+    EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
 }
 
 }  // namespace
