@@ -14,15 +14,15 @@
 
 namespace {
 
-// The variables that may be moved for the toolkit, with the one that keeps the user's value of each. It is
-// inherited: a program started from a moved one (the shell host, another start of this one) keeps the user's
-// folders too.
+// The variables that may be moved for the toolkit. The user's value of each is kept in the variable named with
+// kUserValuePrefix, which the programs started from here never see.
 constexpr const char* kToolkitVariables[] {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                            "XDG_STATE_HOME"};
+constexpr QByteArrayView kUserValuePrefix = "QMK_USER_";
 
 QByteArray UserValueVariable(const char* variable)
 {
-    return QByteArray("QMK_USER_") + variable;
+    return kUserValuePrefix.toByteArray() + variable;
 }
 
 bool IsMoved(const char* variable)
@@ -67,6 +67,34 @@ void moveToolkitFolder(const char* variable, const QByteArray& standIn)
 QByteArray userVariable(const char* variable)
 {
     return qgetenv((IsMoved(variable) ? UserValueVariable(variable) : QByteArray(variable)).constData());
+}
+
+bool toolkitFolderMoved()
+{
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (QByteArrayView(*entry).startsWith(kUserValuePrefix))
+            return true;
+    }
+    return false;
+}
+
+QByteArrayList userEnvironment()
+{
+    // Read by bytes: a value need not decode.
+    QByteArrayList entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const QByteArray text(*entry);
+        const QByteArray name = text.left(text.indexOf('='));
+        if (name.startsWith(kUserValuePrefix)) {
+            // An unset variable is kept as an empty value, and an empty one names no folder either.
+            const QByteArray value = text.mid(name.size() + 1);
+            if (!value.isEmpty())
+                entries << name.mid(kUserValuePrefix.size()) + '=' + value;
+        } else if (!IsMoved(name.constData())) {
+            entries << text;
+        }
+    }
+    return entries;
 }
 
 QString userPathFor(const QString& path)

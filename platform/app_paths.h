@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 // The folders the program works with. Each honours its XDG variable and can be replaced by a
@@ -42,13 +43,21 @@ QString runtimeFolder();
 bool makePrivateFolder(const QString& folder);
 
 // Points `variable`, one of the toolkit's per-user folders (HOME, XDG_CONFIG_HOME, ...), at `standIn` for this
-// process and the programs it starts, as when the user's own folder does not answer. The functions above
-// (runtimeFolder() aside) and userVariable() go on naming the folder the user set, here and in those programs
-// of this project (the user's value is kept in QMK_USER_<variable>). Before QApplication only.
+// process, as when the user's own folder does not answer. The functions above (runtimeFolder() aside) and
+// userVariable() go on naming the folder the user set (the user's value is kept in QMK_USER_<variable>), and the
+// programs it starts get the user's value back (userEnvironment()). Before QApplication only.
 void moveToolkitFolder(const char* variable, const QByteArray& standIn);
 
 // The environment variable as the user set it, before moveToolkitFolder.
 QByteArray userVariable(const char* variable);
+
+// Whether moveToolkitFolder moved any variable of this process.
+bool toolkitFolderMoved();
+
+// The environment a program the user starts from here gets, as "NAME=value" entries for execve: every variable
+// moved for the toolkit back to the user's value (left out when the user had not set it), and no QMK_USER_*
+// (they describe this process alone). With nothing moved, this process's environment as it is.
+QByteArrayList userEnvironment();
 
 // `path` (clean) with a leading stand-in folder of moveToolkitFolder replaced by the user's folder it stands
 // in for: where the toolkit names a place in a stand-in (QDir::homePath(), QStandardPaths), the user meant

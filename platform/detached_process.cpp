@@ -1,5 +1,6 @@
 #include "platform/detached_process.h"
 
+#include "platform/app_paths.h"
 #include "platform/name_bytes.h"
 
 #include <cerrno>
@@ -32,8 +33,8 @@ std::vector<QByteArray> ProgramCandidates(const QByteArray& program)
 
 // Runs in the grandchild: only async-signal-safe calls. A file that may not be run is remembered while
 // the later folders are tried, so a missing program is told from a forbidden one.
-[[noreturn]] void ExecFirstCandidate(const std::vector<QByteArray>& candidates, char* const* argv, const char* folder,
-                                     int writeEnd)
+[[noreturn]] void ExecFirstCandidate(const std::vector<QByteArray>& candidates, char* const* argv,
+                                     char* const* environment, const char* folder, int writeEnd)
 {
     ::setsid();
     if (folder && ::chdir(folder) != 0)
@@ -41,7 +42,7 @@ std::vector<QByteArray> ProgramCandidates(const QByteArray& program)
     int error = ENOENT;
     bool denied = false;
     for (const QByteArray& candidate : candidates) {
-        ::execv(candidate.constData(), argv);
+        ::execve(candidate.constData(), argv, environment);
         error = errno;
         if (error == EACCES)
             denied = true;
@@ -68,6 +69,12 @@ int StartDetachedProcess(const QString& program, const QStringList& arguments, c
         argv.push_back(element.data());
     argv.push_back(nullptr);
     const std::vector<QByteArray> candidates = ProgramCandidates(encoded.front());
+    QByteArrayList environmentEntries = AppPaths::userEnvironment();
+    std::vector<char*> environment;
+    environment.reserve(size_t(environmentEntries.size()) + 1);
+    for (QByteArray& entry : environmentEntries)
+        environment.push_back(entry.data());
+    environment.push_back(nullptr);
     const QByteArray folderBytes = NameBytes(folder);
 
     // The exec closes the write end; a start that fails writes its errno first.
@@ -87,8 +94,8 @@ int StartDetachedProcess(const QString& program, const QStringList& arguments, c
         if (grandchild < 0)
             ReportAndExit(pipeEnds[1], errno);
         if (grandchild == 0)
-            ExecFirstCandidate(candidates, argv.data(), folder.isEmpty() ? nullptr : folderBytes.constData(),
-                               pipeEnds[1]);
+            ExecFirstCandidate(candidates, argv.data(), environment.data(),
+                               folder.isEmpty() ? nullptr : folderBytes.constData(), pipeEnds[1]);
         ::_exit(0);
     }
     ::close(pipeEnds[1]);

@@ -1,5 +1,7 @@
 #include "app/core/desktop_services.h"
 
+#include "platform/app_paths.h"
+#include "platform/detached_process.h"
 #include "platform/name_bytes.h"
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +15,15 @@
 namespace {
 
 constexpr int kMaxPumpedEvents = 101;
+
+// The desktop's opener with the user's environment: the toolkit's would give it this process's, whose home
+// may be a private stand-in that is gone at logout.
+bool OpenUrl(const QUrl& url)
+{
+    if (!AppPaths::toolkitFolderMoved())
+        return QDesktopServices::openUrl(url);
+    return StartDetachedProcess(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())}) == 0;
+}
 
 }  // namespace
 
@@ -33,7 +44,7 @@ bool OpenWithShell(const QString& target)
 {
     const QUrl url =
         target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromEncoded(FileUrlOf(target).toLatin1());
-    return QDesktopServices::openUrl(url);
+    return OpenUrl(url);
 }
 
 bool IsWebLink(const QString& target)
@@ -49,7 +60,7 @@ bool IsWebLink(const QString& target)
 
 bool OpenWebLink(const QString& target)
 {
-    return IsWebLink(target) && QDesktopServices::openUrl(QUrl(target.trimmed(), QUrl::StrictMode));
+    return IsWebLink(target) && OpenUrl(QUrl(target.trimmed(), QUrl::StrictMode));
 }
 
 bool PumpMessages(bool all)

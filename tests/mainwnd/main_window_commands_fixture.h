@@ -2,6 +2,7 @@
 
 #include "main_window_fixture.h"
 #include "modal_driver.h"
+#include "opened_urls.h"
 
 #include "app/core/ini_file.h"
 #include "mainwnd/main_commands.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include <deque>
 
@@ -89,15 +89,6 @@ inline ModalAnswers::Answer ChooseFile(const QString& path)
         ChooseFileIn(dialog, path);
     };
 }
-
-// Pages and web addresses the program hands to the desktop.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class MainWindowCommandsTest : public MainWindowTest {
 protected:

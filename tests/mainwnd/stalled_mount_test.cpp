@@ -1,6 +1,7 @@
 #include "file_dialog_test_support.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
+#include "opened_urls.h"
 #include "window_thread_pulse.h"
 
 #include "app/core/ini_file.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -201,6 +203,35 @@ protected:
         path->clear();
         QTest::keyClicks(path, keys);
         return path->text() == keys;
+    }
+
+    // Right-clicks the list's first item and chooses `application` under "Open with"; false when it is not offered.
+    bool ChooseFromOpenWith(const QString& application)
+    {
+        CShellListCtrl& list = m_window->ListCtrl();
+        const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
+        bool chosen = false;
+        QTimer pick;
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions()) {
+                const bool openWith = action->menu() != nullptr && action->text() == QStringLiteral("打开方式(&H)");
+                if (openWith && !action->menu()->isVisible())
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                if (action->text() == application) {
+                    pick.stop();
+                    chosen = true;
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                    return;
+                }
+            }
+        });
+        pick.start(20);
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+        pick.stop();
+        return chosen;
     }
 
     QModelIndex TreeItemOf(const QString& path) const
@@ -1929,15 +1960,67 @@ public:
     }
     void Set(const char* variable, const QString& value)
     {
-        if (m_saved.count(variable) == 0)
-            m_saved[variable] =
-                qEnvironmentVariableIsSet(variable) ? std::optional<QByteArray>(qgetenv(variable)) : std::nullopt;
+        Save(variable);
         qputenv(variable, QFile::encodeName(value));
+    }
+    void Unset(const char* variable)
+    {
+        Save(variable);
+        qunsetenv(variable);
     }
 
 private:
+    void Save(const char* variable)
+    {
+        if (m_saved.count(variable) == 0)
+            m_saved[variable] =
+                qEnvironmentVariableIsSet(variable) ? std::optional<QByteArray>(qgetenv(variable)) : std::nullopt;
+    }
+
     std::map<QByteArray, std::optional<QByteArray>> m_saved;
 };
+
+// A shell script at `path` that may be run.
+void WriteScript(const QString& path, const QByteArray& commands)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + commands);
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+// "Viewer" offered for text files by the applications in `data`, running `script` on the file.
+void OfferViewer(const QString& data, const QString& script)
+{
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
+    QFile cache(data + QStringLiteral("/applications/mimeinfo.cache"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    cache.write("[MIME Cache]\ntext/plain=viewer.desktop;\n");
+    QFile entry(data + QStringLiteral("/applications/viewer.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + QFile::encodeName(script) + " %f\n");
+}
+
+// Commands that write the environment they run in to `file`, which appears whole.
+QByteArray RecordEnvironment(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    return "env > '" + path + ".part' && mv '" + path + ".part' '" + path + "'\n";
+}
+
+// "NAME=value" entries by name, without those the shell sets for itself.
+std::map<QByteArray, QByteArray> EnvironmentOf(const QByteArrayList& entries)
+{
+    static const std::set<QByteArray> kShells {"PWD", "OLDPWD", "SHLVL", "_"};
+    std::map<QByteArray, QByteArray> variables;
+    for (const QByteArray& entry : entries) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals > 0 && kShells.count(entry.left(equals)) == 0)
+            variables[entry.left(equals)] = entry.mid(equals + 1);
+    }
+    return variables;
+}
 
 // Every file under `folder`, relative to it.
 QStringList FilesUnder(const QString& folder)
@@ -2091,18 +2174,9 @@ TEST_F(StalledMountTest, OpenWithStartsTheApplicationOutOfAHomeThatStoppedWithou
     const QString data = m_mountParent.filePath(QStringLiteral("data"));
     const QString started = m_mountParent.filePath(QStringLiteral("started"));
     const QString script = m_mountParent.filePath(QStringLiteral("viewer.sh"));
-    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/applications")));
-    const auto write = [](const QString& path, const QByteArray& text) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    };
-    write(script, "#!/bin/sh\npwd > '" + QFile::encodeName(started) + ".part' && mv '" + QFile::encodeName(started)
-                      + ".part' '" + QFile::encodeName(started) + "'\n");
-    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    write(data + QStringLiteral("/applications/mimeinfo.cache"), "[MIME Cache]\ntext/plain=viewer.desktop;\n");
-    write(data + QStringLiteral("/applications/viewer.desktop"),
-          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + QFile::encodeName(script) + " %f\n");
+    WriteScript(script, "pwd > '" + QFile::encodeName(started) + ".part' && mv '" + QFile::encodeName(started)
+                            + ".part' '" + QFile::encodeName(started) + "'\n");
+    OfferViewer(data, script);
     CreateWindow();
     CreateFile(QStringLiteral("notes.txt"));
     ListFiles();
@@ -2110,37 +2184,89 @@ TEST_F(StalledMountTest, OpenWithStartsTheApplicationOutOfAHomeThatStoppedWithou
     folders.Set("XDG_DATA_HOME", data);
     folders.Set("HOME", m_mount);
 
-    CShellListCtrl& list = m_window->ListCtrl();
-    const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
-    bool chosen = false;
-    QTimer pick;
-    QObject::connect(&pick, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        for (QAction* action : menu->actions()) {
-            const bool openWith = action->menu() != nullptr && action->text() == QStringLiteral("打开方式(&H)");
-            if (openWith && !action->menu()->isVisible())
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            if (action->text() == QStringLiteral("Viewer")) {
-                pick.stop();
-                chosen = true;
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-    });
-    pick.start(20);
     const WindowThreadPulse pulse;
-    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
-    pick.stop();
-    ASSERT_TRUE(chosen) << "the application was not offered";
+    ASSERT_TRUE(ChooseFromOpenWith(QStringLiteral("Viewer"))) << "the application was not offered";
     ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); }, 20'000)) << "the application never started";
     pulse.ExpectNeverHeld();
     QFile shown(started);
     ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
     EXPECT_EQ(shown.readAll().trimmed(), QByteArray("/"));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+}
+
+// A program started from the window, under "Open with" or as the file's default application, while the user's
+// home is on the share that stopped and the toolkit's folders were moved to stand-ins: it gets the user's
+// environment, the user's silent home and the XDG folders as the user set them or left them unset, and nothing
+// that describes the move. With nothing moved, the environment passes unchanged, and a file still goes to the
+// toolkit's own opener. The window's thread is never held by the start.
+TEST_F(StalledMountTest, ProgramsStartedFromTheWindowGetTheUsersEnvironment)
+{
+    const QString data = m_mountParent.filePath(QStringLiteral("data"));
+    const QString config = m_mountParent.filePath(QStringLiteral("config"));
+    const QString standIn = m_mountParent.filePath(QStringLiteral("stand-in"));
+    const QString openers = m_mountParent.filePath(QStringLiteral("openers"));
+    const QString recorded = m_mountParent.filePath(QStringLiteral("environment"));
+    const QString viewer = m_mountParent.filePath(QStringLiteral("viewer.sh"));
+    WriteScript(viewer, RecordEnvironment(recorded));
+    OfferViewer(data, viewer);
+    ASSERT_TRUE(QDir().mkpath(openers));
+    WriteScript(openers + QStringLiteral("/xdg-open"), RecordEnvironment(recorded));
+    CreateWindow();
+    CreateFile(QStringLiteral("notes.txt"));
+    ListFiles();
+    OpenedUrls toolkitOpener;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &toolkitOpener, "open");
+    const auto unsetOpener = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    const struct {
+        const char* label;
+        bool openWith;
+        bool moved;
+    } cases[] = {
+        {"open with, moved", true, true},
+        {"open with, nothing moved", true, false},
+        {"default application, moved", false, true},
+        {"default application, nothing moved", false, false},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.label);
+        QFile::remove(recorded);
+        toolkitOpener.urls.clear();
+        MovedToolkitFolders folders;
+        folders.Set("PATH", openers + u':' + qEnvironmentVariable("PATH"));
+        folders.Set("HOME", m_mount);
+        folders.Set("XDG_DATA_HOME", data);
+        folders.Set("XDG_CONFIG_HOME", config);
+        folders.Unset("XDG_CACHE_HOME");
+        QByteArrayList entries;
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            entries << QByteArray(*entry);
+        const std::map<QByteArray, QByteArray> users = EnvironmentOf(entries);
+        if (probe.moved) {
+            folders.Move("HOME", standIn, m_mount);
+            folders.Move("XDG_CONFIG_HOME", standIn + QStringLiteral("/config"), config);
+            folders.Move("XDG_CACHE_HOME", standIn + QStringLiteral("/cache"), QString());
+        }
+
+        const WindowThreadPulse pulse;
+        if (probe.openWith) {
+            ASSERT_TRUE(ChooseFromOpenWith(QStringLiteral("Viewer"))) << "the application was not offered";
+        } else {
+            CShellListCtrl& list = m_window->ListCtrl();
+            QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.Model().index(0, 0)).center());
+        }
+        if (!probe.openWith && !probe.moved) {
+            ASSERT_EQ(toolkitOpener.urls.size(), 1);
+            EXPECT_EQ(toolkitOpener.urls.front().toLocalFile(), FilePath(QStringLiteral("notes.txt")));
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(recorded); }, 20'000)) << "the program never started";
+        pulse.ExpectNeverHeld();
+        QFile environment(recorded);
+        ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+        EXPECT_EQ(EnvironmentOf(environment.readAll().split('\n')), users);
+        EXPECT_TRUE(toolkitOpener.urls.isEmpty());
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    }
 }
 
 // "Quillmark Here" registered by the shell host started from a program whose data and config folders were
@@ -2167,15 +2293,19 @@ TEST_F(StalledMountTest, RegistrationFromAMovedProgramWritesTheUsersFoldersOrSay
             probe.silent.isEmpty() || !probe.dataSilent ? local.filePath(QStringLiteral("data")) : probe.silent;
         const QString userConfig =
             probe.silent.isEmpty() || probe.dataSilent ? local.filePath(QStringLiteral("config")) : probe.silent;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("QMK_CONFIG_DIR"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), standIns + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), standIns + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("QMK_USER_XDG_DATA_HOME"), userData);
-        environment.insert(QStringLiteral("QMK_USER_XDG_CONFIG_HOME"), userConfig);
         ASSERT_TRUE(QDir().mkpath(standIns + QStringLiteral("/data"))
                     && QDir().mkpath(standIns + QStringLiteral("/config")));
+        MovedToolkitFolders folders;
+        folders.Move("XDG_DATA_HOME", standIns + QStringLiteral("/data"), userData);
+        folders.Move("XDG_CONFIG_HOME", standIns + QStringLiteral("/config"), userConfig);
+        folders.Set("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+        folders.Unset("QMK_CONFIG_DIR");
+        // The environment the moved program gives the programs it starts.
+        QProcessEnvironment environment;
+        for (const QByteArray& entry : AppPaths::userEnvironment()) {
+            const qsizetype equals = entry.indexOf('=');
+            environment.insert(QFile::decodeName(entry.left(equals)), QFile::decodeName(entry.mid(equals + 1)));
+        }
         QProcess host;
         host.setProcessEnvironment(environment);
         host.start(QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).absolutePath() + QStringLiteral("/quillmark-here"),

@@ -1,13 +1,14 @@
 #include "platform/app_paths.h"
+#include "platform/detached_process.h"
 #include "platform/fileops/trash_item.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,9 +94,9 @@ TEST_F(AppPathsTest, RuntimeFolderIsPrivate)
 }
 
 // The toolkit's home moved to a stand-in (the user's own did not answer): the program's folders and the trash stay
-// the user's, so nothing trashed goes to a folder that the next restart clears, and the programs it starts learn
-// the user's home. In a child process, since a move
-// lasts for the process's life.
+// the user's, so nothing trashed goes to a folder that the next restart clears, and the programs it starts get the
+// user's home back, without the variable that describes the move. In a child process, since a move lasts for the
+// process's life.
 TEST_F(AppPathsTest, HomeMovedForTheToolkitLeavesTheUsersFoldersAndTrash)
 {
     const QString home = dir.filePath("home");
@@ -120,11 +121,21 @@ TEST_F(AppPathsTest, HomeMovedForTheToolkitLeavesTheUsersFoldersAndTrash)
             const bool mapped = AppPaths::userPathFor(standIn) == home
                                 && AppPaths::userPathFor(standIn + "/Documents/a.txt") == home + "/Documents/a.txt"
                                 && AppPaths::userPathFor(standIn + "-other") == standIn + "-other";
-            // A program of this project started from here (the shell host) learns the user's home.
-            QProcess started;
-            started.start(QStringLiteral("printenv"), {QStringLiteral("QMK_USER_HOME")});
-            const bool passedOn =
-                started.waitForFinished(10'000) && started.readAllStandardOutput().trimmed() == QFile::encodeName(home);
+            const QString recorded = dir.filePath("environment");
+            const bool started =
+                StartDetachedProcess(
+                    QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("env > \"$0.part\" && mv \"$0.part\" \"$0\""), recorded})
+                == 0;
+            QFile environment(recorded);
+            for (int waited = 0; started && !environment.exists() && waited < 20'000; waited += 10)
+                ::usleep(10'000);
+            const QByteArrayList entries =
+                environment.open(QIODevice::ReadOnly) ? environment.readAll().split('\n') : QByteArrayList();
+            const bool passedOn = entries.contains("HOME=" + QFile::encodeName(home))
+                                  && std::none_of(entries.begin(), entries.end(), [](const QByteArray& entry) {
+                                         return entry.startsWith("QMK_USER_");
+                                     });
             std::fprintf(stderr, "named %d trashed %d mapped %d passed on %d", int(named), int(trashed), int(mapped),
                          int(passedOn));
             std::_Exit(named && trashed && mapped && passedOn ? 0 : 1);
