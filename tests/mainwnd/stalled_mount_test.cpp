@@ -2517,10 +2517,11 @@ TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaid
     EXPECT_EQ(NamesIn(folder).filter(QStringLiteral("new-")).size(), 3);
 
     testing::internal::CaptureStderr();
-    QElapsedTimer clock;
-    clock.start();
-    m_window->OnCommand(kCommandExit);
-    EXPECT_LT(clock.elapsed(), 20'000) << "closing waited that long for the share";
+    {
+        const WindowThreadPulse pulse;
+        m_window->OnCommand(kCommandExit);
+        pulse.ExpectNeverHeld();
+    }
     const std::string told = testing::internal::GetCapturedStderr();
     const QString log = m_inner + QStringLiteral("/Quillmark/Quillmark.log");
     EXPECT_NE(told.find((log
