@@ -189,12 +189,16 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
                 return;
             }
             auto ended = std::make_shared<std::atomic<bool>>(false);
-            Silences::Started started {path, kind, cancellable_wait::Start<bool>([step = std::move(step), ended] {
+            Silences::Started started {path,
+                                       kind,
+                                       cancellable_wait::Start<bool>([step = std::move(step), ended] {
                                            step();
                                            ended->store(true);
                                            return true;
                                        }),
-                                       ended};
+                                       ended,
+                                       QElapsedTimer(),
+                                       0};
             started.since.start();
             silences->started.push_back(std::move(started));
             m_startedLook.start();
