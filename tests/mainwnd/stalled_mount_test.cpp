@@ -2306,6 +2306,9 @@ TEST_F(StalledMountTest, RegistrationFromAMovedProgramWritesTheUsersFoldersOrSay
             const qsizetype equals = entry.indexOf('=');
             environment.insert(QFile::decodeName(entry.left(equals)), QFile::decodeName(entry.mid(equals + 1)));
         }
+        // As for the program: a leak check at exit would wait for ever on the helper the share holds.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         QProcess host;
         host.setProcessEnvironment(environment);
         host.start(QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).absolutePath() + QStringLiteral("/quillmark-here"),
