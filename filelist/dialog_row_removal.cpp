@@ -2,6 +2,7 @@
 
 #include "filelist/cancellable_wait.h"
 #include "platform/fileops/file_operations.h"
+#include "platform/thread_state.h"
 
 #include <QFile>
 #include <QTimer>

@@ -6,9 +6,7 @@
 #include "platform/fileops/temp_journal.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
-#include "platform/thread_state.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -35,6 +33,16 @@ const char* ConsequenceOfSilence(OwnFileStepKind kind)
         return "what is added to it is kept and written once it answers; at exit it is given up.";
     }
     return "";
+}
+
+// `step` as a helper's work that sets `ended` once done, for the looks that wait for the file to answer again.
+std::function<bool()> MarkingItsEnd(OwnFileStep step, std::shared_ptr<std::atomic<bool>> ended)
+{
+    return [step = std::move(step), ended = std::move(ended)] {
+        step();
+        ended->store(true);
+        return true;
+    };
 }
 
 }  // namespace
@@ -111,8 +119,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
             OwnFileStepKind kind;
             std::shared_ptr<cancellable_wait::Answer<bool>> answer;
             std::shared_ptr<std::atomic<bool>> ended;
-            QElapsedTimer since;
-            int blockedLooks = 0;
+            cancellable_wait::SilenceJudge judge;
         };
         std::vector<Started> started;
     };
@@ -142,17 +149,13 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
         tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
     };
-    // The started steps are judged as WaitAtMost judges the one it waits for, only without the window waiting.
+    // The started steps get WaitAtMost's judge, looked at as often, only without the window waiting.
     m_startedLook.setInterval(cancellable_wait::kRecheckMs);
     QObject::connect(&m_startedLook, &QTimer::timeout, [this, silences, silent] {
         std::erase_if(silences->started, [&silent](Silences::Started& step) {
             if (step.ended->load())
                 return true;
-            if (step.since.elapsed() < kOwnFileAnswerMs)
-                return false;
-            step.blockedLooks = IsThreadBlocked(step.answer->helper) ? step.blockedLooks + 1 : 0;
-            if (step.blockedLooks < 2
-                && step.since.elapsed() < kOwnFileAnswerMs + cancellable_wait::kLongestExtraWaitMs)
+            if (!step.judge.GivesUp(step.answer->helper))
                 return false;
             silent(step.path, step.kind, step.ended);
             return true;
@@ -172,12 +175,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
                 waiting != silences->waiting.cend() && !(*waiting)->load())
                 return false;
             auto ended = std::make_shared<std::atomic<bool>>(false);
-            std::function<bool()> work = [step = std::move(step), ended] {
-                step();
-                ended->store(true);
-                return true;
-            };
-            if (WaitAtMost(std::move(work), kOwnFileAnswerMs))
+            if (WaitAtMost(MarkingItsEnd(std::move(step), ended), kOwnFileAnswerMs))
                 return true;
             silent(path, kind, ended);
             return false;
@@ -189,18 +187,8 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
                 return;
             }
             auto ended = std::make_shared<std::atomic<bool>>(false);
-            Silences::Started started {path,
-                                       kind,
-                                       cancellable_wait::Start<bool>([step = std::move(step), ended] {
-                                           step();
-                                           ended->store(true);
-                                           return true;
-                                       }),
-                                       ended,
-                                       QElapsedTimer(),
-                                       0};
-            started.since.start();
-            silences->started.push_back(std::move(started));
+            silences->started.push_back({path, kind, cancellable_wait::Start(MarkingItsEnd(std::move(step), ended)),
+                                         ended, cancellable_wait::SilenceJudge(kOwnFileAnswerMs)});
             m_startedLook.start();
         });
 }

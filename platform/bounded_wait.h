@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/thread_mailbox.h"
-#include "platform/thread_state.h"
+
+#include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,25 @@ template <typename T> std::optional<T> WaitAtMost(std::function<T()> work, int l
 namespace cancellable_wait {
 inline constexpr int kRecheckMs = 50;
 inline constexpr int kLongestExtraWaitMs = 10'000;
+
+// When a helper that has not answered is given up, looked at every kRecheckMs: never within its limit; past it,
+// once it is blocked at two looks in a row (a short sleep on a lock or a local disk seldom spans both), and
+// kLongestExtraWaitMs after the limit whatever it does.
+class SilenceJudge {
+public:
+    // The wait begins now.
+    explicit SilenceJudge(int limitMs);
+
+    // A look at the helper thread `helper` (0: not started yet).
+    bool GivesUp(pid_t helper);
+    // A look `elapsedMs` after the wait began; `helperBlocked` is asked only past the limit.
+    bool GivesUpAt(qint64 elapsedMs, const std::function<bool()>& helperBlocked);
+
+private:
+    QElapsedTimer m_since;
+    int m_limitMs;
+    int m_blockedLooks = 0;
+};
 
 template <typename T> struct Answer {
     std::mutex mutex;
@@ -62,17 +82,10 @@ template <typename T> std::shared_ptr<Answer<T>> Start(std::function<T()> work)
 // WaitAtMost's wait for a helper started earlier: the caller may do other work meanwhile.
 template <typename T> std::optional<T> TakeAtMost(const std::shared_ptr<Answer<T>>& answer, int limitMs)
 {
+    SilenceJudge judge(limitMs);
     std::optional<T> value = answer->TakeWithin(limitMs);
-    // Blocked at two looks in a row: a short sleep on a lock or a local disk seldom spans both.
-    const auto last =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(cancellable_wait::kLongestExtraWaitMs);
-    int blockedLooks = 0;
-    while (!value && std::chrono::steady_clock::now() < last) {
-        blockedLooks = IsThreadBlocked(answer->helper) ? blockedLooks + 1 : 0;
-        if (blockedLooks == 2)
-            break;
-        value = answer->TakeWithin(cancellable_wait::kRecheckMs);
-    }
+    while (!value && !judge.GivesUp(answer->helper))
+        value = answer->TakeWithin(kRecheckMs);
     return value;
 }
 }  // namespace cancellable_wait

@@ -5,41 +5,43 @@
 
 namespace {
 
-// Set on the window's thread; the closing saves' helper asks for it too.
-std::mutex& RunnerMutex()
+// Set on the window's thread; the closing saves' helper asks for them too.
+std::mutex& StepHandlersMutex()
 {
     static std::mutex mutex;
     return mutex;
 }
 
-OwnFileStepRunner& Runner()
+// The runner or the starter that is set, by its type.
+template <typename Handler> Handler& StepHandler()
 {
-    static OwnFileStepRunner runner;
-    return runner;
+    static Handler handler;
+    return handler;
 }
 
-OwnFileStepStarter& Starter()
+template <typename Handler> Handler ReplaceStepHandler(Handler handler)
 {
-    static OwnFileStepStarter starter;
-    return starter;
+    const std::lock_guard lock(StepHandlersMutex());
+    return std::exchange(StepHandler<Handler>(), std::move(handler));
+}
+
+// A copy, so that the handler runs without the lock.
+template <typename Handler> Handler CurrentStepHandler()
+{
+    const std::lock_guard lock(StepHandlersMutex());
+    return StepHandler<Handler>();
 }
 
 }  // namespace
 
 OwnFileStepRunner SetOwnFileStepRunner(OwnFileStepRunner runner)
 {
-    const std::lock_guard lock(RunnerMutex());
-    return std::exchange(Runner(), std::move(runner));
+    return ReplaceStepHandler(std::move(runner));
 }
 
 bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
 {
-    OwnFileStepRunner runner;
-    {
-        const std::lock_guard lock(RunnerMutex());
-        runner = Runner();
-    }
-    if (runner)
+    if (const auto runner = CurrentStepHandler<OwnFileStepRunner>())
         return runner(path, kind, std::move(step));
     step();
     return true;
@@ -47,18 +49,12 @@ bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
 
 OwnFileStepStarter SetOwnFileStepStarter(OwnFileStepStarter starter)
 {
-    const std::lock_guard lock(RunnerMutex());
-    return std::exchange(Starter(), std::move(starter));
+    return ReplaceStepHandler(std::move(starter));
 }
 
 void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
 {
-    OwnFileStepStarter starter;
-    {
-        const std::lock_guard lock(RunnerMutex());
-        starter = Starter();
-    }
-    if (starter)
+    if (const auto starter = CurrentStepHandler<OwnFileStepStarter>())
         starter(path, kind, std::move(step));
     else
         step();

@@ -55,6 +55,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -203,6 +204,31 @@ protected:
         path->clear();
         QTest::keyClicks(path, keys);
         return path->text() == keys;
+    }
+
+    // Right-clicks the list's first item, hands the menu that opens to `read` and closes it; false when none opened.
+    // The window's thread is never held meanwhile.
+    bool ReadFirstRowMenu(const std::function<void(const QMenu& menu)>& read)
+    {
+        CShellListCtrl& list = m_window->ListCtrl();
+        const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
+        bool opened = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            watch.stop();
+            opened = true;
+            read(*menu);
+            menu->close();
+        });
+        watch.start(20);
+        const WindowThreadPulse pulse;
+        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
+        watch.stop();
+        pulse.ExpectNeverHeld();
+        return opened;
     }
 
     // Right-clicks the list's first item and chooses `application` under "Open with"; false when it is not offered.
@@ -1362,28 +1388,15 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
     WaitForListing();
     SetServerStopped(true);
 
-    CShellListCtrl& list = m_window->ListCtrl();
-    const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
     QStringList offered;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        watch.stop();
-        for (const QAction* action : menu->actions())
-            offered << action->text();
-        menu->close();
-    });
-    watch.start(20);
     // A stat of the row on the window's thread would wait until the watchdog ends the server, a minute on;
     // the one-second goal is measured outside the tests.
-    const WindowThreadPulse pulse;
-    QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
-    watch.stop();
-    pulse.ExpectNeverHeld();
+    EXPECT_TRUE(ReadFirstRowMenu([&offered](const QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            offered << action->text();
+    }));
     EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
-    EXPECT_EQ(list.Model().GetSelectedRows(), std::vector<int> {0});
+    EXPECT_EQ(m_window->ListCtrl().Model().GetSelectedRows(), std::vector<int> {0});
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
@@ -2138,31 +2151,16 @@ TEST_F(StalledMountTest, OpenWithOffersTheUsersApplicationsNeverTheStandInsNorWa
         SCOPED_TRACE(probe.label);
         MovedToolkitFolders folders;
         folders.Move("XDG_DATA_HOME", standIn, probe.users);
-        CShellListCtrl& list = m_window->ListCtrl();
-        const QPoint at = list.visualRect(list.Model().index(0, 0)).center();
-        std::optional<QStringList> offered;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            watch.stop();
-            offered.emplace();
-            for (const QAction* action : menu->actions()) {
+        QStringList offered;
+        ASSERT_TRUE(ReadFirstRowMenu([&offered](const QMenu& menu) {
+            for (const QAction* action : menu.actions()) {
                 if (action->menu() != nullptr && action->text() == QStringLiteral("打开方式(&H)")) {
                     for (const QAction* application : action->menu()->actions())
-                        *offered << application->text();
+                        offered << application->text();
                 }
             }
-            menu->close();
-        });
-        watch.start(20);
-        const WindowThreadPulse pulse;
-        QTest::mouseClick(list.viewport(), Qt::RightButton, {}, at);
-        watch.stop();
-        pulse.ExpectNeverHeld();
-        ASSERT_TRUE(offered.has_value()) << "no menu opened";
-        EXPECT_EQ(*offered, probe.offered);
+        })) << "no menu opened";
+        EXPECT_EQ(offered, probe.offered);
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     }
 }
