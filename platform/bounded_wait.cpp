@@ -11,7 +11,12 @@ SilenceJudge::SilenceJudge(int limitMs) : m_limitMs(limitMs)
 
 bool SilenceJudge::GivesUp(pid_t helper)
 {
-    return GivesUpAt(m_since.elapsed(), [helper] { return IsThreadBlocked(helper); });
+    return GivesUp([helper] { return IsThreadBlocked(helper); });
+}
+
+bool SilenceJudge::GivesUp(const std::function<bool()>& helperBlocked)
+{
+    return GivesUpAt(m_since.elapsed(), helperBlocked);
 }
 
 bool SilenceJudge::GivesUpAt(qint64 elapsedMs, const std::function<bool()>& helperBlocked)

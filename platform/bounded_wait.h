@@ -36,6 +36,8 @@ public:
 
     // A look at the helper thread `helper` (0: not started yet).
     bool GivesUp(pid_t helper);
+    // A look now; `helperBlocked` is asked only past the limit.
+    bool GivesUp(const std::function<bool()>& helperBlocked);
     // A look `elapsedMs` after the wait began; `helperBlocked` is asked only past the limit.
     bool GivesUpAt(qint64 elapsedMs, const std::function<bool()>& helperBlocked);
 

@@ -6,12 +6,12 @@
 
 #include <ctime>
 
-bool IsThreadBlocked(pid_t thread)
+namespace {
+
+// "<tid> (<name>) <state> ...": the name may hold spaces and parentheses, the state follows the last.
+bool IsBlockedByStat(const QString& statPath)
 {
-    if (thread == 0)
-        return false;
-    // "<tid> (<name>) <state> ...": the name may hold spaces and parentheses, the state follows the last.
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+    QFile stat(statPath);
     if (!stat.open(QIODevice::ReadOnly))
         return false;
     const QByteArray line = stat.read(512);
@@ -20,6 +20,18 @@ bool IsThreadBlocked(pid_t thread)
         return false;
     const char state = line.at(close + 2);
     return state == 'S' || state == 'D';
+}
+
+}  // namespace
+
+bool IsThreadBlocked(pid_t thread)
+{
+    return thread != 0 && IsBlockedByStat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+}
+
+bool IsProcessBlocked(pid_t process)
+{
+    return process > 0 && IsBlockedByStat(QStringLiteral("/proc/%1/stat").arg(process));
 }
 
 std::optional<std::int64_t> ThreadProcessorTime(pthread_t thread)

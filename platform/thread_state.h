@@ -10,6 +10,8 @@
 // disk or a file system that does not answer) rather than runs or waits for a processor. A thread that
 // has ended is not blocked.
 bool IsThreadBlocked(pid_t thread);
+// The same of the main thread of the process `process`, which need not be this one's child.
+bool IsProcessBlocked(pid_t process);
 
 // The processor time in nanoseconds that the running thread `thread` of this process has used, which
 // stays the same while it sleeps; nullopt when it cannot be read.

@@ -2192,6 +2192,36 @@ TEST_F(StalledMountTest, OpenWithStartsTheApplicationOutOfAHomeThatStoppedWithou
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
 
+// An application named without a folder while the first PATH folder is on the share that stopped: the start that
+// looks there never holds the window's thread, and the application starts from the next folder once the share
+// answers.
+TEST_F(StalledMountTest, OpenWithAProgramFoundThroughAPathFolderThatStoppedDoesNotHoldTheWindow)
+{
+    const QString data = m_mountParent.filePath(QStringLiteral("data"));
+    const QString bin = m_mountParent.filePath(QStringLiteral("bin"));
+    const QString started = m_mountParent.filePath(QStringLiteral("started"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    WriteScript(bin + QStringLiteral("/quillmark-test-viewer"), "touch '" + QFile::encodeName(started) + "'\n");
+    OfferViewer(data, QStringLiteral("quillmark-test-viewer"));
+    CreateWindow();
+    CreateFile(QStringLiteral("notes.txt"));
+    ListFiles();
+    MovedToolkitFolders folders;
+    folders.Set("XDG_DATA_HOME", data);
+    folders.Set("PATH", m_mount + u':' + bin + u':' + qEnvironmentVariable("PATH"));
+
+    {
+        const WindowThreadPulse pulse;
+        ASSERT_TRUE(ChooseFromOpenWith(QStringLiteral("Viewer"))) << "the application was not offered";
+        EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+        pulse.ExpectNeverHeld();
+    }
+    // Still asleep in the share's folder: the case this test is about.
+    EXPECT_FALSE(QFileInfo::exists(started));
+    SetServerStopped(false);
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); }, 20'000)) << "the application never started";
+}
+
 // A program started from the window, under "Open with" or as the file's default application, while the user's
 // home is on the share that stopped and the toolkit's folders were moved to stand-ins: it gets the user's
 // environment, the user's silent home and the XDG folders as the user set them or left them unset, and nothing
