@@ -108,7 +108,9 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPa
 {
     RenamedFolders renamed;
     std::vector<int> renamesBefore;
+    renamesBefore.reserve(history.size());
     for (const RENAMEHISTORY& entry : history) {
+        pacing.ServeEvents();
         renamesBefore.push_back(renamed.Count());
         if (entry.isFolder && entry.kind == RenameHistoryKind::Moved)
             renamed.Add(entry.oldPath, entry.newPath);
