@@ -108,7 +108,9 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPa
 {
     RenamedFolders renamed;
     std::vector<int> renamesBefore;
+    renamesBefore.reserve(history.size());
     for (const RENAMEHISTORY& entry : history) {
+        pacing.ServeEvents();
         renamesBefore.push_back(renamed.Count());
         if (entry.isFolder && entry.kind == RenameHistoryKind::Moved)
             renamed.Add(entry.oldPath, entry.newPath);
@@ -267,7 +269,7 @@ void CRenameRun::UndoNow()
     // An entry's old path holds for the moment its name came back; the older folder renames taken
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
-    const std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history, pacing);
+    std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history, pacing);
     const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun, pacing);
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
@@ -288,10 +290,13 @@ void CRenameRun::UndoNow()
         keep[index] = !UndoName(entry, log, failure, folders);
         if (removesFolders)
             folders.Forget();  // a removed folder's handle must not stand for a later one of its path
-        if (keep[index])
+        if (keep[index]) {
             failures.push_back(FailureLine(entry, failure));
-        else
+        } else {
             RestoreFolderTimes(entry);
+            // Only an entry that stays needs it again; freed between events, not all at the end.
+            pathsAfterTheRun[index] = QByteArray();
+        }
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
@@ -338,12 +343,15 @@ void CRenameRun::UndoNow()
         log.WriteLine(QStringLiteral("Undo Canceled."));
     RejoinHardLinks(history, keep, log, failures);
     // What stays moves to the front in place: the list keeps its room, so the next run's entries land
-    // in memory the system has already handed over instead of new pages, a fault each.
+    // in memory the system has already handed over instead of new pages, a fault each. What goes is
+    // freed here, between events: a quarter of a million entries freed at once hold the window.
     size_t kept = 0;
     for (size_t index = 0; index < history.size(); ++index) {
         pacing.ServeEvents();
-        if (!keep[index])
+        if (!keep[index]) {
+            history[index] = RENAMEHISTORY();
             continue;
+        }
         if (kept != index)
             history[kept] = std::move(history[index]);
         ++kept;

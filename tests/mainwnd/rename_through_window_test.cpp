@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
+#include "filelist/shell_list_ctrl.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_status_bar.h"
 #include "platform/fileops/system_error_text.h"
@@ -36,6 +37,16 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
     }
 };
+
+// The rows as the window shows them: names in list order, each with whether it is selected.
+QStringList ShownRows(CQuillmarkDlg& window)
+{
+    const CShellListModel& model = window.ListCtrl().Model();
+    QStringList rows;
+    for (int row = 0; row < model.GetRowCount(); ++row)
+        rows << model.GetItemName(row) + (model.IsRowSelected(row) ? QStringLiteral(" +") : QStringLiteral(" -"));
+    return rows;
+}
 
 }  // namespace
 
@@ -98,6 +109,45 @@ TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClo
     EXPECT_TRUE(openAfterTheListing);
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("two.txt"))));
     EXPECT_EQ(m_window->UndoList().size(), 1u);
+}
+
+// An undo that cannot put one item back: the list shows every name as the disk has it, all of them
+// selected and counted, and the item stays in the undo list as the run left it, so that a second undo,
+// once its old name is free, brings it back too.
+TEST_F(RenameThroughWindow, UndoThatKeepsAnItemListsTheFolderAndASecondUndoFinishes)
+{
+    WritePreference(QStringLiteral("Auto Select Entries"), 1);
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor(
+        {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt"), QStringLiteral("d.txt")}));
+    m_window->RunRename(false, false);
+    EXPECT_EQ(ShownRows(*m_window), (QStringList {QStringLiteral("新-a.txt +"), QStringLiteral("新-b.txt +"),
+                                                  QStringLiteral("新-c.txt +"), QStringLiteral("新-d.txt +")}));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("4 个对象 (4 个选择)"));
+    CreateFile(QStringLiteral("b.txt"));  // something new took an old name meanwhile
+
+    const ModalDriver<> failureBox(ModalTimes::EveryTick, [](QWidget& box) {
+        if (LabelTexts(box).join(QString()).contains(QStringLiteral("无法撤销")))
+            box.close();
+    });
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    EXPECT_EQ(ShownRows(*m_window),
+              (QStringList {QStringLiteral("a.txt +"), QStringLiteral("b.txt +"), QStringLiteral("c.txt +"),
+                            QStringLiteral("d.txt +"), QStringLiteral("新-b.txt +")}));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("5 个对象 (5 个选择)"));
+    ASSERT_EQ(m_window->UndoList().size(), 1u);
+    EXPECT_EQ(m_window->UndoList().front().oldPath, QFile::encodeName(FilePath(QStringLiteral("b.txt"))));
+    EXPECT_EQ(m_window->UndoList().front().newPath, QFile::encodeName(FilePath(QStringLiteral("新-b.txt"))));
+
+    ASSERT_TRUE(QFile::remove(FilePath(QStringLiteral("b.txt"))));
+    AnswerNextMessageBox(0);
+    m_window->UndoRenames();
+    WaitForListing();
+    EXPECT_EQ(ShownRows(*m_window), (QStringList {QStringLiteral("a.txt +"), QStringLiteral("b.txt +"),
+                                                  QStringLiteral("c.txt +"), QStringLiteral("d.txt +")}));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane), QStringLiteral("4 个对象 (4 个选择)"));
+    EXPECT_TRUE(m_window->UndoList().empty());
 }
 
 // A folder given a New Location is made there; one that holds a file by the time of the undo cannot be
