@@ -4,14 +4,8 @@
 #include "metadata/properties/property_date_text.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-namespace {
-
-constexpr int kReaderNice = 19;
-
-}  // namespace
+#include <thread>
 
 ItemDateAnswer ReadItemDate(IItemDateSource& source, const ListItemData& record)
 {
@@ -39,26 +33,44 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer)
 
 RowFactsReader::~RowFactsReader()
 {
-    m_cancel = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    Cancel();
+    std::unique_lock lock(m_mutex);
+    m_allEnded.wait(lock, [this] { return m_running == 0; });
 }
 
-void RowFactsReader::Run(std::function<void()> job)
+void RowFactsReader::Cancel()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    m_thread = std::thread([job = std::move(job)] {
-        // The window's thread goes first: within this program's share of the processors a read that a sort
-        // waits for would otherwise take turns with it, and the helpers it starts inherit the same place.
-        ::setpriority(PRIO_PROCESS, pid_t(::gettid()), kReaderNice);
-        job();
-    });
+    if (m_cancel)
+        *m_cancel = true;
+    m_cancel.reset();
+}
+
+void RowFactsReader::Run(Job job)
+{
+    Cancel();
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_running;
+    }
+    // At the window's own priority: a read put behind other programs waits for a processor as long as they
+    // keep it busy, and meanwhile holds the C library's time zone lock (every local time it makes takes it)
+    // that the window's thread needs to show a time. Detached, as only the destructor waits for it.
+    std::thread([this, cancel, job = std::move(job)]() mutable {
+        {
+            const Job run = std::move(job);  // gone, with what it holds, before the end is told
+            run(*cancel);
+        }
+        const std::lock_guard lock(m_mutex);
+        --m_running;
+        m_allEnded.notify_all();
+    }).detach();
 }
 
 void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
 {
-    Run([this, items = std::move(items), done = std::move(done)]() mutable {
+    Run([items = std::move(items), done = std::move(done)](const std::atomic<bool>& cancel) mutable {
         std::vector<ItemProbe> probes(items.size());
         const ListFolder* folder = nullptr;
         QByteArray folderPath;
@@ -71,25 +83,25 @@ void RowFactsReader::Start(std::vector<ListItemData> items, Done done)
         }
         {
             // Mostly waits on the disk: a few threads hide the waits.
-            ItemWorkers workers(m_cancel);
+            ItemWorkers workers(cancel);
             workers.ForEach(probes.size(), [&probes](size_t item) { ReadItemFacts(AT_FDCWD, probes[item]); });
         }
         items.clear();
-        if (!m_cancel.load())
+        if (!cancel.load())
             done(std::move(probes), std::move(items));
     });
 }
 
 void RowFactsReader::StartItemDates(std::vector<ListItemData> items, IItemDateSource& source, DatesDone done)
 {
-    Run([this, items = std::move(items), &source, done = std::move(done)]() mutable {
+    Run([items = std::move(items), &source, done = std::move(done)](const std::atomic<bool>& cancel) mutable {
         std::vector<ItemDateAnswer> answers(items.size());
         {
-            ItemWorkers workers(m_cancel);
+            ItemWorkers workers(cancel);
             workers.ForEach(items.size(), [&](size_t item) { answers[item] = ReadItemDate(source, items[item]); });
         }
         items.clear();
-        if (!m_cancel.load())
+        if (!cancel.load())
             done(std::move(answers), std::move(items));
     });
 }

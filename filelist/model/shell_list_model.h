@@ -259,12 +259,14 @@ private:
     static bool IsUnread(const ListItemData& record, bool dates);
     // Whether a sort on the column reads the Item Dates aside (else only the facts, on their columns).
     bool WantsDatesRead() const;
-    // Whether the read's records are still the rows'; else it gives the read up and sorts again.
-    bool KeepFactsRead(const FactsRead& read);
+    // Whether the read is still the one a sort waits for and its records the rows'; a read whose rows went is
+    // given up and the rows sorted again.
+    bool KeepFactsRead(const std::shared_ptr<FactsRead>& read);
+    void GiveUpFactsRead();
     void CopyUnreadRows(const std::shared_ptr<FactsRead>& read);
     void ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read);
     // The sort the read waited for, in the next turn of the event loop.
-    void SortAfterRead(const FactsRead& read);
+    void SortAfterRead(const std::shared_ptr<FactsRead>& read);
     ListItemData* FindRecord(int row);
     const ListItemData* FindRecord(int row) const;
     // For the size, times and attributes, which a listing may leave unread until asked.
@@ -290,7 +292,7 @@ private:
     bool m_rowsFrozen = false;
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
-    bool m_readingFacts = false;
+    std::shared_ptr<FactsRead> m_factsRead;  // the read a sort waits for
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows

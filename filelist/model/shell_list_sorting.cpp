@@ -231,8 +231,12 @@ bool CShellListModel::ReadFactsAside()
     const bool dates = WantsDatesRead();
     if (!IsFactsColumn(m_sortColumn) && !dates)
         return false;
-    if (m_readingFacts)
-        return true;
+    if (m_factsRead) {
+        if (m_factsRead->removals == m_removalCount)
+            return true;
+        // Its rows are gone: a read that may still be waiting on the disk holds up no sort of the rows now.
+        GiveUpFactsRead();
+    }
     if (m_rows.size() < kFewestRowsReadAside)
         return false;
     auto read = std::make_shared<FactsRead>();
@@ -244,25 +248,33 @@ bool CShellListModel::ReadFactsAside()
     // Room for every row at once: a growing vector of copies would move them all in one turn.
     read->records.reserve(m_rows.size());
     read->items.reserve(m_rows.size());
-    m_readingFacts = true;
+    m_factsRead = read;
     QMetaObject::invokeMethod(
         this, [this, read] { CopyUnreadRows(read); }, Qt::QueuedConnection);
     return true;
 }
 
-bool CShellListModel::KeepFactsRead(const FactsRead& read)
+void CShellListModel::GiveUpFactsRead()
 {
+    m_factsReader.Cancel();
+    m_factsRead.reset();
+}
+
+bool CShellListModel::KeepFactsRead(const std::shared_ptr<FactsRead>& read)
+{
+    if (read != m_factsRead)
+        return false;  // given up
     // Rows removed meanwhile may have taken these records with them: the rows wait for another read.
-    if (read.removals == m_removalCount)
+    if (read->removals == m_removalCount)
         return true;
-    m_readingFacts = false;
+    GiveUpFactsRead();
     SortItems();
     return false;
 }
 
 void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
 {
-    if (!KeepFactsRead(*read))
+    if (!KeepFactsRead(read))
         return;
     QElapsedTimer slice;
     slice.start();
@@ -282,7 +294,7 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
     }
     if (read->records.size() < kFewestRowsReadAside) {
         // Few enough for the sort to read them itself.
-        SortAfterRead(*read);
+        SortAfterRead(read);
         return;
     }
     std::vector<ListItemData> items = std::move(read->items);
@@ -315,7 +327,7 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
 
 void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
 {
-    if (!KeepFactsRead(*read))
+    if (!KeepFactsRead(read))
         return;
     QElapsedTimer slice;
     slice.start();
@@ -339,19 +351,21 @@ void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
             return;
         }
     }
-    SortAfterRead(*read);
+    SortAfterRead(read);
 }
 
-void CShellListModel::SortAfterRead(const FactsRead& read)
+void CShellListModel::SortAfterRead(const std::shared_ptr<FactsRead>& read)
 {
     // Many rows that came meanwhile are read aside too; a sort on another column is asked for afresh.
-    const bool sameRead = (IsFactsColumn(m_sortColumn) || WantsDatesRead()) && WantsDatesRead() == read.dates
-                          && m_rows.size() < read.rows.size() + kFewestRowsReadAside;
+    const bool sameRead = (IsFactsColumn(m_sortColumn) || WantsDatesRead()) && WantsDatesRead() == read->dates
+                          && m_rows.size() < read->rows.size() + kFewestRowsReadAside;
     // In a turn of its own, after the read's last one; the sort is still under way until then.
     QMetaObject::invokeMethod(
         this,
-        [this, sameRead, request = m_sortRequest] {
-            m_readingFacts = false;
+        [this, sameRead, request = m_sortRequest, read] {
+            if (read != m_factsRead)
+                return;  // given up for a newer one
+            m_factsRead.reset();
             if (sameRead && request == m_sortRequest && !m_rowsFrozen)
                 SortAside(request, 0);
             else
@@ -387,7 +401,7 @@ void CShellListModel::ApplyRowOrder(const std::vector<int>& order)
 
 bool CShellListModel::IsSorting() const
 {
-    return m_readingFacts || m_sortOnRelease || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
+    return m_factsRead || m_sortOnRelease || (m_sortAsideRequest != 0 && m_sortAsideRequest == m_sortRequest);
 }
 
 void CShellListModel::ShuffleRows()

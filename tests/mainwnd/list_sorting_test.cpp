@@ -3,14 +3,19 @@
 #include "main_window_fixture.h"
 
 #include "filelist/model/list_column.h"
+#include "filelist/model/property_item_date_source.h"
 #include "filelist/shell_list_ctrl.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <vector>
 
@@ -35,6 +40,46 @@ QString NameOf(int file)
 {
     return QStringLiteral("f_%1.bin").arg(file, 4, 10, QLatin1Char('0'));
 }
+
+// The files' own Item Dates, but a read aside that starts while the helper is held waits until it is let go,
+// as on a disk that stopped answering. The window's own reads (the cells it shows) pass.
+class HeldItemDates : public IItemDateSource {
+public:
+    bool ReadItemDateText(const QString& path, QString& text) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            std::unique_lock lock(m_mutex);
+            if (m_holding) {
+                ++m_held;
+                m_letGo.wait(lock, [this] { return m_released; });
+            }
+        }
+        return PropertyItemDateSource().ReadItemDateText(path, text);
+    }
+    void Hold(bool holding)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holding = holding;
+    }
+    int HeldReads()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_held;
+    }
+    void LetGo()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_letGo.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_letGo;
+    bool m_holding = false;
+    bool m_released = false;
+    int m_held = 0;
+};
 
 }  // namespace
 
@@ -228,4 +273,30 @@ TEST_F(ListSortingTest, OrderFromThreadGivesWayToLaterChanges)
         EXPECT_EQ(OrderedNames(), NamesBy(MinuteOf, c.removeOdd ? +even : +all));
         CloseWindow();
     }
+}
+
+// A read of Item Dates whose helper waits on the disk holds up no sort of the rows that replaced them: the folder
+// listed again meanwhile is read and ordered while the first read still waits.
+TEST_F(ListSortingTest, ItemDateSortEndsWhileAReadOfGoneRowsWaits)
+{
+    CreateFiles();
+    WritePreference(QStringLiteral("Extract Windows File Properties"), 1);
+    CreateWindow();
+    HeldItemDates dates;
+    Model().SetItemDateSource(&dates);
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+    ListFiles();
+    ASSERT_EQ(Model().GetRowCount(), kFiles);
+
+    dates.Hold(true);
+    SortOn(ColItemDate);
+    ASSERT_TRUE(WaitUntil([&] { return dates.HeldReads() > 0; }));
+    dates.Hold(false);  // reads from now on pass; the first read's stay held
+    m_window->RefreshFileList();
+    const bool sorted = WaitUntil([&] { return !Model().IsSorting() && !m_window->IsListingBusy(); });
+    const QStringList names = OrderedNames();
+    dates.LetGo();
+    ASSERT_TRUE(sorted) << "the sort waited for the read of the rows listed before";
+    EXPECT_EQ(names, NamesBy(MinuteOf, [](int) { return true; }));
+    CloseWindow();
 }
