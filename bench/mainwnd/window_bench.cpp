@@ -71,10 +71,14 @@ void CreateFiles(const QString& folder, int count)
         ::close(::open((base + FileName("", k)).constData(), O_WRONLY | O_CREAT, 0644));
 }
 
+// Serves the window's events until `condition`, asleep between them as the program's own loop is: a loop that
+// spun would look to the scheduler like a processor hog and be preempted like one on a busy machine.
 void ServeUntil(const std::function<bool()>& condition)
 {
+    QTimer wake;  // the condition may change without an event of its own
+    wake.start(5);
     while (!condition())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // A window over a profile of its own that asks nothing before or after a rename.
@@ -108,10 +112,11 @@ struct Window {
     // Until no preview runs and none is asked for.
     void Settle()
     {
-        for (int quiet = 0; quiet < 20;) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        int quiet = 0;
+        ServeUntil([&] {
             quiet = dialog->IsPreviewRunning() ? 0 : quiet + 1;
-        }
+            return quiet >= 20;
+        });
     }
 
     ProfileStore profile;
@@ -242,8 +247,7 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     ServeUntil([&] { return dialog.ListCtrl().Model().GetRowCount() > 0 || !dialog.IsListingBusy(); });
     QApplication::processEvents();  // the paint that shows them
     figures.firstRowsMs = timer.nsecsElapsed() / 1e6;
-    while (dialog.IsListingBusy())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ServeUntil([&] { return !dialog.IsListingBusy(); });
     figures.allRowsMs = timer.nsecsElapsed() / 1e6;
     QApplication::processEvents();  // the turn after the end records its gap
     figures.endStallMs = stalls.LastGapMs();
@@ -483,13 +487,9 @@ double LongestStallMs(const std::function<void()>& command, const std::function<
     const double ownMs = own.nsecsElapsed() / 1e6;  // a command shorter than a tick sees none
     QElapsedTimer limit;
     limit.start();
-    while (!done()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (limit.elapsed() > 300'000) {
-            std::printf("error: a command never ended\n");
-            break;
-        }
-    }
+    ServeUntil([&] { return done() || limit.elapsed() > 300'000; });
+    if (!done())
+        std::printf("error: a command never ended\n");
     QApplication::processEvents();  // the turn after the end records its gap
     return std::max(ownMs, stalls.LongestMs());
 }
