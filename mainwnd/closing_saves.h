@@ -2,6 +2,7 @@
 
 #include "app/core/ini_file.h"
 #include "app/favourites/favourite_setup.h"
+#include "app/instance/single_instance.h"
 #include "app/settings/preference_set.h"
 #include "filelist/cancellable_wait.h"
 
@@ -17,6 +18,8 @@
 
 // Long enough for a busy local disk's syncs: only saves still blocked in the kernel then are given up.
 inline constexpr int kClosingSavesAnswerMs = 5'000;
+// A start made meanwhile waits for them: it runs once they have ended.
+static_assert(kClosingSavesAnswerMs < kClosingInstanceWaitMs);
 
 // The part of that time a favourites file on a share that stopped answering may take: the saves after it still
 // reach the disk.

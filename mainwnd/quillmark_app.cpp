@@ -125,12 +125,16 @@ int CQuillmarkApp::Run(int argc, char** argv)
         const DialogFontSettings font = ReadDialogFontSettings(*profile, QString(), 0);
         CQuillmarkDlg window(*profile, AppPaths::preferencesIniPath(), commandLine, font.zoom);
         window.ServeHandOver(instanceServer);
+        // A closed window would take paths it never shows: a start made from now on waits for the lock instead.
+        QObject::connect(&window, &QDialog::finished, &instanceServer, &InstanceMessageServer::Close);
         ScheduleStartScreenshot(window);
         if (JournalAnswered(journal, tempJournal, int(std::max<qint64>(0, kOwnFileAnswerMs - startClock.elapsed())))) {
             ScheduleLastCrashNotice(window);
             ScheduleLeftTemporariesNotice(window, tempJournal);
         }
         window.exec();
+        // The window's saves have ended: a later start reads them and runs while this process ends.
+        instanceLock.Release();
     }
     StopScriptEngine();
     return 0;

@@ -41,6 +41,14 @@ bool InstanceMessageServer::Listen(const QString& socketPath)
     return m_server->listen(socketPath);
 }
 
+void InstanceMessageServer::Close()
+{
+    m_server->close();
+    for (QLocalSocket* socket : m_received.keys())
+        socket->abort();
+    m_received.clear();
+}
+
 void InstanceMessageServer::AcceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {

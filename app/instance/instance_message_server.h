@@ -19,6 +19,8 @@ public:
 
     // Only the holder of the instance lock may listen: an old socket there is a dead instance's.
     bool Listen(const QString& socketPath);
+    // Takes nothing more: the socket goes and a start still sending finds nobody, and waits for the lock.
+    void Close();
 
 signals:
     // A command line waits in the shared area.

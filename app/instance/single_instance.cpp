@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,25 +34,40 @@ QString InstancePath(const QString& suffix)
 
 enum class LockResult { Acquired, HeldElsewhere, Unavailable };
 
-// On Acquired, `fd` holds the lock.
-LockResult TakeInstanceLock(int& fd)
+// This desktop's lock file, opened to be locked; -1 when there is none to lock.
+int OpenInstanceLockFile()
 {
     const QString path = InstanceLockPath();
     if (path.isEmpty())
-        return LockResult::Unavailable;
-    fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info { };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid())
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+LockResult LockInstanceFile(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockResult::Acquired;
+    return errno == EWOULDBLOCK ? LockResult::HeldElsewhere : LockResult::Unavailable;
+}
+
+// On Acquired, `fd` holds the lock.
+LockResult TakeInstanceLock(int& fd)
+{
+    fd = OpenInstanceLockFile();
     if (fd < 0)
         return LockResult::Unavailable;
-    struct stat info { };
-    LockResult result = LockResult::Unavailable;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid()) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return LockResult::Acquired;
-        if (errno == EWOULDBLOCK)
-            result = LockResult::HeldElsewhere;
+    const LockResult result = LockInstanceFile(fd);
+    if (result != LockResult::Acquired) {
+        ::close(fd);
+        fd = -1;
     }
-    ::close(fd);
-    fd = -1;
     return result;
 }
 
@@ -71,6 +87,32 @@ bool WaitFor(int fd, short events, Clock::time_point deadline)
         if (ready == 0 || errno != EINTR)
             return false;
     }
+}
+
+// Waits until the holder gives the lock up, which closes its lock file; true when `fd` then holds the lock. Other
+// starts opening the file wake the wait too, and it looks again.
+bool WaitForInstanceLock(int& fd, Clock::time_point deadline)
+{
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0)
+        return false;
+    fd = OpenInstanceLockFile();
+    LockResult result = LockResult::Unavailable;
+    if (fd >= 0 && ::inotify_add_watch(watch, QFile::encodeName(InstanceLockPath()).constData(), IN_CLOSE_WRITE) >= 0) {
+        result = LockInstanceFile(fd);
+        while (result == LockResult::HeldElsewhere && WaitFor(watch, POLLIN, deadline)) {
+            alignas(inotify_event) char events[4096];
+            while (::read(watch, events, sizeof events) > 0) { }
+            result = LockInstanceFile(fd);
+        }
+    }
+    ::close(watch);
+    if (result == LockResult::Acquired)
+        return true;
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    return false;
 }
 
 bool ConnectWithin(int fd, const QString& socketPath, Clock::time_point deadline)
@@ -159,8 +201,14 @@ bool HandCommandLineOver(const QString& socketPath, const QString& commandLine)
 
 InstanceLock::~InstanceLock()
 {
+    Release();
+}
+
+void InstanceLock::Release()
+{
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
 }
 
 bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock)
@@ -170,7 +218,16 @@ bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock
         return true;
     // The socket is this desktop's alone and is served by its main window, so the shared window
     // token, which every desktop writes, is not asked.
-    exitCode = HandCommandLineOver(InstanceSocketPath(), commandLine) ? 0 : 1;
+    if (HandCommandLineOver(InstanceSocketPath(), commandLine)) {
+        exitCode = 0;
+        return false;
+    }
+    // An instance whose window has closed takes nothing more and gives the lock up once its saves are written:
+    // this start then runs in its place, on what it saved.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kClosingInstanceWaitMs);
+    if (WaitForInstanceLock(lock.m_fd, deadline))
+        return true;
+    exitCode = 1;
     return false;
 }
 

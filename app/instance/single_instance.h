@@ -20,17 +20,24 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
 
     bool IsHeld() const { return m_fd >= 0; }
+    // Lets a later start be the first instance while this process is still ending.
+    void Release();
 
 private:
     friend bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock);
     int m_fd = -1;
 };
 
+// How long a start whose command line was not taken waits for the running instance to give its lock up:
+// longer than a closing instance waits for its saves.
+inline constexpr int kClosingInstanceWaitMs = 8'000;
+
 // True when this process is the first on its desktop: `lock` then holds the instance lock (or
 // nothing, when no lock could be taken at all). Otherwise the command line is handed whole to the
 // running instance's main window over its socket, waiting at most 3,000 ms; the exit code becomes
-// 0 when it took the command line, else 1 (also when that instance has no main window yet). Runs
-// before any Qt application object exists.
+// 0 when it took the command line. When it did not (its window has closed, or it has none yet), the
+// start waits at most kClosingInstanceWaitMs for the lock and is the first instance once it has it,
+// else the exit code becomes 1. Runs before any Qt application object exists.
 bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock);
 
 // Sends the command line over the socket and waits, at most 3,000 ms, until the receiver has acted on

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -58,6 +60,18 @@ protected:
             }
             if (!process.waitForReadyRead(kWaitMs))
                 return false;
+        }
+        return false;
+    }
+
+    // Whether the process waits on a file change: an inotify descriptor is open in it.
+    static bool WatchesAFile(const QProcess& process)
+    {
+        std::error_code error;
+        for (const auto& descriptor :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(process.processId()) + "/fd", error)) {
+            if (std::filesystem::read_symlink(descriptor.path(), error) == "anon_inode:inotify")
+                return true;
         }
         return false;
     }
@@ -131,6 +145,28 @@ TEST_F(SingleInstanceTest, WithoutAMainWindowNothingIsHandedOver)
     EXPECT_FALSE(first->canReadLine() || first->waitForReadyRead(500));
     first->kill();
     first->waitForFinished(kWaitMs);
+}
+
+// The first instance holds the lock but takes nothing, as one whose window has closed and whose saves are being
+// written: a start waits for the lock rather than losing its command line, and runs as the first once it has it.
+TEST_F(SingleInstanceTest, AStartNobodyTakesWaitsForTheLockAndRunsAsTheFirst)
+{
+    auto first = Start({"--no-window"});
+    QByteArray line;
+    ASSERT_TRUE(WaitForLine(*first, "ready", line));
+    auto second = Start({"/here:/srv"});
+    ASSERT_TRUE(WaitUntil([&] { return second->state() == QProcess::NotRunning || WatchesAFile(*second); }, kWaitMs));
+    ASSERT_EQ(second->state(), QProcess::Running) << "exit code " << second->exitCode();
+
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(kWaitMs));
+    ASSERT_TRUE(WaitForLine(*second, "ready", line)) << second->readAllStandardError().constData();
+    auto third = Start({"/here:/tmp"});
+    ASSERT_TRUE(third->waitForFinished(kWaitMs));
+    EXPECT_EQ(third->exitCode(), 0);
+    ASSERT_TRUE(WaitForLine(*second, "received:", line));
+    EXPECT_EQ(line, QByteArray("received:/here:/tmp"));
+    second->waitForFinished(kWaitMs);
 }
 
 // One process that is the first instance again and again, as a test program repeating its tests is: each
