@@ -560,7 +560,11 @@ TEST_F(ListCommandsTest, AutoDateOfAFileWhoseTimesCannotBeReadIsAnError)
     for (int file = 0; file < 80; ++file)
         CreateFile(QStringLiteral("f%1.txt").arg(file, 2, 10, QLatin1Char('0')));
     CreateFile(QStringLiteral("zz.txt"));
+    // Rows arrive in the folder's own order and may be painted before the sort puts this one last: nothing is
+    // painted until the listing has ended.
+    List().setUpdatesEnabled(false);
     ListFiles();
+    List().setUpdatesEnabled(true);
     const int gone = RowOf("zz.txt");
     ASSERT_EQ(gone, List().Model().GetRowCount() - 1);
     ASSERT_LT(List().rowAt(List().viewport()->height() - 1), gone) << "the row must not have been painted";
