@@ -22,11 +22,13 @@
 #include "ui/window_message_event.h"
 #include "ui/xhtml_static_qmk.h"
 
+#include <QBackingStore>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -288,6 +290,22 @@ void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     UpdateProductLine();
+}
+
+void CQuillmarkDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QBackingStore* store = backingStore();
+    if (event->spontaneous() || !store)
+        return;
+    // The window paints once into its backing store before it is mapped. A control's first paint shapes and
+    // rasterises its glyphs, fills the style's caches and decodes its icons, and the store's memory is touched
+    // for the first time: done after the mapping, all of that kept the window blank on the screen. The paint
+    // that follows the mapping finds it done.
+    store->resize(size());
+    store->beginPaint(rect());
+    render(store->paintDevice());
+    store->endPaint();
 }
 
 void CQuillmarkDlg::AttachFieldTooltips()

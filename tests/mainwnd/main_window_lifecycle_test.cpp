@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -119,6 +120,55 @@ TEST_F(MainWindowTest, AStartWithoutAPlacementFitsTheScreen)
     ASSERT_LT(area.height(), 860);
     EXPECT_TRUE(area.contains(m_window->geometry())) << m_window->geometry().top();
     EXPECT_GT(m_window->geometry().top(), area.top()) << "no room left for the title bar";
+}
+
+// Every control on show has painted once before the window is exposed: its first frame on the screen finds
+// the glyphs, icons and the style's pictures ready instead of leaving the mapped window blank meanwhile.
+TEST_F(MainWindowTest, EveryControlHasPaintedBeforeTheWindowIsExposed)
+{
+    class PaintWatch : public QObject {
+    public:
+        explicit PaintWatch(QWidget* window) : m_window(window) { }
+        int ShownAtExpose() const { return m_shown; }
+        // The controls on show when the window was exposed that had not painted by then.
+        const QStringList& UnpaintedAtExpose() const { return m_unpainted; }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (m_exposed)
+                return false;
+            if (event->type() == QEvent::Paint) {
+                m_painted.insert(watched);
+            } else if (event->type() == QEvent::Expose && watched == m_window->windowHandle()) {
+                m_exposed = true;
+                for (QWidget* control : m_window->findChildren<QWidget*>()) {
+                    if (!control->isVisible() || control->visibleRegion().isEmpty())
+                        continue;
+                    ++m_shown;
+                    if (!m_painted.contains(control))
+                        m_unpainted << QString::fromLatin1(control->metaObject()->className()) + u' '
+                                           + control->objectName();
+                }
+            }
+            return false;
+        }
+
+    private:
+        QWidget* m_window;
+        bool m_exposed = false;
+        int m_shown = 0;
+        QSet<QObject*> m_painted;
+        QStringList m_unpainted;
+    };
+    m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QString());
+    PaintWatch watch(m_window.get());
+    qApp->installEventFilter(&watch);
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    qApp->removeEventFilter(&watch);
+    ASSERT_GT(watch.ShownAtExpose(), 100);
+    EXPECT_EQ(watch.UnpaintedAtExpose(), QStringList());
 }
 
 TEST_F(MainWindowTest, LayoutFlagsAreRestoredAtTheNextStart)
