@@ -22,6 +22,7 @@
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
 #include "platform/fileops/temp_journal.h"
+#include "platform/profile_ini_text.h"
 #include "ui/edit_browse.h"
 
 #include <QCheckBox>
@@ -189,6 +190,8 @@ protected:
             arguments.append(QString::number(m_folderDelayMs));
         if (m_writable)
             arguments.append(QStringLiteral("writable"));
+        if (m_flushDelayMs > 0)
+            arguments.append(QStringLiteral("flush=%1").arg(m_flushDelayMs));
         // A group of its own: when the group of the test's launcher is orphaned (the shell that started it
         // ends), the kernel hangs up and continues its stopped members, and a server hung up there would
         // unmount the share. Out of that group, Ctrl+C no longer ends it: the end of this process does.
@@ -378,6 +381,8 @@ protected:
     int m_folderDelayMs = 0;
     // Its folder "inner" takes files, which it keeps through a stop.
     bool m_writable = false;
+    // With a delay the share answers each request to flush a file to its disk after it.
+    int m_flushDelayMs = 0;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -1972,6 +1977,47 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
     }
 }
 
+// A share that answers, and flushes each file to its disk as slowly as a busy local disk may: longer than the window
+// waits for a step on its own files, shorter than such a file may go before it is said not to answer.
+constexpr int kSlowFlushMs = 1'500;
+static_assert(kOwnFileAnswerMs < kSlowFlushMs && kSlowFlushMs < kOwnFileSilenceToldMs);
+
+class SlowFlushMountTest : public StalledMountTest {
+protected:
+    SlowFlushMountTest()
+    {
+        m_writable = true;
+        m_flushDelayMs = kSlowFlushMs;
+    }
+};
+
+// The profile and the preferences file on a disk slow to flush: the start and a command that sets a value do not
+// wait for the flushes, neither file is said not to answer, and the value reaches the profile.
+TEST_F(SlowFlushMountTest, OwnFilesOnADiskSlowToFlushHoldNoCommandAndAreNeverSaidNotToAnswer)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    testing::internal::CaptureStderr();
+    const ModalBoxWatcher boxes;
+    const WindowThreadPulse pulse;
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->OnCommand(kCommandAlwaysOnTop);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    pulse.ExpectNeverHeld();
+    const auto saved = [&] {
+        QFile profile(m_profile->filePath());
+        return profile.open(QIODevice::ReadOnly)
+               && ParseProfileIni(profile.readAll()).value(QStringLiteral("Main Window/AlwaysOnTop")) == "1";
+    };
+    EXPECT_TRUE(WaitUntil(saved));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.find("does not answer"), std::string::npos) << told;
+    EXPECT_EQ(boxes.Texts(), QStringList());
+}
+
 // The program and the programs it starts as they run when the user's folders did not answer at the start: each
 // toolkit variable names a private stand-in, and QMK_USER_<variable> the user's own folder. Undone at the end.
 class MovedToolkitFolders {
@@ -2545,6 +2591,10 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         if (c.escape)
             expected.append(QStringLiteral("Renaming Canceled."));
 
+        // Said once its lines have waited on the share for long: the first stop lasts until then.
+        if (boxes.filter(log).isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes.filter(log).isEmpty(); }));
+        }
         SetServerStopped(false);
         EXPECT_TRUE(WaitUntil([&] { return LoggedLines() == expected; })) << LoggedLines().join(u'\n').toStdString();
     }
@@ -2646,6 +2696,10 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
             expected += QFile::encodeName(copyFolder + u'/').toHex() + '\n';
         }
 
+        // Said once its notes have waited on the share for long: the first stop lasts until then.
+        if (boxes.filter(journal).isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes.filter(journal).isEmpty(); }));
+        }
         SetServerStopped(false);
         const auto noted = [&] {
             QFile file(journal);
