@@ -7,6 +7,7 @@
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QThread>
@@ -110,8 +111,13 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
 {
     // Used on the window's thread only: a helper of the closing saves runs its steps in place.
     struct Silences {
-        // A file's step that did not answer in time, and whether it has ended since.
-        QHash<QString, std::shared_ptr<std::atomic<bool>>> waiting;
+        // A file's step that did not answer in time: whether it has ended since, and when its file is told.
+        struct Waiting {
+            std::shared_ptr<std::atomic<bool>> ended;
+            OwnFileStepKind kind;
+            QDeadlineTimer told;
+        };
+        QHash<QString, Waiting> waiting;
         QSet<QString> told;
         // Steps started without waiting, until they end or are found not to answer.
         struct Started {
@@ -124,10 +130,20 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         std::vector<Started> started;
     };
     auto silences = std::make_shared<Silences>();
+    const auto tellOnce = [silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind) {
+        if (silences->told.contains(path))
+            return;
+        silences->told.insert(path);
+        const bool read = kind == OwnFileStepKind::Read;
+        TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
+        tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
+    };
     m_answerLook.setInterval(kAnswerLookMs);
-    QObject::connect(&m_answerLook, &QTimer::timeout, [this, silences] {
+    QObject::connect(&m_answerLook, &QTimer::timeout, [this, silences, tellOnce] {
         for (auto waiting = silences->waiting.begin(); waiting != silences->waiting.end();) {
-            if (!(*waiting)->load()) {
+            if (!waiting->ended->load()) {
+                if (waiting->told.hasExpired())
+                    tellOnce(waiting.key(), waiting->kind);
                 ++waiting;
                 continue;
             }
@@ -138,26 +154,21 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         if (silences->waiting.isEmpty())
             m_answerLook.stop();
     });
-    const auto silent = [this, silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind,
-                                                                 const std::shared_ptr<std::atomic<bool>>& ended) {
-        silences->waiting.insert(path, ended);
+    // A step the window no longer waits for: its file is not asked again until it ends, and told if it waits on.
+    const auto givenUp = [this, silences](const QString& path, OwnFileStepKind kind,
+                                          const std::shared_ptr<std::atomic<bool>>& ended) {
+        silences->waiting.insert(path, {ended, kind, QDeadlineTimer(kOwnFileSilenceToldMs)});
         m_answerLook.start();
-        if (silences->told.contains(path))
-            return;
-        silences->told.insert(path);
-        const bool read = kind == OwnFileStepKind::Read;
-        TellUnanswered(NameBytes(path), ConsequenceOfSilence(kind));
-        tell(read ? FileNotOpenedMessage(path, kUnansweredReason) : FileNotSavedMessage(path, kUnansweredReason));
     };
     // The started steps get WaitAtMost's judge, looked at as often, only without the window waiting.
     m_startedLook.setInterval(cancellable_wait::kRecheckMs);
-    QObject::connect(&m_startedLook, &QTimer::timeout, [this, silences, silent] {
-        std::erase_if(silences->started, [&silent](Silences::Started& step) {
+    QObject::connect(&m_startedLook, &QTimer::timeout, [this, silences, givenUp] {
+        std::erase_if(silences->started, [&givenUp](Silences::Started& step) {
             if (step.ended->load())
                 return true;
             if (!step.judge.GivesUp(step.answer->helper))
                 return false;
-            silent(step.path, step.kind, step.ended);
+            givenUp(step.path, step.kind, step.ended);
             return true;
         });
         if (silences->started.empty())
@@ -166,18 +177,18 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
     // Compared, never used: a closing helper may still ask after the application has gone.
     const QThread* const windowThread = QThread::currentThread();
     m_previous = SetOwnFileStepRunner(
-        [silences, windowThread, silent](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
+        [silences, windowThread, givenUp](const QString& path, OwnFileStepKind kind, OwnFileStep step) {
             if (QThread::currentThread() != windowThread) {
                 step();
                 return true;
             }
             if (const auto waiting = silences->waiting.constFind(path);
-                waiting != silences->waiting.cend() && !(*waiting)->load())
+                waiting != silences->waiting.cend() && !waiting->ended->load())
                 return false;
             auto ended = std::make_shared<std::atomic<bool>>(false);
             if (WaitAtMost(MarkingItsEnd(std::move(step), ended), kOwnFileAnswerMs))
                 return true;
-            silent(path, kind, ended);
+            givenUp(path, kind, ended);
             return false;
         });
     m_previousStarter = SetOwnFileStepStarter(

@@ -22,6 +22,10 @@ class ProfileStore;
 // A local disk busy with other writers may keep a small read asleep for a few hundred milliseconds; a file
 // given up is the user's settings missing for the whole session, so the limit leans to waiting.
 inline constexpr int kOwnFileAnswerMs = 400;
+// After the start, a step the window stopped waiting for is only kept waiting: a busy local disk may hold a small
+// save asleep for seconds (its flush queued behind other writers' data), and the file answers again without the
+// person doing anything. The file is said not to answer only once the step has waited this much longer.
+inline constexpr int kOwnFileSilenceToldMs = 10'000;
 
 // Says once on stderr that `path` did not answer, and what follows from it.
 void TellUnanswered(const QByteArray& path, const char* consequence);
@@ -45,8 +49,9 @@ void TellAppendsGivenUpAtExit();
 // While it lives, the steps the window's thread takes on the program's own files after the start (a profile read
 // again, a dialog's placement saved, a recent favourite added) run on a helper with the start's bounded wait, and
 // those it only starts (a run's log lines) on a helper it does not wait for, so a share that stopped answering
-// since the start never holds the window. A file that does not answer is told once on stderr and through `tell` (a
-// message for the window), and not asked again until its step still waiting ends.
+// since the start never holds the window. A file whose step does not answer is not asked again until that step
+// ends; one whose step is still waiting kOwnFileSilenceToldMs later is told once on stderr and through `tell` (a
+// message for the window).
 class COwnFilesOffTheWindow {
 public:
     explicit COwnFilesOffTheWindow(std::function<void(const QString& message)> tell);

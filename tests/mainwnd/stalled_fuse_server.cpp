@@ -2,7 +2,8 @@
 // with SIGSTOP, so that every request to it waits as it would on a share whose server stopped
 // answering. Given a delay, it answers each request to open or read a folder only after it, as a share
 // over a slow link does, and answers other requests meanwhile. Made writable, "inner" takes files and
-// folders of its own, held in memory, as a share that answers again keeps what was written to it.
+// folders of its own, held in memory, as a share that answers again keeps what was written to it; given a
+// flush delay, it answers each request to flush a file to its disk only after it, as a busy local disk does.
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
@@ -14,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,7 @@
 namespace {
 
 std::chrono::milliseconds g_folderDelay {0};
+std::chrono::milliseconds g_flushDelay {0};
 // The files and folders made in "inner", by their path inside it.
 std::map<std::string, std::string> g_files;
 std::set<std::string> g_folders;
@@ -180,8 +183,9 @@ int Unlink(const char* path)
     return g_files.erase(WrittenName(path)) != 0 ? 0 : -EACCES;
 }
 
-int Keep(const char* /*path*/, int /*dataOnly*/, fuse_file_info* /*file*/)
+int Flush(const char* /*path*/, int /*dataOnly*/, fuse_file_info* /*file*/)
 {
+    std::this_thread::sleep_for(g_flushDelay);
     return 0;
 }
 
@@ -202,16 +206,21 @@ void* Start(fuse_conn_info* /*connection*/, fuse_config* config)
 
 }  // namespace
 
-// Arguments: the mount folder, then the folders' delay in milliseconds, "writable", or both. Runs in the
-// foreground until unmounted or killed: on one thread, or with a delay on as many as the requests waiting.
+// Arguments: the mount folder, then any of the folders' delay in milliseconds, "writable", and "flush=" with
+// the flush delay in milliseconds. Runs in the foreground until unmounted or killed: on one thread, or with a
+// folders' delay on as many as the requests waiting.
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4)
+    if (argc < 2 || argc > 5)
         return 2;
     bool writable = false;
+    constexpr std::string_view kFlush = "flush=";
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "writable") == 0)
+        const std::string_view argument = argv[i];
+        if (argument == "writable")
             writable = true;
+        else if (argument.starts_with(kFlush))
+            g_flushDelay = std::chrono::milliseconds(std::stoi(std::string(argument.substr(kFlush.size()))));
         else
             g_folderDelay = std::chrono::milliseconds(std::stoi(argv[i]));
     }
@@ -229,7 +238,7 @@ int main(int argc, char** argv)
         operations.truncate = Truncate;
         operations.rename = Rename;
         operations.unlink = Unlink;
-        operations.fsync = Keep;
+        operations.fsync = Flush;
         operations.chmod = ChangeMode;
     }
     std::vector<std::string> texts {argv[0], "-f", "-o", "fsname=qmkstall,subtype=qmkstall", argv[1]};

@@ -22,6 +22,7 @@
 #include "mainwnd/window_control_ids.h"
 #include "platform/app_paths.h"
 #include "platform/fileops/temp_journal.h"
+#include "platform/profile_ini_text.h"
 #include "ui/edit_browse.h"
 
 #include <QCheckBox>
@@ -52,7 +53,9 @@
 #include <QTreeView>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <functional>
@@ -84,41 +87,89 @@ bool IsMounted(const QByteArray& folder)
     return IsMountPoint(mounts, folder);
 }
 
-// Kills the server if the test has not ended in time: a window thread stuck on the mount then gets an
-// error back, so the test fails instead of hanging.
+// Kills the server once one stop of it has lasted kLongestStop: a window thread stuck on the mount then gets an
+// error back, so the test fails instead of hanging. Only the time the server is stopped counts, and far more than
+// any test spends stopped, so that a busy machine's slow steps never fire it.
 class Watchdog {
 public:
-    explicit Watchdog(qint64 pid)
-        : m_thread([this, pid] {
-              std::unique_lock lock(m_mutex);
-              if (!m_done.wait_for(lock, std::chrono::seconds(60), [this] { return m_ended; })) {
-                  ::kill(pid_t(pid), SIGKILL);
-                  m_fired = true;
-              }
-          })
-    {
-    }
+    static constexpr std::chrono::minutes kLongestStop {5};
+
+    explicit Watchdog(qint64 pid) : m_thread([this, pid] { Watch(pid_t(pid)); }) { }
     ~Watchdog()
     {
         {
             const std::lock_guard lock(m_mutex);
             m_ended = true;
         }
-        m_done.notify_all();
+        m_changed.notify_all();
         m_thread.join();
     }
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // The server was stopped, or let go on or ended.
+    void ServerStopped(bool stopped)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!stopped)
+                m_stoppedSince.reset();
+            else if (!m_stoppedSince)
+                m_stoppedSince = Clock::now();
+        }
+        m_changed.notify_all();
+    }
+
     bool Fired() const { return m_fired; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void Watch(pid_t pid)
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_ended) {
+            if (!m_stoppedSince) {
+                m_changed.wait(lock);
+            } else if (const Clock::time_point limit = *m_stoppedSince + kLongestStop; Clock::now() < limit) {
+                m_changed.wait_until(lock, limit);
+            } else {
+                ::kill(pid, SIGKILL);
+                m_fired = true;
+                return;
+            }
+        }
+    }
+
     std::mutex m_mutex;
-    std::condition_variable m_done;
+    std::condition_variable m_changed;
     bool m_ended = false;
+    std::optional<Clock::time_point> m_stoppedSince;
     std::atomic<bool> m_fired {false};
     std::thread m_thread;
 };
+
+// The fields of a /proc stat line after the process's name, the state first: the name may hold blanks, the
+// fields follow the last ')'.
+QList<QByteArray> StatFields(const QString& statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.read(512);
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// Whether every thread of `process` has stopped: each takes a SIGSTOP only as it next runs, and one still running
+// may answer the share's requests.
+bool IsProcessStopped(pid_t process)
+{
+    const QDir threads(QStringLiteral("/proc/%1/task").arg(process));
+    const QStringList ids = threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !ids.isEmpty() && std::all_of(ids.cbegin(), ids.cend(), [&threads](const QString& id) {
+        return StatFields(threads.filePath(id + QStringLiteral("/stat"))).value(0) == "T";
+    });
+}
 
 // A real FUSE file system whose server is stopped, as a share whose server no longer answers, and the
 // tree's mount table holding only it and "/".
@@ -139,6 +190,8 @@ protected:
             arguments.append(QString::number(m_folderDelayMs));
         if (m_writable)
             arguments.append(QStringLiteral("writable"));
+        if (m_flushDelayMs > 0)
+            arguments.append(QStringLiteral("flush=%1").arg(m_flushDelayMs));
         // A group of its own: when the group of the test's launcher is orphaned (the shell that started it
         // ends), the kernel hangs up and continues its stopped members, and a server hung up there would
         // unmount the share. Out of that group, Ctrl+C no longer ends it: the end of this process does.
@@ -161,7 +214,7 @@ protected:
         });
         m_afterWatchdog.start(100);
         const QByteArray folder = QFile::encodeName(m_mount);
-        ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }, 20'000));
+        ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }));
         ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
         if (m_folderDelayMs == 0) {
             ASSERT_TRUE(SignalServer(SIGSTOP));
@@ -189,11 +242,15 @@ protected:
     void SetServerStopped(bool stopped) { ASSERT_TRUE(SignalServer(stopped ? SIGSTOP : SIGCONT)); }
 
     // A server that has ended (the watchdog's kill) has process id 0, and a signal to 0 would stop or kill the
-    // test's own process group.
-    bool SignalServer(int signal) const
+    // test's own process group. A stop returns once the share no longer answers.
+    bool SignalServer(int signal)
     {
         const qint64 pid = m_server.processId();
-        return pid > 0 && ::kill(pid_t(pid), signal) == 0;
+        if (pid <= 0 || ::kill(pid_t(pid), signal) != 0)
+            return false;
+        if (m_watchdog)
+            m_watchdog->ServerStopped(signal == SIGSTOP);
+        return signal != SIGSTOP || WaitUntil([pid] { return IsProcessStopped(pid_t(pid)); });
     }
 
     // Whether the window takes keys: two typed into the path box arrive.
@@ -308,8 +365,8 @@ protected:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
         ProgramRun run;
-        // Without the limits the start waits until the watchdog ends the server, a minute on.
-        run.ended = WaitUntil([&] { return program.state() == QProcess::NotRunning; }, 30'000);
+        // Without the limits the start would wait until the watchdog ends the server.
+        run.ended = WaitUntil([&] { return program.state() == QProcess::NotRunning; });
         if (!run.ended) {
             program.kill();
             program.waitForFinished(10'000);
@@ -324,6 +381,8 @@ protected:
     int m_folderDelayMs = 0;
     // Its folder "inner" takes files, which it keeps through a stop.
     bool m_writable = false;
+    // With a delay the share answers each request to flush a file to its disk after it.
+    int m_flushDelayMs = 0;
     QTemporaryDir m_mountParent;
     QString m_mount;
     QProcess m_server;
@@ -333,7 +392,7 @@ protected:
 
 TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEscape)
 {
-    // A call waiting on the mount would hold the window until the watchdog ends the server, a minute on;
+    // A call waiting on the mount would hold the window until the watchdog ends the server;
     // the one-second goal is measured outside the tests.
     const WindowThreadPulse pulse;
     CreateWindow();
@@ -344,7 +403,7 @@ TEST_F(StalledMountTest, WindowStartsAnswersKeysAndGivesUpAJumpIntoTheMountOnEsc
     QTest::keyClicks(path, QStringLiteral("ab"));
     EXPECT_EQ(path->text(), QStringLiteral("ab"));
     pulse.ExpectNeverHeld();
-    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }));
     // A refresh neither asks the mount again nor forgets that it does not answer.
     m_window->FolderTree().Refresh();
     EXPECT_TRUE(TreeShows(m_mount + QStringLiteral(" (无响应)")));
@@ -383,12 +442,10 @@ void HangUpChildrenInOwnGroup()
     for (const QString& name : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isNumber = false;
         const pid_t pid = pid_t(name.toInt(&isNumber));
-        QFile stat(processes.filePath(name + QStringLiteral("/stat")));
-        if (!isNumber || !stat.open(QIODevice::ReadOnly))
+        if (!isNumber)
             continue;
-        // "<pid> (<name>) <state> <parent> <group> ...": the name may hold blanks, the fields follow the last ')'.
-        const QByteArray line = stat.read(512);
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        // "<state> <parent> <group> ..."
+        const QList<QByteArray> fields = StatFields(processes.filePath(name + QStringLiteral("/stat")));
         if (fields.size() > 2 && fields[1].toInt() == ::getpid() && fields[2].toInt() == ::getpgrp()) {
             ::kill(pid, SIGHUP);
             ::kill(pid, SIGCONT);
@@ -400,7 +457,7 @@ TEST_F(StalledMountTest, MountStaysStoppedAndMarkedWhenTheLaunchersShellEnds)
 {
     HangUpChildrenInOwnGroup();
     CreateWindow();
-    EXPECT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    EXPECT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }));
     EXPECT_EQ(m_server.state(), QProcess::Running) << "the server was hung up with the tests";
 }
 
@@ -409,7 +466,7 @@ TEST_F(StalledMountTest, MountStaysStoppedAndMarkedWhenTheLaunchersShellEnds)
 TEST_F(StalledMountTest, JumpDialogIntoTheMountShowsTheWaitAndEscapeGivesTheWindowBack)
 {
     CreateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }));
     const QString listed = m_window->FolderTree().SelectedPath();
     bool sawWait = false;
     QTimer escape;
@@ -542,21 +599,16 @@ TEST_F(StalledMountTest, FileDialogStaysOutOfAShareThatStoppedSinceItWasListed)
         auto* dialog = &shown;
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QModelIndex share;
-        const bool listed = WaitUntil(
-            [&] {
-                const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
-                share =
-                    view->model()->match(first, Qt::DisplayRole, QStringLiteral("share"), 1, Qt::MatchExactly).value(0);
-                return share.isValid();
-            },
-            20'000);
+        const bool listed = WaitUntil([&] {
+            const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+            share = view->model()->match(first, Qt::DisplayRole, QStringLiteral("share"), 1, Qt::MatchExactly).value(0);
+            return share.isValid();
+        });
         if (!listed) {
             dialog->reject();
             return;
         }
         SetServerStopped(true);
-        // The share is silent once a question of its own goes unanswered.
-        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(share).center());
         entered = dialog->directory().absolutePath();
         note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
@@ -591,13 +643,13 @@ TEST_F(StalledMountTest, FileDialogWhoseReaderTheShareHoldsListsAnotherFolderAnd
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& shown) {
         auto* dialog = &shown;
         const auto* silent = dialog->findChild<QLabel*>(QStringLiteral("silentNote"));
-        WaitUntil([&] { return silent->isVisible(); }, 20'000);
+        WaitUntil([&] { return silent->isVisible(); });
         note = silent->text();
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         name->setText(other);
         QTest::keyClick(name, Qt::Key_Return);
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); }, 20'000);
+        listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); });
         if (!listed) {
             dialog->reject();
             return;
@@ -634,8 +686,6 @@ TEST_F(StalledMountTest, SidebarPlaceIntoAShareThatStoppedKeepsTheDialogAnswerin
         auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
         const QModelIndex row = sidebar->model()->index(0, 0);
         SetServerStopped(true);
-        // The share is silent once a question of its own goes unanswered.
-        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(place.toLocalFile(), 50); }, 20'000));
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, sidebar->visualRect(row).center());
         stayedIn = dialog->directory().absolutePath();
         note = dialog->findChild<QLabel*>(QStringLiteral("silentNote"))->text();
@@ -677,12 +727,9 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
         bool cancelled = false;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
             const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-            const bool listed =
-                WaitUntil([&] { return ListedRow(*view, QStringLiteral("slow.txt")).isValid(); }, 20'000);
+            const bool listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("slow.txt")).isValid(); });
             if (pick.stopFirst) {
                 SetServerStopped(true);
-                // The share is silent once a question of its own goes unanswered.
-                EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
             }
             auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
             lookIn->showPopup();
@@ -691,7 +738,7 @@ TEST_F(StalledMountTest, LookInFolderOfAShareThatStoppedKeepsTheDialogAnswering)
                                         ->match(lookIn->model()->index(0, 0), kLookInUrlRole,
                                                 QUrl::fromLocalFile(pick.folder), 1, Qt::MatchExactly)
                                         .value(0);
-            if (!listed || !row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
+            if (!listed || !row.isValid() || !WaitUntil([&] { return list->isVisible(); })) {
                 ADD_FAILURE() << "the folder or its row in the look-in list is missing";
                 dialog.reject();
                 return;
@@ -741,11 +788,10 @@ TEST_F(StalledMountTest, LookInListOpenedAfterAShareStoppedLeavesOutItsHistoryFo
     bool otherListed = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
         SetServerStopped(true);
-        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
         auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
         clicked = true;
         QTest::mouseClick(lookIn, Qt::LeftButton);
-        if (WaitUntil([&] { return lookIn->view()->isVisible(); }, 20'000)) {
+        if (WaitUntil([&] { return lookIn->view()->isVisible(); })) {
             innerListed = LookInRow(*lookIn, inner).isValid();
             otherListed = LookInRow(*lookIn, other).isValid();
             lookIn->hidePopup();
@@ -783,13 +829,12 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
     bool computerListed = false;
     ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
         SetServerStopped(true);
-        EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
         auto* lookIn = dialog.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
         // Opened by a click, the list would take no click on a row for a double click's time.
         QTest::keyClick(lookIn, Qt::Key_F4);
         QAbstractItemView* list = lookIn->view();
         const QModelIndex row = LookInRow(*lookIn, QUrl(QStringLiteral("file:")));
-        if (!row.isValid() || !WaitUntil([&] { return list->isVisible(); }, 20'000)) {
+        if (!row.isValid() || !WaitUntil([&] { return list->isVisible(); })) {
             ADD_FAILURE() << "the look-in list has no row for \"My Computer\"";
             dialog.reject();
             return;
@@ -799,7 +844,7 @@ TEST_F(StalledMountTest, LookInMyComputerLeavesAWorkingFolderThatStoppedSinceThe
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
         workingFolder = QDir::currentPath();
         const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-        computerListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("/")).isValid(); }, 20'000);
+        computerListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("/")).isValid(); });
         dialog.reject();
     });
     const WindowThreadPulse pulse;
@@ -857,14 +902,12 @@ TEST_F(StalledMountTest, UpBackAndFolderRowIntoAShareThatStoppedKeepTheDialogWhe
         QString note;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
             auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-            bool listed = WaitUntil([&] { return ListedRow(*view, step.listedName).isValid(); }, 20'000);
+            bool listed = WaitUntil([&] { return ListedRow(*view, step.listedName).isValid(); });
             if (listed && !step.thenAt.isEmpty()) {
                 dialog.setDirectory(step.thenAt);
-                listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); }, 20'000);
+                listed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("pick.txt")).isValid(); });
             }
             SetServerStopped(true);
-            // The share is silent once a question of its own goes unanswered.
-            EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
             if (!listed) {
                 ADD_FAILURE() << "the dialog never listed its folder";
                 dialog.reject();
@@ -935,12 +978,12 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
             return;
         editor->setText(QStringLiteral("renamed"));
         QTest::keyClick(editor, Qt::Key_Return);
-        EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }, 20'000));
+        EXPECT_TRUE(WaitUntil([&editor] { return editor.isNull() || !editor->isVisible(); }));
     };
     // Home is the dialog's shortcut, taken only while it is the active window.
     const auto activate = [](GuardedFileDialog& dialog) {
         dialog.activateWindow();
-        EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 20'000));
+        EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
     };
     const QByteArray home = qgetenv("HOME");
     struct Step {
@@ -996,12 +1039,10 @@ TEST_F(StalledMountTest, HomeNewFolderRenameAndDeleteInAShareThatStoppedKeepTheD
         bool asked = false;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
             QTreeView* rows = view(dialog);
-            const bool listed = WaitUntil([&] { return ListedRow(*rows, step.listedName).isValid(); }, 20'000);
+            const bool listed = WaitUntil([&] { return ListedRow(*rows, step.listedName).isValid(); });
             if (listed && step.beforeStop)
                 step.beforeStop(dialog);
             SetServerStopped(true);
-            // The share is silent once a question of its own goes unanswered.
-            EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(m_mount, 50); }, 20'000));
             if (!listed) {
                 ADD_FAILURE() << "the dialog never listed its folder";
                 dialog.reject();
@@ -1059,7 +1100,7 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
         QStringList failure;
         const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
             auto* rows = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-            if (!WaitUntil([&] { return ListedRow(*rows, QStringLiteral("inner")).isValid(); }, 20'000)) {
+            if (!WaitUntil([&] { return ListedRow(*rows, QStringLiteral("inner")).isValid(); })) {
                 ADD_FAILURE() << "the dialog never listed its folder";
                 dialog.reject();
                 return;
@@ -1067,13 +1108,9 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
             const QPointer<QTimer> yes = ServeNextModal<QMessageBox>([&](QMessageBox& box) {
                 asked = true;
                 EXPECT_TRUE(SignalServer(test.signal));
-                // A stopped share is silent once a question of its own goes unanswered.
-                EXPECT_TRUE(WaitUntil(
-                    [&] {
-                        return test.signal == SIGSTOP ? !ReadPathFacts(m_mount, 50)
-                                                      : m_server.state() == QProcess::NotRunning;
-                    },
-                    20'000));
+                if (test.signal == SIGKILL) {
+                    EXPECT_TRUE(WaitUntil([&] { return m_server.state() == QProcess::NotRunning; }));
+                }
                 QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
             });
             PressDeleteOn(dialog, *rows, QStringLiteral("inner"));
@@ -1083,7 +1120,7 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
                 failure = LabelTexts(box);
                 box.accept();
             });
-            WaitUntil([&] { return silent->isVisible() || !failure.isEmpty(); }, 20'000);
+            WaitUntil([&] { return silent->isVisible() || !failure.isEmpty(); });
             delete told.data();
             note = silent->isVisible() ? silent->text() : QString();
             dialog.reject();
@@ -1098,8 +1135,7 @@ TEST_F(StalledMountTest, DeleteConfirmedAfterTheShareStoppedOrWentAwayKeepsTheDi
         EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
         if (test.signal == SIGSTOP) {
             SetServerStopped(false);
-            EXPECT_TRUE(
-                WaitUntil([&] { return QFileInfo::exists(m_mount + QStringLiteral("/inner/slow.txt")); }, 20'000));
+            EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(m_mount + QStringLiteral("/inner/slow.txt")); }));
         }
     }
 }
@@ -1123,12 +1159,10 @@ TEST_F(SlowMountTest, FileDialogListsAFolderOfASlowShareAndReturnsAFileChosenThe
     const ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
         const auto* silent = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
         auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-        listed = WaitUntil(
-            [&] {
-                noted = noted || silent->isVisible();
-                return ListedRow(*view, QStringLiteral("slow.txt")).isValid();
-            },
-            20'000);
+        listed = WaitUntil([&] {
+            noted = noted || silent->isVisible();
+            return ListedRow(*view, QStringLiteral("slow.txt")).isValid();
+        });
         if (!listed) {
             dialog.reject();
             return;
@@ -1168,7 +1202,6 @@ TEST_F(StalledMountTest, FileDialogWithoutAFolderToStartInLeavesAWorkingFolderTh
     ASSERT_TRUE(QDir::setCurrent(m_mount + QStringLiteral("/inner")));
     const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
     SetServerStopped(true);
-    EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(QDir::currentPath(), 50); }, 20'000));
     openedIn.clear();
     const ModalDriver<GuardedFileDialog> look(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
         openedIn = dialog.directory().absolutePath();
@@ -1195,7 +1228,7 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
     ModalDriver<GuardedFileDialog> cancel(ModalTimes::Once, [&](GuardedFileDialog& shown) {
         auto* dialog = &shown;
         const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        shareListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("inner")).isValid(); }, 20'000);
+        shareListed = WaitUntil([&] { return ListedRow(*view, QStringLiteral("inner")).isValid(); });
         dialog->reject();
     });
     GuardedFileDialog::GetExistingDirectory(m_window.get(), QStringLiteral("folder"), m_mount);
@@ -1207,7 +1240,6 @@ TEST_F(StalledMountTest, FileDialogLeavesOutSavedFoldersOfAShareThatStopped)
         settings.setValue(QStringLiteral("history"), QStringList {inner.toString()});
     }
     SetServerStopped(true);
-    EXPECT_TRUE(WaitUntil([&] { return !ReadPathFacts(inner.toLocalFile(), 50); }, 20'000));
 
     bool opened = false;
     QString openedIn;
@@ -1237,7 +1269,7 @@ TEST_F(StalledMountTest, LastFolderOnTheMountDoesNotHoldTheStartUp)
 {
     m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("last_path_selected"),
                            m_mount + QStringLiteral("/inner"));
-    // Without a limit the start would wait until the watchdog ends the server, a minute on.
+    // Without a limit the start would wait until the watchdog ends the server.
     const WindowThreadPulse pulse;
     CreateWindow();
     pulse.ExpectNeverHeld();
@@ -1261,7 +1293,7 @@ TEST_F(StalledMountTest, StartOnAFolderOfTheMountGivesItUpInsteadOfWaiting)
     m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + inner);
     m_window->show();
     pulse.ExpectNeverHeld();
-    ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return !told.isEmpty(); }));
     // The path that did not answer counts as a file; its folder, the mount, is the one not found.
     EXPECT_TRUE(told.join(u' ').contains(QStringLiteral("找不到文件夹: ") + m_mount)) << told.join(u' ').toStdString();
     // Nothing else is listed in its place.
@@ -1290,11 +1322,11 @@ TEST_F(StalledMountTest, SecondStartHandsItsPathsOver)
                         ? 1
                         : 0;
     });
-    const bool ended = WaitUntil([&] { return delivered >= 0; }, 20'000);
+    const bool ended = WaitUntil([&] { return delivered >= 0; });
     second.join();
     ASSERT_TRUE(ended);
     EXPECT_EQ(delivered, 1);
-    ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 2; }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 2; }));
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
 }
 
@@ -1330,11 +1362,11 @@ TEST_F(StalledMountTest, SecondProgramStartOnAPathOfTheMountHandsItOverWithoutWa
                        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(QMK_PROGRAM_PATH), {m_mount + QStringLiteral("/inner")});
-    // Without the limit the start waits until the watchdog ends the server, a minute on.
-    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }, 30'000))
+    // Without the limit the start would wait until the watchdog ends the server.
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }))
         << "the second start still waits on the share";
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
-    ASSERT_TRUE(WaitUntil([&] { return waits > 0 && QGuiApplication::overrideCursor() == nullptr; }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return waits > 0 && QGuiApplication::overrideCursor() == nullptr; }));
     escape.stop();
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 }
@@ -1349,7 +1381,7 @@ TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWi
     m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + inner);
     SetServerStopped(true);
     m_window->show();
-    ASSERT_TRUE(WaitUntil([&] { return m_window->IsListingBusy() && PathEdit()->text() == inner; }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return m_window->IsListingBusy() && PathEdit()->text() == inner; }));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
     EXPECT_TRUE(m_window->IsListingBusy()) << "the listing cannot have ended: the share does not answer";
 
@@ -1368,7 +1400,7 @@ TEST_F(StalledMountTest, StartFolderOnAShareThatStopsIsListedWithoutHoldingTheWi
     CreateFile(QStringLiteral("a.txt"));
     ListFiles();
     EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")});
-    ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }));
     EXPECT_EQ(boxes.Texts(), QStringList {QStringLiteral("Fatal error: thread will be terminated!")});
     EXPECT_EQ(RowNames(), QStringList {QStringLiteral("a.txt")});
     EXPECT_FALSE(m_window->IsListingBusy());
@@ -1383,13 +1415,12 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
     UseMountTable({{"/", "ext4", "/dev/root"}, {QFile::encodeName(m_mount), "fuse.sshfs", "server:/share"}});
     m_window = std::make_unique<CQuillmarkDlg>(*m_profile, m_iniPath, QStringLiteral("/here:") + m_mount);
     m_window->show();
-    ASSERT_TRUE(
-        WaitUntil([&] { return PathEdit()->text() == m_mount && RowNames() == QStringList {"inner"}; }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return PathEdit()->text() == m_mount && RowNames() == QStringList {"inner"}; }));
     WaitForListing();
     SetServerStopped(true);
 
     QStringList offered;
-    // A stat of the row on the window's thread would wait until the watchdog ends the server, a minute on;
+    // A stat of the row on the window's thread would wait until the watchdog ends the server;
     // the one-second goal is measured outside the tests.
     EXPECT_TRUE(ReadFirstRowMenu([&offered](const QMenu& menu) {
         for (const QAction* action : menu.actions())
@@ -1406,7 +1437,7 @@ TEST_F(StalledMountTest, RightClickOnARowOfAShareThatStoppedOpensTheMenu)
 TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenuAndTrashWaitsUntilEscape)
 {
     CreateWindow();
-    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }, 20'000));
+    ASSERT_TRUE(WaitUntil([&] { return TreeShows(m_mount + QStringLiteral(" (无响应)")); }));
     CShellTreeCtrl& tree = m_window->FolderTree();
     const QModelIndex item = TreeItemOf(m_mount);
     ASSERT_TRUE(item.isValid());
@@ -1442,11 +1473,10 @@ TEST_F(StalledMountTest, RightClickOnTheMountInTheTreeOpensTheMenuAndTrashWaitsU
             QTest::keyClick(menu, Qt::Key_Return);
         });
         watch.start(20);
-        // A stat of the item on the window's thread would hold the window until the watchdog ends the
-        // server, a minute on.
+        // A stat of the item on the window's thread would hold the window until the watchdog ends the server.
         const WindowThreadPulse pulse;
         QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
-        EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty() && (!trash || sawWait) && !watch.isActive(); }, 20'000));
+        EXPECT_TRUE(WaitUntil([&] { return !offered.isEmpty() && (!trash || sawWait) && !watch.isActive(); }));
         pulse.ExpectNeverHeld();
         watch.stop();
         EXPECT_TRUE(offered.contains(QStringLiteral("打开(&O)"))) << offered.join(u'|').toStdString();
@@ -1472,7 +1502,7 @@ TEST_F(StalledMountTest, FavouritesFileOnTheMountIsReadWithoutHoldingTheWindow)
         const WindowThreadPulse pulse;
         CreateWindow();
         pulse.ExpectNeverHeld();
-        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }));
         EXPECT_TRUE(boxes.Texts().join(u' ').contains(QStringLiteral("File ") + favourite
                                                       + QStringLiteral(" could not be opened. (无响应)")))
             << boxes.Texts().join(u' ').toStdString();
@@ -1535,7 +1565,7 @@ TEST_F(StalledMountTest, FavouritesFileGivenUpAtStartIsNotSavedOverAtExit)
     {
         const ModalBoxWatcher boxes;
         CreateWindow();
-        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }, 20'000));
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }));
     }
     SetServerStopped(false);
     const ModalBoxWatcher boxes;
@@ -1557,7 +1587,7 @@ TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
                       QPoint(row.left() - tree.indentation() / 2, row.center().y()));
     ASSERT_TRUE(tree.IsFillPending()) << "the item did not open";
-    EXPECT_TRUE(WaitUntil([&] { return tree.viewport()->cursor().shape() == Qt::BusyCursor; }, 20'000));
+    EXPECT_TRUE(WaitUntil([&] { return tree.viewport()->cursor().shape() == Qt::BusyCursor; }));
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
 
     tree.setFocus();
@@ -1579,7 +1609,7 @@ TEST_F(StalledMountTest, HomeFolderOnTheMountIsAskedOffTheWindowsThread)
     qputenv("HOME", home);
     pulse.ExpectNeverHeld();
     EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
-    EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }, 20'000));
+    EXPECT_TRUE(WaitUntil([&] { return TreeShows(QStringLiteral("主文件夹 (无响应)")); }));
 }
 
 // The config folder on a share that answered at the start and stopped since: closing takes the window off
@@ -1630,13 +1660,13 @@ TEST_F(StalledMountTest, OwnFilesOnAShareThatStoppedAreGivenUpAtStartAndNotSaved
     testing::internal::CaptureStderr();
     {
         const ModalBoxWatcher boxes;
-        // Without a limit the start would wait until the watchdog ends the server, a minute on.
+        // Without a limit the start would wait until the watchdog ends the server.
         const WindowThreadPulse pulse;
         m_profile = OpenProfileAtStart(profilePath);
         CreateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         pulse.ExpectNeverHeld();
-        ASSERT_TRUE(WaitUntil([&] { return boxes.Texts().size() >= 2; }, 20'000));
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Texts().size() >= 2; }));
         for (const QString& file : {profilePath, m_iniPath})
             EXPECT_EQ(boxes.Texts()
                           .filter(QStringLiteral("File ") + file + QStringLiteral(" could not be opened. (无响应)"))
@@ -1680,7 +1710,7 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
         noteTempFolder(QFile::encodeName(m_files.path()));
         noted = true;
     });
-    const bool ended = WaitUntil([&] { return noted.load(); }, 20'000);
+    const bool ended = WaitUntil([&] { return noted.load(); });
     // The server goes first: a note held by the journal's start then ends too, and the thread can be joined.
     if (!ended)
         SignalServer(SIGKILL);
@@ -1689,7 +1719,7 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
     // The start ends on the share gone, not on the folder the mount hid once it is unmounted: a journal started
     // there would be this process's for the tests that follow.
     SignalServer(SIGKILL);
-    EXPECT_TRUE(WaitUntil([&] { return start->TakeWithin(0).has_value(); }, 20'000));
+    EXPECT_TRUE(WaitUntil([&] { return start->TakeWithin(0).has_value(); }));
 }
 
 // The real program with its data folder on a share that stopped: it shows its window (the screenshot it takes once
@@ -1774,12 +1804,10 @@ TEST_F(StalledMountTest, ProgramWithItsHomeOnAShareThatStoppedReachesAnXDisplayO
             server.kill();
     });
     QByteArray number;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            number += server.readAllStandardOutput();
-            return number.endsWith('\n') || server.state() == QProcess::NotRunning;
-        },
-        30'000));
+    ASSERT_TRUE(WaitUntil([&] {
+        number += server.readAllStandardOutput();
+        return number.endsWith('\n') || server.state() == QProcess::NotRunning;
+    }));
     ASSERT_TRUE(number.endsWith('\n')) << server.readAllStandardError().constData();
     const QString display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     ASSERT_TRUE(addKey(display));
@@ -1908,7 +1936,7 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
             }
         }
         for (const QString& file : files) {
-            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(file).isEmpty(); }, 20'000)) << file.toStdString();
+            ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().filter(file).isEmpty(); })) << file.toStdString();
             EXPECT_EQ(boxes.Texts().filter(file).size(), 1) << boxes.Texts().join(u' ').toStdString();
             EXPECT_TRUE(boxes.Texts().filter(file).value(0).endsWith(QStringLiteral(" (无响应)")));
         }
@@ -1927,7 +1955,7 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
     };
     for (const Case& step : cases) {
         if (step.profile && !step.value.isEmpty()) {
-            EXPECT_TRUE(WaitUntil([&] { return onDisk(step); }, 20'000)) << step.name;
+            EXPECT_TRUE(WaitUntil([&] { return onDisk(step); })) << step.name;
         }
     }
     const ModalBoxWatcher boxes;
@@ -1947,6 +1975,47 @@ TEST_F(WritableMountTest, OwnFilesOnAShareThatStoppedAfterTheStartHoldNoCommandA
             EXPECT_EQ(read, step.expected);
         }
     }
+}
+
+// A share that answers, and flushes each file to its disk as slowly as a busy local disk may: longer than the window
+// waits for a step on its own files, shorter than such a file may go before it is said not to answer.
+constexpr int kSlowFlushMs = 1'500;
+static_assert(kOwnFileAnswerMs < kSlowFlushMs && kSlowFlushMs < kOwnFileSilenceToldMs);
+
+class SlowFlushMountTest : public StalledMountTest {
+protected:
+    SlowFlushMountTest()
+    {
+        m_writable = true;
+        m_flushDelayMs = kSlowFlushMs;
+    }
+};
+
+// The profile and the preferences file on a disk slow to flush: the start and a command that sets a value do not
+// wait for the flushes, neither file is said not to answer, and the value reaches the profile.
+TEST_F(SlowFlushMountTest, OwnFilesOnADiskSlowToFlushHoldNoCommandAndAreNeverSaidNotToAnswer)
+{
+    SetServerStopped(false);
+    const QString folder = m_mount + QStringLiteral("/inner");
+    m_profile = std::make_unique<ProfileStore>(folder + QStringLiteral("/profile.conf"));
+    m_iniPath = folder + QStringLiteral("/Quillmark.ini");
+    testing::internal::CaptureStderr();
+    const ModalBoxWatcher boxes;
+    const WindowThreadPulse pulse;
+    CreateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->OnCommand(kCommandAlwaysOnTop);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
+    pulse.ExpectNeverHeld();
+    const auto saved = [&] {
+        QFile profile(m_profile->filePath());
+        return profile.open(QIODevice::ReadOnly)
+               && ParseProfileIni(profile.readAll()).value(QStringLiteral("Main Window/AlwaysOnTop")) == "1";
+    };
+    EXPECT_TRUE(WaitUntil(saved));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.find("does not answer"), std::string::npos) << told;
+    EXPECT_EQ(boxes.Texts(), QStringList());
 }
 
 // The program and the programs it starts as they run when the user's folders did not answer at the start: each
@@ -2083,7 +2152,7 @@ TEST_F(StalledMountTest, FileDialogHomeIsTheUsersOwnNeverTheToolkitsStandIn)
                 places << place.toLocalFile();
             before = dialog.directory().absolutePath();
             dialog.activateWindow();
-            EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }, 20'000));
+            EXPECT_TRUE(WaitUntil([&dialog] { return QApplication::activeWindow() == &dialog; }));
             QTest::keyClick(dialog.findChild<QTreeView*>(QStringLiteral("treeView")), Qt::Key_H,
                             Qt::ControlModifier | Qt::ShiftModifier);
             afterHome = dialog.directory().absolutePath();
@@ -2184,7 +2253,7 @@ TEST_F(StalledMountTest, OpenWithStartsTheApplicationOutOfAHomeThatStoppedWithou
 
     const WindowThreadPulse pulse;
     ASSERT_TRUE(ChooseFromOpenWith(QStringLiteral("Viewer"))) << "the application was not offered";
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); }, 20'000)) << "the application never started";
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); })) << "the application never started";
     pulse.ExpectNeverHeld();
     QFile shown(started);
     ASSERT_TRUE(shown.open(QIODevice::ReadOnly));
@@ -2219,7 +2288,7 @@ TEST_F(StalledMountTest, OpenWithAProgramFoundThroughAPathFolderThatStoppedDoesN
     // Still asleep in the share's folder: the case this test is about.
     EXPECT_FALSE(QFileInfo::exists(started));
     SetServerStopped(false);
-    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); }, 20'000)) << "the application never started";
+    EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(started); })) << "the application never started";
 }
 
 // A program started from the window, under "Open with" or as the file's default application, while the user's
@@ -2287,7 +2356,7 @@ TEST_F(StalledMountTest, ProgramsStartedFromTheWindowGetTheUsersEnvironment)
             EXPECT_EQ(toolkitOpener.urls.front().toLocalFile(), FilePath(QStringLiteral("notes.txt")));
             continue;
         }
-        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(recorded); }, 20'000)) << "the program never started";
+        ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(recorded); })) << "the program never started";
         pulse.ExpectNeverHeld();
         QFile environment(recorded);
         ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
@@ -2341,7 +2410,7 @@ TEST_F(StalledMountTest, RegistrationFromAMovedProgramWritesTheUsersFoldersOrSay
         host.setProcessEnvironment(environment);
         host.start(QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).absolutePath() + QStringLiteral("/quillmark-here"),
                    {QStringLiteral("--register")});
-        const bool ended = WaitUntil([&] { return host.state() == QProcess::NotRunning; }, 30'000);
+        const bool ended = WaitUntil([&] { return host.state() == QProcess::NotRunning; });
         if (!ended) {
             host.kill();
             host.waitForFinished(10'000);
@@ -2522,9 +2591,12 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         if (c.escape)
             expected.append(QStringLiteral("Renaming Canceled."));
 
+        // Said once its lines have waited on the share for long: the first stop lasts until then.
+        if (boxes.filter(log).isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes.filter(log).isEmpty(); }));
+        }
         SetServerStopped(false);
-        EXPECT_TRUE(WaitUntil([&] { return LoggedLines() == expected; }, 20'000))
-            << LoggedLines().join(u'\n').toStdString();
+        EXPECT_TRUE(WaitUntil([&] { return LoggedLines() == expected; })) << LoggedLines().join(u'\n').toStdString();
     }
     EXPECT_EQ(boxes.filter(log).size(), 1) << boxes.join(u' ').toStdString();
     EXPECT_TRUE(boxes.filter(log).value(0).endsWith(QStringLiteral(" (无响应)")));
@@ -2624,12 +2696,16 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
             expected += QFile::encodeName(copyFolder + u'/').toHex() + '\n';
         }
 
+        // Said once its notes have waited on the share for long: the first stop lasts until then.
+        if (boxes.filter(journal).isEmpty()) {
+            EXPECT_TRUE(WaitUntil([&] { return !boxes.filter(journal).isEmpty(); }));
+        }
         SetServerStopped(false);
         const auto noted = [&] {
             QFile file(journal);
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
-        EXPECT_TRUE(WaitUntil([&] { return noted() == expected; }, 20'000)) << noted().constData();
+        EXPECT_TRUE(WaitUntil([&] { return noted() == expected; })) << noted().constData();
     }
     EXPECT_EQ(boxes.filter(journal).size(), 1) << boxes.join(u' ').toStdString();
     const std::string told = testing::internal::GetCapturedStderr();
