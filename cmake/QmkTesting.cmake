@@ -32,7 +32,10 @@ function(qmk_add_test target)
       set(name ${target}/${shard})
     endif()
     add_test(NAME ${name} COMMAND ${target})
+    # A program that hangs fails with its output rather than holding CI to its end. The longest takes
+    # about 20 minutes under a sanitizer on a busy machine.
     set_tests_properties(${name} PROPERTIES
+      TIMEOUT 3000
       ENVIRONMENT "GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${arg_SHARDS};${environment}"
       LABELS "${target};${arg_LABELS}")
   endforeach()
