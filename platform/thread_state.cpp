@@ -1,25 +1,26 @@
 #include "thread_state.h"
 
-#include <QByteArray>
 #include <QFile>
-#include <QString>
 
 #include <ctime>
 
-namespace {
-
-// "<tid> (<name>) <state> ...": the name may hold spaces and parentheses, the state follows the last.
-bool IsBlockedByStat(const QString& statPath)
+QList<QByteArray> StatFields(const QString& statPath)
 {
     QFile stat(statPath);
     if (!stat.open(QIODevice::ReadOnly))
-        return false;
+        return {};
+    // "<tid> (<name>) <state> ...": the name may hold spaces and parentheses, the fields follow the last.
     const QByteArray line = stat.read(512);
     const qsizetype close = line.lastIndexOf(')');
-    if (close < 0 || close + 2 >= line.size())
-        return false;
-    const char state = line.at(close + 2);
-    return state == 'S' || state == 'D';
+    return close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
+}
+
+namespace {
+
+bool IsBlockedByStat(const QString& statPath)
+{
+    const QByteArray state = StatFields(statPath).value(0);
+    return state == "S" || state == "D";
 }
 
 }  // namespace

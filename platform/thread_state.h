@@ -3,8 +3,16 @@
 #include <pthread.h>
 #include <sys/types.h>
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
 #include <cstdint>
 #include <optional>
+
+// The fields of a thread's or process's /proc stat file after its name, the state first; none when it cannot
+// be read.
+QList<QByteArray> StatFields(const QString& statPath);
 
 // Whether the thread `thread` of this process (0: not started yet) sleeps in the kernel (on a lock, a
 // disk or a file system that does not answer) rather than runs or waits for a processor. A thread that

@@ -23,6 +23,7 @@
 #include "platform/app_paths.h"
 #include "platform/fileops/temp_journal.h"
 #include "platform/profile_ini_text.h"
+#include "platform/thread_state.h"
 #include "ui/edit_browse.h"
 
 #include <QCheckBox>
@@ -148,17 +149,6 @@ private:
     std::atomic<bool> m_fired {false};
     std::thread m_thread;
 };
-
-// The fields of a /proc stat line after the process's name, the state first: the name may hold blanks, the
-// fields follow the last ')'.
-QList<QByteArray> StatFields(const QString& statPath)
-{
-    QFile stat(statPath);
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray line = stat.read(512);
-    return line.mid(line.lastIndexOf(')') + 2).split(' ');
-}
 
 // Whether every thread of `process` has stopped: each takes a SIGSTOP only as it next runs, and one still running
 // may answer the share's requests.
