@@ -1,6 +1,7 @@
 #include "engine/rename/rename_walk.h"
 
 #include "app/core/activity_log.h"
+#include "engine/rename/moves_ahead.h"
 #include "engine/rename/rename_run.h"
 #include "engine/rename/run_pacing.h"
 #include "engine/rename/stamp_times.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
 
@@ -86,7 +90,6 @@ bool RenameWalk::ReadPair(size_t index)
 
 RenameWalk::End RenameWalk::Run()
 {
-    const RenameSettings& settings = m_run.m_settings;
     NoteItemsBeforeTheWalk();
     RenameHistoryList& history = m_run.m_host.UndoList();
     if (history.capacity() < m_planned.size()) {
@@ -95,28 +98,8 @@ RenameWalk::End RenameWalk::Run()
         // runs keep this room.
         AdviseHugePages(history.data() + history.size(), (history.capacity() - history.size()) * sizeof(RENAMEHISTORY));
     }
-    const int count = int(m_planned.size());
-    const int step = settings.reverseOrder ? -1 : 1;
     RunPacing pacing(m_run.m_host, RenamingStatusText());
-    End end = End::Finished;
-    for (int index = settings.reverseOrder ? count - 1 : 0; index >= 0 && index < count; index += step) {
-        if (!ReadPair(size_t(index))) {
-            pacing.ServeEvents();
-            continue;
-        }
-        if (!ProcessPair(size_t(index))) {
-            end = End::CancelledInPrompt;
-            break;
-        }
-        if (m_run.m_sleepAfterItems)
-            QThread::msleep(3000);
-        pacing.AfterItem(m_run.m_processedCount);
-        if (CheckCancelKeys(pacing)) {
-            end = End::CancelledByKey;
-            break;
-        }
-        m_run.m_host.SetWaitCursor(true);
-    }
+    const End end = Walk(pacing);
     // Only failed changes touched these folders since the last one that worked: nothing of them
     // is left for undo to take back, so their times come back now. Newest first: a folder noted
     // again under another spelling (a case-insensitive file system) gets the time first read.
@@ -126,6 +109,158 @@ RenameWalk::End RenameWalk::Run()
                        LinkHandling::NoFollow);
     WritePendingTimes();
     return end;
+}
+
+// Plain renames, the bulk of a large run, go to a thread of their own a stretch ahead of the books:
+// the walk takes what its renames take. Any other item waits until those before it are booked, and
+// is walked here.
+RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
+{
+    const RenameSettings& settings = m_run.m_settings;
+    const int count = int(m_planned.size());
+    const int step = settings.reverseOrder ? -1 : 1;
+    std::optional<MovesAhead> moves;
+    if (MovesCanGoAhead())
+        moves.emplace();
+    std::deque<AheadItem> ahead;
+    bool foldersMoved = false;
+    bool pairRead = false;  // m_pair holds the item at `index`, which waits for those ahead
+    End end = End::Finished;
+    for (int index = settings.reverseOrder ? count - 1 : 0; end == End::Finished;) {
+        while (end == End::Finished && !ahead.empty() && ahead.front().move < moves->Done()) {
+            AheadItem item = std::move(ahead.front());
+            ahead.pop_front();
+            pairRead = false;  // the books use m_pair
+            if (!BookAhead(*moves, item))
+                end = End::CancelledInPrompt;
+            else if (AfterItem(pacing))
+                end = End::CancelledByKey;
+        }
+        const bool inRange = index >= 0 && index < count;
+        if (end != End::Finished || (!inRange && ahead.empty()))
+            break;
+        if (inRange && (!pairRead || ahead.empty()) && ahead.size() < MovesAhead::kAhead) {
+            if (!pairRead && !ReadPair(size_t(index))) {
+                pacing.ServeEvents();
+                index += step;
+                continue;
+            }
+            pairRead = true;
+            if (moves && QueueAhead(*moves, size_t(index), foldersMoved, ahead)) {
+                foldersMoved = false;
+                pairRead = false;
+                index += step;
+                continue;
+            }
+            if (ahead.empty()) {
+                if (!ProcessPair(size_t(index)))
+                    end = End::CancelledInPrompt;
+                else if (AfterItem(pacing))
+                    end = End::CancelledByKey;
+                foldersMoved = true;
+                pairRead = false;
+                index += step;
+                continue;
+            }
+        }
+        // The books of a batch at a time: waking for each rename would cost the renames' thread.
+        moves->WaitPast(std::min(ahead.front().move + MovesAhead::kBookedAtOnce, moves->Queued() - 1),
+                        MovesAhead::kBookingWait);
+        pacing.ServeEvents();
+        if (CheckCancelKeys(pacing))
+            end = End::CancelledByKey;
+    }
+    if (moves)
+        EndAhead(*moves, ahead, pacing);
+    return end;
+}
+
+bool RenameWalk::AfterItem(RunPacing& pacing)
+{
+    if (m_run.m_sleepAfterItems)
+        QThread::msleep(3000);
+    pacing.AfterItem(m_run.m_processedCount);
+    if (CheckCancelKeys(pacing))
+        return true;
+    m_run.m_host.SetWaitCursor(true);
+    return false;
+}
+
+// Attributes, times, overwriting and pauses are the walk's own business; a plain rename needs none.
+bool RenameWalk::MovesCanGoAhead() const
+{
+    return !m_run.m_settings.overwriteTargetFiles && !m_run.m_sleepAfterItems && m_attributesBefore.empty()
+           && m_timesBefore.empty() && m_takenDates.empty();
+}
+
+// A file that changes only its name in its folder goes to the thread; false for any other item.
+bool RenameWalk::QueueAhead(MovesAhead& moves, size_t index, bool foldersMoved, std::deque<AheadItem>& ahead)
+{
+    RENAMEPAIR& pair = m_pair;
+    if (pair.isFolder || pair.hasNewLocation || pair.newName.contains(u'\\'))
+        return false;
+    // The pair stays as read unless it goes: the walk here resolves its folders itself.
+    const QByteArray folder = m_renamedFolders.Resolve(pair.sourceFolder);
+    if (folder != m_renamedFolders.Resolve(pair.targetFolder))
+        return false;
+    QByteArray oldPath = m_run.m_list.GetItemPathIn(pair.row, folder);
+    const QByteArrayView oldName = QByteArrayView(oldPath).sliced(folder.size());
+    if (IsTextOf(pair.newName, oldName) || CheckNewName(pair.newName, m_run.m_settings.allowFolderCreation).invalid)
+        return false;
+    MovesAhead::Move& move = moves.Next();
+    // The folder's time is read on the thread: the window's never waits on the disk for a plain rename.
+    if (const QByteArrayView folderPath = QByteArrayView(folder).chopped(1); m_lastFolderNoted != folderPath) {
+        m_lastFolderNoted = folderPath.toByteArray();
+        if (m_foldersNoted.insert(m_lastFolderNoted).second)
+            move.readTimeOf = m_lastFolderNoted;
+    }
+    move.to = NativePath(folder, pair.newName, oldName);
+    move.from = std::move(oldPath);
+    move.foldersMoved = foldersMoved;
+    pair.sourceFolder = folder;
+    pair.targetFolder = folder;
+    ahead.push_back({index, moves.Queued(), std::move(pair)});
+    moves.Queue();
+    return true;
+}
+
+bool RenameWalk::BookAhead(MovesAhead& moves, AheadItem& item)
+{
+    m_pair = std::move(item.pair);
+    MovesAhead::Move& move = moves.At(item.move);
+    // A parent read in place of the folder may have been noted since.
+    if (!move.timeRead.path.isEmpty()
+        && (move.timeRead.path == move.readTimeOf || m_foldersNoted.insert(move.timeRead.path).second))
+        m_folderTimes.push_back(std::move(move.timeRead));
+    MoveOrCopyResult result {move.status, RenameHistoryKind::Moved, {}};
+    result.copied = move.copied;
+    const QByteArray oldPath = std::move(move.from);
+    QByteArray newPath = std::move(move.to);
+    const bool goOn = Finish(item.index, oldPath, newPath, 0, result);
+    // The thread waits at the move that failed until it has been answered.
+    if (goOn && !move.status.ok())
+        moves.Resume();
+    return goOn;
+}
+
+// The moves under way end, and what they did is booked.
+void RenameWalk::EndAhead(MovesAhead& moves, std::deque<AheadItem>& ahead, RunPacing& pacing)
+{
+    moves.Stop();
+    while (!ahead.empty()) {
+        AheadItem& item = ahead.front();
+        if (item.move >= moves.Done()) {
+            if (moves.Ended())
+                break;
+            moves.WaitPast(item.move, MovesAhead::kBookingWait);
+            pacing.ServeEvents();
+            continue;
+        }
+        // A move that failed after the stop counts as one never reached: nothing in its folder changed.
+        if (moves.At(item.move).status.ok())
+            BookAhead(moves, item);
+        ahead.pop_front();
+    }
 }
 
 void RenameWalk::WritePendingTimes()
@@ -198,8 +333,17 @@ bool RenameWalk::ProcessPair(size_t index)
     // A rename that only changes letter case never replaces anything.
     const bool replace = settings.overwriteTargetFiles && !pair.isFolder && !DifferOnlyInCase(oldPath, newPath);
     MoveOrCopyResult result = Attempt(pair, oldPath, newPath, replace);
+    return Finish(index, oldPath, newPath, attributes, result);
+}
+
+// After the first attempt: a taken name tried again with a number, else the failure, or the books.
+bool RenameWalk::Finish(size_t index, const QByteArray& oldPath, QByteArray& newPath, uint32_t attributes,
+                        MoveOrCopyResult& result)
+{
+    RENAMEPAIR& pair = m_pair;
+    const QByteArrayView oldName = QByteArrayView(oldPath).sliced(pair.sourceFolder.size());
     bool nameChanged = false;
-    if (isNameConflict(result.status) && settings.preventDuplicates) {
+    if (isNameConflict(result.status) && m_run.m_settings.preventDuplicates) {
         const QString base = GetNameWithoutExtension(pair.newName);
         const QString extension = GetExtension(pair.newName);
         for (int k = 1; k <= 99 && isNameConflict(result.status); ++k) {

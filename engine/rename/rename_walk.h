@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/rename/held_items.h"
+#include "engine/rename/moves_ahead.h"
 #include "engine/rename/rename_pair_reader.h"
 #include "engine/rename/rename_records.h"
 #include "engine/rename/rename_run.h"
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,9 +40,25 @@ public:
     bool FolderRenamed() const { return m_folderRenamed; }
 
 private:
+    // A rename handed to the thread ahead, with what its books need once it is done.
+    struct AheadItem {
+        size_t index;
+        size_t move;
+        RENAMEPAIR pair;
+    };
+
+    End Walk(RunPacing& pacing);
+    // After each item: the pause of a test run, progress, events; true when a cancel key ends the walk.
+    bool AfterItem(RunPacing& pacing);
+    bool MovesCanGoAhead() const;
+    bool QueueAhead(MovesAhead& moves, size_t index, bool foldersMoved, std::deque<AheadItem>& ahead);
+    bool BookAhead(MovesAhead& moves, AheadItem& item);
+    void EndAhead(MovesAhead& moves, std::deque<AheadItem>& ahead, RunPacing& pacing);
     // Reads the planned row at `index` into m_pair; false for one in no folder of the file system.
     bool ReadPair(size_t index);
     bool ProcessPair(size_t index);
+    bool Finish(size_t index, const QByteArray& oldPath, QByteArray& newPath, uint32_t attributes,
+                MoveOrCopyResult& result);
     void ApplyOnly(size_t index, const QByteArray& oldPath, uint32_t attributes);
     void Succeeded(size_t index, const QByteArray& oldPath, const QByteArray& newPath, uint32_t attributes,
                    MoveOrCopyResult& result, bool nameChanged);

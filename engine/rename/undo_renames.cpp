@@ -1,6 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/activity_log.h"
+#include "engine/rename/moves_ahead.h"
 #include "engine/rename/renamed_folders.h"
 #include "engine/rename/run_pacing.h"
 #include "engine/rename/run_scopes.h"
@@ -16,7 +17,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <map>
+#include <utility>
 
 #include <optional>
 #include <vector>
@@ -163,6 +167,12 @@ void RestoreFolderTimes(const RENAMEHISTORY& entry)
                        LinkHandling::NoFollow);
 }
 
+// A file renamed back in place, the bulk of a large undo: no folder of it moves, and none is removed.
+bool GoesAhead(const RENAMEHISTORY& entry)
+{
+    return entry.kind == RenameHistoryKind::Moved && !entry.isFolder && entry.DetailsOrNone().createdFolders.empty();
+}
+
 QString UndoingStatusText()
 {
     return QStringLiteral("撤销重命名，请稍候... 按 ESC 或 ALT 取消。");
@@ -280,28 +290,94 @@ void CRenameRun::UndoNow()
     FolderHandles folders;
     int64_t handled = 0;
     bool stopped = false;
-    for (size_t index = history.size(); index-- > 0 && !stopped;) {
+    // Files renamed back in place go to a thread of their own a stretch ahead of the books; any other
+    // entry waits until those before it are booked, and is taken back here.
+    MovesAhead moves;
+    std::deque<std::pair<size_t, size_t>> ahead;  // entry, move
+    bool foldersMoved = false;
+    size_t next = history.size();  // the entries before it are not reached yet
+    const auto bookAhead = [&] {
+        const auto [index, moveNumber] = ahead.front();
+        ahead.pop_front();
         RENAMEHISTORY& entry = history[index];
-        const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
-        const QByteArray movedFrom = entry.newPath;
-        QString failure;
-        const bool removesFolders =
-            !entry.DetailsOrNone().createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
-        keep[index] = !UndoName(entry, log, failure, folders);
-        if (removesFolders)
-            folders.Forget();  // a removed folder's handle must not stand for a later one of its path
-        if (keep[index]) {
-            failures.push_back(FailureLine(entry, failure));
-        } else {
-            RestoreFolderTimes(entry);
-            // Only an entry that stays needs it again; freed between events, not all at the end.
+        const MovesAhead::Move& move = moves.At(moveNumber);
+        if (move.status.ok()) {
+            if (log.IsOpen())
+                log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
+                                  .arg(NameText(entry.newPath), NameText(entry.oldPath)));
+            entry.kind = RenameHistoryKind::AttributesOnly;
+            entry.newPath.clear();
+            keep[index] = false;
             pathsAfterTheRun[index] = QByteArray();
+        } else {
+            log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
+                              .arg(NameText(entry.newPath), NameText(entry.oldPath), move.status.text));
+            failures.push_back(FailureLine(entry, move.status.text));
+            moves.Resume();
         }
-        if (folderMoved && !keep[index])
-            foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
-        pacing.AfterItem(++handled);
+    };
+    while (!stopped) {
+        while (!stopped && !ahead.empty() && ahead.front().second < moves.Done()) {
+            bookAhead();
+            pacing.AfterItem(++handled);
+            stopped = pacing.StopAsked();
+        }
+        if (stopped || (next == 0 && ahead.empty()))
+            break;
+        if (next > 0 && ahead.size() < MovesAhead::kAhead) {
+            RENAMEHISTORY& entry = history[next - 1];
+            if (GoesAhead(entry)) {
+                MovesAhead::Move& move = moves.Next();
+                move.from = entry.newPath;
+                move.to = entry.oldPath;
+                move.restoreTimes = entry.DetailsOrNone().folderTimes;
+                move.foldersMoved = std::exchange(foldersMoved, false);
+                ahead.emplace_back(--next, moves.Queued());
+                moves.Queue();
+                continue;
+            }
+            if (ahead.empty()) {
+                const size_t index = --next;
+                const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
+                const QByteArray movedFrom = entry.newPath;
+                QString failure;
+                const bool removesFolders =
+                    !entry.DetailsOrNone().createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
+                keep[index] = !UndoName(entry, log, failure, folders);
+                if (removesFolders)
+                    folders.Forget();  // a removed folder's handle must not stand for a later one of its path
+                if (keep[index]) {
+                    failures.push_back(FailureLine(entry, failure));
+                } else {
+                    RestoreFolderTimes(entry);
+                    // Only an entry that stays needs it again; freed between events, not all at the end.
+                    pathsAfterTheRun[index] = QByteArray();
+                }
+                if (folderMoved && !keep[index])
+                    foldersBack.Add(movedFrom, entry.oldPath);
+                foldersBefore[index] = foldersBack.Count();
+                foldersMoved = true;
+                pacing.AfterItem(++handled);
+                stopped = pacing.StopAsked();
+                continue;
+            }
+        }
+        // The books of a batch at a time: waking for each rename would cost the renames' thread.
+        moves.WaitPast(std::min(ahead.front().second + MovesAhead::kBookedAtOnce, moves.Queued() - 1),
+                       MovesAhead::kBookingWait);
+        pacing.ServeEvents();
         stopped = pacing.StopAsked();
+    }
+    // What the thread did before the stop is booked; what it never started stays in the list.
+    moves.Stop();
+    while (!ahead.empty() && (ahead.front().second < moves.Done() || !moves.Ended())) {
+        if (ahead.front().second < moves.Done()) {
+            bookAhead();
+            continue;
+        }
+        moves.WaitPast(ahead.front().second, MovesAhead::kBookingWait);
+        pacing.ServeEvents();
     }
     for (size_t index = history.size(); index-- > 0;) {
         pacing.ServeEvents();
