@@ -22,10 +22,11 @@
 //   DISPLAY=:22 taskset -c 4-7 openbox &
 //   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark \
 //       [listing|rename]
-// QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program and find(1) run
-// on; the benchmark's own threads, the pinger and the one that reads the screen, keep to the other cores
-// it was given, so that a busy program never delays a ping's sending or its reading. Without it everything
-// shares the cores the benchmark was started on. Give the X server the program's cores, as above.
+// QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program, find(1) and the
+// rename(2) loops run on; the benchmark's own threads, the pinger and the one that reads the screen, keep
+// to the other cores it was given, so that a busy program never delays a ping's sending or its reading.
+// Without it everything shares the cores the benchmark was started on. Give the X server the program's
+// cores, as above.
 // "listing" or "rename" runs one part alone, and a number after it sets the files; the folders live in the
 // system's temporary folder. Each step is told on standard error.
 
@@ -150,16 +151,24 @@ bool Exists(const QByteArray& path)
 }
 
 // In list order, or from the last name to the first as the undo goes; the order decides which blocks
-// of a large folder the file system finds in its cache.
+// of a large folder the file system finds in its cache. On the program's cores, beside its X server, as
+// the program's own renames run.
 double RenameLoopSeconds(const QByteArray& folder, int count, const char* from, const char* to, bool reverse = false)
 {
-    const Clock::time_point start = Clock::now();
-    for (int step = 0; step < count; ++step) {
-        const int k = reverse ? count - 1 - step : step;
-        if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
-            std::perror("rename");
-    }
-    return MsSince(start) / 1e3;
+    double seconds = 0;
+    std::thread loop([&] {
+        if (const std::optional<cpu_set_t> cpus = ProgramCpus())
+            ::sched_setaffinity(0, sizeof *cpus, &*cpus);
+        const Clock::time_point start = Clock::now();
+        for (int step = 0; step < count; ++step) {
+            const int k = reverse ? count - 1 - step : step;
+            if (::rename((folder + FileName(from, k)).constData(), (folder + FileName(to, k)).constData()) != 0)
+                std::perror("rename");
+        }
+        seconds = MsSince(start) / 1e3;
+    });
+    loop.join();
+    return seconds;
 }
 
 double FindSeconds(const QByteArray& folder)

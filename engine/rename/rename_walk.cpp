@@ -20,8 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>

@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <deque>
 #include <map>
 #include <utility>
@@ -296,6 +295,27 @@ void CRenameRun::UndoNow()
     std::deque<std::pair<size_t, size_t>> ahead;  // entry, move
     bool foldersMoved = false;
     size_t next = history.size();  // the entries before it are not reached yet
+    const auto takeBackHere = [&](size_t index) {
+        RENAMEHISTORY& entry = history[index];
+        const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
+        const QByteArray movedFrom = entry.newPath;
+        QString failure;
+        const bool removesFolders =
+            !entry.DetailsOrNone().createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
+        keep[index] = !UndoName(entry, log, failure, folders);
+        if (removesFolders)
+            folders.Forget();  // a removed folder's handle must not stand for a later one of its path
+        if (keep[index]) {
+            failures.push_back(FailureLine(entry, failure));
+        } else {
+            RestoreFolderTimes(entry);
+            // Only an entry that stays needs it again; freed between events, not all at the end.
+            pathsAfterTheRun[index] = QByteArray();
+        }
+        if (folderMoved && !keep[index])
+            foldersBack.Add(movedFrom, entry.oldPath);
+        foldersBefore[index] = foldersBack.Count();
+    };
     const auto bookAhead = [&] {
         const auto [index, moveNumber] = ahead.front();
         ahead.pop_front();
@@ -313,7 +333,7 @@ void CRenameRun::UndoNow()
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
                               .arg(NameText(entry.newPath), NameText(entry.oldPath), move.status.text));
             failures.push_back(FailureLine(entry, move.status.text));
-            moves.Resume();
+            moves.Resume();  // the thread waits at a failure until it is booked
         }
         foldersBefore[index] = foldersBack.Count();
     };
@@ -338,25 +358,7 @@ void CRenameRun::UndoNow()
                 continue;
             }
             if (ahead.empty()) {
-                const size_t index = --next;
-                const bool folderMoved = entry.isFolder && entry.kind == RenameHistoryKind::Moved;
-                const QByteArray movedFrom = entry.newPath;
-                QString failure;
-                const bool removesFolders =
-                    !entry.DetailsOrNone().createdFolders.empty() || entry.kind == RenameHistoryKind::FolderCreated;
-                keep[index] = !UndoName(entry, log, failure, folders);
-                if (removesFolders)
-                    folders.Forget();  // a removed folder's handle must not stand for a later one of its path
-                if (keep[index]) {
-                    failures.push_back(FailureLine(entry, failure));
-                } else {
-                    RestoreFolderTimes(entry);
-                    // Only an entry that stays needs it again; freed between events, not all at the end.
-                    pathsAfterTheRun[index] = QByteArray();
-                }
-                if (folderMoved && !keep[index])
-                    foldersBack.Add(movedFrom, entry.oldPath);
-                foldersBefore[index] = foldersBack.Count();
+                takeBackHere(--next);
                 foldersMoved = true;
                 pacing.AfterItem(++handled);
                 stopped = pacing.StopAsked();

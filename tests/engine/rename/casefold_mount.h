@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QTemporaryDir>
 
 // The test file system casefold_fs mounted over a private folder for the object's lifetime: names
@@ -15,8 +16,16 @@ public:
     // False where FUSE is not available (no /dev/fuse, no right to mount).
     bool IsMounted() const { return m_mounted; }
     QByteArray Path() const;
+    // Stops or resumes the file system's server, as a share's server that stops answering; a stop returns
+    // once it no longer answers. False when the server is not running.
+    bool SetServerStopped(bool stopped);
+    // Whether a thread of this process waits for the server to answer a request (some file system mounted
+    // with FUSE, in practice this one while its server is stopped).
+    static bool ThisProcessWaitsOnIt();
 
 private:
     QTemporaryDir m_folder;
+    QProcess m_server;
     bool m_mounted = false;
+    bool m_stopped = false;
 };

@@ -160,3 +160,97 @@ TEST_F(CasefoldRenameTest, ARowMovedIntoAnotherSpellingOfAFolderShowsTheListedFo
     EXPECT_EQ(list.GetItemName(0), QStringLiteral("SUB\\x.txt"));
     EXPECT_EQ(list.GetItemNameBytes(0), "SUB/x.txt");
 }
+
+// The share's server stops before the run, so that its first rename hangs while the window's events are
+// served. A cancel then (Escape, or the window closing) ends the run once the share answers that rename: it
+// alone is made and booked, and nothing after it is done. Commands reached meanwhile are refused.
+TEST_F(CasefoldRenameTest, ACancelWhileARenameHangsEndsTheRunOnceTheShareAnswersIt)
+{
+    struct Case {
+        const char* name;
+        bool close;
+    };
+    for (const Case& c : {Case {"Escape", false}, Case {"closing the window", true}}) {
+        SCOPED_TRACE(c.name);
+        FakeRenameHost run;
+        run.settings = host.settings;
+        CShellListModel rows;
+        const QByteArray prefix = c.close ? "c" : "e";
+        for (int k = 0; k < 4; ++k) {
+            const QByteArray name = prefix + "f" + QByteArray::number(k);
+            WriteFile(QString::fromLatin1(name), name);
+            AppendPlannedRow(rows, m_mount.Path(), name, QString::fromLatin1(prefix) + u'g' + QString::number(k));
+            ++run.settings.affectedCount;
+        }
+        CRenameRun renameRun(run, rows);
+        bool cancelled = false;
+        bool answered = false;
+        run.onPump = [&] {
+            EXPECT_TRUE(renameRun.IsBusy());
+            renameRun.UndoRenames();
+            renameRun.RunRename(false, false);
+            if (cancelled && !answered)
+                answered = m_mount.SetServerStopped(false);
+            if (cancelled || !m_mount.ThisProcessWaitsOnIt())
+                return;
+            cancelled = true;
+            if (c.close)
+                run.closeRequested = true;
+            else
+                run.keys.escapePressAtPoll = run.keys.pressPolls + 1;
+        };
+        ASSERT_TRUE(m_mount.SetServerStopped(true));
+        renameRun.RunRename(false, false);
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Names().filter(QString::fromLatin1(prefix)),
+                  QStringList({prefix + "f1", prefix + "f2", prefix + "f3", prefix + "g0"}));
+        ASSERT_EQ(run.undoList.size(), 1u);
+        EXPECT_EQ(run.undoList[0].newPath, m_mount.Path() + '/' + prefix + "g0");
+        EXPECT_EQ(rows.GetCellText(0, ColStatus), "OK");
+        for (int row = 1; row < 4; ++row)
+            EXPECT_EQ(rows.GetCellText(row, ColStatus), "") << row;
+        EXPECT_EQ(run.messages.contains("重命名取消。"), !c.close);
+        EXPECT_EQ(run.LastStatus(), "1 个项目成功处理。");
+        EXPECT_FALSE(renameRun.IsBusy());
+    }
+}
+
+// The same for the undo: Escape while its first rename back hangs ends it once the share answers; the older
+// entries stay as the run left them, and a second undo finishes the work.
+TEST_F(CasefoldRenameTest, EscapeWhileAnUndoHangsEndsItOnceTheShareAnswersAndASecondUndoFinishes)
+{
+    for (int k = 0; k < 4; ++k) {
+        WriteFile(QStringLiteral("f%1").arg(k), "F");
+        AddRow("f" + QByteArray::number(k), QStringLiteral("g%1").arg(k));
+    }
+    CRenameRun run(host, list);
+    run.RunRename(false, false);
+    ASSERT_EQ(Names(), (QStringList {"g0", "g1", "g2", "g3"}));
+
+    bool cancelled = false;
+    bool answered = false;
+    host.onPump = [&] {
+        if (cancelled && !answered)
+            answered = m_mount.SetServerStopped(false);
+        if (!cancelled && m_mount.ThisProcessWaitsOnIt()) {
+            cancelled = true;
+            host.keys.escapePressAtPoll = host.keys.pressPolls + 1;
+        }
+    };
+    ASSERT_TRUE(m_mount.SetServerStopped(true));
+    const int progressStarts = host.progressStarts;
+    run.UndoRenames();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(Names(), (QStringList {"f3", "g0", "g1", "g2"}));
+    ASSERT_EQ(host.undoList.size(), 3u);
+    EXPECT_EQ(host.undoList[2].newPath, m_mount.Path() + "/g2");
+    EXPECT_EQ(host.LastStatus(), "撤销已取消：1 个项目已撤销，3 个项目留在撤销列表中。");
+    EXPECT_EQ(host.progressStarts, progressStarts + 1);
+    EXPECT_EQ(host.progressCloses, host.progressStarts);
+
+    host.onPump = nullptr;
+    run.UndoRenames();
+    EXPECT_EQ(Names(), (QStringList {"f0", "f1", "f2", "f3"}));
+    EXPECT_TRUE(host.undoList.empty());
+    EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+}

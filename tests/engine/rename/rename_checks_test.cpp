@@ -132,20 +132,6 @@ TEST_F(RenameTest, IgnoreIgnoreAllAndCancelInTheErrorPrompt)
     EXPECT_TRUE(host.undoList.empty());
 }
 
-TEST_F(RenameTest, ScriptedCancelAfterTwoItemsKeepsWhatWasDone)
-{
-    for (int k = 0; k < 5; ++k) {
-        writeFile("f" + QByteArray::number(k), "");
-        AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
-    }
-    host.keys.escapePressAtPoll = 3;  // the key guard asks first, then the walk after every item
-    Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray> {"f2", "f3", "f4", "g0", "g1"}));
-    EXPECT_EQ(host.messages.back(), "重命名取消。");
-    EXPECT_EQ(host.undoList.size(), 2u);
-    EXPECT_EQ(host.LastStatus(), "2 个项目成功处理。");
-}
-
 TEST_F(RenameTest, EscapeHeldWhenTheCommandStartsDoesNotCancel)
 {
     for (int k = 0; k < 3; ++k) {
@@ -158,25 +144,6 @@ TEST_F(RenameTest, EscapeHeldWhenTheCommandStartsDoesNotCancel)
     EXPECT_EQ(entries(), (QList<QByteArray> {"g0", "g1", "g2"}));
     EXPECT_GE(host.keys.waits, 5);
     EXPECT_FALSE(host.messages.contains("重命名取消。"));
-}
-
-TEST_F(RenameTest, ClosingTheWindowDuringTheWalkEndsItAfterTheItem)
-{
-    for (int k = 0; k < 3; ++k) {
-        writeFile("f" + QByteArray::number(k), "");
-        AddRow("f" + QByteArray::number(k), "g" + QString::number(k));
-    }
-    host.onPump = [this] {
-        host.closeRequested = true;
-        // Commands reached through the pump are refused while the walk runs.
-        EXPECT_TRUE(run->IsBusy());
-        run->UndoRenames();
-        run->RunRename(false, false);
-    };
-    Rename();
-    EXPECT_EQ(entries(), (QList<QByteArray> {"f1", "f2", "g0"}));
-    EXPECT_EQ(host.undoList.size(), 1u);
-    EXPECT_FALSE(run->IsBusy());
 }
 
 TEST_F(RenameTest, PreviewShowsThePlannedChangesAndLeavesTheUndoListEmpty)

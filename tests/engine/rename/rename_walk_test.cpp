@@ -329,7 +329,7 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryHundredMilliseconds)
     // The walk's first pump outlasts 100 ms, as a slow item would, so the next item shows its count.
     bool slowed = false;
     host.onPump = [this, &slowed] {
-        if (host.undoList.empty() || std::exchange(slowed, true))
+        if (host.progressStarts == 0 || std::exchange(slowed, true))
             return;
         QElapsedTimer item;
         item.start();
@@ -340,7 +340,11 @@ TEST_F(RenameTest, TheProgressCountIsSetAtMostEveryHundredMilliseconds)
     Rename();
     const qint64 runMs = run.elapsed();
     ASSERT_FALSE(host.progressTexts.isEmpty());
-    EXPECT_EQ(host.progressTexts.first(), "已处理 2 文件...");
+    const QStringList firstCount = host.progressTexts.first().split(u' ');
+    ASSERT_EQ(firstCount.size(), 3);
+    EXPECT_EQ(firstCount[0], "已处理");
+    EXPECT_GT(firstCount[1].toInt(), 0);
+    EXPECT_LT(firstCount[1].toInt(), kItems);
     EXPECT_LE(host.progressTexts.size(), runMs / 100 + 1);
     EXPECT_EQ(host.statuses.filter("已处理"), host.progressTexts);
     EXPECT_EQ(host.progressStarts, 1);

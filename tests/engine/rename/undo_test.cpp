@@ -64,14 +64,14 @@ TEST_F(RenameTest, EscapeStopsAnUndoBetweenItemsAndASecondUndoFinishesIt)
     ASSERT_EQ(entries(), (QList<QByteArray> {"dir2", "g0", "g1", "g2"}));
 
     const int pumpsOfTheRename = host.pumps;
-    host.keys.escapePressAtPoll = host.keys.pressPolls + 3;  // the key guard asks first, then the undo after every item
+    host.keys.escapePressAtPoll = host.keys.pressPolls + 2;  // the key guard asks first, then the undo after every item
     Undo();
     EXPECT_EQ(entries(), (QList<QByteArray> {"dir", "g0", "g1", "g2"}));
-    EXPECT_EQ(readFile("dir/in.txt"), "I");
-    ASSERT_EQ(host.undoList.size(), 3u);
+    EXPECT_EQ(readFile("dir/in2.txt"), "I");
+    ASSERT_EQ(host.undoList.size(), 4u);
     EXPECT_EQ(host.undoList[0].newPath, path("g0"));
-    EXPECT_EQ(host.undoList[2].newPath, path("g2"));
-    EXPECT_EQ(host.LastStatus(), "撤销已取消：2 个项目已撤销，3 个项目留在撤销列表中。");
+    EXPECT_EQ(host.undoList[3].newPath, path("dir/in2.txt"));
+    EXPECT_EQ(host.LastStatus(), "撤销已取消：1 个项目已撤销，4 个项目留在撤销列表中。");
     EXPECT_GT(host.pumps, pumpsOfTheRename);
     EXPECT_EQ(host.progressStarts, 2);
     EXPECT_EQ(host.progressCloses, 2);
