@@ -121,6 +121,8 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
     if (MovesCanGoAhead())
         moves.emplace();
     std::deque<AheadItem> ahead;
+    // A cancel key pressed before the walk (while the pairs were collected) ends it after its first item.
+    size_t lead = 1;
     bool foldersMoved = false;
     bool pairRead = false;  // m_pair holds the item at `index`, which waits for those ahead
     End end = End::Finished;
@@ -133,11 +135,12 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
                 end = End::CancelledInPrompt;
             else if (AfterItem(pacing))
                 end = End::CancelledByKey;
+            lead = MovesAhead::kAhead;
         }
         const bool inRange = index >= 0 && index < count;
         if (end != End::Finished || (!inRange && ahead.empty()))
             break;
-        if (inRange && (!pairRead || ahead.empty()) && ahead.size() < MovesAhead::kAhead) {
+        if (inRange && (!pairRead || ahead.empty()) && ahead.size() < lead) {
             if (!pairRead && !ReadPair(size_t(index))) {
                 pacing.ServeEvents();
                 index += step;
@@ -155,6 +158,7 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
                     end = End::CancelledInPrompt;
                 else if (AfterItem(pacing))
                     end = End::CancelledByKey;
+                lead = MovesAhead::kAhead;
                 foldersMoved = true;
                 pairRead = false;
                 index += step;

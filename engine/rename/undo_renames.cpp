@@ -293,6 +293,8 @@ void CRenameRun::UndoNow()
     // entry waits until those before it are booked, and is taken back here.
     MovesAhead moves;
     std::deque<std::pair<size_t, size_t>> ahead;  // entry, move
+    // A cancel key pressed before the first entry (while the undo sorted its list out) ends it after that entry.
+    size_t lead = 1;
     bool foldersMoved = false;
     size_t next = history.size();  // the entries before it are not reached yet
     const auto takeBackHere = [&](size_t index) {
@@ -342,10 +344,11 @@ void CRenameRun::UndoNow()
             bookAhead();
             pacing.AfterItem(++handled);
             stopped = pacing.StopAsked();
+            lead = MovesAhead::kAhead;
         }
         if (stopped || (next == 0 && ahead.empty()))
             break;
-        if (next > 0 && ahead.size() < MovesAhead::kAhead) {
+        if (next > 0 && ahead.size() < lead) {
             RENAMEHISTORY& entry = history[next - 1];
             if (GoesAhead(entry)) {
                 MovesAhead::Move& move = moves.Next();
@@ -362,6 +365,7 @@ void CRenameRun::UndoNow()
                 foldersMoved = true;
                 pacing.AfterItem(++handled);
                 stopped = pacing.StopAsked();
+                lead = MovesAhead::kAhead;
                 continue;
             }
         }
