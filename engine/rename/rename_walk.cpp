@@ -174,6 +174,9 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
     }
     if (moves)
         EndAhead(*moves, ahead, pacing);
+    // After the lines of the renames that were under way.
+    if (end == End::CancelledByKey)
+        m_log.WriteLine(QStringLiteral("Renaming Canceled."));
     return end;
 }
 
@@ -302,7 +305,6 @@ bool RenameWalk::CheckCancelKeys(RunPacing& pacing)
         return false;
     if (!host.IsCloseRequested())
         host.ShowMessage(QStringLiteral("重命名取消。"), MessageIcon::None);
-    m_log.WriteLine(QStringLiteral("Renaming Canceled."));
     return true;
 }
 

@@ -10,6 +10,9 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -21,6 +24,36 @@ bool IsFuse(const QByteArray& path)
     return ::statfs(path.constData(), &info) == 0 && long(info.f_type) == kFuseMagic;
 }
 
+pid_t StartProgram(std::vector<QByteArray> arguments)
+{
+    std::vector<char*> argv;
+    for (QByteArray& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// The program's exit code; -1 when it did not end by itself.
+int WaitForProgram(pid_t child)
+{
+    int status = 0;
+    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// Whether the child has ended (and is reaped); a stopped one has not.
+bool HasEnded(pid_t child)
+{
+    siginfo_t info {};
+    return ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
 }  // namespace
 
 CasefoldMount::CasefoldMount()
@@ -28,29 +61,25 @@ CasefoldMount::CasefoldMount()
     if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(QStringLiteral("backing"))
         || !QDir(m_folder.path()).mkpath(QStringLiteral("mount")))
         return;
-    // In the foreground, on one thread, so that a test can stop it; it ends when the mount goes.
-    m_server.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_server.start(QStringLiteral(QMK_CASEFOLD_FS),
-                   {m_folder.filePath(QStringLiteral("backing")), m_folder.filePath(QStringLiteral("mount")),
-                    QStringLiteral("-s"), QStringLiteral("-f")});
-    m_mounted = m_server.waitForStarted()
-                && WaitUntil([this] { return IsFuse(Path()) || m_server.state() == QProcess::NotRunning; })
-                && IsFuse(Path());
+    // In the foreground, on one thread, so that a test can stop it; it ends when the mount goes. Started
+    // with fork and exec, which the thread sanitizer follows, rather than with QProcess.
+    const QByteArray backing = QFile::encodeName(m_folder.filePath(QStringLiteral("backing")));
+    m_server = StartProgram({QMK_CASEFOLD_FS, backing, Path(), "-s", "-f"});
+    m_mounted = m_server > 0 && WaitUntil([this] { return IsFuse(Path()) || HasEnded(m_server); }) && IsFuse(Path());
 }
 
 CasefoldMount::~CasefoldMount()
 {
     if (m_stopped)
         SetServerStopped(false);
-    if (m_mounted) {
-        // The superuser unmounts directly should fusermount3 refuse.
-        const QStringList arguments {QStringLiteral("-u"), QStringLiteral("-z"),
-                                     m_folder.filePath(QStringLiteral("mount"))};
-        if (QProcess::execute(QStringLiteral("fusermount3"), arguments) != 0)
-            ::umount2(Path().constData(), MNT_DETACH);
+    // The superuser unmounts directly should fusermount3 refuse.
+    if (m_mounted && WaitForProgram(StartProgram({"fusermount3", "-u", "-z", Path()})) != 0)
+        ::umount2(Path().constData(), MNT_DETACH);
+    if (m_server > 0 && !HasEnded(m_server)) {
+        if (!m_mounted)
+            ::kill(m_server, SIGKILL);
+        WaitForProgram(m_server);
     }
-    if (m_server.state() != QProcess::NotRunning && !m_server.waitForFinished())
-        m_server.kill();
 }
 
 QByteArray CasefoldMount::Path() const
@@ -60,8 +89,8 @@ QByteArray CasefoldMount::Path() const
 
 bool CasefoldMount::SetServerStopped(bool stopped)
 {
-    const auto pid = pid_t(m_server.processId());
-    if (pid <= 0 || ::kill(pid, stopped ? SIGSTOP : SIGCONT) != 0)
+    const pid_t pid = m_server;
+    if (pid <= 0 || HasEnded(pid) || ::kill(pid, stopped ? SIGSTOP : SIGCONT) != 0)
         return false;
     m_stopped = stopped;
     // A stop takes hold as the server next runs: until then it may still answer.

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/types.h>
 
 // The test file system casefold_fs mounted over a private folder for the object's lifetime: names
 // found without regard to letter case, inode numbers that two spellings of one file do not share.
@@ -25,7 +26,7 @@ public:
 
 private:
     QTemporaryDir m_folder;
-    QProcess m_server;
+    pid_t m_server = -1;
     bool m_mounted = false;
     bool m_stopped = false;
 };
