@@ -1,6 +1,7 @@
 #include "tests/engine/rename/casefold_mount.h"
 
 #include "platform/thread_state.h"
+#include "tests/engine/rename/child_process.h"
 #include "tests/support/wait_until.h"
 
 #include <QDir>
@@ -10,9 +11,6 @@
 #include <csignal>
 #include <sys/mount.h>
 #include <sys/vfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -22,36 +20,6 @@ bool IsFuse(const QByteArray& path)
 {
     struct statfs info { };
     return ::statfs(path.constData(), &info) == 0 && long(info.f_type) == kFuseMagic;
-}
-
-pid_t StartProgram(std::vector<QByteArray> arguments)
-{
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return child;
-}
-
-// The program's exit code; -1 when it did not end by itself.
-int WaitForProgram(pid_t child)
-{
-    int status = 0;
-    if (child <= 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-// Whether the child has ended (and is reaped); a stopped one has not.
-bool HasEnded(pid_t child)
-{
-    siginfo_t info {};
-    return ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
 }
 
 }  // namespace

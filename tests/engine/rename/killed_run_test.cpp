@@ -6,6 +6,7 @@
 // QMK_KILL_SEED the first seed (default 1).
 #include "platform/fileops/temp_journal.h"
 #include "tests/engine/rename/casefold_mount.h"
+#include "tests/engine/rename/child_process.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 #include "tests/support/environment_number.h"
 
@@ -24,6 +25,8 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,22 +62,14 @@ protected:
     {
         int reports[2];
         EXPECT_EQ(::pipe2(reports, O_CLOEXEC), 0);
-        QList<QByteArray> arguments {QByteArray(QMK_KILLED_RUN_CHILD)};
+        std::vector<QByteArray> arguments;
+        arguments.emplace_back(QMK_KILLED_RUN_CHILD);
         if (m_caseOnly)
-            arguments.append("--case");
-        arguments.append(path("journal"));
+            arguments.push_back("--case");
+        arguments.push_back(path("journal"));
         for (const QByteArray& folder : folders)
-            arguments.append(path(folder));
-        std::vector<char*> argv;
-        for (QByteArray& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(reports[1], STDOUT_FILENO);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
+            arguments.push_back(path(folder));
+        const pid_t child = StartProgram(std::move(arguments), reports[1]);
         ::close(reports[1]);
         const int walkedBeforeKill = std::uniform_int_distribution<int>(0, m_files - 1)(random);
         const double partOfTheWalk = std::uniform_real_distribution<double>(0, 1)(random);
