@@ -10,8 +10,8 @@
 #include "engine/rename/key_state.h"
 #include "engine/rename/rename_run.h"
 #include "filelist/guarded_file_dialog.h"
-#include "filelist/model/list_item_data.h"
 #include "filelist/model/list_column.h"
+#include "filelist/model/list_item_data.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -2727,12 +2727,13 @@ protected:
     QString NewPath(int k) const { return QDir(m_folder).filePath(QStringLiteral("new-") + FileName(k)); }
 
     // The rows in list order: each name, with "OK" for a row the run renamed.
-    QStringList ShownRows() const
+    QStringList RowsAndTheirRenames() const
     {
         const CShellListModel& model = m_window->ListCtrl().Model();
         QStringList rows;
         for (int row = 0; row < model.GetRowCount(); ++row)
-            rows << model.GetItemName(row) + ((model.GetItemStatus(row) & ItemStatusDone) ? QStringLiteral(" OK") : QString());
+            rows << model.GetItemName(row)
+                        + ((model.GetItemStatus(row) & ItemStatusDone) ? QStringLiteral(" OK") : QString());
         return rows;
     }
 
@@ -2800,7 +2801,7 @@ TEST_F(RenamesOnAStoppedShareTest, EscapeEndsARunAfterTheRenameUnderWayOnAShareT
     QStringList rows {QStringLiteral("new-") + FileName(0) + QStringLiteral(" OK")};
     for (int k = 1; k < kFiles; ++k)
         rows << FileName(k);
-    EXPECT_EQ(ShownRows(), rows);
+    EXPECT_EQ(RowsAndTheirRenames(), rows);
     EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
 }
 
