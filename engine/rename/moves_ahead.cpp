@@ -43,14 +43,16 @@ void MovesAhead::Resume()
 void MovesAhead::Stop()
 {
     const std::lock_guard lock(m_mutex);
-    m_stopped.store(true, std::memory_order_seq_cst);
+    if (m_stopped.exchange(true, std::memory_order_seq_cst))
+        return;
+    m_stopAt.store(m_done.load(std::memory_order_seq_cst) + 1, std::memory_order_seq_cst);
     m_workerWake.notify_one();
 }
 
 bool MovesAhead::CanStart(size_t next) const
 {
-    return !m_stopped.load(std::memory_order_seq_cst) && !m_halted.load(std::memory_order_seq_cst)
-           && next < m_queued.load(std::memory_order_seq_cst);
+    return !m_halted.load(std::memory_order_seq_cst) && next < m_queued.load(std::memory_order_seq_cst)
+           && next < m_stopAt.load(std::memory_order_seq_cst);
 }
 
 void MovesAhead::WaitPast(size_t done, std::chrono::milliseconds limit)
@@ -75,7 +77,7 @@ void MovesAhead::Work()
             m_workerSleeps.store(true, std::memory_order_seq_cst);
             m_workerWake.wait(lock, [&] { return m_stopped.load() || CanStart(next); });
             m_workerSleeps.store(false, std::memory_order_seq_cst);
-            if (m_stopped.load()) {
+            if (!CanStart(next)) {
                 m_ended.store(true, std::memory_order_seq_cst);
                 m_ownerWake.notify_one();
                 return;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -60,7 +61,8 @@ public:
     size_t Done() const { return m_done.load(std::memory_order_acquire); }
     // After a move that failed, the thread waits for this.
     void Resume();
-    // No move starts after this; the one under way ends, and then the thread.
+    // No move starts after this but the one in hand: the one under way, else the next one queued. Then the
+    // thread ends. A cancel so always makes a run's first item, as one key check after each item would.
     void Stop();
     bool Ended() const { return m_ended.load(std::memory_order_seq_cst); }
     // Waits until a move beyond `done` has ended, the thread is halted, idle or ended, or `limit` has passed.
@@ -75,6 +77,7 @@ private:
     std::atomic<size_t> m_done {0};
     std::atomic<bool> m_halted {false};
     std::atomic<bool> m_stopped {false};
+    std::atomic<size_t> m_stopAt {SIZE_MAX};  // no move from this one on starts
     std::atomic<bool> m_ended {false};
     // Each side sleeps only after saying so, so the other wakes it only then: a run of moves costs no call
     // into the system beyond its renames.

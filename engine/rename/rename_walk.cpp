@@ -133,7 +133,7 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
             pairRead = false;  // the books use m_pair
             if (!BookAhead(*moves, item))
                 end = End::CancelledInPrompt;
-            else if (AfterItem(pacing))
+            else if (AfterItem(pacing, &*moves))
                 end = End::CancelledByKey;
             lead = MovesAhead::kAhead;
         }
@@ -156,7 +156,7 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
             if (ahead.empty()) {
                 if (!ProcessPair(size_t(index)))
                     end = End::CancelledInPrompt;
-                else if (AfterItem(pacing))
+                else if (AfterItem(pacing, moves ? &*moves : nullptr))
                     end = End::CancelledByKey;
                 lead = MovesAhead::kAhead;
                 foldersMoved = true;
@@ -169,23 +169,23 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
         moves->WaitPast(std::min(ahead.front().move + MovesAhead::kBookedAtOnce, moves->Queued() - 1),
                         MovesAhead::kBookingWait);
         pacing.ServeEvents();
-        if (CheckCancelKeys(pacing))
+        if (CheckCancelKeys(pacing, &*moves))
             end = End::CancelledByKey;
     }
     if (moves)
         EndAhead(*moves, ahead, pacing);
-    // After the lines of the renames that were under way.
+    // After the renames made before the stop are booked: the log keeps the order of the disk.
     if (end == End::CancelledByKey)
         m_log.WriteLine(QStringLiteral("Renaming Canceled."));
     return end;
 }
 
-bool RenameWalk::AfterItem(RunPacing& pacing)
+bool RenameWalk::AfterItem(RunPacing& pacing, MovesAhead* moves)
 {
     if (m_run.m_sleepAfterItems)
         QThread::msleep(3000);
     pacing.AfterItem(m_run.m_processedCount);
-    if (CheckCancelKeys(pacing))
+    if (CheckCancelKeys(pacing, moves))
         return true;
     m_run.m_host.SetWaitCursor(true);
     return false;
@@ -298,11 +298,14 @@ void RenameWalk::CountError(int row)
         ++m_errors;
 }
 
-bool RenameWalk::CheckCancelKeys(RunPacing& pacing)
+bool RenameWalk::CheckCancelKeys(RunPacing& pacing, MovesAhead* moves)
 {
     IRenameHost& host = m_run.m_host;
     if (!pacing.StopAsked())
         return false;
+    // Nothing beyond the rename in hand is made while the box is up; that one is booked once it ends.
+    if (moves)
+        moves->Stop();
     if (!host.IsCloseRequested())
         host.ShowMessage(QStringLiteral("重命名取消。"), MessageIcon::None);
     return true;

@@ -49,7 +49,7 @@ private:
 
     End Walk(RunPacing& pacing);
     // After each item: the pause of a test run, progress, events; true when a cancel key ends the walk.
-    bool AfterItem(RunPacing& pacing);
+    bool AfterItem(RunPacing& pacing, MovesAhead* moves);
     bool MovesCanGoAhead() const;
     bool QueueAhead(MovesAhead& moves, size_t index, bool foldersMoved, std::deque<AheadItem>& ahead);
     bool BookAhead(MovesAhead& moves, AheadItem& item);
@@ -68,7 +68,8 @@ private:
                 const PlatformStatus& status);
     void ReportApplyFailure(int row, const QByteArray& path, const QString& failure);
     void CountError(int row);
-    bool CheckCancelKeys(RunPacing& pacing);
+    // A stop asked for ends the moves ahead, if any, before its box shows.
+    bool CheckCancelKeys(RunPacing& pacing, MovesAhead* moves);
     MoveOrCopyResult Attempt(const RENAMEPAIR& pair, const QByteArray& oldPath, const QByteArray& newPath,
                              bool replace);
     void WritePendingTimes();

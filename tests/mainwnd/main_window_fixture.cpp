@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
@@ -113,6 +114,13 @@ QStringList MainWindowTest::NewNames() const
     const CShellListModel& model = m_window->ListCtrl().Model();
     for (int row = 0; row < model.GetRowCount(); ++row)
         names << model.GetItemNewName(row);
+    names.sort();
+    return names;
+}
+
+QStringList MainWindowTest::NamesOnDisk(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     names.sort();
     return names;
 }

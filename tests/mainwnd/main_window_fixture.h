@@ -34,6 +34,8 @@ protected:
     void SelectAllRows();
     QStringList RowNames() const;
     QStringList NewNames() const;
+    // The names in `folder` as the disk has them, sorted.
+    static QStringList NamesOnDisk(const QString& folder);
 
     QTemporaryDir m_settings;
     QTemporaryDir m_files;

@@ -1,8 +1,10 @@
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
+#include "filelist/model/list_item_data.h"
 #include "filelist/shell_list_ctrl.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/main_commands.h"
 #include "mainwnd/main_status_bar.h"
 #include "platform/fileops/system_error_text.h"
 #include "ui/dialog_status.h"
@@ -188,6 +190,69 @@ TEST_F(RenameThroughWindow, UndoNamesAFolderItMadeAtTheNewLocationThatNowHoldsAF
     EXPECT_EQ(m_window->UndoList().size(), 1u);
     WaitForListing();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), status);
+}
+
+// A long run of plain renames that meets a name already taken: the error prompt shows with every file before
+// it renamed and booked and none after it touched, and Cancel's offered undo puts every file back.
+TEST_F(RenameThroughWindow, FailureInALongRunPromptsWithNothingAfterItDoneAndTheOfferedUndoPutsAllBack)
+{
+    constexpr int kFiles = 3000;
+    constexpr int kTaken = 1700;
+    WritePreference(QStringLiteral("Prevent Duplicates"), 0);
+    const QString taken = QStringLiteral("新-f%1.txt").arg(kTaken, 4, 10, QChar(u'0'));
+    QStringList files;
+    for (int k = 0; k < kFiles; ++k)
+        files << QStringLiteral("f%1.txt").arg(k, 4, 10, QChar(u'0'));
+    // Listed and selected too: its own new name comes last in the list's order, never reached.
+    files << taken;
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor(files));
+
+    QStringList atThePrompt;
+    for (int k = 0; k < kFiles; ++k)
+        atThePrompt << (k < kTaken ? QStringLiteral("新-") : QString()) + files[k];
+    atThePrompt << taken;
+    atThePrompt.sort();
+    QStringList boxes;
+    QStringList namesAtThePrompt;
+    size_t bookedAtThePrompt = 0;
+    QStringList rowsAtThePrompt;
+    const ModalDriver<> answer(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            const QString text = LabelTexts(box).join(QString());
+            boxes << text;
+            const QList<QAbstractButton*> buttons = AnswerButtons(box);
+            if (text.contains(QStringLiteral("could not be renamed"))) {
+                namesAtThePrompt = NamesOnDisk(m_files.path());
+                bookedAtThePrompt = m_window->UndoList().size();
+                const CShellListModel& model = m_window->ListCtrl().Model();
+                for (int row = kTaken - 1; row <= kTaken + 1; ++row)
+                    rowsAtThePrompt << model.GetItemName(row) + u' ' + QString::number(model.GetItemStatus(row));
+                buttons.last()->click();  // Cancel
+            } else if (text.contains(QStringLiteral("你想扭转你的所有过去的修改吗?"))) {
+                buttons.first()->click();  // Yes
+            } else {
+                box.close();
+            }
+        },
+        10);
+    m_window->OnCommand(kCommandRename);
+
+    ASSERT_GE(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].contains(FilePath(files[kTaken]))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].contains(QStringLiteral("你想扭转你的所有过去的修改吗?")));
+    EXPECT_EQ(boxes.size(), 2) << boxes.join(u'\n').toStdString();
+    EXPECT_EQ(namesAtThePrompt, atThePrompt) << "the disk does not hold the renames before the failure alone";
+    EXPECT_EQ(bookedAtThePrompt, size_t(kTaken));
+    EXPECT_EQ(rowsAtThePrompt,
+              (QStringList {QStringLiteral("新-f1699.txt %1").arg(ItemStatusDone),
+                            QStringLiteral("f1700.txt %1").arg(ItemStatusFailed), QStringLiteral("f1701.txt 0")}));
+
+    files.sort();
+    EXPECT_EQ(NamesOnDisk(m_files.path()), files);
+    EXPECT_TRUE(m_window->UndoList().empty());
+    WaitForListing();
+    EXPECT_EQ(RowNames(), files);
 }
 
 TEST_F(RenameThroughWindow, PreviewAcceptedInItsDialogRenames)

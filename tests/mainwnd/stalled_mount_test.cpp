@@ -7,9 +7,11 @@
 #include "app/core/ini_file.h"
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
+#include "engine/rename/key_state.h"
 #include "engine/rename/rename_run.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/model/list_column.h"
+#include "filelist/model/list_item_data.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -1859,6 +1861,28 @@ TEST_F(StalledMountTest, FavouritesFileSavedAtExitOnAShareThatStoppedKeepsNothin
 class WritableMountTest : public StalledMountTest {
 protected:
     WritableMountTest() { m_writable = true; }
+
+    // "f00.txt", "f01.txt", ... in the new folder `name` of `parent`, listed and selected; the folder.
+    QString ListNewFiles(const QString& parent, const QString& name, int count)
+    {
+        const QString folder = QDir(parent).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        for (int k = 0; k < count; ++k) {
+            QFile file(QDir(folder).filePath(FileName(k)));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(FileName(k).toUtf8());
+        }
+        CShellTreeCtrl& tree = m_window->FolderTree();
+        tree.SelectItem(tree.SelectPath(folder));
+        EXPECT_EQ(tree.SelectedPath(), folder);
+        m_window->RefreshFileList();
+        WaitForListing();
+        SelectAllRows();
+        EXPECT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
+        return folder;
+    }
+
+    static QString FileName(int k) { return QStringLiteral("f%1.txt").arg(k, 2, 10, QChar(u'0')); }
 };
 
 // Commands that read or write the profile or the preferences file while their share does not answer: the
@@ -2447,28 +2471,6 @@ protected:
         WritableMountTest::TearDown();
     }
 
-    // "f00.txt", "f01.txt", ... in the new folder `name` of the fixture's folder, listed and selected; the folder.
-    QString ListNewFiles(const QString& name, int count)
-    {
-        const QString folder = m_files.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(folder));
-        for (int k = 0; k < count; ++k) {
-            QFile file(QDir(folder).filePath(FileName(k)));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(FileName(k).toUtf8());
-        }
-        CShellTreeCtrl& tree = m_window->FolderTree();
-        tree.SelectItem(tree.SelectPath(folder));
-        EXPECT_EQ(tree.SelectedPath(), folder);
-        m_window->RefreshFileList();
-        WaitForListing();
-        SelectAllRows();
-        EXPECT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
-        return folder;
-    }
-
-    static QString FileName(int k) { return QStringLiteral("f%1.txt").arg(k, 2, 10, QChar(u'0')); }
-
     // The rename command, with the share stopped before it or as soon as `firstDone` exists; Escape may follow the
     // stop. The walk serves the window's events between its items, as it does for a person's Escape.
     void RunStoppingTheShare(StopAt stop, const QString& firstDone, bool escape)
@@ -2506,13 +2508,6 @@ protected:
                 lines.append(QString::fromUtf8(line.mid(dash + 3)));
         }
         return lines;
-    }
-
-    static QStringList NamesIn(const QString& folder)
-    {
-        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        names.sort();
-        return names;
     }
 
     QString m_inner;
@@ -2557,19 +2552,21 @@ TEST_F(RunOwnFilesMountTest, ActivityLogOnAShareThatStopsHoldsNoRunAndGetsEveryL
         10);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString folder = ListNewFiles(QString::fromUtf8(c.name), kFiles);
+        const QString folder = ListNewFiles(m_files.path(), QString::fromUtf8(c.name), kFiles);
         {
             const WindowThreadPulse pulse;
             RunStoppingTheShare(c.stop, QDir(folder).filePath(QStringLiteral("new-") + FileName(0)), c.escape);
             EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
             pulse.ExpectNeverHeld();
         }
-        const QStringList names = NamesIn(folder);
+        const QStringList names = NamesOnDisk(folder);
         const int renamed = int(names.filter(QStringLiteral("new-")).size());
         EXPECT_EQ(names.size(), kFiles);
         if (c.escape) {
+            // Renames run ahead of the window's books: all of them may be made before the key is seen, and
+            // every one made is booked.
             EXPECT_GE(renamed, 1);
-            EXPECT_LT(renamed, kFiles);
+            EXPECT_EQ(int(m_window->UndoList().size()), renamed);
             EXPECT_TRUE(boxes.contains(QStringLiteral("重命名取消。"))) << boxes.join(u' ').toStdString();
         } else {
             EXPECT_EQ(renamed, kFiles);
@@ -2604,10 +2601,10 @@ TEST_F(RunOwnFilesMountTest, ActivityLogLinesStillWaitingAtExitAreGivenUpAndSaid
     CreateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
-    const QString folder = ListNewFiles(QStringLiteral("files"), 3);
+    const QString folder = ListNewFiles(m_files.path(), QStringLiteral("files"), 3);
     const ModalBoxWatcher boxes;
     RunStoppingTheShare(StopAt::Start, QString(), false);
-    EXPECT_EQ(NamesIn(folder).filter(QStringLiteral("new-")).size(), 3);
+    EXPECT_EQ(NamesOnDisk(folder).filter(QStringLiteral("new-")).size(), 3);
 
     testing::internal::CaptureStderr();
     {
@@ -2672,17 +2669,17 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
         const QString out = m_files.filePath(QStringLiteral("copies ") + QString::fromUtf8(c.name));
         ASSERT_TRUE(QDir().mkpath(out));
         panels.Edit(kEditNewLocation)->setText(out + u'/');
-        const QString folder = ListNewFiles(QString::fromUtf8(c.name), kFiles);
+        const QString folder = ListNewFiles(m_files.path(), QString::fromUtf8(c.name), kFiles);
         {
             const WindowThreadPulse pulse;
             RunStoppingTheShare(c.stop, out + QStringLiteral("/f00/x.txt"), false);
             EXPECT_TRUE(TakesKeys(QStringLiteral("ab")));
             pulse.ExpectNeverHeld();
         }
-        EXPECT_EQ(NamesIn(folder).size(), kFiles);
+        EXPECT_EQ(NamesOnDisk(folder).size(), kFiles);
         for (int k = 0; k < kFiles; ++k) {
             const QString copyFolder = QDir(out).filePath(FileName(k).chopped(4));
-            EXPECT_EQ(NamesIn(copyFolder), QStringList {QStringLiteral("x.txt")}) << copyFolder.toStdString();
+            EXPECT_EQ(NamesOnDisk(copyFolder), QStringList {QStringLiteral("x.txt")}) << copyFolder.toStdString();
             expected += QFile::encodeName(copyFolder + u'/').toHex() + '\n';
         }
 
@@ -2702,6 +2699,170 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
     const std::string silent = journal.toStdString() + " does not answer";
     ASSERT_NE(told.find(silent), std::string::npos) << told;
     EXPECT_EQ(told.find(silent, told.find(silent) + 1), std::string::npos) << told;
+}
+
+// Twelve files of a folder on the share that takes files, listed and selected with the prefix "new-" planned,
+// and no question before a run; the share's server is then stopped before a run or an undo, as a share that
+// stops answering while its files are renamed.
+class RenamesOnAStoppedShareTest : public WritableMountTest {
+protected:
+    static constexpr int kFiles = 12;
+
+    void SetUp() override
+    {
+        WritableMountTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetServerStopped(false);
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+        CreateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("new-"));
+        m_folder = ListNewFiles(m_mount + QStringLiteral("/inner"), QStringLiteral("run"), kFiles);
+        m_before = NamesOnDisk(m_folder);
+        ASSERT_EQ(m_before.size(), kFiles);
+    }
+
+    QString NewPath(int k) const { return QDir(m_folder).filePath(QStringLiteral("new-") + FileName(k)); }
+
+    // The rows in list order: each name, with "OK" for a row the run renamed.
+    QStringList RowsAndTheirRenames() const
+    {
+        const CShellListModel& model = m_window->ListCtrl().Model();
+        QStringList rows;
+        for (int row = 0; row < model.GetRowCount(); ++row)
+            rows << model.GetItemName(row)
+                        + ((model.GetItemStatus(row) & ItemStatusDone) ? QStringLiteral(" OK") : QString());
+        return rows;
+    }
+
+    // A person's Escape on the window, pressed and released.
+    void PressEscape()
+    {
+        QTest::keyPress(m_window.get(), Qt::Key_Escape);
+        QTest::keyRelease(m_window.get(), Qt::Key_Escape);
+    }
+
+    QString m_folder;
+    QStringList m_before;
+};
+
+// The share stops before a run: its renames' thread waits on it while the window answers, a person's Escape
+// ends the run with its box, and once the share answers again the one rename that was under way is made and
+// booked, and no other file is touched.
+TEST_F(RenamesOnAStoppedShareTest, EscapeEndsARunAfterTheRenameUnderWayOnAShareThatStopped)
+{
+    SetServerStopped(true);
+    bool tookKeys = false;
+    bool pressed = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (!m_window->Renamer().IsBusy() || QApplication::activeModalWidget())
+            return;
+        escape.stop();
+        tookKeys = TakesKeys(QStringLiteral("ab"));
+        PressEscape();
+        pressed = true;
+    });
+    escape.start(10);
+    // The share answers again while the run's cancel box is up; the box closes once the rename under way is
+    // on the disk.
+    QStringList boxes;
+    QStringList namesWhileTheBoxIsUp;
+    const ModalDriver<> answer(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            boxes << LabelTexts(box).join(QString());
+            if (boxes.constLast() == QStringLiteral("重命名取消。") && boxes.size() == 1) {
+                SetServerStopped(false);
+                EXPECT_TRUE(WaitUntil([&] { return QFileInfo::exists(NewPath(0)); }));
+                namesWhileTheBoxIsUp = NamesOnDisk(m_folder);
+            }
+            box.close();
+        },
+        10);
+    {
+        const WindowThreadPulse pulse;
+        m_window->OnCommand(kCommandRename);
+        pulse.ExpectNeverHeld();
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(tookKeys) << "the window took no keys while the run waited on the share";
+    EXPECT_EQ(boxes, QStringList {QStringLiteral("重命名取消。")});
+
+    QStringList expected = m_before.mid(1);
+    expected.append(QStringLiteral("new-") + FileName(0));
+    EXPECT_EQ(namesWhileTheBoxIsUp, expected);
+    EXPECT_EQ(NamesOnDisk(m_folder), expected);
+    ASSERT_EQ(m_window->UndoList().size(), 1u);
+    EXPECT_EQ(m_window->UndoList().front().oldPath, QFile::encodeName(QDir(m_folder).filePath(FileName(0))));
+    EXPECT_EQ(m_window->UndoList().front().newPath, QFile::encodeName(NewPath(0)));
+    QStringList rows {QStringLiteral("new-") + FileName(0) + QStringLiteral(" OK")};
+    for (int k = 1; k < kFiles; ++k)
+        rows << FileName(k);
+    EXPECT_EQ(RowsAndTheirRenames(), rows);
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
+// The share stops before an undo: the thread that renames the files back waits on it while the window answers,
+// a person's Escape ends the undo once the share answers again after the file in hand, the status line says
+// so, and a second undo puts the folder back as it was before the run.
+TEST_F(RenamesOnAStoppedShareTest, EscapeEndsAnUndoAfterTheFileInHandAndASecondUndoFinishesIt)
+{
+    m_window->OnCommand(kCommandRename);
+    ASSERT_EQ(NamesOnDisk(m_folder).filter(QStringLiteral("new-")).size(), kFiles);
+
+    SetServerStopped(true);
+    const QString undoing = QStringLiteral("撤销重命名，请稍候... 按 ESC 或 ALT 取消。");
+    const ModalDriver<QMessageBox> yes(ModalTimes::Once,
+                                       [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
+    bool tookKeys = false;
+    int presses = 0;
+    bool resumed = false;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (!m_window->Renamer().IsBusy() || QApplication::activeModalWidget()
+            || m_window->StatusText(CMainStatusBar::MessagePane) != undoing)
+            return;
+        if (presses == 0)
+            tookKeys = TakesKeys(QStringLiteral("ab"));
+        // The undo takes the press between two of its looks at the thread; a press found still waiting has not
+        // been seen, and is made again, so the share answers only once the undo has stopped.
+        if (presses == 0 || m_window->KeyState().TakeKeyPress(CancelKey::Escape)) {
+            PressEscape();
+            ++presses;
+            return;
+        }
+        escape.stop();
+        SetServerStopped(false);
+        resumed = true;
+    });
+    escape.start(10);
+    {
+        const WindowThreadPulse pulse;
+        m_window->OnCommand(kCommandUndoRename);
+        pulse.ExpectNeverHeld();
+    }
+    ASSERT_TRUE(resumed);
+    EXPECT_TRUE(tookKeys) << "the window took no keys while the undo waited on the share";
+    QStringList expected;
+    for (int k = 0; k < kFiles - 1; ++k)
+        expected << QStringLiteral("new-") + FileName(k);
+    expected.prepend(FileName(kFiles - 1));  // newest first: the last file renamed was the file in hand
+    EXPECT_EQ(NamesOnDisk(m_folder), expected);
+    EXPECT_EQ(m_window->UndoList().size(), size_t(kFiles - 1));
+    WaitForListing();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("撤销已取消：1 个项目已撤销，%1 个项目留在撤销列表中。").arg(kFiles - 1));
+
+    AnswerNextMessageBox(0);  // Yes
+    m_window->OnCommand(kCommandUndoRename);
+    EXPECT_EQ(NamesOnDisk(m_folder), m_before);
+    EXPECT_TRUE(m_window->UndoList().empty());
+    WaitForListing();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
 }
 
 }  // namespace

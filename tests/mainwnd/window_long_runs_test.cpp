@@ -171,12 +171,6 @@ protected:
             count += Rows().GetItemNewName(row).startsWith(prefix) ? 1 : 0;
         return count;
     }
-    static QStringList NamesOnDisk(const QString& folder)
-    {
-        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        names.sort();
-        return names;
-    }
 };
 
 TEST_F(WindowLongRunTest, EscapeEndsALongPreview)
