@@ -134,23 +134,36 @@ std::vector<QByteArray> PathsAfterTheRun(const RenameHistoryList& history, RunPa
     return paths;
 }
 
-// A folder that the run made read-only keeps its items from being renamed back, and itself from
-// leaving its new parent: the bit goes first. Returns the attributes each folder had, to set them
-// again on one that stays in the undo list.
-std::vector<std::optional<uint32_t>> LiftReadOnlyOfFolders(const RenameHistoryList& history,
-                                                           const std::vector<QByteArray>& paths, RunPacing& pacing)
+// A folder the run made read-only, where it stands after the run, and the attributes it had then.
+struct LiftedFolder {
+    QByteArray path;
+    uint32_t attributes = 0;
+};
+
+bool MadeReadOnly(const RENAMEHISTORY& entry)
 {
-    std::vector<std::optional<uint32_t>> lifted(history.size());
+    return entry.attributesChanged && (entry.attributes & FileAttribute::ReadOnly) == 0;
+}
+
+// A folder that the run made read-only keeps its items from being renamed back, and itself from
+// leaving its new parent: the bit goes first. Returns the folders lifted by entry, to set the bit
+// again on one that stays in the undo list. Only such folders need their paths after the run.
+std::map<size_t, LiftedFolder> LiftReadOnlyOfFolders(const RenameHistoryList& history, RunPacing& pacing)
+{
+    std::map<size_t, LiftedFolder> lifted;
+    if (std::none_of(history.begin(), history.end(),
+                     [](const RENAMEHISTORY& entry) { return entry.isFolder && MadeReadOnly(entry); }))
+        return lifted;
+    const std::vector<QByteArray> paths = PathsAfterTheRun(history, pacing);
     for (size_t index = 0; index < history.size(); ++index) {
         pacing.ServeEvents();
         const RENAMEHISTORY& entry = history[index];
-        const bool madeReadOnly = entry.attributesChanged && (entry.attributes & FileAttribute::ReadOnly) == 0;
         uint32_t now = 0;
-        if (!entry.isFolder || !madeReadOnly || !readOwnFileAttributes(paths[index], now).ok()
+        if (!entry.isFolder || !MadeReadOnly(entry) || !readOwnFileAttributes(paths[index], now).ok()
             || (now & FileAttribute::ReadOnly) == 0)
             continue;
         if (writeFileAttributes(paths[index], now & ~FileAttribute::ReadOnly).ok())
-            lifted[index] = now;
+            lifted[index] = {paths[index], now};
     }
     return lifted;
 }
@@ -278,8 +291,7 @@ void CRenameRun::UndoNow()
     // An entry's old path holds for the moment its name came back; the older folder renames taken
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
-    std::vector<QByteArray> pathsAfterTheRun = PathsAfterTheRun(history, pacing);
-    const std::vector<std::optional<uint32_t>> lifted = LiftReadOnlyOfFolders(history, pathsAfterTheRun, pacing);
+    const std::map<size_t, LiftedFolder> lifted = LiftReadOnlyOfFolders(history, pacing);
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
     std::vector<bool> keep(history.size(), true);
@@ -307,13 +319,10 @@ void CRenameRun::UndoNow()
         keep[index] = !UndoName(entry, log, failure, folders);
         if (removesFolders)
             folders.Forget();  // a removed folder's handle must not stand for a later one of its path
-        if (keep[index]) {
+        if (keep[index])
             failures.push_back(FailureLine(entry, failure));
-        } else {
+        else
             RestoreFolderTimes(entry);
-            // Only an entry that stays needs it again; freed between events, not all at the end.
-            pathsAfterTheRun[index] = QByteArray();
-        }
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
@@ -330,7 +339,6 @@ void CRenameRun::UndoNow()
             entry.kind = RenameHistoryKind::AttributesOnly;
             entry.newPath.clear();
             keep[index] = false;
-            pathsAfterTheRun[index] = QByteArray();
         } else {
             log.WriteLine(QStringLiteral("UNDO! Could not rename \"%1\" back to \"%2\": %3")
                               .arg(NameText(entry.newPath), NameText(entry.oldPath), move.status.text));
@@ -390,11 +398,12 @@ void CRenameRun::UndoNow()
         RENAMEHISTORY& entry = history[index];
         if (keep[index]) {
             // It stays as the run left it, read-only bit and all.
-            const QByteArray& path = pathsAfterTheRun[index];
-            const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
-            if (lifted[index])
-                writeFileAttributes(foldersBack.Resolve(folder, foldersBefore[index]) + path.mid(folder.size()),
-                                    *lifted[index]);
+            if (const auto folder = lifted.find(index); folder != lifted.end()) {
+                const QByteArray& path = folder->second.path;
+                const QByteArray parent = path.left(path.lastIndexOf('/') + 1);
+                writeFileAttributes(foldersBack.Resolve(parent, foldersBefore[index]) + path.mid(parent.size()),
+                                    folder->second.attributes);
+            }
             continue;
         }
         if (!RestoresAtOldPath(entry))
