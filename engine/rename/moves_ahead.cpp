@@ -1,11 +1,8 @@
 #include "engine/rename/moves_ahead.h"
 
-#include "platform/file_times.h"
+#include "engine/rename/folder_times.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/folder_handles.h"
-
-#include <algorithm>
-#include <optional>
 
 MovesAhead::MovesAhead() : m_moves(kAhead), m_thread([this] { Work(); })
 {
@@ -86,19 +83,12 @@ void MovesAhead::Work()
         Move& move = m_moves[next % kAhead];
         if (move.foldersMoved)
             folders.Forget();
-        for (QByteArray folder = move.readTimeOf; !folder.isEmpty();
-             folder.truncate(std::max<qsizetype>(0, folder.lastIndexOf('/')))) {
-            if (FileTimes times; readFileTimes(folder, times, LinkHandling::NoFollow).ok()) {
-                move.timeRead = {folder, times.modified.seconds, times.modified.nanoseconds};
-                break;
-            }
-        }
+        if (!move.readTimeOf.isEmpty())
+            move.timeRead = ReadNearestFolderTime(move.readTimeOf);
         move.status = moveItem(move.from, move.to, ExistingTarget::Keep, &folders, &move.copied);
         // Undo's times of a folder go back right after the last change inside it, before the next one.
         if (move.status.ok())
-            for (auto folder = move.restoreTimes.rbegin(); folder != move.restoreTimes.rend(); ++folder)
-                writeFileTimes(folder->path, std::nullopt, std::nullopt,
-                               FileTimestamp {folder->seconds, folder->nanoseconds}, LinkHandling::NoFollow);
+            RestoreFolderTimes(move.restoreTimes);
         const bool halts = !move.status.ok();
         if (halts)
             m_halted.store(true, std::memory_order_seq_cst);

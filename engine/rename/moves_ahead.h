@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -24,15 +25,14 @@ public:
     struct Move {
         QByteArray from;
         QByteArray to;
-        // A folder whose modified time is read before the move, into `timeRead`: the nearest of it and its
-        // parents that can be read.
+        // A folder whose modified time (or its nearest parent's) is read before the move, into `timeRead`.
         QByteArray readTimeOf;
         // Put back once the move is made; they belong to the folders it changes.
         std::vector<FolderModifiedTime> restoreTimes;
         // The moves before it changed what folder paths name: no folder opened for them stands.
         bool foldersMoved = false;
 
-        FolderModifiedTime timeRead;  // no path when none was read
+        std::optional<FolderModifiedTime> timeRead;
         PlatformStatus status;
         CopiedSource copied;
     };

@@ -1,6 +1,7 @@
 #include "engine/rename/rename_walk.h"
 
 #include "app/core/activity_log.h"
+#include "engine/rename/folder_times.h"
 #include "engine/rename/moves_ahead.h"
 #include "engine/rename/rename_run.h"
 #include "engine/rename/run_pacing.h"
@@ -99,12 +100,8 @@ RenameWalk::End RenameWalk::Run()
     RunPacing pacing(m_run.m_host, RenamingStatusText());
     const End end = Walk(pacing);
     // Only failed changes touched these folders since the last one that worked: nothing of them
-    // is left for undo to take back, so their times come back now. Newest first: a folder noted
-    // again under another spelling (a case-insensitive file system) gets the time first read.
-    const std::vector<FolderModifiedTime> folderTimes = std::exchange(m_folderTimes, {});
-    for (auto folder = folderTimes.rbegin(); folder != folderTimes.rend(); ++folder)
-        writeFileTimes(folder->path, std::nullopt, std::nullopt, FileTimestamp {folder->seconds, folder->nanoseconds},
-                       LinkHandling::NoFollow);
+    // is left for undo to take back, so their times come back now.
+    RestoreFolderTimes(std::exchange(m_folderTimes, {}));
     WritePendingTimes();
     return end;
 }
@@ -234,9 +231,8 @@ bool RenameWalk::BookAhead(MovesAhead& moves, AheadItem& item)
     m_pair = std::move(item.pair);
     MovesAhead::Move& move = moves.At(item.move);
     // A parent read in place of the folder may have been noted since.
-    if (!move.timeRead.path.isEmpty()
-        && (move.timeRead.path == move.readTimeOf || m_foldersNoted.insert(move.timeRead.path).second))
-        m_folderTimes.push_back(std::move(move.timeRead));
+    if (move.timeRead && (move.timeRead->path == move.readTimeOf || m_foldersNoted.insert(move.timeRead->path).second))
+        m_folderTimes.push_back(std::move(*move.timeRead));
     MoveOrCopyResult result {move.status, RenameHistoryKind::Moved, {}};
     result.copied = move.copied;
     const QByteArray oldPath = std::move(move.from);
@@ -568,12 +564,10 @@ void RenameWalk::NoteFolderTime(QByteArrayView folderView)
         m_lastFolderNoted = folder;
         return;
     }
-    FileTimes times;
-    while (!folder.isEmpty() && !readFileTimes(folder, times, LinkHandling::NoFollow).ok())
-        folder.truncate(qMax<qsizetype>(0, folder.lastIndexOf('/')));
-    if (folder.isEmpty() || !m_foldersNoted.insert(folder).second)
+    std::optional<FolderModifiedTime> time = ReadNearestFolderTime(std::move(folder));
+    if (!time || !m_foldersNoted.insert(time->path).second)
         return;
-    m_folderTimes.push_back({folder, times.modified.seconds, times.modified.nanoseconds});
-    if (folder == folderView)
-        m_lastFolderNoted = folder;
+    if (time->path == folderView)
+        m_lastFolderNoted = time->path;
+    m_folderTimes.push_back(std::move(*time));
 }

@@ -1,6 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/activity_log.h"
+#include "engine/rename/folder_times.h"
 #include "engine/rename/moves_ahead.h"
 #include "engine/rename/renamed_folders.h"
 #include "engine/rename/run_pacing.h"
@@ -168,17 +169,6 @@ std::map<size_t, LiftedFolder> LiftReadOnlyOfFolders(const RenameHistoryList& hi
     return lifted;
 }
 
-// Right after an entry is taken back its folders are as the change found them: they get back the
-// modified time they had then. A folder that is gone has nothing to restore. Newest first: a folder
-// noted again under another spelling (a case-insensitive file system) gets the time first read.
-void RestoreFolderTimes(const RENAMEHISTORY& entry)
-{
-    const std::vector<FolderModifiedTime>& folderTimes = entry.DetailsOrNone().folderTimes;
-    for (auto folder = folderTimes.rbegin(); folder != folderTimes.rend(); ++folder)
-        writeFileTimes(folder->path, std::nullopt, std::nullopt, FileTimestamp {folder->seconds, folder->nanoseconds},
-                       LinkHandling::NoFollow);
-}
-
 // A file renamed back in place, the bulk of a large undo: no folder of it moves, and none is removed.
 bool GoesAhead(const RENAMEHISTORY& entry)
 {
@@ -319,10 +309,11 @@ void CRenameRun::UndoNow()
         keep[index] = !UndoName(entry, log, failure, folders);
         if (removesFolders)
             folders.Forget();  // a removed folder's handle must not stand for a later one of its path
+        // Right after its name is back, its folders are as the change found them, and get their times back.
         if (keep[index])
             failures.push_back(FailureLine(entry, failure));
         else
-            RestoreFolderTimes(entry);
+            RestoreFolderTimes(entry.DetailsOrNone().folderTimes);
         if (folderMoved && !keep[index])
             foldersBack.Add(movedFrom, entry.oldPath);
         foldersBefore[index] = foldersBack.Count();
