@@ -18,6 +18,7 @@ install(TARGETS qmk_shellext LIBRARY DESTINATION ${QMK_PRIVATE_DIR})
 # library travels with the program under its own soname.
 file(REAL_PATH "${V8_LIBRARY}" QMK_V8_REAL_LIBRARY)
 install(FILES ${QMK_V8_REAL_LIBRARY} DESTINATION ${QMK_PRIVATE_DIR} RENAME libnode.so.108)
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/bin")
 file(CREATE_LINK "${QMK_V8_REAL_LIBRARY}" "${CMAKE_BINARY_DIR}/bin/libnode.so.108" SYMBOLIC)
 
 # The host is a command of its own too: a user registers the file-manager menu item with it.
@@ -28,13 +29,7 @@ install(CODE "
          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\" SYMBOLIC)
   endforeach()")
 
-# The script libraries that set-up fetched; a build without them would ship a program whose
-# default script settings fail.
-foreach(library sugar.js date.js)
-  if(NOT EXISTS ${CMAKE_BINARY_DIR}/bin/js/${library})
-    message(WARNING "bin/js/${library} is missing: run tools/setup.sh before installing")
-  endif()
-endforeach()
+# The script libraries that set-up fetched, when it could (cmake/V8.cmake warns otherwise).
 install(FILES ${CMAKE_BINARY_DIR}/bin/js/sugar.js ${CMAKE_BINARY_DIR}/bin/js/date.js
         DESTINATION ${QMK_PRIVATE_DIR}/js OPTIONAL)
 

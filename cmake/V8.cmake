@@ -34,7 +34,10 @@ foreach(library sugar.js date.js)
   if(EXISTS "${QMK_SCRIPT_LIBRARIES}/${library}")
     configure_file("${QMK_SCRIPT_LIBRARIES}/${library}" "${CMAKE_BINARY_DIR}/bin/js/${library}" COPYONLY)
   else()
-    message(WARNING "${QMK_SCRIPT_LIBRARIES}/${library} is missing (tools/setup.sh fetches it): "
-      "scripts that include it will fail")
+    # Set-up fetches them from the npm registry; without one everything is built, tested and installed
+    # without them (the README says the same).
+    message(WARNING "${QMK_SCRIPT_LIBRARIES}/${library} is missing (tools/setup.sh fetches it once the npm "
+      "registry answers): the program goes without it, a script that includes it fails naming it, and the "
+      "tests that need it are skipped")
   endif()
 endforeach()

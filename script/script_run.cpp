@@ -166,7 +166,13 @@ private:
     ScriptIsolateData& m_data;
 };
 
-bool Preload(ScriptIsolateData& data, bool& loaded, const char* library, QString& error, v8::TryCatch& tryCatch)
+// Sugar's methods sit in its namespaces until extended onto the built-in types, where a script writer calls
+// them: name.capitalize(), new Date().format('{yyyy}').
+constexpr char kSugarOntoBuiltIns[] =
+    "if (typeof Sugar !== 'undefined' && typeof Sugar.extend === 'function') Sugar.extend();";
+
+bool Preload(ScriptIsolateData& data, bool& loaded, const char* library, QString& error, v8::TryCatch& tryCatch,
+             const char* afterLoad = "")
 {
     if (loaded)
         return true;
@@ -175,7 +181,8 @@ bool Preload(ScriptIsolateData& data, bool& loaded, const char* library, QString
         data.missingLibraries.append(QString::fromLatin1(library));
         return true;
     }
-    if (RunScriptSource(QByteArrayLiteral("require ('") + library + "');", error, tryCatch))
+    if (RunScriptSource(QByteArrayLiteral("require ('") + library + "');", error, tryCatch)
+        && (!*afterLoad || RunScriptSource(QByteArray(afterLoad), error, tryCatch)))
         return true;
     // Reported by this run alone: the batch's later items run without the library instead of each
     // failing with the same text.
@@ -311,7 +318,7 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         error = CancelledText();
         return false;
     }
-    if ((current.includeSugar && !Preload(*data, data->sugarLoaded, "js/sugar.js", error, tryCatch))
+    if ((current.includeSugar && !Preload(*data, data->sugarLoaded, "js/sugar.js", error, tryCatch, kSugarOntoBuiltIns))
         || (current.includeDate && !Preload(*data, data->dateLoaded, "js/date.js", error, tryCatch)))
         return false;
 

@@ -23,8 +23,16 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" > /
 for side in 16 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${side}x${side}/apps/$app_id.png" ] || fail "no ${side}x${side} icon"
 done
-for file in quillmark quillmark-here libqmk_shellext.so libnode.so.108 js/sugar.js js/date.js; do
+for file in quillmark quillmark-here libqmk_shellext.so libnode.so.108; do
   [ -f "$private/$file" ] || fail "$file is not installed"
+done
+# The script libraries are installed when set-up could fetch them, as cmake/V8.cmake and the README say.
+for file in js/sugar.js js/date.js; do
+  if [ -f "$build/bin/$file" ]; then
+    [ -f "$private/$file" ] || fail "$file is in the build but not installed"
+  else
+    echo "install_check: warning: $file is not installed (set-up could not fetch it): scripts that include it fail" >&2
+  fi
 done
 [ "$(readlink "$prefix/bin/quillmark")" = ../lib/quillmark/quillmark ] || fail "bin/quillmark does not link to the program"
 

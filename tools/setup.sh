@@ -13,7 +13,7 @@ packages=(
   libpcre2-dev libboost-regex-dev libboost-dev libicu-dev libtinyxml2-dev libx11-dev libxcb1-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev libfuse3-dev fuse3
   fonts-noto-cjk xvfb xauth qt6-translations-l10n
-  desktop-file-utils appstream dpkg-dev fakeroot file shellcheck
+  desktop-file-utils appstream dpkg-dev fakeroot file shellcheck xdg-utils
   libuv1 libc-ares2 libnghttp2-14 libbrotli1 libicu72 libssl3
 )
 
@@ -39,16 +39,29 @@ if [ ! -f "$libnode/.ready" ]; then
   touch "$libnode/.ready"
 fi
 
-# Script libraries that `require` loads from the program's folder; scripts still run without them.
-# The build copies them beside the program.
+# Script libraries that `require` loads from the program's folder, from the npm registry. Without a
+# registry the build goes on without them: the program runs, a script that includes one fails naming it,
+# the tests that need them are skipped, and the next run of this script tries again.
 js="$cache/js"
 if [ ! -f "$js/sugar.js" ] || [ ! -f "$js/date.js" ]; then
   echo "setup: installing the script libraries into $js"
+  # Debian's npm where the machine has none; --no-remove keeps apt from replacing a Node.js it already has.
+  if ! command -v npm > /dev/null; then
+    install_npm=(apt-get install -y -qq --no-install-recommends --no-remove npm)
+    DEBIAN_FRONTEND=noninteractive $sudo "${install_npm[@]}" \
+      || { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo "${install_npm[@]}"; } \
+      || echo "setup: warning: Debian's npm could not be installed" >&2
+  fi
   mkdir -p "$cache/npm" "$js"
-  if npm install --prefix "$cache/npm" --no-audit --no-fund --silent sugar@2 datejs@0.0.2; then
+  # A registry that does not answer costs a minute at most, not npm's default of several.
+  if command -v npm > /dev/null \
+      && timeout 300 npm install --prefix "$cache/npm" --no-audit --no-fund --silent --fetch-retries=1 \
+        --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=10000 --fetch-timeout=30000 \
+        sugar@2 datejs@0.0.2; then
     cp "$cache/npm/node_modules/sugar/dist/sugar.js" "$js/sugar.js"
     cp "$cache/npm/node_modules/datejs/lib/date.js" "$js/date.js"
   else
-    echo "setup: warning: npm could not install sugar and datejs; scripts run without them" >&2
+    echo "setup: warning: npm could not fetch sugar and datejs; Quillmark is built without them, scripts" \
+      "that include them fail, and the tests that need them are skipped" >&2
   fi
 fi

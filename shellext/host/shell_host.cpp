@@ -57,8 +57,10 @@ QString ShellHost::SelectionKind(const QStringList& paths)
     const QFileInfo first(paths.first());
     if (struct stat info {}; ::stat(NameBytes(paths.first()).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return QStringLiteral("*");
+    // "/" is a volume's top even where no mount is seen there (a chroot, a container).
     const QStorageInfo volume(first.absoluteFilePath());
-    if (volume.isValid() && QDir(volume.rootPath()) == QDir(first.absoluteFilePath()))
+    if (QDir(first.absoluteFilePath()).isRoot()
+        || (volume.isValid() && QDir(volume.rootPath()) == QDir(first.absoluteFilePath())))
         return QStringLiteral("Drive");
     return QStringLiteral("Directory");
 }

@@ -159,7 +159,7 @@ TEST(FileAttributes, RelativeToAnOpenFolderAsByPath)
     QDir(dir.path()).mkdir(QStringLiteral("sub"));
     if (stored) {
         writeFileAttributes(makeFile(dir, "hidden.txt"), FileAttribute::Hidden | FileAttribute::Archive);
-        ::symlink("hidden.txt", (folder + "/link").constData());
+        ASSERT_EQ(::symlink("hidden.txt", (folder + "/link").constData()), 0);
         const QByteArray longValue = "0x4" + QByteArray(1, '\0') + QByteArray(600, 'x');
         ::setxattr((makeFile(dir, "long.txt")).constData(), "user.DOSATTRIB", longValue.constData(),
                    size_t(longValue.size()), 0);

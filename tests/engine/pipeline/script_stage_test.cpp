@@ -3,6 +3,9 @@
 
 #include "script/script_engine.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +69,23 @@ TEST_F(ScriptStage, OutputsReplaceNameExtensionAndLocation)
     EXPECT_EQ(location, "/x/");
     EXPECT_TRUE(window.questions.isEmpty());
     EXPECT_FALSE(job.scriptErrorFlag);
+}
+
+// The libraries that set-up puts beside the program: their methods are called on the script's own values.
+TEST_F(ScriptStage, IncludedLibrariesExtendNamesAndDates)
+{
+    const QString folder = QStringLiteral(QMK_SHIPPED_PROGRAM_DIR);
+    if (!QFileInfo::exists(folder + "/js/sugar.js") || !QFileInfo::exists(folder + "/js/date.js"))
+        GTEST_SKIP() << "set-up could not fetch the script libraries into " << folder.toStdString() << "/js";
+    qputenv("QMK_PROGRAM_DIR", QFile::encodeName(folder));
+    job.includeSugar = true;
+    job.includeDate = true;
+    UseScript("newName = name.capitalize(true) + ' ' + new Date(2021, 0, 15).format('{Mon} {d}') + ' '"
+              " + Date.parse('2004-07-15').add({days: 1}).toString('dd.MM.yyyy') + ' ' + [3, 4].sum(); true");
+    const QString name = NameOfRow(0);
+    qunsetenv("QMK_PROGRAM_DIR");
+    EXPECT_EQ(name, "Photo Jan 15 16.07.2004 7.jpg");
+    EXPECT_TRUE(window.questions.isEmpty()) << window.questions.join('\n').toStdString();
 }
 
 TEST_F(ScriptStage, EmptyNewNameKeepsTheNamePart)
