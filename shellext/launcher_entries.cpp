@@ -64,11 +64,10 @@ QString commonKeys(const LauncherEntry& entry)
 
 QString applicationEntry(const LauncherEntry& entry)
 {
-    // Every file type derives from application/octet-stream; folders and mount points from
-    // inode/directory. Visible, so that "Open with" offers it.
+    // Visible, so that "Open with" offers it among all applications. It names no type: xdg-mime and GIO make
+    // an entry of the user's that names a type its default opener, when the user chose none.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
-                          "MimeType=inode/directory;application/octet-stream;\n"
                           "Categories=Utility;\n"
                           "Terminal=false\n")
            + commonKeys(entry);

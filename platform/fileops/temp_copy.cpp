@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +39,7 @@ int fillTempFile(int in, int out, const QByteArray& temp, const struct stat& sou
     // Only the owner or the superuser may give a file away; anyone else keeps the copy as their own.
     // A change of owner drops file capabilities, so it comes before the attributes.
     if (source.st_uid != ::geteuid() || source.st_gid != ::getegid())
-        (void)::fchown(out, source.st_uid, source.st_gid);
+        std::ignore = ::fchown(out, source.st_uid, source.st_gid);
     if (const int error = copyExtendedAttributes(in, out); error != 0)
         return error;
     // With an ACL the group bits are its mask, which the copied ACL already holds.

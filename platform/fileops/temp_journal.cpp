@@ -16,6 +16,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -133,7 +134,7 @@ QByteArray RecordLine(const QByteArray& from, const QByteArray& to)
 void WriteRecord(const UniqueFd& fd, const QByteArray& line)
 {
     if (line.isEmpty() || ::pwrite(fd.get(), line.constData(), size_t(line.size()), 0) == line.size())
-        (void)::ftruncate(fd.get(), line.size());
+        std::ignore = ::ftruncate(fd.get(), line.size());
 }
 
 // Writes what was noted, in order, until nothing is left; a step that finds another running leaves it to that one.

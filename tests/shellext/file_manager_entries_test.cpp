@@ -76,6 +76,30 @@ protected:
         return QString::fromUtf8(ReadFileBytes(path("ran"))).split(u'\n', Qt::SkipEmptyParts);
     }
 
+    // What xdg-mime, asked outside any desktop, names as each type's opener for this home.
+    QStringList defaultOpeners() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QString::fromLocal8Bit(m_saved[3]));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), path("share"));
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION",
+                                 "GNOME_DESKTOP_SESSION_ID", "XDG_MENU_PREFIX"})
+            environment.remove(QString::fromLatin1(name));
+        QStringList openers;
+        for (const char* type : {"application/octet-stream", "inode/directory", "inode/mount-point", "text/plain",
+                                 "image/jpeg", "all/all"}) {
+            QProcess xdgMime;
+            xdgMime.setProcessEnvironment(environment);
+            xdgMime.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+            if (!xdgMime.waitForFinished(30'000))
+                return {QStringLiteral("xdg-mime did not run (xdg-utils, which tools/setup.sh installs)")};
+            openers << QString::fromLatin1(type) + u'='
+                           + QString::fromLocal8Bit(xdgMime.readAllStandardOutput()).trimmed();
+        }
+        return openers;
+    }
+
     static constexpr auto kExecutable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     QTemporaryDir m_home;
     QList<QByteArray> m_saved;
@@ -92,10 +116,21 @@ TEST_F(FileManagerEntries, WithoutFileManagersOnlyTheOpenWithEntryAndItsIcon)
     EXPECT_FALSE(QFileInfo::exists(path("config")));
     const QByteArray entry = ReadFileBytes(ApplicationEntryPath());
     EXPECT_FALSE(entry.contains("NoDisplay")) << entry.constData();
-    EXPECT_TRUE(entry.contains("MimeType=inode/directory;")) << entry.constData();
+    EXPECT_FALSE(entry.contains("MimeType=")) << entry.constData();
 
     RemoveLauncherEntries(m_record);
     EXPECT_FALSE(QFileInfo::exists(path("data")));
+}
+
+TEST_F(FileManagerEntries, RegisteringMakesItNoTypesDefaultOpener)
+{
+    for (const char* program : {"dolphin", "nautilus", "thunar", "nemo"})
+        installProgram(QString::fromLatin1(program));
+    const QStringList before = defaultOpeners();
+    ASSERT_TRUE(WriteLauncherEntries(m_entry, m_record));
+    ASSERT_TRUE(QFileInfo::exists(ApplicationEntryPath()));
+    EXPECT_EQ(defaultOpeners(), before);
+    RemoveLauncherEntries(m_record);
 }
 
 TEST_F(FileManagerEntries, EachInstalledFileManagerGetsItsEntryAndLosesItWhole)

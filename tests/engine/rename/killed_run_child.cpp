@@ -31,13 +31,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
 
 void Say(char what)
 {
-    (void)::write(STDOUT_FILENO, &what, 1);
+    std::ignore = ::write(STDOUT_FILENO, &what, 1);
 }
 
 QStringList FilesIn(const QString& folder)

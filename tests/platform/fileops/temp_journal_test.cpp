@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 // A process that is killed while its move to another file system has a temporary copy: while it
@@ -28,9 +29,9 @@ TEST_F(FileOpsTest, ATemporaryCopyOfAKilledMoveIsNamedOnceItsProcessHasEnded)
         QByteArray temp;
         const int error = copyFileToTemp(path("a"), path("target") + '/', CopyDurability::Cached, temp);
         const char done = error == 0 ? 'y' : 'n';
-        (void)::write(ready[1], &done, 1);
+        std::ignore = ::write(ready[1], &done, 1);
         char wait = 0;
-        (void)::read(release[0], &wait, 1);
+        std::ignore = ::read(release[0], &wait, 1);
         ::raise(SIGKILL);
     }
     ::close(ready[1]);
