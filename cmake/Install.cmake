@@ -39,7 +39,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/res/Tips.txt DESTINATION ${QMK_PRIVATE_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QMK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-add_executable(quillmark-icons ${CMAKE_SOURCE_DIR}/packaging/render_icons.cpp ${CMAKE_SOURCE_DIR}/shellext/menu_picture.cpp)
+add_executable(quillmark-icons ${CMAKE_SOURCE_DIR}/packaging/render_icons.cpp ${CMAKE_SOURCE_DIR}/ui/program_icon.cpp)
 target_include_directories(quillmark-icons PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(quillmark-icons PRIVATE Qt6::Gui)
 # A build step, not code under test: under ThreadSanitizer Qt's own image threads, which it cannot see

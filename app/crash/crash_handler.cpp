@@ -199,6 +199,8 @@ bool InstallCrashHandler()
     if (program.isEmpty())
         return false;
     SetCrashReportPath(CrashReportPathFor(program));
+    if (IsInstalledProgram(program))
+        g_crash.beside = ReportTarget {};
     const QString notice = CrashNoticePath();
     if (notice.isEmpty() || !CopyPath(notice, "", g_crash.noticePath)
         || !CopyPath(notice.left(notice.lastIndexOf(u'/')), "", g_crash.noticeFolder))

@@ -11,6 +11,11 @@ QString CrashReportPathFor(const QString& programPath)
     return programPath + QStringLiteral(".rpt");
 }
 
+bool IsInstalledProgram(const QString& programPath)
+{
+    return programPath.left(programPath.lastIndexOf(u'/')).endsWith(QStringLiteral("/lib/quillmark"));
+}
+
 QString CrashReportUserPath(const QString& reportPath)
 {
     const QString folder = AppPaths::dataFolder();

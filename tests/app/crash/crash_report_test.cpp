@@ -36,6 +36,22 @@ TEST(CrashReportPath, ReplacesOrAddsTheExtension)
         EXPECT_EQ(CrashReportPathFor(QString::fromLatin1(c.program)), QString::fromLatin1(c.report)) << c.program;
 }
 
+TEST(CrashReportPath, OnlyTheInstalledTreeIsNoPlaceForIt)
+{
+    const struct {
+        const char* program;
+        bool installed;
+    } cases[] = {
+        {"/usr/lib/quillmark/quillmark", true},
+        {"/home/a/.local/lib/quillmark/quillmark", true},
+        {"/work/quillmark/build/bin/quillmark", false},
+        {"/usr/lib/quillmark-old/quillmark", false},
+        {"/opt/lib/quillmark", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInstalledProgram(QString::fromLatin1(c.program)), c.installed) << c.program;
+}
+
 volatile bool g_keepRecursing = true;
 
 int RecurseWithoutEnd(int depth)
