@@ -32,6 +32,7 @@ const QList<QByteArray> kFolderPool = {"d", "e", "sub", "D"};
 // What one entry of a tree holds, as far as a run and its undo may touch it.
 struct Entry {
     bool folder = false;
+    bool link = false;
     QByteArray content;
     mode_t mode = 0;
     uint32_t attributes = 0;
@@ -61,6 +62,20 @@ QByteArray ReadQuietly(const QByteArray& path)
     return content;
 }
 
+// A file's bytes, or a symbolic link's target marked as such; a link keeps the accessed time that
+// reading it moves.
+QByteArray ContentOf(const QByteArray& path)
+{
+    struct stat info { };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return ReadQuietly(path);
+    char target[256];
+    const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+    const struct timespec times[2] = {info.st_atim, {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW);
+    return "symbolic link to " + QByteArray(target, qMax<ssize_t>(size, 0));
+}
+
 QList<QByteArray> NamesIn(const QByteArray& folder)
 {
     QList<QByteArray> names;
@@ -87,12 +102,13 @@ void SnapshotInto(const QByteArray& root, const QByteArray& relative, Snapshot& 
             continue;
         Entry entry;
         entry.folder = S_ISDIR(info.st_mode);
+        entry.link = S_ISLNK(info.st_mode);
         entry.mode = info.st_mode & 07777;
         entry.accessed = info.st_atim;
         entry.modified = info.st_mtim;
         readOwnFileAttributes(full, entry.attributes);
         if (!entry.folder)
-            entry.content = ReadQuietly(full);
+            entry.content = ContentOf(full);
         snapshot.insert(inner, entry);
         if (entry.folder)
             SnapshotInto(root, inner, snapshot);
@@ -158,7 +174,8 @@ struct PlannedRow {
 class PropertyCase {
 public:
     PropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase)
-        : m_random(seed), m_spellings(~seed), m_seed(seed), m_root(root), m_foldsCase(foldsCase)
+        : m_random(seed), m_spellings(~seed), m_shapes(seed ^ 0x5eed5), m_seed(seed), m_root(root),
+          m_foldsCase(foldsCase)
     {
     }
     RenamePropertyCase Run();
@@ -172,6 +189,8 @@ private:
 
     void BuildTree();
     void BuildPlan();
+    void AddLinks();
+    void PlanLinkRows();
     QString PlanNewName(const PlannedRow& row);
     void PlanOwnEntryElsewhere(PlannedRow& row);
     void RunPlan();
@@ -186,11 +205,13 @@ private:
     std::mt19937_64 m_random;
     // Draws of their own, so that the plans earlier seeds made stay as they were.
     std::mt19937_64 m_spellings;
+    std::mt19937_64 m_shapes;
     uint64_t m_seed;
     QByteArray m_root;
     bool m_foldsCase;
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
+    QList<QByteArray> m_links;  // symbolic links, kept apart so that the plans of links-free seeds stay as they were
     QList<PlannedRow> m_rows;
     QSet<QByteArray> m_plannedPaths;  // every planned new path, relative, as Key gives it
     QSet<QByteArray> m_itemContents;  // contents of the items of the run
@@ -374,6 +395,44 @@ void PropertyCase::BuildPlan()
         if (Chance(0.3))
             m_faults.sourceRemovalError = Chance(0.5) ? EPERM : EROFS;
     }
+    PlanLinkRows();
+}
+
+// Symbolic links beside the files: to a file, to another link, to nothing.
+void PropertyCase::AddLinks()
+{
+    const auto pick = [this](qsizetype count) {
+        return int(std::uniform_int_distribution<qsizetype>(0, count - 1)(m_shapes));
+    };
+    if (!std::bernoulli_distribution(0.3)(m_shapes))
+        return;
+    for (const char* name : {"link0", "Link 1"}) {
+        const QByteArray folder = m_folders[pick(m_folders.size())];
+        QList<QByteArray> targets = {"missing"};
+        for (const QByteArray& item : m_files + m_links)
+            if (Folder(item) == folder)
+                targets.append(Name(item));
+        const QByteArray link = (folder.isEmpty() ? QByteArray() : folder + '/') + name;
+        if (::symlink(targets[pick(targets.size())].constData(), Full(link).constData()) == 0)
+            m_links.append(link);
+    }
+}
+
+// Rows for the links, mostly copied or moved to a New Location.
+void PropertyCase::PlanLinkRows()
+{
+    if (m_links.isEmpty())
+        return;
+    if (std::bernoulli_distribution(0.6)(m_shapes))
+        m_host.settings.copyNotMove = true;
+    for (const QByteArray& link : m_links) {
+        PlannedRow row {Folder(link), Name(link), QFile::decodeName(Name(link)), {}};
+        if (std::bernoulli_distribution(0.3)(m_shapes))
+            row.newName = QFile::decodeName(kNamePool[std::uniform_int_distribution<int>(0, 11)(m_shapes)]);
+        if (std::bernoulli_distribution(0.7)(m_shapes))
+            row.ownLocation = std::bernoulli_distribution(0.5)(m_shapes) ? QByteArray("out/deep") : m_folders.last();
+        m_rows.append(row);
+    }
 }
 
 void PropertyCase::RunPlan()
@@ -401,8 +460,8 @@ void PropertyCase::RunPlan()
         const QByteArray item = (row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name;
         row.isItem = true;
         row.ownEntry = planned == Key(item);
-        if (m_files.contains(item)) {
-            row.content = ReadQuietly(Full(item));
+        if (!m_folders.contains(item)) {
+            row.content = ContentOf(Full(item));
             m_itemContents.insert(row.content);
         }
     }
@@ -527,7 +586,7 @@ QString PropertyCase::CheckRows() const
         struct stat info { };
         if (::lstat(now.constData(), &info) != 0)
             return QStringLiteral("the change to %1 is not on the disk").arg(QFile::decodeName(now));
-        if (!S_ISDIR(info.st_mode) && !m_itemContents.contains(ReadQuietly(now)))
+        if (!S_ISDIR(info.st_mode) && !m_itemContents.contains(ContentOf(now)))
             return QStringLiteral("%1 holds no item of the run").arg(QFile::decodeName(now));
     }
     for (int index = 0; index < m_rows.size(); ++index) {
@@ -537,7 +596,7 @@ QString PropertyCase::CheckRows() const
             continue;
         const QByteArray now = renamed.Resolve(Full(row.folder) + '/') + row.name;
         struct stat info { };
-        if (::lstat(now.constData(), &info) != 0 || (!S_ISDIR(info.st_mode) && ReadQuietly(now) != row.content))
+        if (::lstat(now.constData(), &info) != 0 || (!S_ISDIR(info.st_mode) && ContentOf(now) != row.content))
             return QStringLiteral("row %1 did not succeed, yet %2 no longer holds its item")
                 .arg(index)
                 .arg(QFile::decodeName(now));
@@ -584,7 +643,8 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
         // Every folder's too: undo puts back the times of those whose items the run moved.
         if (!SameTime(found->modified, entry->modified))
             return QStringLiteral("undo did not restore the modified time of %1").arg(name);
-        if ((timed || !entry->folder) && !SameTime(found->accessed, entry->accessed))
+        // Every path through a link reads it, which moves the link's accessed time.
+        if (!entry->link && (timed || !entry->folder) && !SameTime(found->accessed, entry->accessed))
             return QStringLiteral("undo did not restore the accessed time of %1").arg(name);
     }
     for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
@@ -641,6 +701,7 @@ QString PropertyCase::Describe(const Snapshot& before) const
 RenamePropertyCase PropertyCase::Run()
 {
     BuildTree();
+    AddLinks();
     BuildPlan();
     if (m_rows.isEmpty())
         return m_result;
