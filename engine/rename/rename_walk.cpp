@@ -425,7 +425,10 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     }
     if (m_log.IsOpen())
         m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(NameText(oldPath), NameText(newPath)));
-    const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
+    // A folder found at the new location is not the row's item: it keeps what it holds.
+    const AttributesAndTimesResult applied = result.kind == RenameHistoryKind::FolderExisting
+                                                 ? AttributesAndTimesResult {}
+                                                 : ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
     if (!pair.hasNewLocation) {

@@ -190,7 +190,9 @@ private:
     void BuildTree();
     void BuildPlan();
     void AddLinks();
+    void AddNestedFolder();
     void PlanLinkRows();
+    void PlanNestedFolderRow();
     QString PlanNewName(const PlannedRow& row);
     void PlanOwnEntryElsewhere(PlannedRow& row);
     void RunPlan();
@@ -211,6 +213,7 @@ private:
     bool m_foldsCase;
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
+    QByteArray m_nested;  // a folder holding a folder of its own name, relative; empty for none
     QList<QByteArray> m_links;  // symbolic links, kept apart so that the plans of links-free seeds stay as they were
     QList<PlannedRow> m_rows;
     QSet<QByteArray> m_plannedPaths;  // every planned new path, relative, as Key gives it
@@ -396,6 +399,38 @@ void PropertyCase::BuildPlan()
             m_faults.sourceRemovalError = Chance(0.5) ? EPERM : EROFS;
     }
     PlanLinkRows();
+    PlanNestedFolderRow();
+}
+
+// A folder holding a folder of its own name, so that a New Location of the outer one names the inner.
+void PropertyCase::AddNestedFolder()
+{
+    if (m_folders.size() < 2 || !std::bernoulli_distribution(0.3)(m_shapes))
+        return;
+    const QByteArray folder = m_folders[std::uniform_int_distribution<qsizetype>(1, m_folders.size() - 1)(m_shapes)];
+    const QByteArray inner = folder + '/' + Name(folder);
+    struct stat info { };
+    if (::mkdir(Full(inner).constData(), 0755) == 0
+        || (::stat(Full(inner).constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+        m_nested = folder;
+}
+
+// The outer folder's row moved into itself under its own name, or another spelling of it, with
+// attribute changes: the folder found there is no item of the run.
+void PropertyCase::PlanNestedFolderRow()
+{
+    // A list holds one row an item.
+    if (m_nested.isEmpty() || std::any_of(m_rows.begin(), m_rows.end(), [&](const PlannedRow& row) {
+            return row.folder == Folder(m_nested) && row.name == Name(m_nested);
+        }))
+        return;
+    const QByteArray name = std::bernoulli_distribution(0.5)(m_shapes) ? OtherCase(Name(m_nested)) : Name(m_nested);
+    m_rows.append({Folder(m_nested), Name(m_nested), QFile::decodeName(name), m_nested});
+    if (std::bernoulli_distribution(0.7)(m_shapes)) {
+        m_host.settings.applyAttributes = true;
+        m_host.settings.attributeChanges |=
+            std::bernoulli_distribution(0.5)(m_shapes) ? kChangeSetArchive : kChangeSetReadOnly;
+    }
 }
 
 // Symbolic links beside the files: to a file, to another link, to nothing.
@@ -473,11 +508,14 @@ void PropertyCase::RunPlan()
         const ScopedFileOpFaults faults(m_withFaults ? m_faults : FileOpFaults {});
         run.RunRename(false, false);
     }
-    // The rows learn the times written; a folder's own times are compared only where its row set them.
+    // The rows learn the times written; a folder's own times are compared only where its row set them,
+    // not those of a folder the row made at its New Location.
     for (int row = 0; row < m_list.GetRowCount(); ++row)
-        if (std::pair(m_list.GetItemModified(row), m_list.GetItemAccessed(row)) != listedTimes[size_t(row)])
-            m_timedItems.insert((m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/')
-                                + m_rows[row].name);
+        if (const QByteArray item =
+                (m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/') + m_rows[row].name;
+            (m_rows[row].ownLocation.isEmpty() || !m_folders.contains(item))
+            && std::pair(m_list.GetItemModified(row), m_list.GetItemAccessed(row)) != listedTimes[size_t(row)])
+            m_timedItems.insert(item);
     m_result.rows = int(m_rows.size());
     m_result.faults = m_withFaults;
     for (const RENAMEHISTORY& entry : m_host.undoList)
@@ -702,6 +740,7 @@ RenamePropertyCase PropertyCase::Run()
 {
     BuildTree();
     AddLinks();
+    AddNestedFolder();
     BuildPlan();
     if (m_rows.isEmpty())
         return m_result;
