@@ -61,11 +61,6 @@ QByteArray NativePath(const QByteArray& folder, const QString& newName, QByteArr
     return path.append(folder).append(oldName);
 }
 
-bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
-{
-    return QString::compare(NameText(a), NameText(b), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 QString RenamingStatusText()
