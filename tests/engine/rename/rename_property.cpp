@@ -2,6 +2,7 @@
 
 #include "engine/rename/rename_run.h"
 #include "engine/rename/renamed_folders.h"
+#include "engine/rename/undo_batch.h"
 #include "engine/text/attributes.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
@@ -9,6 +10,7 @@
 #include "platform/fileops/system_error_text.h"
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/engine/rename/list_rows.h"
+#include "tests/engine/rename/undo_script_run.h"
 
 #include <QFile>
 #include <QMap>
@@ -200,7 +202,9 @@ private:
     QString CheckRows() const;
     QString CheckOwnEntries(const Snapshot& before, const Snapshot& after) const;
     bool InMovedFolder(const PlannedRow& row) const;
-    QString CheckUndo(const Snapshot& before, const Snapshot& after) const;
+    QString CheckUndo(const Snapshot& before, const Snapshot& after, bool byScript) const;
+    bool BlockedByCopies() const;
+    QString UndoByScript();
     bool MayVanish(const QByteArray& relative) const;
     QString Describe(const Snapshot& before) const;
 
@@ -642,19 +646,39 @@ QString PropertyCase::CheckRows() const
     return {};
 }
 
-QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) const
+// Undo leaves copies and the folders that hold them; one that took a name the run freed keeps that
+// name's item away, and the items inside a folder kept away stay with it.
+bool PropertyCase::BlockedByCopies() const
 {
-    if (!m_host.undoList.empty()) {
-        // Undo leaves copies and the folders that hold them; one that took a name the run freed
-        // keeps that name's item away, and the items inside a folder kept away stay with it.
-        const bool copies = m_host.settings.copyNotMove
-                            && std::any_of(m_rows.begin(), m_rows.end(),
-                                           [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
-        const bool blockedByCopies =
-            copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
-                return m_copyNames.contains(Key(Name(entry.oldPath)));
-            });
-        if (blockedByCopies)
+    const bool copies =
+        m_host.settings.copyNotMove
+        && std::any_of(m_rows.begin(), m_rows.end(), [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
+    return copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
+               return m_copyNames.contains(Key(Name(entry.oldPath)));
+           });
+}
+
+// The undo script run by one of the shells; the script leaves attributes and times as they are.
+QString PropertyCase::UndoByScript()
+{
+    const QByteArray shell = std::bernoulli_distribution(0.5)(m_shapes) ? "sh" : "dash";
+    QByteArray output;
+    const int code = RunUndoScript(shell, BuildUndoBatch(m_host.undoList), &output);
+    if (code != 0 || output != "Operation complete!\n")
+        return QStringLiteral("the undo script under %1 ended with %2: %3")
+            .arg(QString::fromUtf8(shell))
+            .arg(code)
+            .arg(QString::fromUtf8(output));
+    return {};
+}
+
+// `byScript`: taken back by the undo script rather than by Undo.
+QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after, bool byScript) const
+{
+    if (byScript && BlockedByCopies())
+        return {};
+    if (!byScript && !m_host.undoList.empty()) {
+        if (BlockedByCopies())
             return {};
         QStringList left;
         for (const RENAMEHISTORY& entry : m_host.undoList)
@@ -675,6 +699,8 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
                 continue;
             return QStringLiteral("undo did not restore %1").arg(name);
         }
+        if (byScript)
+            continue;
         if (found->mode != entry->mode || found->attributes != entry->attributes)
             return QStringLiteral("undo did not restore the attributes of %1").arg(name);
         const bool timed = m_timedItems.contains(entry.key());
@@ -758,10 +784,18 @@ RenamePropertyCase PropertyCase::Run()
                 for (QByteArray path = entry.newPath.mid(m_root.size() + 1); !path.isEmpty(); path = Folder(path))
                     m_copyNames.insert(Key(Name(path)));
             }
+        if (std::bernoulli_distribution(0.3)(m_shapes)) {
+            m_result.failure = UndoByScript();
+            if (m_result.failure.isEmpty())
+                m_result.failure = CheckUndo(before, TakeSnapshot(m_root), true);
+            if (!m_result.failure.isEmpty())
+                m_result.failure += QStringLiteral("\n(undo script)\n") + Describe(before);
+            return m_result;
+        }
         m_host.declineUndo = false;
         m_host.keys.escapePressAtPoll = -1;  // an Escape meant for the walk never reaches the undo
         CRenameRun(m_host, m_list).UndoRenames();
-        m_result.failure = CheckUndo(before, TakeSnapshot(m_root));
+        m_result.failure = CheckUndo(before, TakeSnapshot(m_root), false);
     }
     if (!m_result.failure.isEmpty())
         m_result.failure += u'\n' + Describe(before);
