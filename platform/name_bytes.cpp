@@ -128,3 +128,8 @@ QString FileUrlOf(const QString& path)
 {
     return QStringLiteral("file://") + QString::fromLatin1(NameBytes(path).toPercentEncoding("/"));
 }
+
+bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
+{
+    return QString::compare(NameText(a), NameText(b), Qt::CaseInsensitive) == 0;
+}

@@ -10,6 +10,9 @@
 // from elsewhere is encoded as UTF-8, the escape characters again as their single bytes.
 
 QString NameText(const QByteArray& bytes);
+
+// Whether two names or paths are one where names are found without regard to letter case.
+bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b);
 QByteArray NameBytes(const QString& text);
 // `folder` followed by NameBytes(name); one allocation for the usual ASCII name, as a walk makes one
 // such path for every item.

@@ -61,11 +61,6 @@ QByteArray NativePath(const QByteArray& folder, const QString& newName, QByteArr
     return path.append(folder).append(oldName);
 }
 
-bool DifferOnlyInCase(const QByteArray& a, const QByteArray& b)
-{
-    return QString::compare(NameText(a), NameText(b), Qt::CaseInsensitive) == 0;
-}
-
 }  // namespace
 
 QString RenamingStatusText()
@@ -425,7 +420,10 @@ void RenameWalk::Succeeded(size_t index, const QByteArray& oldPath, const QByteA
     }
     if (m_log.IsOpen())
         m_log.WriteLine(QStringLiteral("Renamed \"%1\" to \"%2\"").arg(NameText(oldPath), NameText(newPath)));
-    const AttributesAndTimesResult applied = ApplyChanges(index, newPath, attributes, entry);
+    // A folder found at the new location is not the row's item: it keeps what it holds.
+    const AttributesAndTimesResult applied = result.kind == RenameHistoryKind::FolderExisting
+                                                 ? AttributesAndTimesResult {}
+                                                 : ApplyChanges(index, newPath, attributes, entry);
     ++m_run.m_processedCount;
     ++m_renamed;
     if (!pair.hasNewLocation) {

@@ -54,8 +54,13 @@ RegularFile::OpenResult RegularFile::Open(const QByteArray& nativePath)
     if (!S_ISREG(st.st_mode))
         return OpenResult::NotRegular;
 
-    // O_NONBLOCK: the path may have been swapped for a FIFO since the stat above.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // O_NONBLOCK: the path may have been swapped for a FIFO since the stat above. Reading a tag is no
+    // access of the user's: the file keeps its accessed time (an undo may just have put it back) where
+    // the kernel allows it, on the owner's files.
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(nativePath.constData(), kFlags | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(nativePath.constData(), kFlags);
     if (fd < 0)
         return OpenResult::OpenFailed;
     if (::fstat(fd, &st) != 0) {

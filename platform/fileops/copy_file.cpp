@@ -19,7 +19,7 @@ int checkTarget(const QByteArray& from, const QByteArray& to, ExistingTarget exi
     if (existing == ExistingTarget::Keep || isProtectedTarget(to, target))
         return EEXIST;
     struct stat source { };
-    if (::stat(from.constData(), &source) != 0)
+    if (::lstat(from.constData(), &source) != 0)
         return errno;
     return isSameFile(source, target) || isSameEntry(from, to, source, target) ? EEXIST : 0;
 }
@@ -28,9 +28,15 @@ int copyAndPlace(const QByteArray& from, const QByteArray& to, ExistingTarget ex
 {
     if (const int error = checkTarget(from, to, existing); error != 0)
         return error;
+    struct stat source { };
+    if (::lstat(from.constData(), &source) != 0)
+        return errno;
+    // A link is copied as the link, as a move keeps it.
     QByteArray temp;
-    if (const int error = copyFileToTemp(from, folderOf(to), CopyDurability::Cached, temp); error != 0)
-        return error;
+    const int copied = S_ISLNK(source.st_mode) ? copySymlinkToTemp(from, folderOf(to), temp)
+                                               : copyFileToTemp(from, folderOf(to), CopyDurability::Cached, temp);
+    if (copied != 0)
+        return copied;
     PlacedTemp placed;
     if (const int error = placeTemp(temp, to, existing, placed); error != 0)
         return error;

@@ -41,7 +41,7 @@ PlatformStatus linkOver(const QByteArray& existing, const QByteArray& path);
 
 // Copies a file with its content, permission bits, accessed and modified times and its extended
 // attributes (the attribute bits and ACLs among them). The copy appears under its name only
-// when complete. Symbolic links are followed.
+// when complete. A symbolic link is copied as the link, with the same target.
 PlatformStatus copyFile(const QByteArray& from, const QByteArray& to, ExistingTarget existing);
 
 // Removes a file or symbolic link, not a folder. A read-only file is refused (EACCES).

@@ -4,8 +4,12 @@
 #include "test_files.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +65,22 @@ TEST_F(JpegExifReaderTest, BothByteOrdersGiveTheSameValues)
         EXPECT_EQ(reader.GetDateTimeDigitized(), LocalSeconds(2019, 12, 31, 23, 59, 58));
         EXPECT_EQ(reader.GetLatestDate(), LocalSeconds(2021, 3, 4, 5, 6, 7));
     }
+}
+
+// Reading the tags leaves the picture's accessed time as it was, even one older than its modified time.
+TEST_F(JpegExifReaderTest, ReadingLeavesTheAccessedTime)
+{
+    const QByteArray path = QFile::encodeName(
+        folder.Write("a.jpg", JpegWithSections({JpegSection(0xE0, "JFIF"), ExifApp1(CameraTiff(true))})));
+    const struct timespec times[2] = {{1000000000, 5}, {1500000000, 6}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    ASSERT_TRUE(reader.Open(QFile::decodeName(path)));
+    ASSERT_TRUE(reader.Decode());
+    reader.Close();
+    struct stat info { };
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_atim.tv_sec, 1000000000);
+    EXPECT_EQ(info.st_atim.tv_nsec, 5);
 }
 
 TEST_F(JpegExifReaderTest, ApexValuesAndWholeNumbers)

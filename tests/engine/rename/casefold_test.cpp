@@ -1,11 +1,13 @@
 // The run on a file system that finds names without regard to letter case and gives each spelling
 // of a name an inode number of its own, so that the numbers cannot tell one entry from another.
 #include "engine/rename/rename_run.h"
+#include "engine/rename/undo_batch.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/fileop_faults.h"
 #include "tests/engine/rename/casefold_mount.h"
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/engine/rename/list_rows.h"
+#include "tests/engine/rename/undo_script_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,4 +255,34 @@ TEST_F(CasefoldRenameTest, EscapeWhileAnUndoHangsEndsItOnceTheShareAnswersAndASe
     EXPECT_EQ(Names(), (QStringList {"f0", "f1", "f2", "f3"}));
     EXPECT_TRUE(host.undoList.empty());
     EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
+}
+
+// The former spelling counts as taken by the item itself, so the script goes through another name.
+TEST_F(CasefoldRenameTest, TheUndoScriptTakesBackCaseOnlyRenames)
+{
+    for (const QByteArray shell : {"sh", "dash"}) {
+        SCOPED_TRACE(shell.constData());
+        WriteFile(QStringLiteral("Photo.JPG"), "photo");
+        WriteFile(QStringLiteral("IMG_A.JPG"), "img");
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("Album"))));
+        AddRow("Photo.JPG", QStringLiteral("photo.jpg"));
+        AddRow("IMG_A.JPG", QStringLiteral("img_a.jpg"));
+        AddRow("Album", QStringLiteral("ALBUM"));
+        CRenameRun(host, list).RunRename(false, false);
+        ASSERT_EQ(Names(),
+                  (QStringList {QStringLiteral("ALBUM"), QStringLiteral("img_a.jpg"), QStringLiteral("photo.jpg")}));
+
+        QByteArray output;
+        EXPECT_EQ(RunUndoScript(shell, BuildUndoBatch(host.undoList), &output), 0);
+        EXPECT_EQ(output, "Operation complete!\n");
+        EXPECT_EQ(Names(),
+                  (QStringList {QStringLiteral("Album"), QStringLiteral("IMG_A.JPG"), QStringLiteral("Photo.JPG")}));
+        EXPECT_EQ(ReadFile(QStringLiteral("Photo.JPG")), "photo");
+        EXPECT_EQ(ReadFile(QStringLiteral("IMG_A.JPG")), "img");
+        for (const QString& name : Names())
+            QDir(Path(name)).removeRecursively() || QFile::remove(Path(name));
+        list.DeleteAllRows();
+        host.undoList.clear();
+        host.settings.affectedCount = 0;
+    }
 }

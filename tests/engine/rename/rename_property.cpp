@@ -2,6 +2,7 @@
 
 #include "engine/rename/rename_run.h"
 #include "engine/rename/renamed_folders.h"
+#include "engine/rename/undo_batch.h"
 #include "engine/text/attributes.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/file_attributes.h"
@@ -9,6 +10,7 @@
 #include "platform/fileops/system_error_text.h"
 #include "tests/engine/rename/fake_rename_host.h"
 #include "tests/engine/rename/list_rows.h"
+#include "tests/engine/rename/undo_script_run.h"
 
 #include <QFile>
 #include <QMap>
@@ -32,6 +34,7 @@ const QList<QByteArray> kFolderPool = {"d", "e", "sub", "D"};
 // What one entry of a tree holds, as far as a run and its undo may touch it.
 struct Entry {
     bool folder = false;
+    bool link = false;
     QByteArray content;
     mode_t mode = 0;
     uint32_t attributes = 0;
@@ -61,6 +64,20 @@ QByteArray ReadQuietly(const QByteArray& path)
     return content;
 }
 
+// A file's bytes, or a symbolic link's target marked as such; a link keeps the accessed time that
+// reading it moves.
+QByteArray ContentOf(const QByteArray& path)
+{
+    struct stat info { };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return ReadQuietly(path);
+    char target[256];
+    const ssize_t size = ::readlink(path.constData(), target, sizeof target);
+    const struct timespec times[2] = {info.st_atim, {0, UTIME_OMIT}};
+    ::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW);
+    return "symbolic link to " + QByteArray(target, qMax<ssize_t>(size, 0));
+}
+
 QList<QByteArray> NamesIn(const QByteArray& folder)
 {
     QList<QByteArray> names;
@@ -87,12 +104,13 @@ void SnapshotInto(const QByteArray& root, const QByteArray& relative, Snapshot& 
             continue;
         Entry entry;
         entry.folder = S_ISDIR(info.st_mode);
+        entry.link = S_ISLNK(info.st_mode);
         entry.mode = info.st_mode & 07777;
         entry.accessed = info.st_atim;
         entry.modified = info.st_mtim;
         readOwnFileAttributes(full, entry.attributes);
         if (!entry.folder)
-            entry.content = ReadQuietly(full);
+            entry.content = ContentOf(full);
         snapshot.insert(inner, entry);
         if (entry.folder)
             SnapshotInto(root, inner, snapshot);
@@ -158,7 +176,8 @@ struct PlannedRow {
 class PropertyCase {
 public:
     PropertyCase(uint64_t seed, const QByteArray& root, bool foldsCase)
-        : m_random(seed), m_spellings(~seed), m_seed(seed), m_root(root), m_foldsCase(foldsCase)
+        : m_random(seed), m_spellings(~seed), m_shapes(seed ^ 0x5eed5), m_seed(seed), m_root(root),
+          m_foldsCase(foldsCase)
     {
     }
     RenamePropertyCase Run();
@@ -172,6 +191,10 @@ private:
 
     void BuildTree();
     void BuildPlan();
+    void AddLinks();
+    void AddNestedFolder();
+    void PlanLinkRows();
+    void PlanNestedFolderRow();
     QString PlanNewName(const PlannedRow& row);
     void PlanOwnEntryElsewhere(PlannedRow& row);
     void RunPlan();
@@ -179,18 +202,23 @@ private:
     QString CheckRows() const;
     QString CheckOwnEntries(const Snapshot& before, const Snapshot& after) const;
     bool InMovedFolder(const PlannedRow& row) const;
-    QString CheckUndo(const Snapshot& before, const Snapshot& after) const;
+    QString CheckUndo(const Snapshot& before, const Snapshot& after, bool byScript) const;
+    bool BlockedByCopies() const;
+    QString UndoByScript();
     bool MayVanish(const QByteArray& relative) const;
     QString Describe(const Snapshot& before) const;
 
     std::mt19937_64 m_random;
     // Draws of their own, so that the plans earlier seeds made stay as they were.
     std::mt19937_64 m_spellings;
+    std::mt19937_64 m_shapes;
     uint64_t m_seed;
     QByteArray m_root;
     bool m_foldsCase;
     QList<QByteArray> m_folders;  // relative, the root as ""
     QList<QByteArray> m_files;
+    QByteArray m_nested;  // a folder holding a folder of its own name, relative; empty for none
+    QList<QByteArray> m_links;  // symbolic links, kept apart so that the plans of links-free seeds stay as they were
     QList<PlannedRow> m_rows;
     QSet<QByteArray> m_plannedPaths;  // every planned new path, relative, as Key gives it
     QSet<QByteArray> m_itemContents;  // contents of the items of the run
@@ -374,6 +402,76 @@ void PropertyCase::BuildPlan()
         if (Chance(0.3))
             m_faults.sourceRemovalError = Chance(0.5) ? EPERM : EROFS;
     }
+    PlanLinkRows();
+    PlanNestedFolderRow();
+}
+
+// A folder holding a folder of its own name, so that a New Location of the outer one names the inner.
+void PropertyCase::AddNestedFolder()
+{
+    if (m_folders.size() < 2 || !std::bernoulli_distribution(0.3)(m_shapes))
+        return;
+    const QByteArray folder = m_folders[std::uniform_int_distribution<qsizetype>(1, m_folders.size() - 1)(m_shapes)];
+    const QByteArray inner = folder + '/' + Name(folder);
+    struct stat info { };
+    if (::mkdir(Full(inner).constData(), 0755) == 0
+        || (::stat(Full(inner).constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+        m_nested = folder;
+}
+
+// The outer folder's row moved into itself under its own name, or another spelling of it, with
+// attribute changes: the folder found there is no item of the run.
+void PropertyCase::PlanNestedFolderRow()
+{
+    // A list holds one row an item.
+    if (m_nested.isEmpty() || std::any_of(m_rows.begin(), m_rows.end(), [&](const PlannedRow& row) {
+            return row.folder == Folder(m_nested) && row.name == Name(m_nested);
+        }))
+        return;
+    const QByteArray name = std::bernoulli_distribution(0.5)(m_shapes) ? OtherCase(Name(m_nested)) : Name(m_nested);
+    m_rows.append({Folder(m_nested), Name(m_nested), QFile::decodeName(name), m_nested});
+    if (std::bernoulli_distribution(0.7)(m_shapes)) {
+        m_host.settings.applyAttributes = true;
+        m_host.settings.attributeChanges |=
+            std::bernoulli_distribution(0.5)(m_shapes) ? kChangeSetArchive : kChangeSetReadOnly;
+    }
+}
+
+// Symbolic links beside the files: to a file, to another link, to nothing.
+void PropertyCase::AddLinks()
+{
+    const auto pick = [this](qsizetype count) {
+        return int(std::uniform_int_distribution<qsizetype>(0, count - 1)(m_shapes));
+    };
+    if (!std::bernoulli_distribution(0.3)(m_shapes))
+        return;
+    for (const char* name : {"link0", "Link 1"}) {
+        const QByteArray folder = m_folders[pick(m_folders.size())];
+        QList<QByteArray> targets = {"missing"};
+        for (const QByteArray& item : m_files + m_links)
+            if (Folder(item) == folder)
+                targets.append(Name(item));
+        const QByteArray link = (folder.isEmpty() ? QByteArray() : folder + '/') + name;
+        if (::symlink(targets[pick(targets.size())].constData(), Full(link).constData()) == 0)
+            m_links.append(link);
+    }
+}
+
+// Rows for the links, mostly copied or moved to a New Location.
+void PropertyCase::PlanLinkRows()
+{
+    if (m_links.isEmpty())
+        return;
+    if (std::bernoulli_distribution(0.6)(m_shapes))
+        m_host.settings.copyNotMove = true;
+    for (const QByteArray& link : m_links) {
+        PlannedRow row {Folder(link), Name(link), QFile::decodeName(Name(link)), {}};
+        if (std::bernoulli_distribution(0.3)(m_shapes))
+            row.newName = QFile::decodeName(kNamePool[std::uniform_int_distribution<int>(0, 11)(m_shapes)]);
+        if (std::bernoulli_distribution(0.7)(m_shapes))
+            row.ownLocation = std::bernoulli_distribution(0.5)(m_shapes) ? QByteArray("out/deep") : m_folders.last();
+        m_rows.append(row);
+    }
 }
 
 void PropertyCase::RunPlan()
@@ -401,8 +499,8 @@ void PropertyCase::RunPlan()
         const QByteArray item = (row.folder.isEmpty() ? QByteArray() : row.folder + '/') + row.name;
         row.isItem = true;
         row.ownEntry = planned == Key(item);
-        if (m_files.contains(item)) {
-            row.content = ReadQuietly(Full(item));
+        if (!m_folders.contains(item)) {
+            row.content = ContentOf(Full(item));
             m_itemContents.insert(row.content);
         }
     }
@@ -414,11 +512,14 @@ void PropertyCase::RunPlan()
         const ScopedFileOpFaults faults(m_withFaults ? m_faults : FileOpFaults {});
         run.RunRename(false, false);
     }
-    // The rows learn the times written; a folder's own times are compared only where its row set them.
+    // The rows learn the times written; a folder's own times are compared only where its row set them,
+    // not those of a folder the row made at its New Location.
     for (int row = 0; row < m_list.GetRowCount(); ++row)
-        if (std::pair(m_list.GetItemModified(row), m_list.GetItemAccessed(row)) != listedTimes[size_t(row)])
-            m_timedItems.insert((m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/')
-                                + m_rows[row].name);
+        if (const QByteArray item =
+                (m_rows[row].folder.isEmpty() ? QByteArray() : m_rows[row].folder + '/') + m_rows[row].name;
+            (m_rows[row].ownLocation.isEmpty() || !m_folders.contains(item))
+            && std::pair(m_list.GetItemModified(row), m_list.GetItemAccessed(row)) != listedTimes[size_t(row)])
+            m_timedItems.insert(item);
     m_result.rows = int(m_rows.size());
     m_result.faults = m_withFaults;
     for (const RENAMEHISTORY& entry : m_host.undoList)
@@ -527,7 +628,7 @@ QString PropertyCase::CheckRows() const
         struct stat info { };
         if (::lstat(now.constData(), &info) != 0)
             return QStringLiteral("the change to %1 is not on the disk").arg(QFile::decodeName(now));
-        if (!S_ISDIR(info.st_mode) && !m_itemContents.contains(ReadQuietly(now)))
+        if (!S_ISDIR(info.st_mode) && !m_itemContents.contains(ContentOf(now)))
             return QStringLiteral("%1 holds no item of the run").arg(QFile::decodeName(now));
     }
     for (int index = 0; index < m_rows.size(); ++index) {
@@ -537,7 +638,7 @@ QString PropertyCase::CheckRows() const
             continue;
         const QByteArray now = renamed.Resolve(Full(row.folder) + '/') + row.name;
         struct stat info { };
-        if (::lstat(now.constData(), &info) != 0 || (!S_ISDIR(info.st_mode) && ReadQuietly(now) != row.content))
+        if (::lstat(now.constData(), &info) != 0 || (!S_ISDIR(info.st_mode) && ContentOf(now) != row.content))
             return QStringLiteral("row %1 did not succeed, yet %2 no longer holds its item")
                 .arg(index)
                 .arg(QFile::decodeName(now));
@@ -545,19 +646,39 @@ QString PropertyCase::CheckRows() const
     return {};
 }
 
-QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) const
+// Undo leaves copies and the folders that hold them; one that took a name the run freed keeps that
+// name's item away, and the items inside a folder kept away stay with it.
+bool PropertyCase::BlockedByCopies() const
 {
-    if (!m_host.undoList.empty()) {
-        // Undo leaves copies and the folders that hold them; one that took a name the run freed
-        // keeps that name's item away, and the items inside a folder kept away stay with it.
-        const bool copies = m_host.settings.copyNotMove
-                            && std::any_of(m_rows.begin(), m_rows.end(),
-                                           [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
-        const bool blockedByCopies =
-            copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
-                return m_copyNames.contains(Key(Name(entry.oldPath)));
-            });
-        if (blockedByCopies)
+    const bool copies =
+        m_host.settings.copyNotMove
+        && std::any_of(m_rows.begin(), m_rows.end(), [](const PlannedRow& row) { return !row.ownLocation.isEmpty(); });
+    return copies && std::any_of(m_host.undoList.begin(), m_host.undoList.end(), [&](const RENAMEHISTORY& entry) {
+               return m_copyNames.contains(Key(Name(entry.oldPath)));
+           });
+}
+
+// The undo script run by one of the shells; the script leaves attributes and times as they are.
+QString PropertyCase::UndoByScript()
+{
+    const QByteArray shell = std::bernoulli_distribution(0.5)(m_shapes) ? "sh" : "dash";
+    QByteArray output;
+    const int code = RunUndoScript(shell, BuildUndoBatch(m_host.undoList), &output);
+    if (code != 0 || output != "Operation complete!\n")
+        return QStringLiteral("the undo script under %1 ended with %2: %3")
+            .arg(QString::fromUtf8(shell))
+            .arg(code)
+            .arg(QString::fromUtf8(output));
+    return {};
+}
+
+// `byScript`: taken back by the undo script rather than by Undo.
+QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after, bool byScript) const
+{
+    if (byScript && BlockedByCopies())
+        return {};
+    if (!byScript && !m_host.undoList.empty()) {
+        if (BlockedByCopies())
             return {};
         QStringList left;
         for (const RENAMEHISTORY& entry : m_host.undoList)
@@ -578,13 +699,16 @@ QString PropertyCase::CheckUndo(const Snapshot& before, const Snapshot& after) c
                 continue;
             return QStringLiteral("undo did not restore %1").arg(name);
         }
+        if (byScript)
+            continue;
         if (found->mode != entry->mode || found->attributes != entry->attributes)
             return QStringLiteral("undo did not restore the attributes of %1").arg(name);
         const bool timed = m_timedItems.contains(entry.key());
         // Every folder's too: undo puts back the times of those whose items the run moved.
         if (!SameTime(found->modified, entry->modified))
             return QStringLiteral("undo did not restore the modified time of %1").arg(name);
-        if ((timed || !entry->folder) && !SameTime(found->accessed, entry->accessed))
+        // Every path through a link reads it, which moves the link's accessed time.
+        if (!entry->link && (timed || !entry->folder) && !SameTime(found->accessed, entry->accessed))
             return QStringLiteral("undo did not restore the accessed time of %1").arg(name);
     }
     for (auto entry = after.cbegin(); entry != after.cend(); ++entry) {
@@ -641,6 +765,8 @@ QString PropertyCase::Describe(const Snapshot& before) const
 RenamePropertyCase PropertyCase::Run()
 {
     BuildTree();
+    AddLinks();
+    AddNestedFolder();
     BuildPlan();
     if (m_rows.isEmpty())
         return m_result;
@@ -658,10 +784,18 @@ RenamePropertyCase PropertyCase::Run()
                 for (QByteArray path = entry.newPath.mid(m_root.size() + 1); !path.isEmpty(); path = Folder(path))
                     m_copyNames.insert(Key(Name(path)));
             }
+        if (std::bernoulli_distribution(0.3)(m_shapes)) {
+            m_result.failure = UndoByScript();
+            if (m_result.failure.isEmpty())
+                m_result.failure = CheckUndo(before, TakeSnapshot(m_root), true);
+            if (!m_result.failure.isEmpty())
+                m_result.failure += QStringLiteral("\n(undo script)\n") + Describe(before);
+            return m_result;
+        }
         m_host.declineUndo = false;
         m_host.keys.escapePressAtPoll = -1;  // an Escape meant for the walk never reaches the undo
         CRenameRun(m_host, m_list).UndoRenames();
-        m_result.failure = CheckUndo(before, TakeSnapshot(m_root));
+        m_result.failure = CheckUndo(before, TakeSnapshot(m_root), false);
     }
     if (!m_result.failure.isEmpty())
         m_result.failure += u'\n' + Describe(before);

@@ -255,6 +255,22 @@ TEST_F(RenameTest, NewLocationMovesOrCopiesFilesAndCreatesFolders)
     EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::Copied);
 }
 
+// A link row acts on the link, when copied as when moved: the copy points where the link points.
+TEST_F(RenameTest, ACopiedLinkRowGivesALinkToTheSameTarget)
+{
+    writeFile("a.txt", "A");
+    ASSERT_EQ(::symlink("a.txt", path("link0").constData()), 0);
+    ASSERT_EQ(::symlink("link0", path("Link 1").constData()), 0);
+    host.settings.copyNotMove = true;
+    list.SetItemNewLocation(AddRow("Link 1", "Link 1"), QFile::decodeName(path("out")) + '/');
+    Rename();
+    char target[16] = {};
+    EXPECT_EQ(::readlink(path("out/Link 1").constData(), target, sizeof target - 1), 5);
+    EXPECT_STREQ(target, "link0");
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::Copied);
+}
+
 TEST_F(RenameTest, CrossFileSystemMoveWithAFailedCopyLeavesNoPartialFile)
 {
     writeFile("big.bin", QByteArray(100000, 'x'));

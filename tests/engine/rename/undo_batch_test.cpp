@@ -1,6 +1,7 @@
 #include "tests/engine/rename/rename_fixture.h"
 
 #include "engine/rename/undo_batch.h"
+#include "tests/engine/rename/undo_script_run.h"
 
 #include <QProcess>
 
@@ -19,7 +20,7 @@ TEST(UndoBatch, ShellScriptTakesMovesBackNewestFirst)
     EXPECT_EQ(BuildUndoBatch(history), QStringLiteral("#!/bin/sh\n"
                                                       "# Quillmark- UNDO 批处理文件\n"
                                                       "#\n"
-                                                      "mv -n -- '/q/新 $x.txt' '/q/it'\\''s.txt'\n"
+                                                      "mv -n -- '/q/新 $x.txt' '/p/it'\\''s.txt'\n"
                                                       "mv -n -- '/p/2.jpg' '/p/1.jpg'\n"
                                                       "mv -n -- '/p/3.jpg' '/p/2.jpg'\n"
                                                       "echo 'Operation complete!'\n")
@@ -82,4 +83,45 @@ TEST_F(RenameTest, UndoBatchCancelledOrUnwritableIsReported)
     EXPECT_EQ(host.statuses.size(), statuses);
     EXPECT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.undoList.size(), 1u);
+}
+
+// Items moved into folders, by a sub-path name or a New Location, go back where they were, and the
+// folders the run made go once empty, whichever shell runs the script.
+TEST_F(RenameTest, UndoScriptPutsMovedItemsBackAndRemovesTheFoldersTheRunMade)
+{
+    for (const QByteArray shell : {"sh", "dash"}) {
+        SCOPED_TRACE(shell.constData());
+        makeFolder("src");
+        makeFolder("src/f1");
+        writeFile("src/x_a.txt", "A");
+        writeFile("src/b.txt", "B");
+        writeFile("src/Photo.JPG", "P");
+        const QMap<QByteArray, QByteArray> before = Tree();
+        host.settings.allowFolderCreation = true;
+        list.SetAllowSubfolderNames(true);
+        AddRow("x_a.txt", QStringLiteral("x\\a.txt"), "src");
+        AddRow("Photo.JPG", QStringLiteral("photo.jpg"), "src");
+        const QString location = QFile::decodeName(path("out/deep")) + '/';
+        list.SetItemNewLocation(AddRow("b.txt", QStringLiteral("c.txt"), "src"), location);
+        list.SetItemNewLocation(AddRow("f1", QStringLiteral("f1"), "src"), location);
+        Rename();
+        ASSERT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{"out", "/"},
+                                                         {"out/deep", "/"},
+                                                         {"out/deep/c.txt", "B"},
+                                                         {"out/deep/f1", "/"},
+                                                         {"src", "/"},
+                                                         {"src/f1", "/"},
+                                                         {"src/photo.jpg", "P"},
+                                                         {"src/x", "/"},
+                                                         {"src/x/a.txt", "A"}}));
+
+        QByteArray output;
+        EXPECT_EQ(RunUndoScript(shell, BuildUndoBatch(host.undoList), &output), 0);
+        EXPECT_EQ(output, "Operation complete!\n");
+        EXPECT_EQ(Tree(), before);
+        removeTree("src");
+        list.DeleteAllRows();
+        host.undoList.clear();
+        host.settings.affectedCount = 0;
+    }
 }

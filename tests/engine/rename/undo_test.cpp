@@ -250,3 +250,31 @@ TEST_F(RenameTest, UndoNamesAFolderItMadeThatNowHoldsSomething)
     EXPECT_TRUE(host.undoList.empty());
     EXPECT_EQ(host.LastStatus(), "上一个更改成功撤销。");
 }
+
+// A New Location naming a folder that is already there: the run neither made nor changed it, so it
+// keeps its attributes and times, and undo leaves it where it is.
+TEST_F(RenameTest, AFolderTheRunFoundAtItsNewLocationKeepsItsAttributesAndStays)
+{
+    const QByteArray folder = "子文件夹";
+    makeFolder(folder);
+    makeFolder(folder + '/' + folder);
+    SetModifiedSeconds(path(folder + '/' + folder), kJan2001);
+    host.settings.applyAttributes = true;
+    host.settings.attributeChanges = kChangeSetArchive;
+    host.settings.applyTimestamps = true;
+    host.settings.modified = {4, kJan2010, 0, false};
+    const int row = AddRow(folder, QFile::decodeName(folder));
+    list.SetItemNewLocation(row, QFile::decodeName(path(folder)) + '/');
+    list.SetItemNewAttributes(row, CombineAttributeChanges(list.GetItemAttributes(row), kChangeSetArchive));
+    list.SetItemNewModified(row, kJan2010);
+    Rename();
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_EQ(host.undoList[0].kind, RenameHistoryKind::FolderExisting);
+    EXPECT_EQ(AttributesOf(path(folder + '/' + folder)), FileAttribute::Directory);
+    EXPECT_EQ(ModifiedSeconds(path(folder + '/' + folder)), kJan2001);
+
+    Undo();
+    EXPECT_EQ(Tree(), (QMap<QByteArray, QByteArray> {{folder, "/"}, {folder + '/' + folder, "/"}}));
+    EXPECT_EQ(AttributesOf(path(folder + '/' + folder)), FileAttribute::Directory);
+    EXPECT_EQ(ModifiedSeconds(path(folder + '/' + folder)), kJan2001);
+}

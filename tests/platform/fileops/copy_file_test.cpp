@@ -70,6 +70,30 @@ TEST_F(CopyFileTest, TakenTargetsFollowTheReplaceRules)
     }
 }
 
+// A link is copied as the link: a chain stays a chain, and a link to nothing is copied too.
+TEST_F(CopyFileTest, ALinkIsCopiedAsTheLink)
+{
+    writeFile("a.txt", "A");
+    ASSERT_EQ(::symlink("a.txt", path("link0").constData()), 0);
+    ASSERT_EQ(::symlink("link0", path("Link 1").constData()), 0);
+    ASSERT_EQ(::symlink("missing", path("dangling").constData()), 0);
+    makeFolder("out");
+    for (const char* name : {"Link 1", "dangling"}) {
+        SCOPED_TRACE(name);
+        const QByteArray copy = path("out/") + name;
+        EXPECT_TRUE(copyFile(path(name), copy, ExistingTarget::Keep).ok());
+        struct stat info { };
+        ASSERT_EQ(::lstat(copy.constData(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode));
+        char target[64] = {};
+        ASSERT_GT(::readlink(path(name).constData(), target, sizeof target - 1), 0);
+        char copied[64] = {};
+        ASSERT_GT(::readlink(copy.constData(), copied, sizeof copied - 1), 0);
+        EXPECT_STREQ(copied, target);
+    }
+    EXPECT_EQ(entries("out"), (QList<QByteArray> {"Link 1", "dangling"}));
+}
+
 TEST_F(CopyFileTest, OnlyRegularFilesAreCopied)
 {
     makeFolder("dir");
