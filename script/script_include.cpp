@@ -21,11 +21,15 @@
 
 namespace {
 
+// Beside the program first; when nothing is there, the name as given, relative to the current folder.
 QString LibraryPath(const QString& name)
 {
     QString path = name;
     path.replace(u'\\', u'/');
-    return QDir::isAbsolutePath(path) ? path : ScriptLibraryFolder() + path;
+    if (QDir::isAbsolutePath(path))
+        return path;
+    const QString besideProgram = ScriptLibraryFolder() + path;
+    return ::access(NameBytes(besideProgram).constData(), F_OK) == 0 ? besideProgram : name;
 }
 
 // Never waits on a FIFO or a device that merely carries a script's name.
@@ -84,8 +88,9 @@ void IncludeLibrary(const v8::FunctionCallbackInfo<v8::Value>& info, bool requir
             data->includeOnce.insert(key);
             return;
         }
-        return ThrowScriptText(isolate, QStringLiteral("'require' function, can not open file : %1 [location: %2]")
-                                            .arg(path, ScriptLibraryFolder()));
+        return ThrowScriptText(
+            isolate,
+            QStringLiteral("'require' function, can not open file : %1 [location: %2]").arg(path, QDir::currentPath()));
     }
 
     data->includesRunning.insert(key);

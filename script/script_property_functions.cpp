@@ -1,12 +1,14 @@
 #include "script_data_provider.h"
 #include "script_functions.h"
 #include "script_values.h"
+#include "script_watchdog.h"
 
 #include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -16,8 +18,10 @@ bool HasPrefix(const QString& key, QLatin1String prefix)
 }
 
 // False on a read failure; an absent value reads as empty.
+// The file's size bounds the time a read takes, so it does not count against the script's time limit.
 bool LookUpProperty(const QString& key, bool digestsToo, QString& value)
 {
+    const ScriptWatchdog::PauseScope readingFile;
     ScriptDataProvider& provider = CurrentScriptDataProvider();
     const QString path = ScriptItemPath();
     value.clear();
@@ -61,6 +65,30 @@ QDateTime ParseLocalDateTime(const QString& text)
             return date.startOfDay();
     }
     return {};
+}
+
+// A wall-clock time that a clock change skipped ("2023/03/12 02:30:00" in New York) has no local date, so
+// the parse above fails; it reads as the time the clock shows instead, as the EXIF reader's dates do. 0 for
+// any other text.
+qint64 SkippedLocalSeconds(const QString& text)
+{
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return 0;
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("yyyy/M/d"));
+    const QTime time = QTime::fromString(parts[1], QStringLiteral("H:m:s"));
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    std::tm wallClock {};
+    wallClock.tm_year = date.year() - 1900;
+    wallClock.tm_mon = date.month() - 1;
+    wallClock.tm_mday = date.day();
+    wallClock.tm_hour = time.hour();
+    wallClock.tm_min = time.minute();
+    wallClock.tm_sec = time.second();
+    wallClock.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&wallClock);
+    return seconds > 0 ? qint64(seconds) : 0;
 }
 
 // Digits and blanks kept, then read as a decimal number from the start; held to the 32-bit range.
@@ -108,7 +136,7 @@ void ScriptFilePropertyDate(const v8::FunctionCallbackInfo<v8::Value>& info)
         }
     }
     const QDateTime local = ParseLocalDateTime(value.trimmed());
-    const qint64 seconds = local.isValid() ? local.toSecsSinceEpoch() : 0;
+    const qint64 seconds = local.isValid() ? local.toSecsSinceEpoch() : SkippedLocalSeconds(value.trimmed());
     if (seconds > 0)
         info.GetReturnValue().Set(ScriptUnixTimeDate(isolate, seconds));
 }

@@ -1,9 +1,10 @@
 // Digest speed over one large file (1 GiB unless QMK_BENCH_DIGEST_MB says otherwise), each algorithm alone
-// and all six in one pass, beside `openssl dgst -sha256`, `openssl dgst -sha3-256` and `rhash` with five
-// algorithms on the same file. The file is read once before timing so every run reads from the page cache.
-// In memory, SHA3-256 runs beside OpenSSL's own in this process. The processor time of a file digest counts
-// every thread of this process (all six run on threads of their own), a tool's that of its processes; a
-// table at the end sets each figure beside its reference from the same run.
+// and all six in one pass, beside `openssl dgst` for every digest OpenSSL has (MD5, SHA-1, SHA-256 and
+// SHA3-256, which also stands beside Keccak-256, the same sponge) and `rhash` with five algorithms on the same
+// file. The file is read once before timing so every run reads from the page cache. In memory, SHA3-256 runs
+// beside OpenSSL's own in this process. The processor time of a file digest counts every thread of this
+// process (all six run on threads of their own), a tool's that of its processes; a table at the end sets each
+// figure beside its reference from the same run.
 #include "bench_file.h"
 
 #include "metadata/digest/crc32_digest.h"
@@ -172,7 +173,10 @@ public:
         static const char* const kPairs[][2] = {
             {"DigestInMemory<Sha3Digest>", "OpenSslSha3InMemory"},
             {"DigestInMemory<KeccakDigest>", "OpenSslSha3InMemory"},
+            {"DigestOneFile/md5", "RunTool/openssl_md5"},
+            {"DigestOneFile/sha1", "RunTool/openssl_sha1"},
             {"DigestOneFile/sha256", "RunTool/openssl_sha256"},
+            {"DigestOneFile/keccak", "RunTool/openssl_sha3"},
             {"DigestOneFile/sha3", "RunTool/openssl_sha3"},
             {"DigestOneFile/all_six", "RunTool/rhash_five"},
         };
@@ -220,6 +224,8 @@ BENCHMARK_CAPTURE(DigestOneFile, sha256, "hash:sha256")->Apply(OnFile);
 BENCHMARK_CAPTURE(DigestOneFile, keccak, "hash:keccak")->Apply(OnFile);
 BENCHMARK_CAPTURE(DigestOneFile, sha3, "hash:sha3")->Apply(OnFile);
 BENCHMARK_CAPTURE(DigestOneFile, all_six, "")->Apply(OnFile);
+BENCHMARK_CAPTURE(RunTool, openssl_md5, "openssl", "dgst -md5")->Apply(ByTool);
+BENCHMARK_CAPTURE(RunTool, openssl_sha1, "openssl", "dgst -sha1")->Apply(ByTool);
 BENCHMARK_CAPTURE(RunTool, openssl_sha256, "openssl", "dgst -sha256")->Apply(ByTool);
 BENCHMARK_CAPTURE(RunTool, openssl_sha3, "openssl", "dgst -sha3-256")->Apply(ByTool);
 BENCHMARK_CAPTURE(RunTool, rhash_five, "rhash", "--crc32 --md5 --sha1 --sha256 --sha3-256")->Apply(ByTool);

@@ -8,6 +8,8 @@
 #include "metadata/digest/sha256_digest.h"
 #include "metadata/io/regular_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -84,6 +86,13 @@ bool FeedInParallel(RegularFile& file, const std::vector<Digest*>& digests)
 }
 
 }  // namespace
+
+bool IsDigestTag(const QString& tag)
+{
+    return !tag.isEmpty()
+           && std::any_of(std::begin(kAlgorithms), std::end(kAlgorithms),
+                          [&tag](const AlgorithmInfo& info) { return TagSelects(tag, info); });
+}
 
 int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error)
 {

@@ -18,6 +18,9 @@ enum FileHashStatus : int {
 // The read buffer of one computation.
 inline constexpr size_t kHashReadBufferSize = 0xFC000;
 
+// Whether the tag names one of the six digests ("hash:sha2" included; exact case).
+bool IsDigestTag(const QString& tag);
+
 // Computes the digest the tag names ("hash:crc32", "hash:md5", "hash:sha1", "hash:sha256" or "hash:sha2",
 // "hash:keccak", "hash:sha3"; exact case), or all six for an empty tag, in one read of the file.
 // Returns a FileHashStatus; on kHashUnknownTag neither output is touched.

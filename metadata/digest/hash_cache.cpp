@@ -1,5 +1,20 @@
 #include "metadata/digest/hash_cache.h"
 
+namespace {
+
+// The tag whose digest another names: "hash:sha2" is SHA-256.
+QString StoredTag(const QString& tag)
+{
+    return tag == QLatin1StringView("hash:sha2") ? QStringLiteral("hash:sha256") : tag;
+}
+
+QString CacheKey(const QString& path, const QString& storedTag)
+{
+    return path + QLatin1Char('|') + storedTag;
+}
+
+}  // namespace
+
 HashCache& HashCache::Instance()
 {
     static HashCache cache;
@@ -8,33 +23,31 @@ HashCache& HashCache::Instance()
 
 int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error)
 {
+    if (!tag.isEmpty() && !IsDigestTag(tag))
+        return kHashUnknownTag;
     HashCache& cache = HashCache::Instance();
-    const QString key = path + QLatin1Char('|') + tag;
     const std::optional<FileIdentity> identity = ReadFileIdentity(path);
     if (!tag.isEmpty() && identity) {
-        if (std::optional<CachedDigest> cached = cache.Find(key)) {
+        if (std::optional<CachedDigest> cached = cache.Find(CacheKey(path, StoredTag(tag)))) {
             if (cached->identity == *identity) {
                 digests.insert(tag, cached->digest);
                 return kHashOk;
             }
-            cache.Erase(key);
         }
     }
 
-    const int status = ComputeFileHashes(path, tag, digests, error);
+    // One read gives every digest, and a file asked for one is mostly asked for the others too (a custom
+    // column or a name of several digest tags): all six are kept.
+    const int status = ComputeFileHashes(path, QString(), digests, error);
     if (status != kHashOk)
         return status;
-
-    QString digest;
-    if (tag == QLatin1StringView("hash:sha2")) {
-        digest = digests.value(QStringLiteral("hash:sha256"));
-        digests.insert(tag, digest);
-    } else if (!tag.isEmpty()) {
-        digest = digests.value(tag);
+    if (identity) {
+        for (auto it = digests.cbegin(); it != digests.cend(); ++it)
+            cache.Insert(CacheKey(path, it.key()), CachedDigest {*identity, it.value()});
     }
-    if (identity)
-        cache.Insert(key, CachedDigest {*identity, digest});
-    return status;
+    if (tag == QLatin1StringView("hash:sha2"))
+        digests.insert(tag, digests.value(StoredTag(tag)));
+    return kHashOk;
 }
 
 void ClearHashCache()

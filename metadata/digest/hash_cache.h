@@ -24,8 +24,9 @@ public:
 };
 
 // ComputeFileHashes behind HashCache: 0 on a cache hit, which adds the digest to `digests` under the tag
-// without emptying the map first. A hit needs the same file (device, inode, size, modification time), so a
-// file renamed over another never gives the other's digest.
+// without emptying the map first. A miss reads the file once for all six digests, keeps them all and leaves
+// them all in `digests`. A hit needs the same file (device, inode, size, modified and changed times), so a
+// file renamed over another, or rewritten with its modified time put back, never gives the old digest.
 int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error);
 
 // Empties the process's cache, oldest entry first.

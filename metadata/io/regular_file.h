@@ -14,6 +14,9 @@ struct FileIdentity {
     uint64_t size = 0;
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
+    // Other bytes of the same size with the modified time put back (cp -p, rsync -t) still change this.
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

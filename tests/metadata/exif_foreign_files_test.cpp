@@ -100,6 +100,8 @@ TEST(ExifForeignFiles, PropertySetReadsOrDropsEachValue)
          "exif:GeoLocation.Altitude", "12.000000"},
         {"altitude reference 1 as UNDEFINED", Gps([](TiffBuilder& t, int g) { t.AddRaw(g, 5, 7, 1, 1); }),
          "exif:GeoLocation.AltitudeRef", "1"},
+        {"camera model in UTF-8 as ASCII", [](TiffBuilder& t, int d) { t.AddAscii(d, 272, "长城 Z1"); }, "exif:Model",
+         "长城 Z1"},
         {"altitude below sea level with an UNDEFINED reference", Gps([](TiffBuilder& t, int g) {
              t.AddRaw(g, 5, 7, 1, 1);
              t.AddRational(g, 6, 12, 1);

@@ -54,34 +54,44 @@ protected:
     TestFolder folder;
 };
 
-TEST_F(HashCacheFiles, SecondRequestIsServedWithoutReadingTheFile)
+TEST_F(HashCacheFiles, OneReadKeepsEveryDigestAndHitsAreServedFromTheCache)
 {
     const QString path = folder.Write("f.txt", "123456789");
     FileDigestMap digests;
     QString error;
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", digests, error), kHashOk);
     EXPECT_EQ(digests.value("hash:crc32"), "cbf43926");
+    const std::optional<CachedDigest> md5 = HashCache::Instance().Find(path + "|hash:md5");
+    ASSERT_TRUE(md5) << "the read for one tag keeps the others";
+    EXPECT_EQ(md5->digest, "25f9e794323b453885f5181f1b624d0b");
 
-    // Same size and modification time: only a read could notice the new content.
+    // Only a hit can give a digest the file does not have.
+    HashCache::Instance().Erase(path + "|hash:sha1");
+    HashCache::Instance().Insert(path + "|hash:sha1", CachedDigest {*ReadFileIdentity(path), "from the cache"});
+    FileDigestMap again {{"other", "kept"}};
+    ASSERT_EQ(GetFileHashCached(path, "hash:sha1", again, error), kHashOk);
+    EXPECT_EQ(again.value("hash:sha1"), "from the cache");
+    EXPECT_EQ(again.value("other"), "kept") << "a hit adds to the map without emptying it";
+}
+
+TEST_F(HashCacheFiles, SameSizeRewriteWithTheModifiedTimePutBackIsReadAgain)
+{
+    const QString path = folder.Write("f.txt", "123456789");
+    FileDigestMap digests;
+    QString error;
+    ASSERT_EQ(GetFileHashCached(path, "hash:crc32", digests, error), kHashOk);
     const QByteArray nativePath = QFile::encodeName(path);
     struct stat before;
     ASSERT_EQ(::stat(nativePath.constData(), &before), 0);
     folder.Write("f.txt", "987654321");
     const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, nativePath.constData(), times, 0), 0);
-    FileDigestMap again {{"other", "kept"}};
+    FileDigestMap again;
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", again, error), kHashOk);
-    EXPECT_EQ(again.value("hash:crc32"), "cbf43926");
-    EXPECT_EQ(again.value("other"), "kept") << "a hit adds to the map without emptying it";
-
-    FileDigestMap md5;
-    ASSERT_EQ(GetFileHashCached(path, "hash:md5", md5, error), kHashOk);
-    EXPECT_EQ(md5.value("hash:md5"), "6ebe76c9fb411be97b3b0d48b791a7c9") << "another tag reads the file again";
-
-    ClearHashCache();
-    FileDigestMap fresh;
-    ASSERT_EQ(GetFileHashCached(path, "hash:crc32", fresh, error), kHashOk);
-    EXPECT_NE(fresh.value("hash:crc32"), "cbf43926");
+    FileDigestMap reference;
+    ASSERT_EQ(ComputeFileHashes(path, "hash:crc32", reference, error), kHashOk);
+    EXPECT_EQ(again.value("hash:crc32"), reference.value("hash:crc32"));
+    EXPECT_NE(again.value("hash:crc32"), "cbf43926");
 }
 
 TEST_F(HashCacheFiles, AFileRenamedOverAnotherGetsItsOwnDigest)

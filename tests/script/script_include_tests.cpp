@@ -45,28 +45,34 @@ TEST_F(ScriptLibraries, IncludedOncePerBatchWhateverTheCase)
 TEST_F(ScriptLibraries, MissingFiles)
 {
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("include('js/none.js')")), QStringLiteral("undefined"));
-    EXPECT_EQ(
-        EvaluateScriptExpression(QStringLiteral("require('js/none.js')")),
-        QStringLiteral("throws:'require' function, can not open file : %1js/none.js [location: %1]").arg(Folder()));
+    EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("require('js/none.js')")),
+              QStringLiteral("throws:'require' function, can not open file : js/none.js [location: %1]")
+                  .arg(QDir::currentPath()));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("include()")),
               QStringLiteral("throws:'include' function, bad parameters"));
     EXPECT_EQ(EvaluateScriptExpression(QStringLiteral("require('a', 'b')")),
               QStringLiteral("throws:'include' function, bad parameters"));
 }
 
-TEST_F(ScriptLibraries, NeverFromTheCurrentFolderNorFromDevices)
+TEST_F(ScriptLibraries, FromTheCurrentFolderWhenNotBesideTheProgramNeverFromDevices)
 {
+    Write(QStringLiteral("both.js"), "'beside the program'");
     QTemporaryDir current;
     ASSERT_TRUE(current.isValid());
     ASSERT_TRUE(WriteTestFile(current.filePath(QStringLiteral("here.js")), "'from the current folder'"));
+    ASSERT_TRUE(WriteTestFile(current.filePath(QStringLiteral("both.js")), "'from the current folder'"));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(current.path()));
     const QString included = EvaluateScriptExpression(QStringLiteral("include('here.js')"));
     const QString required = EvaluateScriptExpression(QStringLiteral("require('here.js')"));
+    const QString besideFirst = EvaluateScriptExpression(QStringLiteral("require('both.js')"));
+    const QString missing = EvaluateScriptExpression(QStringLiteral("require('none.js')"));
     QDir::setCurrent(before);
-    EXPECT_EQ(included, QStringLiteral("undefined"));
-    EXPECT_TRUE(required.startsWith(QStringLiteral("throws:'require' function, can not open file : ") + Folder()))
-        << required.toStdString();
+    EXPECT_EQ(included, QStringLiteral("text:from the current folder"));
+    EXPECT_EQ(required, QStringLiteral("text:from the current folder"));
+    EXPECT_EQ(besideFirst, QStringLiteral("text:beside the program"));
+    EXPECT_EQ(missing, QStringLiteral("throws:'require' function, can not open file : none.js [location: %1]")
+                           .arg(QDir(current.path()).canonicalPath()));
 
     EXPECT_TRUE(EvaluateScriptExpression(QStringLiteral("require('/dev/zero')"))
                     .startsWith(QStringLiteral("throws:'require' function, can not open file : /dev/zero")));

@@ -1,5 +1,6 @@
 #include "script_test_support.h"
 
+#include "metadata/digest/hash_cache.h"
 #include "script/script_batch.h"
 #include "script/script_isolate_table.h"
 #include "script/script_run.h"
@@ -14,6 +15,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -72,6 +75,29 @@ TEST_F(ShortTimeLimit, RunawayLibraryCannotBeCaughtByItsIncluder)
     EXPECT_EQ(outcome.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
 }
 
+// Reading a file is bounded by its size, not by the script: only the script's own time counts.
+TEST_F(ShortTimeLimit, TimeInsideFileReadsDoesNotCount)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.bin"));
+    QFile big(path);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(256) << 20));
+    big.close();
+    ClearHashCache();
+    const QString allDigests = QStringLiteral("newName = ['crc32', 'md5', 'sha1', 'sha256', 'keccak', 'sha3']"
+                                              ".map(function (t) { return fileProperty('hash:' + t); }).join('-');");
+    const ScriptItemInfo item = ItemForFile(folder.path(), QStringLiteral("big"), QStringLiteral("bin"));
+
+    const ScriptRunOutcome digests = RunScriptOnce(allDigests + QStringLiteral("true"), item);
+    EXPECT_TRUE(digests.ok) << digests.error.toStdString();
+    EXPECT_EQ(digests.newName.size(), 8 + 32 + 40 + 3 * 64 + 5);
+
+    ClearHashCache();
+    const ScriptRunOutcome loop = RunScriptOnce(allDigests + QStringLiteral("for (;;) {}"), item);
+    EXPECT_FALSE(loop.ok);
+    EXPECT_EQ(loop.error, QStringLiteral("Script stopped: it ran longer than 0.3 seconds."));
+}
+
 // The heap and the array buffers must fill before the watchdog fires, however loaded the machine is.
 class LongTimeLimit : public ::testing::Test {
 protected:
@@ -103,6 +129,38 @@ TEST_F(LongTimeLimit, ArrayBuffersAreCapped)
     EXPECT_TRUE(bomb.error.startsWith(QStringLiteral("RangeError: Array buffer allocation failed")))
         << bomb.error.toStdString();
     EXPECT_TRUE(runner.Run(QStringLiteral("kept = null; true")).ok);
+}
+
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// What setEnv keeps lives as long as the process, so the loop runs in a process of its own.
+TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const long before = ResidentKiB();
+            const ScriptRunOutcome filled = RunScriptOnce(
+                QStringLiteral("for (var i = 0;; ++i) setEnv('QMK_FILL_' + (i % 7), 'x'.repeat(1 << 22) + i);"),
+                SampleItem());
+            const long grown = ResidentKiB() - before;
+            std::fprintf(stderr, "%s; grew %ld KiB\n", qPrintable(filled.error), grown);
+            std::exit(filled.error == QStringLiteral("Script stopped: it used more than 256 MB of memory.")
+                              && grown < (256 + 128) * 1024
+                          ? 0
+                          : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Holds threads until released.

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,19 @@ TEST_F(ScriptFileProperties, Dates)
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(EvaluateScriptExpression(QString::fromUtf8(expression), SampleItem()), expected) << expression;
+}
+
+// 02:30 never happened in New York that night: the clock went from 02:00 to 03:00.
+TEST_F(ScriptFileProperties, TimeSkippedByTheClockChangeReadsAsTheTimeItBecomes)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    provider.exifProperties["exif:DateTimeOriginal"] = "2023:03:12 02:30:00";
+    const QString skipped = EvaluateScriptExpression(QStringLiteral("filePropertyDate('exif:DateTimeOriginal')"));
+    zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+    tzset();
+    EXPECT_EQ(skipped, QStringLiteral("date:1678606200"));  // 03:30 EDT
 }
 
 TEST_F(ScriptFileProperties, Numbers)

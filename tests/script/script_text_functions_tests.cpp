@@ -1,5 +1,7 @@
 #include "script_test_support.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,9 +35,9 @@ TEST(ScriptRegEx, TenGroupsOverflowTheOffsets)
               QStringLiteral("text:\\1\\2"));
 }
 
-TEST(ScriptEnvironment, PrivateTableOverTheRealEnvironment)
+TEST(ScriptEnvironment, ScriptsSetTheProcessEnvironment)
 {
-    // The table lives as long as the process, as an environment does: each run sets names of its own.
+    // The environment lives as long as the process: each run sets names of its own.
     static int run = 0;
     const QString own = QStringLiteral("QMK_SCRIPT_OWN_%1").arg(++run);
     const QString real = QStringLiteral("QMK_SCRIPT_REAL_%1").arg(run);
@@ -55,8 +57,18 @@ TEST(ScriptEnvironment, PrivateTableOverTheRealEnvironment)
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(EvaluateScriptExpression(expression), expected) << expression.toStdString();
-    EXPECT_FALSE(qEnvironmentVariableIsSet(own.toLatin1().constData()));
-    EXPECT_EQ(qgetenv(real.toLatin1().constData()), QByteArray("real value"));
+    EXPECT_EQ(qgetenv(own.toLatin1().constData()), QByteArray("mine"));
+    EXPECT_EQ(qgetenv(real.toLatin1().constData()), QByteArray());
+}
+
+TEST(ScriptEnvironment, StartedProgramSeesWhatAScriptSet)
+{
+    ASSERT_EQ(EvaluateScriptExpression(QStringLiteral("setEnv('QMK_SCRIPT_CHILD', 'from 脚本')")),
+              QStringLiteral("text:from 脚本"));
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$QMK_SCRIPT_CHILD\"")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("from 脚本"));
 }
 
 TEST(ScriptUserFunctions, ClipboardAndAlert)
