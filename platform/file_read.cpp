@@ -3,6 +3,7 @@
 #include "platform/fileops/system_error_text.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
+#include "platform/own_target.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -114,17 +115,11 @@ FileReadResult CheckRegularFile(const QString& path, qint64 maxBytes)
 
 int OpenRegularFileForAppend(const QString& path, QString* error)
 {
-    UniqueFd fd;
-    const FileReadResult result =
-        OpenChecked(NameBytes(path), O_WRONLY | O_APPEND | O_CREAT, std::numeric_limits<qint64>::max(), fd);
-    if (!result.ok()) {
-        if (error)
-            *error = result.error;
-        return -1;
-    }
-    // Writes to a regular file wait for the disk as they should.
-    ::fcntl(fd.get(), F_SETFL, O_APPEND);
-    return fd.release();
+    PlatformStatus status;
+    const int fd = OpenOwnFile(path, O_WRONLY | O_APPEND | O_CREAT, status);
+    if (fd < 0 && error)
+        *error = status.text;
+    return fd;
 }
 
 bool IsRegularFile(const QString& path)

@@ -28,6 +28,6 @@ FileReadResult CheckRegularFile(const QString& path, qint64 maxBytes);
 // Whether the path names a regular file, a link followed; nothing is opened.
 bool IsRegularFile(const QString& path);
 
-// A regular file opened for appending, created (mode 0600) when missing; -1 with `error` set
-// otherwise. The caller closes the descriptor.
+// A regular file opened for appending, created (mode 0600) when missing, by the rule of OpenOwnFile
+// (own_target.h); -1 with `error` set otherwise. The caller closes the descriptor.
 int OpenRegularFileForAppend(const QString& path, QString* error);

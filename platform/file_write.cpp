@@ -2,6 +2,7 @@
 
 #include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
+#include "platform/own_target.h"
 
 #include <cerrno>
 #include <cstring>
@@ -129,9 +130,10 @@ namespace {
 
 PlatformStatus SaveWhole(const QString& path, const QByteArray& bytes, mode_t newMode, bool keepOldMode)
 {
-    const QByteArray target = NameBytes(path);
-    if (target.isEmpty())
-        return systemErrorStatus(ENOENT);
+    const OwnTarget resolved = ResolveOwnTarget(path);
+    if (!resolved.status.ok())
+        return resolved.status;
+    const QByteArray& target = resolved.path;
     struct stat old { };
     const bool exists = keepOldMode && ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = exists ? (old.st_mode & 07777) : newMode;

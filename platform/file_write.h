@@ -11,8 +11,9 @@
 // Writing a file as a whole: the bytes go to a new temporary file in the target's folder, created
 // exclusively and without following links, so nothing planted under a name in a shared folder is
 // opened or written through; it is flushed to the disk and then renamed over the target in one
-// step, so the target holds the old or the new contents, never a part. A link at the target's name
-// is replaced, never followed.
+// step, so the target holds the old or the new contents, never a part. The path's links are followed
+// as ResolveOwnTarget follows them, the temporary file lies beside the file they lead to, and a link or
+// folder of another user is refused.
 
 // Creates the folder and every missing folder above it with mode 0700; folders that exist already
 // are left as they are. True when the folder exists afterwards. Async-signal-safe.

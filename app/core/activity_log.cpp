@@ -2,6 +2,7 @@
 
 #include "app/core/user_folders.h"
 #include "platform/file_read.h"
+#include "platform/name_bytes.h"
 #include "platform/own_file_steps.h"
 
 #include <QHash>
@@ -274,7 +275,7 @@ QStringList CActivityLog::FilesWithLinesWaiting()
 
 void CActivityLog::Append(const QString& line)
 {
-    m_buffer += (escapeLineBreaks(line) + u'\n').toUtf8();
+    m_buffer += NameBytes(escapeLineBreaks(line) + u'\n');
     if (m_flushAfterWrite || m_buffer.size() >= kBufferLimit)
         WriteBuffer();
 }

@@ -11,7 +11,8 @@
 
 struct ActivityLogFile;
 
-// The log of rename and undo runs: a UTF-8 text file that only grows. Each line is composed
+// The log of rename and undo runs: a text file that only grows, UTF-8 but for the names, which are their
+// bytes on disk (NameBytes), so that a name copied from it names the file. Each line is composed
 // whole and appended with one write, so two instances never interleave halves of lines.
 // The file is opened in a step on the program's own files that is waited for as long as they are
 // (RunOwnFileStep), and written in steps that nobody waits for (StartOwnFileStep), so a window's run is

@@ -5,6 +5,7 @@
 #include "app/crash/crash_report_writer.h"
 #include "platform/file_write.h"
 #include "platform/name_bytes.h"
+#include "platform/own_target.h"
 
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +38,8 @@ struct CrashHandlerState {
     // The report is written under a fresh name first and renamed over the report, so an older
     // report is never half replaced and nothing planted under a fixed name is written through.
     char tempPath[kPathCapacity] = {};
+    // The file a report's or notice's path leads to through the user's own links.
+    char targetPath[kPathCapacity] = {};
     // The note that tells the next start where the report is, and its folder.
     char noticePath[kPathCapacity] = {};
     char noticeFolder[kPathCapacity] = {};
@@ -84,11 +88,18 @@ const char* WriteReportFile(const CrashEvent& event)
     for (const ReportTarget* target : {&g_crash.beside, &g_crash.perUser}) {
         if (target->path[0] == 0 || (target->folder[0] != 0 && !CreatePrivateFolders(target->folder)))
             continue;
-        const int fd = CreateExclusiveTemp(target->path, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
+        if (ResolveOwnTarget(target->path, g_crash.targetPath, sizeof g_crash.targetPath) != 0)
+            continue;
+        // An older report keeps its mode, as every file the program replaces does.
+        struct stat old { };
+        const bool replacing = ::stat(g_crash.targetPath, &old) == 0 && S_ISREG(old.st_mode);
+        const int fd = CreateExclusiveTemp(g_crash.targetPath, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
         if (fd < 0)
             continue;
+        if (replacing)
+            (void)::fchmod(fd, old.st_mode & 07777);
         WriteCrashReport(fd, g_crash.head, event);
-        if (PlaceExclusiveTemp(fd, g_crash.tempPath, target->path) == 0)
+        if (PlaceExclusiveTemp(fd, g_crash.tempPath, g_crash.targetPath) == 0)
             return target->path;
     }
     return nullptr;
@@ -115,14 +126,15 @@ void LeaveNotice(const char* reportPath)
 {
     if (!reportPath || g_crash.noticePath[0] == 0)
         return;
-    if (!CreatePrivateFolders(g_crash.noticeFolder))
+    if (!CreatePrivateFolders(g_crash.noticeFolder)
+        || ResolveOwnTarget(g_crash.noticePath, g_crash.targetPath, sizeof g_crash.targetPath) != 0)
         return;
-    const int fd = CreateExclusiveTemp(g_crash.noticePath, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
+    const int fd = CreateExclusiveTemp(g_crash.targetPath, 0600, g_crash.tempPath, sizeof g_crash.tempPath);
     if (fd < 0)
         return;
     WriteAll(fd, reportPath);
     WriteAll(fd, "\n");
-    PlaceExclusiveTemp(fd, g_crash.tempPath, g_crash.noticePath);
+    PlaceExclusiveTemp(fd, g_crash.tempPath, g_crash.targetPath);
 }
 
 void HandleCrash(const CrashEvent& event)

@@ -3,9 +3,11 @@
 #include "platform/fileops/content_copy.h"
 #include "platform/fileops/file_operations.h"
 #include "platform/fileops/rename_primitives.h"
+#include "platform/fileops/system_error_text.h"
 #include "platform/fileops/unique_fd.h"
 #include "platform/name_bytes.h"
 #include "platform/own_file_steps.h"
+#include "platform/own_target.h"
 
 #include <QFile>
 #include <QSet>
@@ -41,6 +43,8 @@ struct Journal {
     std::optional<QByteArray> unwrittenRespelling;
     bool starting = false;
     bool stepRunning = false;
+    // Why the journal could not be opened, or its last write failed; empty while it works.
+    QString problem;
 };
 
 // Never destroyed: a step may still wait on the journal's share when the process ends.
@@ -150,10 +154,13 @@ void CatchUp(Journal& journal)
             lock.unlock();
             // One write of a whole line: a kill leaves no half line that reads as another folder.
             const QByteArray line = folder.toHex() + '\n';
-            const bool written = ::write(journal.fd.get(), line.constData(), size_t(line.size())) == line.size();
+            const ssize_t written = ::write(journal.fd.get(), line.constData(), size_t(line.size()));
+            const int error = written < 0 ? errno : ENOSPC;
             lock.lock();
-            if (!written)
+            if (written != line.size()) {
                 journal.noted.remove(folder);
+                journal.problem = systemErrorText(error);
+            }
         } else if (journal.unwrittenMove) {
             const QByteArray line = *std::exchange(journal.unwrittenMove, std::nullopt);
             lock.unlock();
@@ -220,19 +227,28 @@ void startTempJournal(const QByteArray& folder)
     std::vector<QByteArray> created;
     createFolders(folder + '/', created);
     const QByteArray path = folder + '/' + kJournalPrefix + QByteArray::number(::getpid());
-    UniqueFd fd(::open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+    PlatformStatus status;
+    UniqueFd fd(OpenOwnFile(NameText(path), O_WRONLY | O_CREAT | O_APPEND, status));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        status = systemErrorStatus(errno);
         fd.reset();
+    }
     UniqueFd move;
     UniqueFd respelling;
     // Read only once the journal above is free, so it needs no lock of its own.
     if (fd) {
         const QByteArray movePath = folder + '/' + kMovePrefix + QByteArray::number(::getpid());
-        move.reset(::open(movePath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        move.reset(OpenOwnFile(NameText(movePath), O_WRONLY | O_CREAT | O_TRUNC, status));
         const QByteArray respellingPath = folder + '/' + kRespellingPrefix + QByteArray::number(::getpid());
-        respelling.reset(::open(respellingPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        if (move)
+            respelling.reset(OpenOwnFile(NameText(respellingPath), O_WRONLY | O_CREAT | O_TRUNC, status));
+        if (!respelling) {
+            move.reset();
+            fd.reset();
+        }
     }
     const std::lock_guard<std::mutex> guard(journal.lock);
+    journal.problem = status.ok() ? QString() : status.text;
     journal.path = path;
     journal.fd.reset(fd.release());
     journal.move.reset(move.release());
@@ -249,6 +265,16 @@ void noteTempFolder(const QByteArray& folder)
     journal.noted.insert(folder);
     journal.unwrittenFolders.append(folder);
     WriteNoted(std::move(lock));
+}
+
+QString tempJournalProblem()
+{
+    Journal& journal = TheJournal();
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    if (journal.path.isEmpty() || (journal.problem.isEmpty() && journal.fd))
+        return {};
+    const QString reason = journal.problem.isEmpty() ? systemErrorText(ENOENT) : journal.problem;
+    return QStringLiteral("The journal ") + NameText(journal.path) + QStringLiteral(" cannot be kept. ") + reason;
 }
 
 QByteArray tempJournalWaiting()

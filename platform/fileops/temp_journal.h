@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -12,6 +13,10 @@
 
 // Starts this process's journal in `folder` (made when missing); later calls change nothing.
 void startTempJournal(const QByteArray& folder);
+
+// Why this process's journal cannot be kept, naming its file: it could not be opened (another user's link or folder,
+// a file in place of its folder...) or its last write failed (a full disk). Empty while it works.
+QString tempJournalProblem();
 
 // Notes a folder that is about to hold a temporary name of this process.
 void noteTempFolder(const QByteArray& folder);

@@ -1,6 +1,7 @@
 #include "app/core/activity_log.h"
 #include "file_contents.h"
 #include "hostile_files.h"
+#include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,6 +59,25 @@ TEST(ActivityLog, LineBreaksInNamesCannotForgeLines)
     log.WriteRawLine(QStringLiteral("Renamed a.txt to b\r\n1/1/24 - Renamed everything"));
     log.Close();
     EXPECT_EQ(ReadFileBytes(path), QByteArray("Renamed a.txt to b\\r\\n1/1/24 - Renamed everything\n"));
+}
+
+// A name is logged as the bytes on disk, so a name copied from the log names the file.
+TEST(ActivityLog, NamesAreTheirBytesOnDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.log");
+    const struct {
+        QByteArray onDisk;
+    } cases[] = {{"caf\xe9.txt"}, {"caf\xc3\xa9.txt"}, {"\xcd\xbc\xc6\xac"}, {"cut\xe6\x97"}, {"\xee\xbf\xa9"}};
+    CActivityLog log;
+    log.Open(path);
+    for (const auto& c : cases)
+        log.WriteRawLine(QStringLiteral("Renamed \"") + NameText(c.onDisk) + u'"');
+    log.Close();
+    QByteArray expected;
+    for (const auto& c : cases)
+        expected += "Renamed \"" + c.onDisk + "\"\n";
+    EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
 TEST(ActivityLog, BufferedLinesReachTheFileAtClose)

@@ -99,20 +99,24 @@ TEST_F(FileSafety, AppendCreatesAPrivateFileAndKeepsWhatIsThere)
     EXPECT_EQ(ReadFileBytes(log), "one\ntwo\n");
     EXPECT_EQ(modeOf(log) & 0777, 0600u);
 
-    // A dangling link at the name would make the file wherever it points.
+    // Another user's dangling link at the name would make the file wherever that user points it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root to be made";
     const QString elsewhere = path(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QFile::link(elsewhere, path(QStringLiteral("dangling"))));
-    EXPECT_EQ(OpenRegularFileForAppend(path(QStringLiteral("dangling")), nullptr), -1);
+    ASSERT_EQ(::lchown(QFile::encodeName(path(QStringLiteral("dangling"))).constData(), 65534, 65534), 0);
+    QString error;
+    EXPECT_EQ(OpenRegularFileForAppend(path(QStringLiteral("dangling")), &error), -1);
+    EXPECT_EQ(error, path(QStringLiteral("dangling"))
+                         + QStringLiteral(" belongs to another user; nothing is written through it."));
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
 }
 
-TEST_F(FileSafety, SaveReplacesALinkAtTheNameWithoutWritingThroughIt)
+TEST_F(FileSafety, SaveNeverWritesThroughLinksPlantedUnderTemporaryNames)
 {
     const QString victim = path(QStringLiteral("victim"));
     write(QStringLiteral("victim"), "precious");
     const QString target = path(QStringLiteral("target"));
-    ASSERT_TRUE(QFile::link(victim, target));
-    // Links planted under names a temporary file might take are never opened either.
     for (int n = 0; n < 3; ++n)
         ASSERT_TRUE(QFile::link(victim, target + QStringLiteral(".%1-%2.part").arg(::getpid()).arg(n)));
 

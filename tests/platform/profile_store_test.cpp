@@ -178,7 +178,7 @@ TEST_F(ProfileStoreTest, StoresOnOneFileSeeAndKeepEachOthersValues)
     EXPECT_FALSE(first.hasSection({}));
 }
 
-TEST_F(ProfileStoreTest, ANewProfileIsPrivateAndALinkAtItsNameIsReplacedNotFollowed)
+TEST_F(ProfileStoreTest, ANewProfileIsPrivateAndAnotherUsersLinkAtItsNameIsRefused)
 {
     {
         ProfileStore store(path());
@@ -196,12 +196,15 @@ TEST_F(ProfileStoreTest, ANewProfileIsPrivateAndALinkAtItsNameIsReplacedNotFollo
     }
     ASSERT_TRUE(QFile::remove(path()));
     ASSERT_TRUE(QFile::link(target, path()));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root to be made";
+    ASSERT_EQ(::lchown(QFile::encodeName(path()).constData(), 65534, 65534), 0);
     ProfileStore store(path());
+    store.setOwnWriteFailureHandler([](const QString&, const QString&) {});
     EXPECT_EQ(store.string(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("theirs"));
-    ASSERT_TRUE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("ours")));
+    EXPECT_FALSE(store.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("ours")));
     EXPECT_EQ(ReadFileBytes(target), "[S]\nk=theirs\n");
-    EXPECT_FALSE(QFileInfo(path()).isSymLink());
-    EXPECT_EQ(ProfileStore(path()).string(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("ours"));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
 }
 
 class HostileProfile : public ProfileStoreTest, public ::testing::WithParamInterface<HostileFileCase> { };

@@ -195,7 +195,7 @@ TEST(CrashReportFallback, PerUserFolderWhenTheProgramFolderRefuses)
     EXPECT_EQ(ReadFileText(data + QStringLiteral("/last_crash")), report + u'\n');
 }
 
-// Another user's links where the report and its temporary file would go: they are replaced or passed
+// Another user's links where the report and its temporary file would go: they are refused or passed
 // by, and what they point to stays as it was.
 TEST(CrashReportFallback, PlantedLinksAreNotFollowed)
 {
@@ -207,15 +207,20 @@ TEST(CrashReportFallback, PlantedLinksAreNotFollowed)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("precious");
     file.close();
-    for (const char* name : {"Quillmark.rpt", "Quillmark.rpt.part", "last_crash"})
-        ASSERT_TRUE(QFile::link(victim, data + u'/' + QString::fromLatin1(name)));
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's links need root to be made";
+    for (const char* name : {"Quillmark.rpt", "Quillmark.rpt.part", "last_crash"}) {
+        const QString link = data + u'/' + QString::fromLatin1(name);
+        ASSERT_TRUE(QFile::link(victim, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+    }
 
     const ChildResult result = CrashInChild(kCrashCases[2].crash, dir.filePath(QStringLiteral("missing/Quillmark.rpt")),
                                             data, dir.filePath(QStringLiteral("stderr.txt")));
     EXPECT_EQ(result.signal, SIGABRT);
     EXPECT_EQ(ReadFileBytes(victim), QByteArray("precious"));
-    EXPECT_FALSE(QFileInfo(data + QStringLiteral("/Quillmark.rpt")).isSymLink());
-    EXPECT_TRUE(ReadFileText(data + QStringLiteral("/Quillmark.rpt")).contains(QStringLiteral("SIGABRT")));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("/Quillmark.rpt")).isSymLink());
+    EXPECT_TRUE(result.stdErr.contains(QStringLiteral("无法保存崩溃报告。"))) << result.stdErr.toStdString();
 }
 
 TEST(CrashReportFallback, NoFolderTakesTheReport)
