@@ -1,6 +1,7 @@
 #include "quillmark_app.h"
 
 #include "dialog_zoom.h"
+#include "ending_signals.h"
 #include "last_crash_notice.h"
 #include "own_files_at_start.h"
 #include "qt_translations.h"
@@ -15,6 +16,7 @@
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 #include "platform/app_paths.h"
+#include "platform/detached_process.h"
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "script/script_engine.h"
@@ -28,9 +30,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
-const QString kSettingsSection = QStringLiteral("Settings");
+const QString kDialogFontSection = QStringLiteral("Settings");
 
 QStringList ArgumentsOf(int argc, char** argv)
 {
@@ -51,16 +55,16 @@ void Print(std::FILE* stream, const QString& text)
 DialogFontSettings ReadDialogFontSettings(const ProfileStore& profile, const QString& desktopFace, int desktopPointSize)
 {
     DialogFontSettings settings;
-    QString face = profile.string(kSettingsSection, QStringLiteral("font_f"));
+    QString face = profile.string(kDialogFontSection, QStringLiteral("font_f"));
     if (!face.isEmpty() && !FontFaceExists(face))
         face.clear();
     settings.face = face.isEmpty() ? desktopFace : face;
 
-    const qint64 size = profile.integer(kSettingsSection, QStringLiteral("font_s"), 0);
+    const qint64 size = profile.integer(kDialogFontSection, QStringLiteral("font_s"), 0);
     const int chosen = size > 5 ? int(std::min<qint64>(size, 0xFFFF)) : std::max(desktopPointSize, 0);
     settings.pointSize = chosen == 0 ? 0 : std::clamp(chosen, 5, 20);
 
-    const qint64 zoom = profile.integer(kSettingsSection, QStringLiteral("font_z"), 0);
+    const qint64 zoom = profile.integer(kDialogFontSection, QStringLiteral("font_z"), 0);
     settings.zoom = zoom == 0 ? 0 : int(std::clamp<qint64>(zoom, -3, 5));
     return settings;
 }
@@ -120,7 +124,6 @@ int CQuillmarkApp::Run(int argc, char** argv)
     InitUseSystemColors();
 
     InstanceMessageServer instanceServer;
-    instanceServer.Listen(InstanceSocketPath());
     {
         const DialogFontSettings font = ReadDialogFontSettings(*profile, QString(), 0);
         CQuillmarkDlg window(*profile, AppPaths::preferencesIniPath(), commandLine, font.zoom);
@@ -132,10 +135,19 @@ int CQuillmarkApp::Run(int argc, char** argv)
             ScheduleLastCrashNotice(window);
             ScheduleLeftTemporariesNotice(window, tempJournal);
         }
+        const EndingSignals endingSignals([&window] { window.EndSession(); });
+        // Only once a signal to end closes the window as its close box does.
+        instanceServer.Listen(InstanceSocketPath());
         window.exec();
         // The window's saves have ended: a later start reads them and runs while this process ends.
         instanceLock.Release();
+        // Paths handed over while the window closed open in a start of their own, the first instance once this
+        // one has gone.
+        for (const QString& handedOver : window.HandedOverWhileClosing())
+            StartDetachedProcess(QCoreApplication::applicationFilePath(), StartArgumentsFor(handedOver));
+        // Nothing more is waited for: a helper thread that a share holds would hold the process at its
+        // destructors or its end for as long as the share is silent.
+        std::fflush(nullptr);
+        ::_exit(0);
     }
-    StopScriptEngine();
-    return 0;
 }

@@ -83,6 +83,9 @@ public:
     // The exit path of the close box and of Exit: preferences and layout saved, the modal loop ended.
     void OnCancel();
     void reject() override { OnCancel(); }
+    // The close of a program told to end (a signal, the desktop session's end): as OnCancel, but nobody is
+    // there to answer: the questions open are closed, none is asked and failures go to standard error.
+    void EndSession();
     // Runs the window modally as the program's one loop, modal only to an owner it does not have, so
     // that the program's other windows (the picture viewer) still take clicks, keys and close requests.
     int exec() override;
@@ -211,6 +214,9 @@ public:
     // Either way the window comes forward first, restored when it was minimised.
     void OnCommandLineHandedOver();
     void TakeHandedOverCommandLine(const QString& commandLine);
+    // Command lines handed over once the window had begun to close, in their order: a start of their own opens
+    // them once this instance has ended.
+    const QStringList& HandedOverWhileClosing() const { return m_handedOverWhileClosing; }
     // Takes the hand-overs that the server receives.
     void ServeHandOver(InstanceMessageServer& server);
 
@@ -459,6 +465,10 @@ private:
     bool m_waitCursorShown = false;
     QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;
+    bool m_sessionEnding = false;
+    QStringList m_handedOverWhileClosing;
+    // Whether the criteria panels have shown a set-up (a favourites file's or the defaults).
+    bool m_setupShown = false;
     CClosingSaves m_closingSaves;
     bool m_expanded = false;
     bool m_maximised = false;

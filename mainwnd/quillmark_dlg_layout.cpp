@@ -17,6 +17,7 @@
 #include "platform/profile_store.h"
 #include "ui/window_message_event.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -115,6 +117,29 @@ void CQuillmarkDlg::closeEvent(QCloseEvent* event)
     OnCancel();
 }
 
+void CQuillmarkDlg::EndSession()
+{
+    if (m_sessionEnding)
+        return;
+    m_sessionEnding = true;
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    // Each question's loop returns once it is closed; the close follows them.
+    QWidget* modal = QApplication::activeModalWidget();
+    while (modal && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QWidget* next = QApplication::activeModalWidget();
+        if (next == modal)
+            break;
+        modal = next;
+    }
+    if (!m_closed)
+        QTimer::singleShot(0, this, &CQuillmarkDlg::OnCancel);
+}
+
 int CQuillmarkDlg::exec()
 {
     setWindowModality(Qt::WindowModal);
@@ -138,9 +163,10 @@ void CQuillmarkDlg::OnCancel()
     ClosingState state;
     // A favourites file yet to be chosen is asked for here, and saved as the Save As command saves it.
     if (m_preferences.autoSaveFavouriteOnExit && !m_favouriteUnread) {
-        if (m_preferences.favouritePath.isEmpty())
-            OnFavouriteSaveAs();
-        else
+        if (m_preferences.favouritePath.isEmpty()) {
+            if (!m_sessionEnding)
+                OnFavouriteSaveAs();
+        } else
             state.favourite = CurrentSetup();
     }
     state.profilePath = m_profile.filePath();
@@ -168,7 +194,11 @@ void CQuillmarkDlg::FinishClosingSaves()
                          NameBytes(file).constData());
     } else {
         for (const CClosingSaves::Failure& failure : *failures) {
-            if (failure.profile)
+            if (m_sessionEnding)
+                std::fprintf(
+                    stderr, "quillmark: %s\n",
+                    qPrintable(failure.profile ? failure.path + QStringLiteral(": ") + failure.text : failure.text));
+            else if (failure.profile)
                 ProfileStore::tellWriteFailure(failure.path, failure.text);
             else
                 ShowError(failure.text);

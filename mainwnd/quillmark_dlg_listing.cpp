@@ -146,6 +146,11 @@ void CQuillmarkDlg::OnCommandLineHandedOver()
 
 void CQuillmarkDlg::TakeHandedOverCommandLine(const QString& commandLine)
 {
+    // A closing window would show the paths behind its last question and go.
+    if (m_closed) {
+        m_handedOverWhileClosing.append(commandLine);
+        return;
+    }
     if (isMinimized())
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();

@@ -2,6 +2,7 @@
 
 #include "criteria_panels.h"
 
+#include "app/favourites/favourites_file.h"
 #include "app/favourites/favourites_load.h"
 #include "filelist/cancellable_wait.h"
 #include "filelist/shell_list_ctrl.h"
@@ -40,6 +41,9 @@ void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
 {
     m_favouriteWaitGivenUp = false;
     ::LoadFavourites(*this, m_preferences, path, selectStoredFolder);
+    // A file not read keeps the criteria on show; a window that shows none yet (the start) shows the defaults.
+    if (!m_setupShown)
+        ApplySetup(ReadFavouritesFile(QString()));
     if (m_favouriteWaitGivenUp)
         m_favouriteUnread = m_favouriteUnread || path == m_preferences.favouritePath;
     else if (path == m_preferences.favouritePath)
@@ -85,6 +89,7 @@ void CQuillmarkDlg::ApplySetup(const FavouriteSetup& setup)
     m_criteria.renamePairs = std::move(pairs);
     m_filters = setup.selections;
     m_panels->LoadSetup(m_criteria, m_filters);
+    m_setupShown = true;
     m_notificationsEnabled = notifications;
     RepaintCriteriaGroups();
     UpdateSpecialStatus(0);

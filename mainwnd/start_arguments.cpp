@@ -104,3 +104,12 @@ StartRequest ParseStartArguments(const QStringList& arguments, const QString& le
         return {StartRequest::Kind::Run, u'"' + absolute.constFirst() + u'"', QString()};
     return {StartRequest::Kind::Run, QStringLiteral("/here:") + JoinHerePaths(absolute), QString()};
 }
+
+QStringList StartArgumentsFor(const QString& commandLine)
+{
+    const QString here = ParseHereArgument(commandLine);
+    if (!here.isEmpty())
+        return {QStringLiteral("/here:") + here};
+    const QString path = ParseFolderArgument(commandLine);
+    return path.isEmpty() ? QStringList() : QStringList {QStringLiteral("--"), path};
+}

@@ -15,3 +15,6 @@ struct StartRequest {
 // extension's "/here:" form and the reset option expect it. Plain paths, relative to `currentFolder`,
 // become one "/here:" list; a lone favourites file (".qmk") is passed on by itself.
 StartRequest ParseStartArguments(const QStringList& arguments, const QString& legacyText, const QString& currentFolder);
+
+// The arguments of a start whose command line is `commandLine` again: a "/here:" list as it is, else its one path.
+QStringList StartArgumentsFor(const QString& commandLine);

@@ -4,6 +4,7 @@
 
 #include "filelist/cancellable_wait.h"
 #include "platform/app_paths.h"
+#include "platform/file_system_probe.h"
 #include "platform/name_bytes.h"
 #include "platform/x_display.h"
 
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -69,8 +69,7 @@ bool MoveSilentToolkitFolders()
             continue;
         // A share's server is asked whatever its cached names and attributes: statfs always reaches it.
         asked.push_back({&folder, path, cancellable_wait::Start<bool>([path] {
-                             struct statvfs status { };
-                             ::statvfs(path.constData(), &status);
+                             FileSystemAnswers(path);
                              return true;
                          })});
     }

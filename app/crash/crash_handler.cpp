@@ -3,6 +3,7 @@
 #include "app/crash/crash_notice.h"
 #include "app/crash/crash_report_path.h"
 #include "app/crash/crash_report_writer.h"
+#include "app/instance/single_instance.h"
 #include "platform/file_write.h"
 #include "platform/name_bytes.h"
 #include "platform/own_target.h"
@@ -156,6 +157,9 @@ int SignalSlot(int signal)
 void CrashExceptionFilter(int signal, siginfo_t* info, void* context)
 {
     const int savedErrno = errno;
+    // First: the end of the process may wait without end on a thread that a share holds, and a report on such a
+    // share may never be written, while a new start waits for this desktop's instance.
+    GiveUpInstance();
     if (TakeFirstTime())
         HandleCrash(CrashEvent {signal, info, context, nullptr});
 

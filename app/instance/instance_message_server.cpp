@@ -1,13 +1,17 @@
 #include "app/instance/instance_message_server.h"
 
 #include "app/instance/copy_data_packet.h"
+#include "app/instance/local_socket_address.h"
+#include "app/instance/single_instance.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QtEndian>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -31,19 +35,52 @@ InstanceMessageServer::InstanceMessageServer(QObject* parent) : QObject(parent),
     connect(m_server, &QLocalServer::newConnection, this, &InstanceMessageServer::AcceptConnections);
 }
 
-InstanceMessageServer::~InstanceMessageServer() = default;
+InstanceMessageServer::~InstanceMessageServer()
+{
+    Close();
+}
 
 bool InstanceMessageServer::Listen(const QString& socketPath)
 {
     if (socketPath.isEmpty())
         return false;
-    QLocalServer::removeServer(socketPath);
-    return m_server->listen(socketPath);
+    const QByteArray path = QFile::encodeName(socketPath);
+    ::unlink(path.constData());
+    sockaddr_un address {};
+    int folder = -1;
+    if (!LocalSocketAddress(path, address, folder))
+        return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // The runtime folder is the user's alone; the socket is too.
+    const bool listening = bound && ::chmod(address.sun_path, 0600) == 0 && ::listen(fd, kMaxPendingConnections) == 0;
+    if (!listening || !m_server->listen(qintptr(fd))) {
+        if (bound)
+            ::unlink(path.constData());
+        if (fd >= 0)
+            ::close(fd);
+        if (folder >= 0)
+            ::close(folder);
+        return false;
+    }
+    m_path = path;
+    m_folder = folder;
+    HoldInstanceSocket(fd, path);
+    return true;
 }
 
 void InstanceMessageServer::Close()
 {
+    if (!m_path.isEmpty()) {
+        HoldInstanceSocket(-1, QByteArray());
+        ::unlink(m_path.constData());
+        m_path.clear();
+    }
     m_server->close();
+    // Only now: the toolkit removes the socket by the address it was bound to, which may go through the handle.
+    if (m_folder >= 0)
+        ::close(m_folder);
+    m_folder = -1;
     for (QLocalSocket* socket : m_received.keys())
         socket->abort();
     m_received.clear();

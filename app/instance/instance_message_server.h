@@ -33,5 +33,8 @@ private:
     void ReadPacket(QLocalSocket* socket);
 
     QLocalServer* m_server;
+    // The socket's path while it listens, and the handle on its folder that its address may go through.
+    QByteArray m_path;
+    int m_folder = -1;
     QHash<QLocalSocket*, QByteArray> m_received;
 };

@@ -2,12 +2,15 @@
 
 #include "app/instance/copy_data_packet.h"
 #include "app/instance/exclusion_name.h"
+#include "app/instance/local_socket_address.h"
 #include "platform/app_paths.h"
 #include "platform/name_bytes.h"
 
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -23,6 +26,21 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What GiveUpInstance lets go of, kept where a signal handler may read it.
+std::atomic<int> g_heldLockFd {-1};
+std::atomic<int> g_givenUpLockFd {-1};
+std::atomic<int> g_socketFd {-1};
+char g_socketPath[4096] = {};
+
+// Unlocks before closing: a copy of the descriptor in a child process would otherwise keep the lock.
+void Unlock(int fd)
+{
+    if (fd < 0)
+        return;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
 
 QString InstancePath(const QString& suffix)
 {
@@ -118,14 +136,16 @@ bool WaitForInstanceLock(int& fd, Clock::time_point deadline)
 bool ConnectWithin(int fd, const QString& socketPath, Clock::time_point deadline)
 {
     sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(socketPath);
-    if (native.size() >= qsizetype(sizeof address.sun_path))
+    int folder = -1;
+    if (!LocalSocketAddress(QFile::encodeName(socketPath), address, folder))
         return false;
-    std::memcpy(address.sun_path, native.constData(), native.size());
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int connectError = errno;
+    if (folder >= 0)
+        ::close(folder);
+    if (connected == 0)
         return true;
-    if (errno != EINPROGRESS && errno != EAGAIN)
+    if (connectError != EINPROGRESS && connectError != EAGAIN)
         return false;
     if (!WaitFor(fd, POLLOUT, deadline))
         return false;
@@ -206,16 +226,40 @@ InstanceLock::~InstanceLock()
 
 void InstanceLock::Release()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    int registered = m_fd;
+    // Given up already when the crash handler took it; another lock of this process is its own.
+    if (m_fd >= 0 && (g_heldLockFd.compare_exchange_strong(registered, -1) || m_fd != g_givenUpLockFd))
+        Unlock(m_fd);
     m_fd = -1;
+}
+
+void HoldInstanceSocket(int fd, const QByteArray& path)
+{
+    g_socketFd = -1;
+    const qsizetype length = std::min<qsizetype>(path.size(), qsizetype(sizeof g_socketPath) - 1);
+    std::memcpy(g_socketPath, path.constData(), size_t(length));
+    g_socketPath[length] = 0;
+    g_socketFd = fd;
+}
+
+void GiveUpInstance()
+{
+    if (const int socket = g_socketFd.exchange(-1); socket >= 0) {
+        ::unlink(g_socketPath);
+        ::close(socket);
+    }
+    const int lock = g_heldLockFd.exchange(-1);
+    g_givenUpLockFd = lock;
+    Unlock(lock);
 }
 
 bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock& lock)
 {
     // Without a lock to take, nothing shows another instance: start as the first.
-    if (TakeInstanceLock(lock.m_fd) != LockResult::HeldElsewhere)
+    if (TakeInstanceLock(lock.m_fd) != LockResult::HeldElsewhere) {
+        g_heldLockFd = lock.m_fd;
         return true;
+    }
     // The socket is this desktop's alone and is served by its main window, so the shared window
     // token, which every desktop writes, is not asked.
     if (HandCommandLineOver(InstanceSocketPath(), commandLine)) {
@@ -225,8 +269,10 @@ bool CheckSingleInstance(const QString& commandLine, int& exitCode, InstanceLock
     // An instance whose window has closed takes nothing more and gives the lock up once its saves are written:
     // this start then runs in its place, on what it saved.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kClosingInstanceWaitMs);
-    if (WaitForInstanceLock(lock.m_fd, deadline))
+    if (WaitForInstanceLock(lock.m_fd, deadline)) {
+        g_heldLockFd = lock.m_fd;
         return true;
+    }
     exitCode = 1;
     return false;
 }

@@ -5,12 +5,21 @@
 // The base of the names of this desktop's instance lock and hand-over socket.
 inline constexpr char16_t kSingleInstanceBase[] = u"{7D2E90B4-3C6A-4F81-A5E7-0B9C4D12E863}";
 
+// Gives this desktop's instance up at once, as the program decides to end: the hand-over socket goes (a start
+// made from now on finds nobody and does not wait on it) and then the instance lock (that start runs as the first).
+// Nothing is left to the end of the process, which a thread held by a share that does not answer may delay
+// without end. Async-signal-safe: the crash handler calls it.
+void GiveUpInstance();
+
+// The listening socket of the hand-over and its path, given up by GiveUpInstance; -1 when none listens.
+void HoldInstanceSocket(int fd, const QByteArray& path);
+
 // Paths of this desktop's instance lock and hand-over socket; empty without a runtime folder.
 QString InstanceLockPath();
 QString InstanceSocketPath();
 
 // This desktop's instance lock while the object lives. It outlives the hand-over socket's server, so
-// a later first instance never has its new socket removed by this one's close; the kernel drops it
+// a later first instance never has its new socket removed by this one's close; GiveUpInstance drops it
 // when the process ends in any other way.
 class InstanceLock {
 public:

@@ -10,6 +10,9 @@ QString TrimLeadingAndUnquote(const QString& text)
     while (start < text.size() && text[start].isSpace())
         ++start;
     QString result = text.mid(start);
+    // One path in quotes keeps the quotes inside it, which a Linux name may hold.
+    if (result.size() >= 2 && result.startsWith(u'"') && result.endsWith(u'"'))
+        return result.mid(1, result.size() - 2);
     result.remove(u'"');
     return result;
 }

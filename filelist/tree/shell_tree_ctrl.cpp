@@ -3,6 +3,7 @@
 #include "tree_namespace.h"
 
 #include "filelist/cancellable_wait.h"
+#include "platform/file_system_probe.h"
 #include "platform/name_bytes.h"
 #include "platform/thread_mailbox.h"
 
@@ -19,8 +20,6 @@
 #include <limits>
 #include <thread>
 #include <vector>
-
-#include <sys/statvfs.h>
 
 // How a helper thread hands its result back. A helper may hang on a share that no longer answers,
 // so nobody waits for one: the tree closes the channel when it goes or rebuilds, and a helper whose
@@ -157,8 +156,7 @@ void CShellTreeCtrl::AskVolumes(const QModelIndex& parent)
         m_unansweredVolumes.emplace(folder, MonotonicMs());
         asked = true;
         std::thread([answers = m_volumeAnswers, folder] {
-            struct statvfs status { };
-            answers->Post({folder, ::statvfs(folder.constData(), &status) == 0});
+            answers->Post({folder, FileSystemAnswers(folder)});
         }).detach();
     }
     if (asked)

@@ -4,6 +4,9 @@
 // over a slow link does, and answers other requests meanwhile. Made writable, "inner" takes files and
 // folders of its own, held in memory, as a share that answers again keeps what was written to it; given a
 // flush delay, it answers each request to flush a file to its disk only after it, as a busy local disk does.
+// Made silent to statfs, it takes each request for the file system's figures and answers none until it gets
+// SIGUSR1, as a share whose server took a request and went quiet: the request can then be neither interrupted
+// nor killed, and it says "statfs" on its standard output as it takes one.
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
@@ -19,12 +22,18 @@
 #include <thread>
 #include <vector>
 
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace {
 
 std::chrono::milliseconds g_folderDelay {0};
 std::chrono::milliseconds g_flushDelay {0};
+std::atomic<bool> g_statfsAnswers {false};
 // The files and folders made in "inner", by their path inside it.
 std::map<std::string, std::string> g_files;
 std::set<std::string> g_folders;
@@ -194,6 +203,16 @@ int ChangeMode(const char* /*path*/, mode_t /*mode*/, fuse_file_info* /*file*/)
     return 0;
 }
 
+int SilentStatfs(const char* /*path*/, struct statvfs* status)
+{
+    std::puts("statfs");
+    std::fflush(stdout);
+    while (!g_statfsAnswers)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    *status = {};
+    return 0;
+}
+
 // Nothing is kept by the kernel: once the server stops, every request waits at once, as on a share,
 // rather than after cached answers expire.
 void* Start(fuse_conn_info* /*connection*/, fuse_config* config)
@@ -206,19 +225,22 @@ void* Start(fuse_conn_info* /*connection*/, fuse_config* config)
 
 }  // namespace
 
-// Arguments: the mount folder, then any of the folders' delay in milliseconds, "writable", and "flush=" with
-// the flush delay in milliseconds. Runs in the foreground until unmounted or killed: on one thread, or with a
-// folders' delay on as many as the requests waiting.
+// Arguments: the mount folder, then any of the folders' delay in milliseconds, "writable", "flush=" with
+// the flush delay in milliseconds, and "silentstatfs". Runs in the foreground until unmounted or killed: on one
+// thread, or with a folders' delay or silent to statfs on as many as the requests waiting.
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 5)
+    if (argc < 2 || argc > 6)
         return 2;
     bool writable = false;
+    bool silentStatfs = false;
     constexpr std::string_view kFlush = "flush=";
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "writable")
             writable = true;
+        else if (argument == "silentstatfs")
+            silentStatfs = true;
         else if (argument.starts_with(kFlush))
             g_flushDelay = std::chrono::milliseconds(std::stoi(std::string(argument.substr(kFlush.size()))));
         else
@@ -229,6 +251,10 @@ int main(int argc, char** argv)
     operations.getattr = GetAttributes;
     operations.opendir = OpenFolder;
     operations.readdir = ReadFolder;
+    if (silentStatfs) {
+        operations.statfs = SilentStatfs;
+        std::signal(SIGUSR1, [](int) { g_statfsAnswers = true; });
+    }
     if (writable) {
         operations.mkdir = MakeFolder;
         operations.open = OpenFile;
@@ -242,7 +268,7 @@ int main(int argc, char** argv)
         operations.chmod = ChangeMode;
     }
     std::vector<std::string> texts {argv[0], "-f", "-o", "fsname=qmkstall,subtype=qmkstall", argv[1]};
-    if (g_folderDelay.count() == 0)
+    if (g_folderDelay.count() == 0 && !silentStatfs)
         texts.emplace_back("-s");
     std::vector<char*> arguments;
     for (std::string& text : texts)

@@ -5,6 +5,7 @@
 #include "window_thread_pulse.h"
 
 #include "app/core/ini_file.h"
+#include "app/favourites/favourites_file.h"
 #include "app/instance/instance_message_server.h"
 #include "app/instance/single_instance.h"
 #include "engine/rename/key_state.h"
@@ -66,11 +67,14 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -1566,6 +1570,50 @@ TEST_F(StalledMountTest, FavouritesFileGivenUpAtStartIsNotSavedOverAtExit)
     EXPECT_EQ(boxes.Texts(), QStringList());
 }
 
+// A favourites file that cannot be read at start, whatever the reason, leaves every criterion at its default:
+// no field empty, no box unchecked that is checked by default.
+TEST_F(StalledMountTest, FavouritesFileNotReadAtStartLeavesEveryCriterionAtItsDefault)
+{
+    const QString folder = m_mountParent.filePath(QStringLiteral("folder.qmk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString defaults = m_mountParent.filePath(QStringLiteral("defaults.qmk"));
+    ASSERT_TRUE(WriteFavouritesFile(defaults, ReadFavouritesFile(QString())));
+    struct Case {
+        const char* reason;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing", m_mountParent.filePath(QStringLiteral("gone.qmk"))},
+        {"not a regular file", folder},
+        {"on a share that does not answer", m_mount + QStringLiteral("/inner/set.qmk")},
+        // Regular, and no read of it ever succeeds.
+        {"unreadable", QStringLiteral("/proc/self/mem")},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.reason);
+        {
+            CINIFile ini;
+            ini.SetPath(m_iniPath);
+            ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), test.path));
+        }
+        {
+            const ModalBoxWatcher boxes;
+            CreateWindow();
+        }
+        FavouriteSetup shown = m_window->CurrentSetup();
+        shown.storedFolder.clear();
+        const QString written = m_mountParent.filePath(QStringLiteral("shown.qmk"));
+        QFile::remove(written);
+        ASSERT_TRUE(WriteFavouritesFile(written, shown));
+        CloseWindow();
+        EXPECT_EQ(bytesOf(written), bytesOf(defaults));
+    }
+}
+
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
 // wait, and Escape closes the item again.
 TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
@@ -2863,6 +2911,190 @@ TEST_F(RenamesOnAStoppedShareTest, EscapeEndsAnUndoAfterTheFileInHandAndASecondU
     WaitForListing();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"));
     EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
+}  // namespace
+
+namespace {
+
+enum class Ending { Close, Terminate, Crash };
+
+// The processes of the program that are this test's children, or were handed to it when their parent ended;
+// those that have ended are reaped.
+std::vector<pid_t> ProgramProcessesLeft()
+{
+    std::vector<pid_t> left;
+    const QString program = QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const auto pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        const QList<QByteArray> fields = StatFields(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (fields.size() < 2 || fields[1].toInt() != ::getpid())
+            continue;
+        if (fields[0] == "Z") {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "quillmark")
+                ::waitpid(pid, nullptr, WNOHANG);
+            continue;
+        }
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == program)
+            left.push_back(pid);
+    }
+    return left;
+}
+
+// The real program on a desktop of the test's own, beside a share whose server has taken the tree's request for
+// the file system's figures and answers none until the test lets it: the request can be neither interrupted
+// nor killed. Processes whose parent ends come to the test, which sees that none of the program's is left once
+// the share answers.
+class SilentShareEndTest : public testing::TestWithParam<Ending> {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            GTEST_SKIP() << "no /dev/fuse here: a FUSE file system cannot be mounted";
+        ASSERT_TRUE(m_local.isValid());
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        m_mount = m_local.filePath(QStringLiteral("share"));
+        ASSERT_TRUE(QDir().mkpath(m_mount));
+        m_server.setChildProcessModifier([] {
+            ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        });
+        m_server.start(QStringLiteral(QMK_STALLED_FUSE_SERVER), {m_mount, QStringLiteral("silentstatfs")});
+        ASSERT_TRUE(m_server.waitForStarted(10'000));
+        const QByteArray folder = QFile::encodeName(m_mount);
+        ASSERT_TRUE(WaitUntil([&] { return IsMounted(folder) || m_server.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(IsMounted(folder)) << m_server.readAllStandardError().constData();
+        QFile table(m_local.filePath(QStringLiteral("mountinfo")));
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+        table.write("1 0 254:0 / / rw - ext4 /dev/root rw\n2 1 0:99 / " + folder + " rw - fuse.qmkstall qmkstall rw\n");
+        table.close();
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("QMK_MOUNT_TABLE"), table.fileName());
+        for (const char* variable : {"QMK_CONFIG_DIR", "QMK_DATA_DIR", "QMK_RUNTIME_DIR"})
+            m_environment.insert(QString::fromLatin1(variable), m_local.filePath(QString::fromLatin1(variable)));
+        // A leak check at exit would stop every thread with ptrace first.
+        m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                             m_environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    }
+
+    void TearDown() override
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            // The share answers: whatever of the program waited on it ends.
+            ::kill(pid_t(m_server.processId()), SIGUSR1);
+            EXPECT_TRUE(WaitUntil([] { return ProgramProcessesLeft().empty(); }))
+                << ProgramProcessesLeft().size() << " process(es) of the program left after the share answered";
+            ::kill(pid_t(m_server.processId()), SIGKILL);
+            m_server.waitForFinished(10'000);
+        }
+        if (!m_mount.isEmpty() && IsMounted(QFile::encodeName(m_mount)))
+            ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    // Starts the program, which saves its window to `shot` and closes it `closeAfterMs` after it is shown.
+    void Start(QProcess& program, const QString& shot, int closeAfterMs)
+    {
+        QProcessEnvironment environment = m_environment;
+        environment.insert(QStringLiteral("QMK_SCREENSHOT"), shot);
+        environment.insert(QStringLiteral("QMK_SCREENSHOT_DELAY_MS"), QString::number(closeAfterMs));
+        program.setProcessEnvironment(environment);
+        // A crash's core would be written where the test runs.
+        program.setChildProcessModifier([] {
+            const rlimit none {0, 0};
+            ::setrlimit(RLIMIT_CORE, &none);
+        });
+        program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
+    }
+
+    // Whether the running instance listens for hand-overs: it is then past the point where a signal to end
+    // closes its window.
+    bool Listens() const
+    {
+        return !QDir(m_local.filePath(QStringLiteral("QMK_RUNTIME_DIR")))
+                    .entryList({QStringLiteral("*.sock")}, QDir::System)
+                    .isEmpty();
+    }
+
+    // Whether the share's server has taken a request for the file system's figures.
+    bool ShareWasAsked()
+    {
+        m_serverSaid += m_server.readAllStandardOutput();
+        return m_serverSaid.contains("statfs");
+    }
+
+    QTemporaryDir m_local;
+    QString m_mount;
+    QProcess m_server;
+    QByteArray m_serverSaid;
+    QProcessEnvironment m_environment;
+};
+
+TEST_P(SilentShareEndTest, ANewStartShowsItsWindowAndNothingOfTheProgramIsLeftOnceTheShareAnswers)
+{
+    const QString report = QFileInfo(QStringLiteral(QMK_PROGRAM_PATH)).canonicalFilePath() + QStringLiteral(".rpt");
+    const bool reportWasThere = QFileInfo::exists(report);
+    QProcess first;
+    Start(first, m_local.filePath(QStringLiteral("first.png")), GetParam() == Ending::Close ? 1'000 : 600'000);
+    // The tree asks every volume as the window is built.
+    ASSERT_TRUE(WaitUntil([this] { return ShareWasAsked(); }));
+    if (GetParam() != Ending::Close) {
+        ASSERT_TRUE(WaitUntil([&] { return Listens() || first.state() == QProcess::NotRunning; }));
+        ::kill(pid_t(first.processId()), GetParam() == Ending::Terminate ? SIGTERM : SIGSEGV);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return first.state() == QProcess::NotRunning; }))
+        << "the program did not end while the share held a request of it";
+    if (GetParam() == Ending::Crash && !reportWasThere)
+        QFile::remove(report);
+
+    QProcess second;
+    const QString shot = m_local.filePath(QStringLiteral("second.png"));
+    QElapsedTimer clock;
+    clock.start();
+    Start(second, shot, 0);
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }));
+    std::fprintf(stderr, "note: the new start showed its window and ended after %lld ms\n",
+                 static_cast<long long>(clock.elapsed()));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
+    EXPECT_GT(QFileInfo(shot).size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, SilentShareEndTest, testing::Values(Ending::Close, Ending::Terminate, Ending::Crash),
+                         [](const testing::TestParamInfo<Ending>& info) {
+                             return info.param == Ending::Close       ? std::string("Close")
+                                    : info.param == Ending::Terminate ? std::string("Terminate")
+                                                                      : std::string("Crash");
+                         });
+
+class SilentShareSavesTest : public SilentShareEndTest { };
+
+TEST_F(SilentShareSavesTest, TerminatedProgramSavesItsPreferencesAndFavourites)
+{
+    const QString favourites = m_local.filePath(QStringLiteral("saved favourites.qmk"));
+    const QString ini = m_local.filePath(QStringLiteral("QMK_CONFIG_DIR/Quillmark/Quillmark.ini"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+    QFile written(ini);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("[Preferences]\nAuto Save Favourite On Exit=1\nFavourite Path=" + QFile::encodeName(favourites)
+                  + "\n");
+    written.close();
+    QProcess program;
+    Start(program, m_local.filePath(QStringLiteral("shown.png")), 600'000);
+    ASSERT_TRUE(WaitUntil([&] { return Listens() || program.state() == QProcess::NotRunning; }));
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().constData();
+    EXPECT_GT(QFileInfo(favourites).size(), 0);
+    CINIFile saved;
+    saved.SetPath(ini);
+    EXPECT_EQ(saved.GetString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), QString()), favourites);
+    EXPECT_FALSE(
+        saved.GetString(QStringLiteral("Preferences"), QStringLiteral("Colour New Name OK"), QString()).isEmpty())
+        << "the preferences were not written at the end";
 }
 
 }  // namespace

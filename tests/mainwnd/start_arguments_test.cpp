@@ -87,6 +87,24 @@ TEST_F(StartArguments, AnyPathComesThroughWhole)
         EXPECT_EQ(NameBytes(paths[index]), folder + names[index]);
 }
 
+// The command line of a favourites file, at the first start or handed over, names that file again.
+TEST_F(StartArguments, FavouritesFileComesThroughWhole)
+{
+    const QByteArray folder = NameBytes(m_dir.path()) + '/';
+    const QList<QByteArray> names = {"we\"ird.qmk",   "it's.qmk",      "two words.qmk",
+                                     "pipe|name.qmk", "new\nline.qmk", "\"quoted\".qmk"};
+    for (const QByteArray& name : names) {
+        const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+        const StartRequest request = Parse({NameText(name)});
+        ::unlink((folder + name).constData());
+        ASSERT_EQ(request.kind, StartRequest::Kind::Run) << name.constData();
+        EXPECT_EQ(ParseHereArgument(request.commandLine), QString()) << name.constData();
+        EXPECT_EQ(NameBytes(ParseFolderArgument(request.commandLine)), folder + name);
+    }
+}
+
 TEST_F(StartArguments, HelpVersionAndErrors)
 {
     struct Case {

@@ -82,21 +82,27 @@ protected:
 
 }  // namespace
 
+// A runtime folder's path far longer than a socket's address holds keeps the hand-over.
 TEST_F(SingleInstanceTest, SecondStartHandsOverItsCommandLineAndEndsWithZero)
 {
-    auto first = Start({});
-    QByteArray line;
-    ASSERT_TRUE(WaitForLine(*first, "ready", line)) << first->readAllStandardError().constData();
+    const QString base = m_dir.path() + QStringLiteral("/run");
+    for (const QString& folder : {base, base + u'/' + QString(200 - base.size() - 1, u'r')}) {
+        SCOPED_TRACE(folder.size());
+        m_environment.insert("QMK_RUNTIME_DIR", folder);
+        auto first = Start({});
+        QByteArray line;
+        ASSERT_TRUE(WaitForLine(*first, "ready", line)) << first->readAllStandardError().constData();
 
-    auto second = Start({"/here:/tmp/照片 1|/tmp/b.txt"});
-    ASSERT_TRUE(second->waitForFinished(kWaitMs));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
+        auto second = Start({"/here:/tmp/照片 1|/tmp/b.txt"});
+        ASSERT_TRUE(second->waitForFinished(kWaitMs));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
 
-    ASSERT_TRUE(WaitForLine(*first, "received:", line));
-    EXPECT_EQ(QString::fromUtf8(line), QStringLiteral("received:\"/here:/tmp/照片 1|/tmp/b.txt\""));
-    ASSERT_TRUE(first->waitForFinished(kWaitMs));
-    EXPECT_EQ(first->exitCode(), 0);
+        ASSERT_TRUE(WaitForLine(*first, "received:", line));
+        EXPECT_EQ(QString::fromUtf8(line), QStringLiteral("received:\"/here:/tmp/照片 1|/tmp/b.txt\""));
+        ASSERT_TRUE(first->waitForFinished(kWaitMs));
+        EXPECT_EQ(first->exitCode(), 0);
+    }
 }
 
 TEST_F(SingleInstanceTest, LockOfAKilledInstanceDoesNotBlockANewStart)
