@@ -5,9 +5,6 @@
 #include "shell_list_ctrl.h"
 #include "wait_cursor.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include <mutex>
 
 namespace {
@@ -22,6 +19,11 @@ QStringList SplitClipboardNames(const QString& text)
 }
 
 }  // namespace
+
+ListRowCommands::ListRowCommands(CShellListCtrl& list, IListCommandHost& host)
+    : m_list(list), m_host(host), m_copy(list.Model())
+{
+}
 
 void ListRowCommands::SelectEveryRow(bool select)
 {
@@ -169,7 +171,5 @@ void ListRowCommands::ClearUnselected()
 
 void ListRowCommands::CopyRowsToClipboard(int mode)
 {
-    const QString text = m_list.Model().GetRowsText(mode);
-    if (!text.isEmpty())
-        QGuiApplication::clipboard()->setText(text);
+    m_copy.Start(mode);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "list_command_host.h"
+#include "rows_clipboard_copy.h"
 
 class CShellListCtrl;
 
@@ -10,7 +11,7 @@ enum class RowMove { Up, Down, ToTop, ToBottom };
 // one for the life of the process, so the removal confirmation is asked once per process.
 class ListRowCommands {
 public:
-    ListRowCommands(CShellListCtrl& list, IListCommandHost& host) : m_list(list), m_host(host) { }
+    ListRowCommands(CShellListCtrl& list, IListCommandHost& host);
 
     void SelectAll();
     void SelectNone();
@@ -35,4 +36,5 @@ private:
     IListCommandHost& m_host;
     bool m_removalConfirmed = false;
     bool m_showAffectedRerunPending = false;
+    RowsClipboardCopy m_copy;
 };

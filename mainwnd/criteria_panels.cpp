@@ -4,9 +4,11 @@
 #include "engine/rename_criteria.h"
 #include "spin_edit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +25,7 @@ constexpr int kGroupBoxIds[] = {kGroupRegex,     kGroupName,    kGroupReplace,  
 // The Filters controls that change the listing at once.
 constexpr CriteriaCheckId kFilterSwitchIds[] = {kCheckFilterFiles,   kCheckFilterMatchCase, kCheckFilterRegex,
                                                 kCheckFilterFolders, kCheckFilterHidden,    kCheckFilterSubfolders};
+constexpr int kLengthTypingPauseMs = 500;
 constexpr CriteriaEditId kFilterLengthIds[] = {kEditMinNameLength, kEditMinPathLength, kEditMaxNameLength,
                                                kEditMaxPathLength};
 
@@ -205,10 +208,22 @@ void CCriteriaPanels::ConnectAutoSelections()
     connect(Combo(kComboDateSource), &QComboBox::activated, this,
             [this](int index) { emit autoDateTypeChosen(index); });
 
+    ConnectFilterEdits();
+}
+
+void CCriteriaPanels::ConnectFilterEdits()
+{
     for (CriteriaCheckId id : kFilterSwitchIds)
         connect(Check(id), &QCheckBox::clicked, this, [this] { emit filterChanged(); });
-    for (CriteriaEditId id : kFilterLengthIds)
-        connect(Edit(id), &QLineEdit::textEdited, this, [this] { emit filterChanged(); });
+    m_lengthTyping = new QTimer(this);
+    m_lengthTyping->setSingleShot(true);
+    m_lengthTyping->setInterval(kLengthTypingPauseMs);
+    connect(m_lengthTyping, &QTimer::timeout, this, [this] { emit filterChanged(); });
+    for (CriteriaEditId id : kFilterLengthIds) {
+        connect(Edit(id), &QLineEdit::textEdited, m_lengthTyping, qOverload<>(&QTimer::start));
+        connect(Edit(id), &QLineEdit::returnPressed, this, &CCriteriaPanels::ApplyTypedLength);
+        Edit(id)->installEventFilter(this);
+    }
     connect(Edit(kEditFilterMask), &QLineEdit::textEdited, this, [this] { m_filterEdited[0] = true; });
     connect(Edit(kEditFilterCondition), &QLineEdit::textEdited, this, [this] { m_filterEdited[1] = true; });
     // Enter applies the mask or the condition at once.
@@ -224,23 +239,56 @@ void CCriteriaPanels::ConnectAutoSelections()
     Edit(kEditNewLocation)->installEventFilter(this);
 }
 
+bool CCriteriaPanels::ApplyTypedLength()
+{
+    if (!m_lengthTyping->isActive())
+        return false;
+    m_lengthTyping->stop();
+    emit filterChanged();
+    return true;
+}
+
+void CCriteriaPanels::OnRefreshFilesClicked()
+{
+    // The button's listing applies every edit that waits: none lists again after it.
+    m_lengthTyping->stop();
+    m_filterEdited[0] = m_filterEdited[1] = false;
+    Box(kGroupFilters)->update();
+    emit refreshFilesRequested();
+}
+
+void CCriteriaPanels::OnFilterEditFocusOut(QObject* watched, const QFocusEvent& focus)
+{
+    if (watched == Edit(kEditNewLocation)) {
+        emit groupChanged(kGroupNewLocation);
+        return;
+    }
+    // A box that opens (an error of the listing among them) or another window takes the focus only for
+    // a while; the edit applies when the person leaves the field, or through a refresh button, which
+    // applies it itself.
+    const QWidget* next = QApplication::focusWidget();
+    if (focus.reason() == Qt::ActiveWindowFocusReason || focus.reason() == Qt::PopupFocusReason
+        || next == m_controls.value(kControlRefreshMask) || next == m_controls.value(kControlRefreshCondition))
+        return;
+    if (ApplyTypedLength())
+        return;
+    if (watched != Edit(kEditFilterMask) && watched != Edit(kEditFilterCondition))
+        return;
+    bool& edited = m_filterEdited[watched == Edit(kEditFilterMask) ? 0 : 1];
+    if (edited) {
+        edited = false;
+        Box(kGroupFilters)->update();
+        emit filterEditFinished();
+    }
+}
+
 bool CCriteriaPanels::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease && watched->property("specialCheck").isValid()) {
         emit specialSettingRequested(watched->property("specialCheck").toInt());
         return true;
     }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit(kEditNewLocation)) {
-            emit groupChanged(kGroupNewLocation);
-        } else {
-            bool& edited = m_filterEdited[watched == Edit(kEditFilterMask) ? 0 : 1];
-            if (edited) {
-                edited = false;
-                Box(kGroupFilters)->update();
-                emit filterEditFinished();
-            }
-        }
-    }
+    if (event->type() == QEvent::FocusOut)
+        OnFilterEditFocusOut(watched, static_cast<const QFocusEvent&>(*event));
     return QWidget::eventFilter(watched, event);
 }

@@ -4,7 +4,10 @@
 #include "window_control_ids.h"
 
 #include <QHash>
+#include <QTimer>
 #include <QWidget>
+
+class QFocusEvent;
 
 class CCriteriaGroupBox;
 class CSpinEdit;
@@ -47,7 +50,7 @@ signals:
     void groupChanged(int boxId);
     void enableChanged(int n);
     void resetRequested(int n);
-    // A Filters switch or length limit changed; the list follows at once.
+    // A Filters switch changed, or a length limit once its typing paused or ended; the list follows.
     void filterChanged();
     // The mask or the condition lost the focus after an edit.
     void filterEditFinished();
@@ -57,6 +60,7 @@ signals:
     void specialCheckClicked(int id, bool checked);
     // A caption, icon or label of a Special setting was clicked: its dialog should open.
     void specialSettingRequested(int checkId);
+    // A refresh button of the Filters; an edit of the mask or condition waiting to apply is taken with it.
     void refreshFilesRequested();
 
 protected:
@@ -88,9 +92,16 @@ private:
     void BuildNewLocation();
     void BuildSpecial();
     void ConnectAutoSelections();
+    void ConnectFilterEdits();
+    // A length limit typed and not yet applied applies now; false when none waits.
+    bool ApplyTypedLength();
+    void OnFilterEditFocusOut(QObject* watched, const QFocusEvent& focus);
+    void OnRefreshFilesClicked();
 
     QHash<int, QWidget*> m_controls;
     QList<CCriteriaGroupBox*> m_boxes;
     QHBoxLayout* m_band = nullptr;  // Filters, New Location and Special
     bool m_filterEdited[2] = {false, false};  // mask, condition
+    // A folder is listed again once the typing of a length limit pauses, not at every digit.
+    QTimer* m_lengthTyping = nullptr;
 };

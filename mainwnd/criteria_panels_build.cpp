@@ -277,7 +277,7 @@ void CCriteriaPanels::BuildFilters()
     auto* refreshMask = new QToolButton(this);
     Register(kControlRefreshMask, refreshMask);
     refreshMask->setText(QStringLiteral("↻"));
-    connect(refreshMask, &QToolButton::clicked, this, &CCriteriaPanels::refreshFilesRequested);
+    connect(refreshMask, &QToolButton::clicked, this, &CCriteriaPanels::OnRefreshFilesClicked);
     grid->addWidget(refreshMask, 0, 7);
 
     grid->addWidget(AddCheck(kCheckFilterMatchCase, QStringLiteral("区分大小写"), 0), 1, 0, 1, 2);
@@ -305,7 +305,7 @@ void CCriteriaPanels::BuildFilters()
     auto* refreshCondition = new QToolButton(this);
     Register(kControlRefreshCondition, refreshCondition);
     refreshCondition->setText(QStringLiteral("↻"));
-    connect(refreshCondition, &QToolButton::clicked, this, &CCriteriaPanels::refreshFilesRequested);
+    connect(refreshCondition, &QToolButton::clicked, this, &CCriteriaPanels::OnRefreshFilesClicked);
     grid->addWidget(refreshCondition, 3, 7);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

@@ -9,14 +9,15 @@
 #include "ui/system_message_box.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
-#include <utility>
 
 namespace {
 
@@ -29,6 +30,8 @@ struct KeyBinding {
 };
 
 constexpr Qt::KeyboardModifiers kCtrl = Qt::ControlModifier;
+// Where the cursor holds a dragged row's image.
+constexpr QPoint kDragHotSpot(8, 8);
 constexpr Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
 constexpr Qt::KeyboardModifiers kCtrlAltShift = kCtrlAlt | Qt::ShiftModifier;
 
@@ -43,8 +46,6 @@ const std::vector<KeyBinding>& ListKeys()
         {Qt::Key_S, kCtrlAlt, &CQuillmarkDlg::SwapSelectedPair},
         {Qt::Key_Delete, {}, &CQuillmarkDlg::RemoveSelectedRows},
         {Qt::Key_F2, {}, &CQuillmarkDlg::OnManualRename},
-        {Qt::Key_Return, {}, &CQuillmarkDlg::OnManualRename},
-        {Qt::Key_Enter, {}, &CQuillmarkDlg::OnManualRename},
         {Qt::Key_A, kCtrl, &CQuillmarkDlg::OnSelectAll},
         {Qt::Key_D, kCtrl, &CQuillmarkDlg::OnSelectNone},
         {Qt::Key_I, kCtrl, &CQuillmarkDlg::OnInvertSelection},
@@ -79,6 +80,15 @@ const KeyBinding* FindBinding(const std::vector<KeyBinding>& keys, const QKeyEve
     return nullptr;
 }
 
+// The keyboard's way to a context menu: the Menu key, or Shift+F10.
+bool IsContextMenuKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    return (event.key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+           || (event.key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+}
+
 }  // namespace
 
 ListTreeEvents::ListTreeEvents(CQuillmarkDlg& window, CShellListCtrl& list, CShellTreeCtrl& tree, QLineEdit& pathBox)
@@ -88,13 +98,12 @@ ListTreeEvents::ListTreeEvents(CQuillmarkDlg& window, CShellListCtrl& list, CShe
     m_list.viewport()->installEventFilter(this);
     m_tree.installEventFilter(this);
     m_pathBox.installEventFilter(this);
-    m_renameTimer.setSingleShot(true);
-    connect(&m_renameTimer, &QTimer::timeout, this, &ListTreeEvents::StartRenameOfClickedRow);
 }
 
 ListTreeEvents::~ListTreeEvents()
 {
     delete m_labelEdit;
+    delete m_dragImage;
 }
 
 bool ListTreeEvents::eventFilter(QObject* watched, QEvent* event)
@@ -126,6 +135,12 @@ bool ListTreeEvents::eventFilter(QObject* watched, QEvent* event)
     }
     if (isKey && (watched == &m_list || watched == &m_tree)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsContextMenuKey(*key)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                OpenContextMenuAtFocus(watched == &m_list);
+            return true;
+        }
         const bool ours =
             (watched == &m_list && FindBinding(ListKeys(), *key)) || FindBinding(WindowKeysBeforeMenu(), *key);
         if (!ours)
@@ -160,6 +175,31 @@ bool ListTreeEvents::OnWindowKey(const QKeyEvent& key)
     return true;
 }
 
+void ListTreeEvents::OpenContextMenuAtFocus(bool list)
+{
+    if (!list) {
+        const QModelIndex item = m_tree.currentIndex();
+        if (!item.isValid())
+            return;
+        m_tree.scrollTo(item);
+        const QPoint at = m_tree.visualRect(item).center();
+        m_window.OnTreeContextMenu(at.x(), at.y());
+        return;
+    }
+    const int row = m_list.currentIndex().row();
+    if (row < 0 || m_window.IsListingBusy())
+        return;
+    // As a right click: the focused row outside the selection becomes the selection.
+    CShellListModel& model = m_list.Model();
+    if (!model.IsRowSelected(row)) {
+        model.SelectAllRows(false);
+        model.SelectRow(row);
+    }
+    m_list.ScrollRowIntoView(row);
+    const QRect name = m_list.visualRect(model.index(row, 0));
+    m_window.OnListContextMenu(m_list.viewport()->mapToGlobal(name.center()));
+}
+
 bool ListTreeEvents::OnViewportMouse(QEvent& event)
 {
     switch (event.type()) {
@@ -177,7 +217,6 @@ bool ListTreeEvents::OnViewportMouse(QEvent& event)
     auto& mouse = static_cast<QMouseEvent&>(event);
     const QPoint at = mouse.position().toPoint();
     const int row = m_list.rowAt(at.y());
-    OnRenameClick(mouse, row);
     if (OnDragMouse(mouse))
         return true;
     if (event.type() == QEvent::MouseButtonDblClick && mouse.button() == Qt::LeftButton) {
@@ -196,41 +235,6 @@ bool ListTreeEvents::OnViewportMouse(QEvent& event)
     return event.type() == QEvent::MouseButtonRelease;
 }
 
-void ListTreeEvents::OnRenameClick(const QMouseEvent& mouse, int row)
-{
-    switch (mouse.type()) {
-    case QEvent::MouseButtonPress: {
-        m_renameTimer.stop();
-        const CShellListModel& model = m_list.Model();
-        const bool onSelectedName = mouse.button() == Qt::LeftButton && mouse.modifiers() == Qt::NoModifier && row >= 0
-                                    && row == model.GetSingleSelection() && !model.IsItemFolder(row)
-                                    && m_list.columnAt(mouse.position().toPoint().x()) == 0;
-        m_renameClickRow = onSelectedName && !m_window.IsListingBusy() && !IsEditingLabel() ? row : -1;
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        // Started once a double click can no longer come, so that a double click still opens the file.
-        if (m_renameClickRow >= 0 && m_renameClickRow == row && !m_dragging)
-            m_renameTimer.start(QApplication::doubleClickInterval());
-        else
-            m_renameClickRow = -1;
-        break;
-    case QEvent::MouseButtonDblClick:
-        m_renameTimer.stop();
-        m_renameClickRow = -1;
-        break;
-    default:
-        break;
-    }
-}
-
-void ListTreeEvents::StartRenameOfClickedRow()
-{
-    const int row = std::exchange(m_renameClickRow, -1);
-    if (row >= 0 && row == m_list.Model().GetSingleSelection() && !IsEditingLabel())
-        m_window.OnManualRename();
-}
-
 bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
 {
     const QPoint at = mouse.position().toPoint();
@@ -247,6 +251,7 @@ bool ListTreeEvents::OnDragMouse(const QMouseEvent& mouse)
             return true;
         m_dragRefused = false;
         if (m_dragging) {
+            MoveDragImage(m_list.viewport()->mapToGlobal(at));
             const int row = m_list.rowAt(at.y());
             const int top = m_list.rowAt(0);
             const int bottom = m_list.rowAt(m_list.viewport()->height() - 1);
@@ -291,11 +296,36 @@ void ListTreeEvents::BeginDrag(int row)
     m_dragSource = row;
     m_dragging = true;
     m_list.viewport()->setCursor(Qt::DragMoveCursor);
+    ShowDragImage(row);
+}
+
+void ListTreeEvents::ShowDragImage(int row)
+{
+    // The row as it shows, taken along under the cursor.
+    const QRect band = m_list.visualRect(m_list.Model().index(row, 0))
+                           .united(m_list.visualRect(m_list.Model().index(row, m_list.Model().columnCount() - 1)));
+    auto* image = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    image->setObjectName(QStringLiteral("dragImage"));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    image->setAttribute(Qt::WA_ShowWithoutActivating);
+    image->setPixmap(m_list.viewport()->grab(band.intersected(m_list.viewport()->rect())));
+    image->setWindowOpacity(0.7);
+    image->adjustSize();
+    m_dragImage = image;
+    MoveDragImage(QCursor::pos());
+    image->show();
+}
+
+void ListTreeEvents::MoveDragImage(const QPoint& globalAt)
+{
+    if (m_dragImage)
+        m_dragImage->move(globalAt - kDragHotSpot);
 }
 
 void ListTreeEvents::EndDrag(const QPoint& at)
 {
     m_dragging = false;
+    delete m_dragImage;
     m_list.viewport()->unsetCursor();
     if (!m_list.viewport()->rect().contains(at))
         return;

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QTimer>
 
 class CQuillmarkDlg;
 class CShellListCtrl;
@@ -13,8 +12,9 @@ class QKeyEvent;
 class QMouseEvent;
 
 // The file list's and the folder tree's own keys and mouse actions in the main window: the key
-// commands while either has the focus, the in-place edit of a name (also started by a second click
-// on the one selected file's name), double clicks, the right click and the drag-move of one row.
+// commands while either has the focus, the in-place edit of a name (F2 and the manual-rename command
+// alone start it: a click on a selected name is an everyday gesture, never a rename), double clicks,
+// the right click and the drag-move of one row.
 // Everything it decides runs through the window's commands.
 class ListTreeEvents : public QObject {
     Q_OBJECT
@@ -36,11 +36,13 @@ private:
     // A key of the list or the tree; true when it was one of theirs (handled or refused while busy).
     bool OnListKey(const QKeyEvent& key);
     bool OnWindowKey(const QKeyEvent& key);
+    // The Menu key or Shift+F10: the menu of the list's focused row, or of the tree's current item.
+    void OpenContextMenuAtFocus(bool list);
     bool OnViewportMouse(QEvent& event);
     bool OnDragMouse(const QMouseEvent& mouse);
-    void OnRenameClick(const QMouseEvent& mouse, int row);
-    void StartRenameOfClickedRow();
     void BeginDrag(int row);
+    void ShowDragImage(int row);
+    void MoveDragImage(const QPoint& globalAt);
     void EndDrag(const QPoint& at);
     void EndLabelEdit(bool cancelled);
 
@@ -58,7 +60,5 @@ private:
     bool m_dragging = false;
     bool m_dragRefused = false;  // until the button that started it is released
     int m_dragSource = -1;
-
-    int m_renameClickRow = -1;  // a click on the one selected file's name, until it starts the rename
-    QTimer m_renameTimer;
+    QPointer<QWidget> m_dragImage;
 };

@@ -246,6 +246,9 @@ public:
     void OnEndLabelEdit(int row, const QString& text, bool cancelled);
     void OnListDoubleClick(int row);
     void OnListContextMenu(const QPoint& globalPos);
+    // Drops the rows and tree items at or inside the paths, which the list's or the tree's menu moved
+    // to the trash.
+    void ForgetTrashedItems(const QStringList& paths);
     void OnOpenContainingFolder();
     void OnShowFileProperties();
     void OnShowExifInformation();
@@ -393,6 +396,7 @@ private:
     void ShowListingStatus(const QString& text);
     // Shows the rows a run changed: now, or when the last showing is long enough ago.
     void FlushRowUpdates(bool now);
+    void ShowBoxesAfterListing();
 
     ProfileStore& m_profile;
     ProfileWriteReport m_profileReport;
@@ -462,6 +466,9 @@ private:
     std::vector<std::pair<QStringList, bool>> m_dropsAfterRun;
     // The program's own files that stopped answering while a rename or undo ran, told once it has ended.
     QStringList m_toldAfterRun;
+    // Boxes of a run that asked for a listing, with their types: shown once the listing is in, so that
+    // they stand over rows that match the disk.
+    std::vector<std::pair<QString, quint32>> m_boxesAfterListing;
     bool m_waitCursorShown = false;
     QElapsedTimer m_rowUpdateMark;
     bool m_closed = false;

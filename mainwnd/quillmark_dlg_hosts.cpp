@@ -234,6 +234,8 @@ void CQuillmarkDlg::AfterRenameRun()
         // The run's closing message stays over the listing it asked for.
         m_listingOwnsStatus = false;
     }
+    if (!m_listingBusy)
+        ShowBoxesAfterListing();
     // Dropped meanwhile: now, or after the listing just asked for, which would replace their rows.
     StartDropsAfterRun();
 }
@@ -303,7 +305,17 @@ bool CQuillmarkDlg::AskYesNo(const QString& text, MessageIcon icon)
 
 void CQuillmarkDlg::ShowMessage(const QString& text, MessageIcon icon)
 {
+    if (m_renameRun->IsBusy() && m_relistAfterRun) {
+        m_boxesAfterListing.emplace_back(text, kMbOk | IconFlag(icon));
+        return;
+    }
     MessageBoxFor(text, kMbOk | IconFlag(icon));
+}
+
+void CQuillmarkDlg::ShowBoxesAfterListing()
+{
+    for (const auto& [text, type] : std::exchange(m_boxesAfterListing, {}))
+        MessageBoxFor(text, type);
 }
 
 ErrorPromptAnswer CQuillmarkDlg::AskErrorPrompt(const QString& text)
@@ -333,6 +345,7 @@ WarnRenameResult CQuillmarkDlg::ShowWarnRename(const QString& text, bool& showAg
 
 void CQuillmarkDlg::ShowRenameComplete(const QString& summary, bool& showAgain)
 {
+    FlushRowUpdates(true);  // the box stands over the rows as the run left them
     CRenameComplete dialog(this);
     dialog.SetMessage(summary);
     dialog.SetShowAgain(showAgain ? 1 : 0);

@@ -340,7 +340,14 @@ void CQuillmarkDlg::OnListDoubleClick(int row)
         return;
     }
     // The tree reads the folder's parent again when the folder is new to it.
-    m_tree->SelectItem(m_tree->ExpandToPath(path));
+    const QModelIndex item = m_tree->ExpandToPath(path);
+    if (!item.isValid() && !m_tree->SearchCancelled()) {
+        // Gone meanwhile, or a path longer than the system takes: a double click that does nothing would
+        // leave the person guessing.
+        MessageBoxFor(QStringLiteral("找不到文件夹: ") + path, kMbOk | kMbIconWarning);
+        return;
+    }
+    m_tree->SelectItem(item);
 }
 
 namespace {
@@ -405,12 +412,20 @@ void CQuillmarkDlg::OnListContextMenu(const QPoint& globalPos)
         popup->addSeparator();
         command = shellMenu.ShowContextMenu(this, globalPos.x(), globalPos.y());
         popup->removeAction(copyMenu.menuAction());
-        // Rows of items moved to the trash would only fail a rename later.
-        if (m_list->Model().RemoveSelectedRowsOfPaths(shellMenu.GetTrashedPaths()) > 0)
-            UpdateItemCounts();
+        ForgetTrashedItems(shellMenu.GetTrashedPaths());
     }
     if (command != 0)
         OnListTreeCommand(command);
+}
+
+void CQuillmarkDlg::ForgetTrashedItems(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    // Rows and folders of items moved to the trash would only fail a rename later.
+    if (m_list->Model().RemoveRowsOfGonePaths(paths) > 0)
+        UpdateItemCounts();
+    m_tree->DropGoneFolders(paths);
 }
 
 // Commands of the list's menu.

@@ -93,6 +93,8 @@ void CQuillmarkDlg::OnScanFinished()
         rows.SelectAllRows(true);
     ::PostRecomputeNames(this);
     StartDropsAfterRun();
+    if (!m_boxesAfterListing.empty())
+        QMetaObject::invokeMethod(this, &CQuillmarkDlg::ShowBoxesAfterListing, Qt::QueuedConnection);
 }
 
 void CQuillmarkDlg::ShowListingStatus(const QString& text)

@@ -48,6 +48,8 @@ void CQuillmarkDlg::LoadFavourites(const QString& path, bool selectStoredFolder)
         m_favouriteUnread = m_favouriteUnread || path == m_preferences.favouritePath;
     else if (path == m_preferences.favouritePath)
         m_favouriteUnread = false;
+    // A file handed over by a second start comes through no command, which would bring the states up to date.
+    UpdateCommandStates();
 }
 
 bool CQuillmarkDlg::WaitForFavouritesFile(const std::function<void()>& step)

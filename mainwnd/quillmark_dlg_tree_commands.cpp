@@ -136,13 +136,14 @@ void CQuillmarkDlg::OnTreeContextMenu(int x, int y)
     const int command = shellMenu.ShowContextMenu(this, at.x(), at.y());
     m_tree->ShowSelectedLook(QModelIndex());
     popup->removeAction(copyMenu.menuAction());
+    ForgetTrashedItems(shellMenu.GetTrashedPaths());
     if (command != 0)
         OnListTreeCommand(command);
 }
 
 bool CQuillmarkDlg::CopyContextPathToClipboard()
 {
-    return !m_contextPath.isEmpty() && CopyTextToClipboard(m_contextPath, 0, true);
+    return !m_contextPath.isEmpty() && CopyPathsToClipboard({m_contextPath});
 }
 
 void CQuillmarkDlg::OnContextPathToNewLocation()

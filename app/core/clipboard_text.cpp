@@ -1,6 +1,7 @@
 #include "app/core/clipboard_text.h"
 
 #include "app/core/clipboard_formats.h"
+#include "platform/name_bytes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -139,4 +140,49 @@ bool CopyTextToClipboard(const QString& text, unsigned format, bool emptyFirst)
         data->setData(mimeType, ClipboardTextToBytes(format, text));
     clipboard->setMimeData(data);
     return true;
+}
+
+void AppendClipboardField(QString& out, QStringView field, bool tabbed)
+{
+    const bool quoted =
+        field.contains(u'\n') || field.contains(u'\r') || (tabbed && (field.contains(u'\t') || field.startsWith(u'"')));
+    if (!quoted) {
+        out += field;
+        return;
+    }
+    out += u'"';
+    for (const QChar unit : field) {
+        if (unit == u'"')
+            out += u'"';
+        out += unit;
+    }
+    out += u'"';
+}
+
+bool CopyNameBytesToClipboard(const QByteArray& text, const QByteArray& uriList)
+{
+    if (!ClipboardAvailable())
+        return false;
+    auto* data = new QMimeData;
+    // Set as data, not as text: a text would be made UTF-8, and a name that is not would name no file.
+    data->setData(QStringLiteral("text/plain"), text);
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), text);
+    if (!uriList.isEmpty())
+        data->setData(QStringLiteral("text/uri-list"), uriList);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+bool CopyPathsToClipboard(const QStringList& paths)
+{
+    QString lines;
+    QByteArray uris;
+    for (const QString& path : paths) {
+        if (!lines.isEmpty())
+            lines += u'\n';
+        AppendClipboardField(lines, path, false);
+        uris += FileUrlOf(path).toLatin1();
+        uris += "\r\n";
+    }
+    return CopyNameBytesToClipboard(NameBytes(lines), uris);
 }

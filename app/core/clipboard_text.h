@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 class QMimeData;
 
@@ -22,6 +23,16 @@ bool ClipboardHasText();
 // Puts the text under the format (0 means plain text), after emptying the clipboard when asked;
 // true once the clipboard could be used.
 bool CopyTextToClipboard(const QString& text, unsigned format, bool emptyFirst);
+
+// Appends a field of a copied line: quoted, its quotes doubled, when it holds a line break or, where
+// tabs part a row's fields, a tab or a leading quote; as spreadsheets read pasted rows.
+void AppendClipboardField(QString& out, QStringView field, bool tabbed);
+// Puts names' text as their bytes, which need not be UTF-8, as the plain text, with the file URLs of
+// `uriList` (their bytes percent-encoded, "\r\n" after each) beside it when there are any; true once
+// the clipboard could be used.
+bool CopyNameBytesToClipboard(const QByteArray& text, const QByteArray& uriList);
+// The paths, one a line, in both forms.
+bool CopyPathsToClipboard(const QStringList& paths);
 
 // The formats of a data object in the order it lists them, and their names.
 int GetDataObjectFormats(const QMimeData* data, QList<unsigned>& formats);

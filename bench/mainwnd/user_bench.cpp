@@ -7,7 +7,8 @@
 //     window's first paint (from its mapping to its first frame on the screen), on that folder and on an
 //     empty one; the longest stall while rows arrive after that frame, and the longest around the
 //     listing's end (its order, counts, selection and the preview's start); the program's resident memory
-//     with the rows listed, beside the same program started on an empty folder;
+//     with the rows listed, beside the same program started on an empty folder; Ctrl+C of every row: the
+//     longest stall until the program holds the clipboard, and the memory the copy adds;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
 //     in the same folder; then the menu's Undo, answered Yes, beside the loop that renames them back; the
@@ -638,6 +639,35 @@ Listed WaitForListing(Program& program)
     return listed;
 }
 
+// Ctrl+C with every row selected: the longest stall from the key until the program takes the clipboard
+// (plus 100 ms), and what the copy leaves in memory.
+void CopyFigures(Display* display, Program& program, int count, double listedMb)
+{
+    Step("copying every row with Ctrl+C");
+    const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+    const Window before = XGetSelectionOwner(display, clipboard);
+    program.Focus();
+    const double pressedMs = program.Now();
+    program.Key(XK_c, XK_Control_L);
+    double ownedMs = -1;
+    while (ownedMs < 0 && program.Now() - pressedMs < 120'000) {
+        if (XGetSelectionOwner(display, clipboard) != before)
+            ownedMs = program.Now();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (ownedMs < 0) {
+        std::printf("  Ctrl+C           no copy seen within 120 s\n");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const double stallMs = program.Pings().LongestStall(pressedMs, ownedMs + 100);
+    std::printf("  Ctrl+C           %8.1f ms  reference %.1f ms   longest stall; on the clipboard after %.3f s, "
+                "memory %+.0f MB\n",
+                stallMs, count > 100'000 ? 100.0 : 50.0, (ownedMs - pressedMs) / 1e3,
+                ResidentMegabytes(program.Pid()) - listedMb);
+}
+
 void ListingFigures(Display* display, const QString& quillmark, int count)
 {
     QTemporaryDir files;
@@ -672,6 +702,7 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
     std::printf("  at the end       %8.1f ms  reference %.1f ms\n", listed.endStallMs, count > 100'000 ? 100.0 : 50.0);
     std::printf("  memory           %8.0f MB  empty folder %.0f MB: %.0f bytes a row\n", listedMb, emptyMb,
                 (listedMb - emptyMb) * 1024 * 1024 / count);
+    CopyFigures(display, program, count, listedMb);
 }
 
 // A rename(2) loop over the program's own names in its own folder, forward and back: the reference

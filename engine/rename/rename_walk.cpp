@@ -490,6 +490,7 @@ bool RenameWalk::Failed(const RENAMEPAIR& pair, const QByteArray& oldPath, const
     m_run.m_list.SetItemStatus(pair.row, ItemStatusFailed, QStringLiteral("错误 ") + status.text);
     if (m_ignoreAll)
         return true;
+    RunPacing::ShowCount(m_run.m_host, m_run.m_processedCount);
     switch (m_run.m_host.AskErrorPrompt(message)) {
     case ErrorPromptAnswer::Cancel:
         m_log.WriteLine(QStringLiteral("Renaming Canceled."));

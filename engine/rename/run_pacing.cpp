@@ -23,14 +23,19 @@ void RunPacing::AfterItem(int64_t processed)
 {
     m_host.UpdateProgress(m_statusText);
     if (processed != m_shownCount && m_sinceProgressText.elapsed() >= kProgressTextIntervalMs) {
-        const QString text = QStringLiteral("已处理 %1 文件...").arg(processed);
-        m_host.SetStatusMessage(text);
-        m_host.SetProgressText(text);
+        ShowCount(m_host, processed);
         m_shownCount = processed;
         m_sinceProgressText.start();
     }
     // Input that arrived during the item is served first, so a key pressed meanwhile ends the run now.
     ServeEvents();
+}
+
+void RunPacing::ShowCount(IRenameHost& host, int64_t processed)
+{
+    const QString text = QStringLiteral("已处理 %1 文件...").arg(processed);
+    host.SetStatusMessage(text);
+    host.SetProgressText(text);
 }
 
 void RunPacing::ServeEvents()

@@ -17,6 +17,8 @@ public:
 
     // After each item; `processed` is the count the progress line shows.
     void AfterItem(int64_t processed);
+    // The count now, whatever the rhythm: a box about to stop the run shows over the count it stops at.
+    static void ShowCount(IRenameHost& host, int64_t processed);
     // Escape or Alt held or pressed since the last call, or the window asked to close.
     bool StopAsked();
     // Between the steps of work that is no item (collecting the pairs, sorting out the undo list):

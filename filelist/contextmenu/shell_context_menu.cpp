@@ -2,14 +2,13 @@
 
 #include "desktop_applications.h"
 
+#include "app/core/clipboard_text.h"
 #include "app/core/desktop_services.h"
 #include "filelist/cancellable_wait.h"
 #include "platform/fileops/trash_item.h"
 #include "platform/name_bytes.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeDatabase>
 
@@ -192,7 +191,7 @@ void CShellContextMenu::RunShellCommand(int command)
             OpenWithShell(path);
         return;
     case kCommandCopyPath:
-        QGuiApplication::clipboard()->setText(paths.join(QLatin1Char('\n')));
+        CopyPathsToClipboard(paths);
         return;
     case kCommandTrash: {
         // The items may be on a share that stopped answering: the window waits for the move as it

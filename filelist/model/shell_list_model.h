@@ -225,13 +225,33 @@ public:
     int RemoveSelectedRows();
     int RemoveUnselectedRows();
     int RemoveUnchangedRows();
-    // The selected rows whose full path is one of `paths` (items that no longer stand where they were listed).
-    int RemoveSelectedRowsOfPaths(const QStringList& paths);
+    // The rows whose full path is one of `paths` or lies below one (items that no longer stand where
+    // they were listed, with everything listed from inside them).
+    int RemoveRowsOfGonePaths(const QStringList& paths);
     // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);
 
-    // The selected rows as the copy commands put them on the clipboard (modes 1 to 9).
+    // The folder path of the row before, which rows of one folder share.
+    struct FolderPathMemo {
+        QByteArray folderPidl;
+        QString path;
+    };
+    // Where a copy of the selected rows stands between the slices it is made in.
+    struct RowsCopyCursor {
+        explicit RowsCopyCursor(int copyMode) : mode(copyMode) { }
+        int mode;
+        int lastRow = -1;  // the last row taken
+        bool started = false;
+        FolderPathMemo memo;
+        QString line;
+    };
+    // The selected rows as the copy commands put them on the clipboard (modes 1 to 9), one line a row,
+    // names as their bytes: appends the lines of up to `rowBudget` more rows, and for mode 2 their file
+    // URLs to `uris` when given; true once every row is in. A field that holds a line break (or, where
+    // tabs part the fields, a tab) is quoted, its quotes doubled, as spreadsheets read pasted rows.
+    bool AppendRowsBytes(RowsCopyCursor& cursor, QByteArray& text, QByteArray* uris, int rowBudget) const;
+    QByteArray GetRowsBytes(int mode) const;
     QString GetRowsText(int mode) const;
 
 signals:
@@ -279,11 +299,6 @@ private:
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
-    // The folder path of the row before, which rows of one folder share.
-    struct FolderPathMemo {
-        QByteArray folderPidl;
-        QString path;
-    };
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 

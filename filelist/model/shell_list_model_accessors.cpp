@@ -460,6 +460,9 @@ void CShellListModel::SetItemName(int row, const QString& name, const QByteArray
 void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        // A row that failed once and is now done is done: its red would tell of an error that is past.
+        if (flags == ItemStatusDone)
+            record->status &= ~uint32_t(ItemStatusFailed);
         record->status |= flags;
         // Most rows of a run end "OK", which their done bit tells without extras of their own.
         if (record->extras || flags != ItemStatusDone || text != DoneStatusText()) {

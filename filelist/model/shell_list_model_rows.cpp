@@ -276,15 +276,27 @@ int CShellListModel::RemoveUnchangedRows()
     return RemoveRowsWhere([](const ListItemData& record) { return !record.IsChanged(); }, [] { return false; });
 }
 
-int CShellListModel::RemoveSelectedRowsOfPaths(const QStringList& paths)
+int CShellListModel::RemoveRowsOfGonePaths(const QStringList& paths)
 {
     if (m_rowsFrozen || paths.isEmpty())
         return 0;
     const QSet<QString> gone(paths.begin(), paths.end());
+    // A row is gone with its own path or with any folder above it.
+    const auto isGone = [&gone](QString path) {
+        while (!path.isEmpty()) {
+            if (gone.contains(path))
+                return true;
+            const qsizetype slash = path.lastIndexOf(u'/');
+            if (slash <= 0)
+                return slash == 0 && gone.contains(QStringLiteral("/"));
+            path.truncate(slash);
+        }
+        return false;
+    };
     std::vector<char> flags(m_rows.size(), 0);
     int count = 0;
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row]->selected && gone.contains(GetItemFullPath(int(row)))) {
+        if (isGone(GetItemFullPath(int(row)))) {
             flags[row] = 1;
             ++count;
         }

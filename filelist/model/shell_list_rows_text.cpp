@@ -1,10 +1,12 @@
 #include "shell_list_model.h"
 
-#include "engine/text/large_text.h"
+#include "app/core/clipboard_text.h"
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
+#include "platform/name_bytes.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -34,39 +36,43 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
 {
     const ListItemData& record = mode == 9 ? *FindRecordWithFacts(row) : *m_rows[size_t(row)];
     const QString fullPath = mode <= 2 || mode == 9 ? RowFullPath(record, memo) : QString();
+    const bool tabbed = mode >= 7;
     switch (mode) {
     case 1:
         // The extension is cut from the name alone: a dot in a folder name is no extension.
-        out += QStringView(fullPath).left(fullPath.size() - record.name.size());
-        out += GetNameWithoutExtension(record.name);
+        AppendClipboardField(
+            out, fullPath.left(fullPath.size() - record.name.size()) + GetNameWithoutExtension(record.name), false);
         return;
     case 2:
-        out += fullPath;
+        AppendClipboardField(out, fullPath, false);
         return;
     case 3:
-        out += GetNameWithoutExtension(record.name);
+        AppendClipboardField(out, GetNameWithoutExtension(record.name), false);
         return;
     case 4:
-        out += record.name;
+        AppendClipboardField(out, record.name, false);
         return;
     case 5:
-        out += GetNameWithoutExtension(record.newName);
+        AppendClipboardField(out, GetNameWithoutExtension(record.newName), false);
         return;
     case 6:
-        out += record.newName;
+        AppendClipboardField(out, record.newName, false);
         return;
     case 7:
-        out += GetNameWithoutExtension(record.name) + u'\t' + GetNameWithoutExtension(record.newName);
+        AppendClipboardField(out, GetNameWithoutExtension(record.name), tabbed);
+        out += u'\t';
+        AppendClipboardField(out, GetNameWithoutExtension(record.newName), tabbed);
         return;
     case 8:
-        out += record.name + u'\t' + record.newName;
+        AppendClipboardField(out, record.name, tabbed);
+        out += u'\t';
+        AppendClipboardField(out, record.newName, tabbed);
         return;
     default:
         break;
     }
-    // Added piece by piece to the one text: a hundred thousand rows make no texts of their own.
     for (const QString* field : {&record.name, &record.FolderName(), &fullPath, &record.Type()}) {
-        out += *field;
+        AppendClipboardField(out, *field, tabbed);
         out += u'\t';
     }
     out += GetItemSizeText(row);
@@ -80,35 +86,57 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
         if (column == ColNewLength || column == ColTrack)
             AppendDecimal(out, column == ColNewLength ? record.newNameLength : record.Track());
         else
-            out += GetCellText(row, column);
+            AppendClipboardField(out, GetCellText(row, column), tabbed);
         out += u'\t';
     }
-    out += record.newName;
+    AppendClipboardField(out, record.newName, tabbed);
     if (!m_customTemplate.isEmpty()) {
         out += u'\t';
-        out += GetCellText(row, ColCustom);
+        AppendClipboardField(out, GetCellText(row, ColCustom), tabbed);
     }
+}
+
+bool CShellListModel::AppendRowsBytes(RowsCopyCursor& cursor, QByteArray& text, QByteArray* uris, int rowBudget) const
+{
+    const int mode = cursor.mode;
+    if (m_selectedCount == 0 || mode < 1 || mode > 9)
+        return true;
+    if (!cursor.started) {
+        cursor.started = true;
+        if (mode == 9) {
+            text += "Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
+                    "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name";
+            if (!m_customTemplate.isEmpty())
+                text += "\tCustom";
+        }
+    }
+    for (int taken = 0; taken < rowBudget; ++taken) {
+        const int row = GetNextSelectedRow(cursor.lastRow);
+        if (row < 0)
+            return true;
+        if (cursor.lastRow >= 0 || mode == 9)
+            text += '\n';
+        cursor.lastRow = row;
+        cursor.line.clear();
+        AppendRowLine(cursor.line, row, mode, cursor.memo);
+        text += NameBytes(cursor.line);
+        if (uris && mode == 2) {
+            *uris += FileUrlOf(RowFullPath(*m_rows[size_t(row)], cursor.memo)).toLatin1();
+            *uris += "\r\n";
+        }
+    }
+    return GetNextSelectedRow(cursor.lastRow) < 0;
+}
+
+QByteArray CShellListModel::GetRowsBytes(int mode) const
+{
+    RowsCopyCursor cursor(mode);
+    QByteArray text;
+    AppendRowsBytes(cursor, text, nullptr, std::numeric_limits<int>::max());
+    return text;
 }
 
 QString CShellListModel::GetRowsText(int mode) const
 {
-    if (m_selectedCount == 0 || mode < 1 || mode > 9)
-        return {};
-    QString text;
-    ReserveLargeText(text, qsizetype(m_selectedCount) * (mode == 9 ? 256 : 64));  // one allocation for the usual line
-    if (mode == 9) {
-        text += QStringLiteral("Filename\tParent Folder\tFull Path\tFile Type\tSize\tCreated\tModified\tAccessed\t"
-                               "Length\tTaken (Original)\tItem Date\tAttributes\tTrack\tStatus\tNew Name");
-        if (!m_customTemplate.isEmpty())
-            text += QStringLiteral("\tCustom");
-    }
-    bool first = text.isEmpty();
-    FolderPathMemo memo;
-    for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row)) {
-        if (!first)
-            text += u'\n';
-        first = false;
-        AppendRowLine(text, row, mode, memo);
-    }
-    return text;
+    return NameText(GetRowsBytes(mode));
 }

@@ -68,6 +68,10 @@ public:
     void Refresh();
     // Reads an item's folders from disk again once it has been filled; its own state stays.
     void RefreshChildren(const QModelIndex& item);
+    // After the folders at `paths` went away (to the trash): the items that name them or anything
+    // inside them go, and a selected folder among them gives its place, and its listing, to the
+    // nearest folder above it that stays.
+    void DropGoneFolders(const QStringList& paths);
 
     // Fills the item's children now, waiting for them as ReadPathFacts does; 0 when the item must be
     // filled again on its next expansion (a removable or network volume, whose content changes under

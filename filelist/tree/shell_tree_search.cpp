@@ -7,9 +7,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPersistentModelIndex>
 #include <QSignalBlocker>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,18 @@ QModelIndex NextItemWithin(QModelIndex item, const QModelIndex& top)
         item = item.parent();
     }
     return {};
+}
+
+bool IsAtOrBelow(const QString& path, const QString& folder)
+{
+    return !path.isEmpty() && !folder.isEmpty()
+           && (path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'));
+}
+
+bool IsAtOrBelowAny(const QString& path, const QStringList& folders)
+{
+    return std::any_of(folders.begin(), folders.end(),
+                       [&path](const QString& folder) { return IsAtOrBelow(path, folder); });
 }
 
 QString CutLastComponent(const QString& path)
@@ -139,6 +155,33 @@ void CShellTreeCtrl::RefreshChildren(const QModelIndex& item)
         m_model->SetBoldItem(again);
     }
     viewport()->update();
+}
+
+void CShellTreeCtrl::DropGoneFolders(const QStringList& paths)
+{
+    QModelIndex keep = currentIndex();
+    while (keep.isValid() && IsAtOrBelowAny(GetItemPath(keep), paths))
+        keep = keep.parent();
+    if (keep != currentIndex())
+        SelectItem(keep);
+    // Only items already read from disk can name a gone folder; each one's parent reads its folders again.
+    std::vector<QPersistentModelIndex> parents;
+    std::vector<QModelIndex> pending {QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex item = pending.back();
+        pending.pop_back();
+        for (int row = 0; row < m_model->rowCount(item); ++row) {
+            const QModelIndex child = m_model->index(row, 0, item);
+            if (paths.contains(GetItemPath(child)))
+                parents.emplace_back(item);
+            else
+                pending.push_back(child);
+        }
+    }
+    for (const QPersistentModelIndex& parent : parents) {
+        if (parent.isValid())
+            RefreshChildren(parent);
+    }
 }
 
 QModelIndex CShellTreeCtrl::SelectPath(const QString& path, const QModelIndex& parent)

@@ -177,6 +177,10 @@ TEST_F(ShellListModelTest, PlannedTimesAttributesLocationAndCommit)
     EXPECT_EQ(list.GetCellTextColour(2, ColStatus), list.GetInvalidColour());
     EXPECT_EQ(list.GetCellText(2, ColStatus), "Failed");
     EXPECT_EQ(list.GetItemStatus(2), 3u);
+    // A later run renames it: it is done, no longer failed.
+    list.SetItemStatus(2, ItemStatusDone, "OK");
+    EXPECT_EQ(list.GetCellTextColour(2, ColStatus), list.GetChangedColour());
+    EXPECT_EQ(list.GetItemStatus(2), uint32_t(ItemStatusDone));
 }
 
 TEST_F(ShellListModelTest, RenamedFolderLosesItsItemList)

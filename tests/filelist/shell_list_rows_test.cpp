@@ -201,6 +201,29 @@ TEST(ListRowsText, EveryCopyMode)
     EXPECT_EQ(list.GetRowsText(9), QString());
 }
 
+// A copy made a few rows at a time, as the window makes a large one between its events, is the copy
+// made at once, with the file URLs of mode 2 beside it.
+TEST(ListRowsText, CopyInSlicesIsTheCopyAtOnce)
+{
+    CShellListModel list;
+    AddRows(list, {{"a.txt", false}, {"b c.txt", false}, {"d.txt", false}, {"e.txt", false}});
+    for (int row : {0, 1, 3})
+        list.SelectRow(row);
+    for (int mode = 1; mode <= 9; ++mode) {
+        CShellListModel::RowsCopyCursor cursor(mode);
+        QByteArray text;
+        QByteArray uris;
+        int slices = 0;
+        while (!list.AppendRowsBytes(cursor, text, &uris, 1))
+            ++slices;
+        EXPECT_EQ(text, list.GetRowsBytes(mode)) << mode;
+        EXPECT_EQ(slices, 2) << mode;
+        EXPECT_EQ(uris, mode == 2 ? QByteArray("file:///data/a.txt\r\nfile:///data/b%20c.txt\r\nfile:///data/e.txt\r\n")
+                                  : QByteArray())
+            << mode;
+    }
+}
+
 TEST(ListRowsText, FullPathInTheRootHasOneSeparator)
 {
     CShellListModel list;

@@ -1,4 +1,5 @@
 #include "file_contents.h"
+#include "list_tree_test_support.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
@@ -8,10 +9,16 @@
 #include "mainwnd/start_arguments.h"
 #include "platform/name_bytes.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QProcess>
+#include <QTest>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -108,6 +115,67 @@ TEST_F(BytePathsTest, UndoScriptSavedIntoTheFolderPutsTheNamesBackByteForByte)
     EXPECT_TRUE(Exists(folder + '/' + kFileName));
     EXPECT_FALSE(Exists(renamed));
 }
+
+// A copy carries names' bytes: the text form is the bytes (a name with a line break quoted, so that it
+// stays one line's field), and a copy of paths adds file URLs that percent-encode them.
+struct ByteCopyCase {
+    const char* name;
+    int mode;  // a copy command's mode; 0: the desktop menu's copy of the paths
+    const char* text;  // "<dir>" stands for the folder's bytes
+    bool uris;  // the two paths' file URLs beside the text
+};
+
+class ByteCopyTest : public BytePathsTest, public testing::WithParamInterface<ByteCopyCase> { };
+
+TEST_P(ByteCopyTest, CopyCarriesTheNamesBytes)
+{
+    const ByteCopyCase& c = GetParam();
+    const QByteArray folder = MakeFolder(kFolderNames.constFirst());
+    const QByteArray broken = "line\nbreak.txt";
+    ::close(::open((folder + '/' + broken).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    CreateWindow();
+    ASSERT_NO_FATAL_FAILURE(ListFolder(folder));
+    m_window->ListCtrl().SetSortColumn(0, true, false, true);
+    SelectAllRows();
+    ASSERT_EQ(RowNames(), (QStringList {NameText(broken), NameText(kFileName)}));
+    QGuiApplication::clipboard()->clear();
+    if (c.mode == 9) {
+        QTest::keyClick(&m_window->ListCtrl(), Qt::Key_C, Qt::ControlModifier);
+    } else if (c.mode > 0) {
+        m_window->CopyRowsToClipboard(c.mode);
+    } else {
+        OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("复制路径(&C)")); });
+        QTest::mouseClick(m_window->ListCtrl().viewport(), Qt::RightButton, {},
+                          m_window->ListCtrl().visualRect(m_window->ListCtrl().Model().index(0, 0)).center());
+    }
+
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    QByteArray expected = c.text;
+    expected.replace("<dir>", folder);
+    if (c.mode == 9)
+        EXPECT_TRUE(data->data(QStringLiteral("text/plain")).contains(expected))
+            << data->data("text/plain").constData();
+    else
+        EXPECT_EQ(data->data(QStringLiteral("text/plain")), expected);
+    const QByteArray uris = "file://" + (folder + '/' + broken).toPercentEncoding("/") + "\r\nfile://"
+                            + (folder + '/' + kFileName).toPercentEncoding("/") + "\r\n";
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), c.uris ? uris : QByteArray());
+    if (c.uris) {
+        const QList<QUrl> urls = data->urls();
+        ASSERT_EQ(urls.size(), 2);
+        EXPECT_EQ(urls[1].toEncoded(), "file://" + (folder + '/' + kFileName).toPercentEncoding("/"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, ByteCopyTest,
+    testing::Values(ByteCopyCase {"FullPaths", 2, "\"<dir>/line\nbreak.txt\"\n<dir>/n\xe9.txt", true},
+                    ByteCopyCase {"DesktopMenuPaths", 0, "\"<dir>/line\nbreak.txt\"\n<dir>/n\xe9.txt", true},
+                    ByteCopyCase {"Names", 4, "\"line\nbreak.txt\"\nn\xe9.txt", false},
+                    ByteCopyCase {"NamesWithoutExtension", 3, "\"line\nbreak\"\nn\xe9", false},
+                    ByteCopyCase {"AllColumnsWithCtrlC", 9, "\t\"<dir>/line\nbreak.txt\"\t", false}),
+    [](const testing::TestParamInfo<ByteCopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BytePathsTest, FavouritesFileOfSuchANameIsSavedOpenedAndSavedAgain)
 {

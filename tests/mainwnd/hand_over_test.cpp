@@ -5,12 +5,16 @@
 #include "app/instance/single_instance.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/main_commands.h"
+#include "mainwnd/main_menu.h"
+#include "mainwnd/window_control_ids.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -84,6 +88,19 @@ TEST_F(HandOverTest, MinimisedWindowIsRestoredAndListsTheFolder)
     EXPECT_TRUE(m_window->isVisible());
     ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetRowCount() == 1; }));
     EXPECT_EQ(m_window->FolderTree().SelectedPath(), m_files.path());
+}
+
+TEST_F(HandOverTest, HandedOverFavouritesFileEnablesTheRevertButton)
+{
+    auto* revert = m_window->findChild<QPushButton*>(ControlName(kControlRevertButton));
+    ASSERT_NE(revert, nullptr);
+    ASSERT_FALSE(revert->isEnabled());
+    const QString file = FilePath(QStringLiteral("kept.qmk"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+
+    ASSERT_TRUE(HandOver(file));
+    ASSERT_TRUE(WaitUntil([&] { return m_window->MainMenu().Action(kCommandRevertFavourite)->isEnabled(); }));
+    EXPECT_TRUE(revert->isEnabled());
 }
 
 TEST_F(HandOverTest, ClosingTheWindowLeavesTheSharedTokenOfAnotherDesktopsWindow)

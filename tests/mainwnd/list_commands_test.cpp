@@ -24,12 +24,18 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <atomic>
+#include <climits>
+#include <fcntl.h>
 #include <future>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -245,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, ManualRenameTest,
     testing::Values(
         ManualRenameCase {"F2", Qt::Key_F2, "renamed.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "renamed.txt"}},
-        ManualRenameCase {"Enter", Qt::Key_Return, "e.txt", Qt::Key_Return, {"a.txt", "c.txt", "d.txt", "e.txt"}},
         ManualRenameCase {"LetterCaseAlone", Qt::Key_F2, "B.txt", Qt::Key_Return, {"B.txt", "a.txt", "c.txt", "d.txt"}},
         ManualRenameCase {"EscapeCancels", Qt::Key_F2, "other.txt", Qt::Key_Escape, kAll},
         ManualRenameCase {"EmptyChangesNothing", Qt::Key_F2, "", Qt::Key_Return, kAll}),
@@ -258,62 +263,154 @@ TEST_F(ListCommandsTest, F2NeedsExactlyOneSelectedRow)
     EXPECT_EQ(List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")), nullptr);
 }
 
-// A second click on the one selected file's name starts its in-place rename once no double click
-// follows; any other click leaves the name alone, and a double click still opens the file.
-struct SecondClickCase {
+// Only F2 and the manual-rename command open the in-place edit: a second click on the selected name,
+// however slow, and Enter leave the name alone, and a double click still opens the file.
+struct NoEditCase {
     const char* name;
-    QStringList selected;
     const char* clicked;
     int column;
     bool doubleClick;
-    bool edits;
 };
 
-class SecondClickTest : public ListCommandsTest, public testing::WithParamInterface<SecondClickCase> { };
+class NoEditTest : public ListCommandsTest, public testing::WithParamInterface<NoEditCase> { };
 
-TEST_P(SecondClickTest, SecondClickOnTheSelectedNameStartsTheRename)
+TEST_P(NoEditTest, ClicksAndEnterOpenNoEditor)
 {
-    const SecondClickCase& c = GetParam();
+    const NoEditCase& c = GetParam();
     MakeFolder(QStringLiteral("sub"));
     QTest::keyClick(&List(), Qt::Key_F5);
     WaitForListing();
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
-    SelectNames(c.selected);
     const int row = RowOf(QString::fromLatin1(c.clicked));
     ASSERT_GE(row, 0);
     const QPoint at = List().visualRect(List().Model().index(row, c.column)).center();
+    QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(SelectedNames(), QStringList {QString::fromLatin1(c.clicked)});
+    // Past the double-click interval the next click is a click of its own.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, at);
     if (c.doubleClick) {
         QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, at);
     }
-    const auto editor = [this] { return List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")); };
-    bool edits = false;
-    if (c.edits) {
-        edits = WaitUntil([&] { return editor() != nullptr; });
-    } else {
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        edits = editor() != nullptr;
-    }
+    QTest::keyClick(&List(), Qt::Key_Return);
+    QTest::keyClick(&List(), Qt::Key_Enter);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(edits, c.edits);
-    if (edits) {
-        EXPECT_EQ(editor()->text(), QString::fromLatin1(c.clicked));
-    }
+    EXPECT_EQ(List().viewport()->findChild<QLineEdit*>(QStringLiteral("labelEdit")), nullptr);
     const QList<QUrl> expected {QUrl::fromLocalFile(FilePath(QString::fromLatin1(c.clicked)))};
     EXPECT_EQ(opened.urls, c.doubleClick ? expected : QList<QUrl> {});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clicks, SecondClickTest,
-    testing::Values(SecondClickCase {"OnTheSelectedName", {"b.txt"}, "b.txt", 0, false, true},
-                    SecondClickCase {"OnAnotherRow", {"a.txt"}, "b.txt", 0, false, false},
-                    SecondClickCase {"WithTwoRowsSelected", {"a.txt", "b.txt"}, "b.txt", 0, false, false},
-                    SecondClickCase {"OnAnotherColumnOfTheSelectedRow", {"b.txt"}, "b.txt", 1, false, false},
-                    SecondClickCase {"OnTheSelectedFolder", {"sub"}, "sub", 0, false, false},
-                    SecondClickCase {"DoubleClickOnTheSelectedName", {"b.txt"}, "b.txt", 0, true, false}),
-    [](const testing::TestParamInfo<SecondClickCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clicks, NoEditTest,
+                         testing::Values(NoEditCase {"SlowSecondClickOnTheName", "b.txt", 0, false},
+                                         NoEditCase {"SecondClickOnAnotherColumn", "b.txt", 1, false},
+                                         NoEditCase {"SecondClickOnAFolder", "sub", 0, false},
+                                         NoEditCase {"DoubleClickOnTheSelectedName", "b.txt", 0, true}),
+                         [](const testing::TestParamInfo<NoEditCase>& info) { return std::string(info.param.name); });
+
+// One edit of a filter lists the folder once: typed text applied with its refresh button, digits typed
+// into a length box applied with Enter or by leaving the box. A condition that fails shows one box.
+struct FilterEditCase {
+    const char* name;
+    CriteriaEditId edit;
+    const char* typed;
+    enum { RefreshButton, Enter, LeaveTheBox } commit;
+    int errorBoxes;
+};
+
+class FilterEditTest : public ListCommandsTest, public testing::WithParamInterface<FilterEditCase> { };
+
+TEST_P(FilterEditTest, OneEditGivesOneListing)
+{
+    const FilterEditCase& c = GetParam();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QSignalSpy listings(&List().Model(), &QAbstractItemModel::modelAboutToBeReset);
+    QTest::keyClick(&List(), Qt::Key_F5);
+    WaitForListing();
+    ServePostedEvents();
+    const int perListing = int(listings.count());
+    ASSERT_GT(perListing, 0);
+    listings.clear();
+
+    QLineEdit* edit = m_window->Panels().Edit(c.edit);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    ModalBoxWatcher boxes;
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    if (c.commit == FilterEditCase::RefreshButton)
+        QTest::mouseClick(m_window->findChild<QToolButton*>(ControlName(kControlRefreshCondition)), Qt::LeftButton);
+    else if (c.commit == FilterEditCase::Enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+    else
+        List().setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return listings.count() >= perListing && !m_window->IsListingBusy(); }));
+    ServePostedEvents();
+    WaitForListing();
+    EXPECT_EQ(int(listings.count()), perListing);
+    int conditionErrors = 0;
+    for (const QString& text : boxes.Texts())
+        conditionErrors += text.contains(QStringLiteral("Condition Error")) ? 1 : 0;
+    EXPECT_EQ(conditionErrors, c.errorBoxes) << boxes.Texts().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FilterEditTest,
+                         testing::Values(FilterEditCase {"ConditionThenRefreshButton", kEditFilterCondition,
+                                                         "undefinedThing.x", FilterEditCase::RefreshButton, 1},
+                                         FilterEditCase {"TwoDigitsInANameLengthThenEnter", kEditMinNameLength, "12",
+                                                         FilterEditCase::Enter, 0},
+                                         FilterEditCase {"TwoDigitsInAPathLengthThenLeaving", kEditMaxPathLength, "99",
+                                                         FilterEditCase::LeaveTheBox, 0}),
+                         [](const testing::TestParamInfo<FilterEditCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A folder row whose path is longer than the system takes cannot be opened: the double click says so.
+TEST_F(ListCommandsTest, DoubleClickOnAFolderPastThePathLimitSaysItCannotBeFound)
+{
+    // Made step by step from each folder, as no path may name the deepest ones.
+    const QByteArray part(250, 'd');
+    std::vector<int> folders {::open(QFile::encodeName(m_files.path()).constData(), O_DIRECTORY | O_CLOEXEC)};
+    QByteArray deep = QFile::encodeName(m_files.path());
+    for (int level = 0; level < 16; ++level) {
+        ASSERT_EQ(::mkdirat(folders.back(), part.constData(), 0755), 0);
+        folders.push_back(::openat(folders.back(), part.constData(), O_DIRECTORY | O_CLOEXEC));
+        deep += '/' + part;
+    }
+    const QByteArray child(100, 'c');
+    ASSERT_EQ(::mkdirat(folders.back(), child.constData(), 0755), 0);
+    ASSERT_LT(deep.size(), PATH_MAX);
+    ASSERT_GT(deep.size() + 1 + child.size(), PATH_MAX);
+    const auto removeAll = [&] {
+        ::unlinkat(folders.back(), child.constData(), AT_REMOVEDIR);
+        for (size_t level = folders.size() - 1; level > 0; --level) {
+            ::close(folders[level]);
+            ::unlinkat(folders[level - 1], part.constData(), AT_REMOVEDIR);
+        }
+        ::close(folders.front());
+    };
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    tree.SelectItem(tree.ExpandToPath(QFile::decodeName(deep)));
+    WaitForListing();
+    const bool listed = tree.SelectedPath() == QFile::decodeName(deep) && OrderedNames() == QStringList {child};
+    ModalBoxWatcher boxes;
+    if (listed) {
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, RowCentre(0));
+        WaitUntil([&] { return !boxes.Texts().isEmpty(); });
+    }
+    const QString selected = tree.SelectedPath();
+    tree.SelectItem(tree.ExpandToPath(m_files.path()));
+    WaitForListing();
+    removeAll();
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().front().startsWith(QStringLiteral("找不到文件夹: ") + QFile::decodeName(deep)))
+        << boxes.Texts().front().left(40).toStdString();
+    EXPECT_EQ(selected, QFile::decodeName(deep));
+}
 
 // The menu item renames the one selected row in place, as F2 does.
 TEST_F(ListCommandsTest, ManualRenameItemOpensTheEditOfTheSelectedRow)
@@ -459,8 +556,21 @@ TEST_P(DragMoveTest, DraggedRowLandsBeforeTheRowItIsDroppedOn)
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, from + QPoint(30, 0), Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    // The row's image goes along, held at (8, 8).
+    const auto dragImage = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QStringLiteral("dragImage") && widget->isVisible())
+                return widget;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    const QWidget* image = dragImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pos(), viewport->mapToGlobal(to) - QPoint(8, 8));
+    EXPECT_GE(image->height(), List().visualRect(List().Model().index(0, 0)).height());
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     ServePostedEvents();
+    EXPECT_EQ(dragImage(), nullptr);
 
     EXPECT_EQ(OrderedNames(), c.order);
     EXPECT_EQ(SelectedNames(), QStringList {c.source});

@@ -247,6 +247,98 @@ TEST_F(ListMenuTest, TrashTakesARowWhoseNameIsNotText)
         << recorded.constData();
 }
 
+// After a move to the trash from either menu, nothing on screen names a path that is gone: not the
+// rows listed from inside a trashed folder, not the tree's items, not the listed folder.
+struct TrashCase {
+    const char* name;
+    QStringList trashed;  // relative to the files folder
+    bool fromTree;  // the listed folder, through the tree's menu; else the rows, through the list's
+};
+
+class TrashedItemsTest : public ListCommandsTest, public testing::WithParamInterface<TrashCase> {
+protected:
+    bool Exists(const QString& path)
+    {
+        struct stat info { };
+        return ::lstat(NameBytes(path).constData(), &info) == 0;
+    }
+    QStringList GoneTreePaths(CShellTreeCtrl& tree)
+    {
+        QStringList gone;
+        std::vector<QModelIndex> pending {QModelIndex()};
+        while (!pending.empty()) {
+            const QModelIndex item = pending.back();
+            pending.pop_back();
+            for (int row = 0; row < tree.model()->rowCount(item); ++row) {
+                const QModelIndex child = tree.model()->index(row, 0, item);
+                const QString path = tree.GetItemPath(child);
+                if (!path.isEmpty() && !Exists(path))
+                    gone << path;
+                pending.push_back(child);
+            }
+        }
+        return gone;
+    }
+};
+
+TEST_P(TrashedItemsTest, NoRowOrTreeItemNamesAGonePath)
+{
+    const TrashCase& c = GetParam();
+    PrivateTrash trash;
+    MakeFolder(QStringLiteral("inner"));
+    CreateFile(QStringLiteral("inner/child.txt"));
+    MakeFolder(QStringLiteral("other"));
+    CreateFile(QStringLiteral("other/x.txt"));
+    m_window->Panels().Check(kCheckFilterFolders)->setChecked(true);
+    m_window->Panels().Check(kCheckFilterSubfolders)->setChecked(true);
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    ASSERT_TRUE(tree.ExpandToPath(FilePath(QStringLiteral("inner"))).isValid());
+    tree.SelectItem(tree.ExpandToPath(c.fromTree ? FilePath(c.trashed.front()) : m_files.path()));
+    m_window->RefreshFileList();
+    WaitForListing();
+    const CShellListModel& model = List().Model();
+
+    OnNextPopup([](QMenu& menu) { return ChooseMenuItem(menu, QStringLiteral("移到回收站(&D)")); });
+    if (c.fromTree) {
+        const QModelIndex item = tree.GetSelectedItem();
+        tree.scrollTo(item);
+        QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, tree.visualRect(item).center());
+    } else {
+        List().Model().SelectAllRows(false);
+        int clicked = -1;
+        for (int row = 0; row < model.GetRowCount(); ++row) {
+            if (c.trashed.contains(QDir(m_files.path()).relativeFilePath(model.GetItemFullPath(row)))) {
+                List().Model().SelectRow(row);
+                clicked = row;
+            }
+        }
+        ASSERT_EQ(model.GetSelectedCount(), c.trashed.size());
+        List().scrollTo(model.index(clicked, 0));
+        QTest::mouseClick(List().viewport(), Qt::RightButton, {}, RowCentre(clicked));
+    }
+    ServePostedEvents();
+    WaitForListing();
+
+    for (const QString& name : c.trashed)
+        EXPECT_FALSE(Exists(FilePath(name))) << name.toStdString();
+    QStringList goneRows;
+    for (int row = 0; row < model.GetRowCount(); ++row) {
+        if (!Exists(model.GetItemFullPath(row)))
+            goneRows << model.GetItemFullPath(row);
+    }
+    EXPECT_EQ(goneRows, QStringList());
+    EXPECT_GE(RowOf(QStringLiteral("c.txt")), 0) << "the rows of items that stay, stay listed";
+    EXPECT_EQ(GoneTreePaths(tree), QStringList());
+    EXPECT_EQ(tree.SelectedPath(), m_files.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TrashedItemsTest,
+                         testing::Values(TrashCase {"FileRow", {"a.txt"}, false},
+                                         TrashCase {"FolderRowWithItsChildrenListed", {"inner"}, false},
+                                         TrashCase {"ListedFolderFromTheTree", {"inner"}, true},
+                                         TrashCase {"RowsFromTwoFolders", {"inner", "other/x.txt"}, false}),
+                         [](const testing::TestParamInfo<TrashCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ListMenuTest, PropertyListItemShowsTheFirstSelectedFilesProperties)
 {
     SelectNames({"b.txt"});
@@ -317,6 +409,53 @@ INSTANTIATE_TEST_SUITE_P(Items, TreeMenuTest,
                                          TreeMenuCase {"PathIntoNewLocation", "路径名，并粘贴到当前位置 (13)(&A)",
                                                        false}),
                          [](const testing::TestParamInfo<TreeMenuCase>& info) { return std::string(info.param.name); });
+
+// The keyboard opens the same menus at the focused row or the current folder.
+struct MenuKeyCase {
+    const char* name;
+    bool tree;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class MenuKeyTest : public ListCommandsTest, public testing::WithParamInterface<MenuKeyCase> { };
+
+TEST_P(MenuKeyTest, KeyOpensTheContextMenuAtTheFocusedItem)
+{
+    const MenuKeyCase& c = GetParam();
+    CShellTreeCtrl& tree = m_window->FolderTree();
+    SelectNames({"a.txt"});
+    List().setCurrentIndex(List().Model().index(RowOf("c.txt"), 0));
+    QWidget* view = c.tree ? static_cast<QWidget*>(&tree) : &List();
+    const QRect focused = c.tree ? tree.visualRect(tree.currentIndex()) : List().visualRect(List().currentIndex());
+    const QRect place(view == &tree ? tree.viewport()->mapToGlobal(focused.topLeft())
+                                    : List().viewport()->mapToGlobal(focused.topLeft()),
+                      focused.size());
+    QStringList texts;
+    QPoint at;
+    OnNextPopup([&](QMenu& menu) {
+        texts = MenuTexts(menu);
+        at = menu.pos();
+        return false;
+    });
+    QTest::keyClick(view, c.key, c.modifiers);
+    ServePostedEvents();
+
+    ASSERT_FALSE(texts.isEmpty()) << "no menu opened";
+    EXPECT_EQ(texts.front(), QStringLiteral("剪贴板复制"));
+    EXPECT_TRUE(at.y() >= place.top() && at.y() <= place.bottom() + 1) << at.y() << " outside " << place.top();
+    if (!c.tree)
+        EXPECT_EQ(SelectedNames(), QStringList {"c.txt"}) << "the focused row is what the menu acts on";
+    else
+        EXPECT_EQ(m_window->ContextPath(), m_files.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
+                         testing::Values(MenuKeyCase {"ListMenuKey", false, Qt::Key_Menu, {}},
+                                         MenuKeyCase {"ListShiftF10", false, Qt::Key_F10, Qt::ShiftModifier},
+                                         MenuKeyCase {"TreeMenuKey", true, Qt::Key_Menu, {}},
+                                         MenuKeyCase {"TreeShiftF10", true, Qt::Key_F10, Qt::ShiftModifier}),
+                         [](const testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
 
 // Navigation: keys of the tree and the list, the path box and the hand-over of a second start.
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,8 @@ TEST_F(RenameThroughWindow, UndoThatCannotPutAnItemBackNamesItInABoxUntilItIsClo
         });
     AnswerNextMessageBox(0);  // Yes: take every change back
     m_window->UndoRenames();
+    // The box follows the listing the undo asked for.
+    ASSERT_TRUE(WaitUntil([&served] { return served; }));
 
     EXPECT_EQ(failureBox, QStringLiteral("1 个项目已撤销，1 个项目无法撤销。\n\n'")
                               + FilePath(QStringLiteral("新-one.txt")) + QStringLiteral("': ")
@@ -182,6 +185,7 @@ TEST_F(RenameThroughWindow, UndoNamesAFolderItMadeAtTheNewLocationThatNowHoldsAF
     });
     AnswerNextMessageBox(0);  // Yes: take every change back
     m_window->UndoRenames();
+    ASSERT_TRUE(WaitUntil([&served] { return served; }));
 
     const QString status = QStringLiteral("1 个项目已撤销，1 个项目无法撤销。");
     EXPECT_EQ(failureBox,
@@ -190,6 +194,74 @@ TEST_F(RenameThroughWindow, UndoNamesAFolderItMadeAtTheNewLocationThatNowHoldsAF
     EXPECT_EQ(m_window->UndoList().size(), 1u);
     WaitForListing();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), status);
+}
+
+// Every box that closes a rename or an undo stands over rows that match the disk: read from inside the
+// box, the rows hold the names on disk, and the view has been told of every row the run changed.
+TEST_F(RenameThroughWindow, ClosingBoxesStandOverRowsThatMatchTheDisk)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 1);
+    WritePreference(QStringLiteral("Prevent Duplicates"), 0);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "新-b.txt"})
+        CreateFile(QString::fromUtf8(name));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    const CShellListModel& model = m_window->ListCtrl().Model();
+    std::vector<char> toldRows(size_t(model.GetRowCount()), 0);
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, &model,
+                     [&toldRows](const QModelIndex& first, const QModelIndex& last) {
+                         for (int row = first.row(); row <= last.row() && size_t(row) < toldRows.size(); ++row)
+                             toldRows[size_t(row)] = 1;
+                     });
+    const auto rowsMatchTheDisk = [&] {
+        QStringList rows;
+        for (int row = 0; row < model.GetRowCount(); ++row)
+            rows << model.GetItemName(row);
+        rows.sort();
+        return rows == NamesOnDisk(m_files.path());
+    };
+    QStringList closingBoxes;
+    const ModalDriver<> answer(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            const QString text = LabelTexts(box).join(QString());
+            const QList<QAbstractButton*> buttons = AnswerButtons(box);
+            if (text.contains(QStringLiteral("could not be renamed"))) {
+                for (QAbstractButton* button : buttons) {
+                    if (button->text().remove(u'&') == QStringLiteral("Ignore All"))
+                        button->click();
+                }
+                return;
+            }
+            if (text.contains(QStringLiteral("你想扭转你的所有过去的修改吗?"))) {
+                buttons.first()->click();  // Yes
+                return;
+            }
+            bool told = true;
+            for (int row = 0; row < model.GetRowCount(); ++row)
+                told = told && (model.GetItemStatus(row) == 0 || toldRows[size_t(row)]);
+            closingBoxes << (rowsMatchTheDisk() && told ? QStringLiteral("matching: ") : QStringLiteral("stale: "))
+                                + text.section(u'\n', 0, 0);
+            box.close();
+        },
+        10);
+
+    m_window->OnCommand(kCommandRename);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-a.txt"))));
+    CreateFile(QStringLiteral("a.txt"));  // takes an old name: the undo cannot put 新-a.txt back
+    m_window->OnCommand(kCommandUndoRename);
+    ASSERT_TRUE(WaitUntil([&] { return closingBoxes.size() >= 2; })) << closingBoxes.join(u'|').toStdString();
+    WaitForListing();
+
+    ASSERT_EQ(closingBoxes.size(), 2) << closingBoxes.join(u'|').toStdString();
+    EXPECT_TRUE(closingBoxes[0].startsWith(QStringLiteral("matching: "))) << closingBoxes[0].toStdString();
+    EXPECT_TRUE(closingBoxes[0].contains(QStringLiteral("个项目"))) << closingBoxes[0].toStdString();
+    EXPECT_TRUE(closingBoxes[1].startsWith(QStringLiteral("matching: "))) << closingBoxes[1].toStdString();
+    EXPECT_TRUE(closingBoxes[1].contains(QStringLiteral("无法撤销"))) << closingBoxes[1].toStdString();
 }
 
 // A long run of plain renames that meets a name already taken: the error prompt shows with every file before

@@ -389,7 +389,9 @@ TEST_F(RenameTest, AFailurePromptSeesTheRenamesBeforeItAndNoneAfterIt)
     QMap<QByteArray, QByteArray> atPrompt;
     size_t historyAtPrompt = 0;
     QStringList statusesAtPrompt;
+    QString progressAtPrompt;
     host.onPrompt = [&] {
+        progressAtPrompt = host.progressTexts.value(host.progressTexts.size() - 1);
         atPrompt = Tree();
         historyAtPrompt = host.undoList.size();
         for (int row = 0; row < kItems; ++row)
@@ -400,6 +402,7 @@ TEST_F(RenameTest, AFailurePromptSeesTheRenamesBeforeItAndNoneAfterIt)
     ASSERT_EQ(host.prompts.size(), 1);
     EXPECT_EQ(atPrompt, expectedAtPrompt);
     EXPECT_EQ(historyAtPrompt, size_t(kTaken));
+    EXPECT_EQ(progressAtPrompt, QStringLiteral("已处理 %1 文件...").arg(kTaken));
     for (int row = 0; row < kItems; ++row) {
         if (row < kTaken)
             EXPECT_EQ(statusesAtPrompt[row], "OK") << row;
