@@ -1,5 +1,7 @@
 #include "criteria_panels.h"
 
+#include "criteria_field_edit.h"
+
 #include "criteria_group_box.h"
 #include "engine/rename_criteria.h"
 #include "spin_edit.h"
@@ -117,7 +119,7 @@ void CCriteriaPanels::Register(int id, QWidget* widget)
 
 QLineEdit* CCriteriaPanels::AddEdit(CriteriaEditId id, int boxId)
 {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new CCriteriaFieldEdit(this);
     Register(id, edit);
     if (boxId != 0)
         connect(edit, &QLineEdit::textChanged, this, [this, boxId] { emit groupChanged(boxId); });
@@ -131,7 +133,8 @@ CSpinEdit* CCriteriaPanels::AddSpin(CriteriaEditId id, int boxId, int lowest, in
     edit->SetRange(lowest, highest);
     if (masked)
         edit->SetMask(QStringLiteral("0123456789-"), 0);
-    edit->setMaximumWidth(64);
+    // Never wider than it asks for, never narrower than its widest value.
+    edit->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (boxId != 0)
         connect(edit, &QLineEdit::textChanged, this, [this, boxId] { emit groupChanged(boxId); });
     return edit;

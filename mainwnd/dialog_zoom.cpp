@@ -56,6 +56,7 @@ void CCustomOccManager::Configure(const DialogFontSettings& settings, const QFon
     m_configuredFace = settings.face;
     m_configuredSize = settings.pointSize;
     m_zoom = std::clamp(settings.zoom, kLowestZoom, 5);
+    m_configuredZoom = m_zoom;
     const QFont font = DialogFont();
     m_faceInUse = font.family();
     m_sizeInUse = font.pointSize();
@@ -73,37 +74,58 @@ QFont CCustomOccManager::DialogFont() const
     return font;
 }
 
+bool CCustomOccManager::CanLower() const
+{
+    if (m_zoom > kLowestZoom)
+        return true;
+    // A size chosen by hand larger than the desktop's goes on down to the desktop's.
+    return DialogFont().pointSize() > std::max(m_baseFont.pointSize(), kSmallestSize);
+}
+
 void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)
 {
     const QSize room = RoomForWindow(dialog, workArea);
     // A dialog of fixed size keeps it whatever its font.
     if (dialog->minimumSize() == dialog->maximumSize())
         return;
+    const auto tooBig = [&room](const QSize& size) {
+        return size.height() > room.height() || size.width() > room.width();
+    };
     QSize needed = NeededSize(dialog);
-    if (needed.height() > room.height()) {
-        for (int pass = 1; pass < kMaxPasses && m_zoom > kLowestZoom; ++pass) {
+    if (tooBig(needed)) {
+        while (CanLower()) {
             --m_zoom;
             const QFont font = DialogFont();
             SetDialogFont(dialog, font);
             m_faceInUse = font.family();
             m_sizeInUse = font.pointSize();
-            if (NeededSize(dialog).height() <= room.height())
+            if (!tooBig(NeededSize(dialog)))
                 break;
         }
         // Later dialogs start from the lowered zoom.
         QApplication::setFont(DialogFont());
         needed = NeededSize(dialog);
     }
-    // The dialog is brought within the work area: its default size may be taller than a small screen, and
-    // a window placed by that size would have its title bar above the screen: a fitted one is centred.
-    const QSize fitted(std::max(needed.width(), std::min(dialog->width(), room.width())),
-                       std::max(needed.height(), std::min(dialog->height(), room.height())));
-    if (fitted != dialog->size()) {
-        const QMargins frame = FrameOfWindow(dialog);
-        QRect outer(QPoint(), fitted.grownBy(frame));
+    PlaceInWorkArea(dialog, needed, workArea);
+}
+
+void PlaceInWorkArea(QWidget* window, const QSize& needed, const QRect& workArea)
+{
+    const QSize room = RoomForWindow(window, workArea);
+    const QSize fitted(std::max(needed.width(), std::min(window->width(), room.width())),
+                       std::max(needed.height(), std::min(window->height(), room.height())));
+    const QMargins frame = FrameOfWindow(window);
+    const QPoint inner(frame.left(), frame.top());
+    QRect outer(window->geometry().topLeft() - inner, fitted.grownBy(frame));
+    if (fitted == window->size() && workArea.contains(outer))
+        return;
+    // A window of a new size is centred; one that only lay partly off the work area is moved into it. Its
+    // title bar stays on the screen even when the window cannot fit.
+    if (fitted != window->size())
         outer.moveCenter(workArea.center());
-        dialog->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), fitted));
-    }
+    outer.moveLeft(std::max(workArea.left(), std::min(outer.left(), workArea.right() + 1 - outer.width())));
+    outer.moveTop(std::max(workArea.top(), std::min(outer.top(), workArea.bottom() + 1 - outer.height())));
+    window->setGeometry(QRect(outer.topLeft() + inner, fitted));
 }
 
 void CCustomOccManager::Install()

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+// Sizes the window to at least what it needs and at most what the work area holds, and moves it, frame
+// and all, into the work area: centred when its size changed, its title bar in sight whatever its size.
+void PlaceInWorkArea(QWidget* window, const QSize& needed, const QRect& workArea);
+
 // The font every dialog of the program gets: the configured face and size plus the zoom step.
 // A dialog that would be taller than the work area is shown at a lower zoom, and the lowered
 // zoom stays for every later dialog of the run.
@@ -16,7 +20,6 @@ class CCustomOccManager : public QObject {
 
 public:
     static constexpr int kLowestZoom = -3;
-    static constexpr int kMaxPasses = 4;  // the first pass only measures
 
     static CCustomOccManager& Instance();
 
@@ -27,9 +30,12 @@ public:
     int SizeInUse() const { return m_sizeInUse; }
     QFont DialogFont() const;
 
-    // While the dialog's layout needs more height than the work area has, the zoom goes down a
-    // step and the dialog is re-fonted: at most three steps, never below -3. A dialog that fits
-    // is left as it is.
+    // Steps the zoom went down from the configured one because a window did not fit.
+    int LoweredBy() const { return m_configuredZoom - m_zoom; }
+
+    // While the dialog's layout needs more height or width than the work area has, the zoom goes
+    // down a step and the dialog is re-fonted: never below -3, unless a size set by hand is still
+    // larger than the desktop's. Then the dialog is placed within the work area.
     void PreCreateDialog(QWidget* dialog, const QRect& workArea);
     // From now on every dialog passes through PreCreateDialog before it is first shown.
     void Install();
@@ -39,10 +45,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool CanLower() const;
+
     QFont m_baseFont;
     QString m_configuredFace;
     int m_configuredSize = 0;
     int m_zoom = 0;
+    int m_configuredZoom = 0;
     QString m_faceInUse;
     int m_sizeInUse = 0;
     bool m_installed = false;

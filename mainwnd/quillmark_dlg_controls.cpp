@@ -1,11 +1,14 @@
 #include "quillmark_dlg.h"
 
+#include "dialog_zoom.h"
+
 #include "criteria_panels.h"
 #include "free_text_fields.h"
 #include "main_commands.h"
 #include "main_status_bar.h"
 #include "main_window_icons.h"
 
+#include "app/core/desktop_services.h"
 #include "app/core/dpi_scale.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/shell_list_ctrl.h"
@@ -277,13 +280,15 @@ void CQuillmarkDlg::ShowHintLabel(const QString& html)
 }
 
 // The product line shows only while the window is wide enough to leave the buttons their room.
-void CQuillmarkDlg::UpdateProductLine()
+bool CQuillmarkDlg::UpdateProductLine()
 {
     if (!m_productLine)
-        return;
-    const bool wide = width() > DpiScaleX(m_fontStep * 100 + 1180);
-    if (wide != m_productLine->isVisible())
-        m_productLine->setVisible(wide);
+        return false;
+    const bool wide = width() > DpiScaleX(FontStepInEffect() * 100 + 1180);
+    if (wide == m_productLine->isVisible())
+        return false;
+    m_productLine->setVisible(wide);
+    return true;
 }
 
 void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
@@ -292,11 +297,28 @@ void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
     UpdateProductLine();
 }
 
+int CQuillmarkDlg::FontStepInEffect() const
+{
+    return m_fontStep - CCustomOccManager::Instance().LoweredBy();
+}
+
 void CQuillmarkDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The window was fitted to the screen before it shows: a step it could not take is told, and the
+    // width thresholds follow the step it took.
+    if (FontStepInEffect() != m_fontStep) {
+        if (StatusText(CMainStatusBar::MessagePane).isEmpty())
+            SetStatusMessage(QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect()));
+        // The product line that the lower step shows takes height: the window is fitted again.
+        QRect area;
+        if (UpdateProductLine() && GetWorkAreaOfWindow(windowHandle(), area))
+            CCustomOccManager::Instance().PreCreateDialog(this, area);
+    }
     QBackingStore* store = backingStore();
-    if (event->spontaneous() || !store)
+    if (!store)
         return;
     // The window paints once into its backing store before it is mapped. A control's first paint shapes and
     // rasterises its glyphs, fills the style's caches and decodes its icons, and the store's memory is touched

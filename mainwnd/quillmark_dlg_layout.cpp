@@ -2,6 +2,7 @@
 
 #include "criteria_group_box.h"
 #include "criteria_panels.h"
+#include "dialog_zoom.h"
 #include "main_status_bar.h"
 #include "main_window_events.h"
 #include "tree_list_area.h"
@@ -16,6 +17,7 @@
 #include "platform/name_bytes.h"
 #include "platform/profile_store.h"
 #include "ui/window_message_event.h"
+#include "ui/window_room.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +35,7 @@
 
 namespace {
 
-const QString kSettingsSection = QStringLiteral("Settings");
+const QString kFirstRunSection = QStringLiteral("Settings");
 const QString kFirstRunValue = QStringLiteral("firstrun");
 // Application links of the HTML texts send commands as this window message.
 
@@ -218,9 +220,9 @@ void CQuillmarkDlg::RestoreLayout()
 
 void CQuillmarkDlg::ApplyFirstRun()
 {
-    if (m_profile.integer(kSettingsSection, kFirstRunValue, 1) == 0)
+    if (m_profile.integer(kFirstRunSection, kFirstRunValue, 1) == 0)
         return;
-    m_profile.writeInteger(kSettingsSection, kFirstRunValue, 0);
+    m_profile.writeInteger(kFirstRunSection, kFirstRunValue, 0);
     ShowFirstRunHint();
     QRect area;
     if (!GetWorkAreaOfWindow(windowHandle(), area)) {
@@ -229,11 +231,18 @@ void CQuillmarkDlg::ApplyFirstRun()
             return;
         area = screen->availableGeometry();
     }
-    const int top = area.top();
-    const int bottom = area.bottom() + 1;
-    resize(width(), bottom - (bottom - top) / 4 - top);
-    move(area.left() + (area.width() - frameGeometry().width()) / 2,
-         area.top() + (area.height() - frameGeometry().height()) / 2);
+    // The controls measure themselves first: three quarters of a small screen's height can be less than
+    // they need, and the window is centred by the size it gets, not the size asked.
+    if (layout())
+        layout()->activate();
+    const QSize needed = minimumSizeHint().expandedTo(minimumSize());
+    resize(width(), std::max(needed.height(), area.height() - area.height() / 4));
+    const QMargins frame = FrameOfWindow(this);
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(area.center());
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    // Narrower when the screen is, and never with its title bar off the screen.
+    PlaceInWorkArea(this, needed, area);
 }
 
 void CQuillmarkDlg::SetListLayout(bool expanded)

@@ -1,12 +1,20 @@
 #include "spin_edit.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int kArrowWidth = 14;
+// The width the panels give a number field when they have room for it.
+constexpr int kPreferredWidth = 64;
+// Qt's line edit keeps this much room on each side of its text, and a pixel for the cursor.
+constexpr int kTextSideMargin = 2;
 
 }  // namespace
 
@@ -29,10 +37,28 @@ void CSpinEdit::SetRange(int lowest, int highest)
 
 QSize CSpinEdit::minimumSizeHint() const
 {
-    QSize size = CMaskEdit::minimumSizeHint();
-    if (m_up)
-        size.rwidth() -= kArrowWidth;
-    return size;
+    const QSize base = CMaskEdit::minimumSizeHint();
+    if (!m_hasRange)
+        return base;
+    const QFontMetrics metrics = fontMetrics();
+    const int widest = std::max(metrics.horizontalAdvance(QString::number(m_lowest)),
+                                metrics.horizontalAdvance(QString::number(m_highest)));
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    const int inner =
+        widest + 2 * kTextSideMargin + 1 + text.left() + text.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize outer = style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, base.height()), this);
+    return {std::max(outer.width(), inner), base.height()};
+}
+
+QSize CSpinEdit::sizeHint() const
+{
+    if (!m_hasRange)
+        return CMaskEdit::sizeHint();
+    const QSize least = minimumSizeHint();
+    return {std::max(least.width(), kPreferredWidth), least.height()};
 }
 
 QToolButton* CSpinEdit::AddArrow(Qt::ArrowType type, int delta)

@@ -15,8 +15,10 @@ public:
 
     void SetRange(int lowest, int highest);
 
-    // The arrows sit over the field's right end: they cost the panels no width.
+    // Wide enough for the widest value of the range beside the arrows, so the field never shows a
+    // part of the number that applies.
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -15,6 +15,7 @@
 #include <v8-persistent-handle.h>
 #include <v8-script.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <system_error>
@@ -218,6 +219,33 @@ void CompiledRenameScript::Reset(std::unique_ptr<Handle> handle)
     m_handle = std::move(handle);
 }
 
+namespace {
+
+// A source line longer than this (a library written as one line) is shown only around the error: the
+// whole of it would bury the error and its place in the message.
+constexpr qsizetype kLongestSourceLine = 240;
+constexpr qsizetype kExcerptSide = 100;
+
+QByteArray SourceExcerpt(const QByteArray& line, int startColumn, int endColumn)
+{
+    if (line.size() <= kLongestSourceLine)
+        return line;
+    const QString text = QString::fromUtf8(line);
+    if (text.size() <= kLongestSourceLine)
+        return line;
+    // The columns count UTF-16 units, as QString does.
+    const qsizetype from = std::clamp<qsizetype>(startColumn - kExcerptSide, 0, text.size());
+    const qsizetype to = std::clamp<qsizetype>(std::max(endColumn, startColumn) + kExcerptSide, from, text.size());
+    QString excerpt = text.mid(from, to - from);
+    if (from > 0)
+        excerpt.prepend(QStringLiteral("…"));
+    if (to < text.size())
+        excerpt.append(QStringLiteral("…"));
+    return excerpt.toUtf8();
+}
+
+}  // namespace
+
 QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
 {
     if (tryCatch.HasTerminated())
@@ -231,9 +259,11 @@ QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCa
     const QByteArray line = message->GetSourceLine(context).ToLocal(&sourceLine)
                                 ? Utf8Text(isolate, sourceLine)
                                 : QByteArrayLiteral("<string conversion failed>");
-    return exception + " in : " + line + " [Line:" + QByteArray::number(message->GetLineNumber(context).FromMaybe(0))
-           + " Start:" + QByteArray::number(message->GetStartColumn())
-           + " End:" + QByteArray::number(message->GetEndColumn()) + "]";
+    const int start = message->GetStartColumn();
+    const int end = message->GetEndColumn();
+    return exception + " in : " + SourceExcerpt(line, start, end)
+           + " [Line:" + QByteArray::number(message->GetLineNumber(context).FromMaybe(0))
+           + " Start:" + QByteArray::number(start) + " End:" + QByteArray::number(end) + "]";
 }
 
 bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& tryCatch, v8::Local<v8::Value>* result)

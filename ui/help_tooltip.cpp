@@ -1,5 +1,6 @@
 #include "ui/help_tooltip.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
@@ -53,6 +54,13 @@ CHelpTooltip::CHelpTooltip(QObject* parent)
     connect(&m_showTimer, &QTimer::timeout, this, &CHelpTooltip::show);
     m_quickDelayTimer.setSingleShot(true);
     connect(&m_quickDelayTimer, &QTimer::timeout, this, &CHelpTooltip::quickDelayExpired);
+    // A window that comes up over the field (a dialog, a message) ends the tip: it would lie over it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+        if (focus && m_hovered && focus != m_hovered->window()->windowHandle()) {
+            m_showTimer.stop();
+            hide();
+        }
+    });
 }
 
 CHelpTooltip::~CHelpTooltip()
@@ -111,6 +119,10 @@ bool CHelpTooltip::eventFilter(QObject* watched, QEvent* event)
 void CHelpTooltip::show()
 {
     if (!m_hovered)
+        return;
+    // Under a modal window the field is not what the pointer rests on.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != m_hovered->window())
         return;
     const QString text = fieldText(m_hovered);
     m_fieldText->setText(text);

@@ -3,6 +3,7 @@
 #include "app/core/dpi_scale.h"
 #include "ui/colour_ref.h"
 #include "ui/colour_text.h"
+#include "ui/system_colours.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -344,9 +345,12 @@ int HtmlStaticRenderer::drawRun(const QString& run, int x)
             }
             const QRect cell(startX, m_y + shift, shownWidth, height);
             m_painter.fillRect(cell, ToQColor(m_currentBackground));
-            m_painter.setPen(ToQColor(m_currentText));
+            // A colour the text chose for a light face (a navy link) stays readable on a dark palette's.
+            const COLORREF textColour =
+                UseSystemColors() ? ReadableOn(m_currentText, m_currentBackground) : m_currentText;
+            m_painter.setPen(ToQColor(textColour));
             m_painter.drawText(startX, m_y + shift + metrics.ascent(), shown);
-            m_drawn.append({shown, cell, m_painter.font(), m_currentText});
+            m_drawn.append({shown, cell, m_painter.font(), textColour});
             if (m_inLink)
                 m_links.append({QRect(startX, m_y, shownWidth, height), m_target});
         }

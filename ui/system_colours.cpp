@@ -42,7 +42,7 @@ COLORREF role(QPalette::ColorRole colourRole)
 bool UseSystemColors()
 {
     if (!useSystemColours())
-        return qGuiApp && IsHighContrastTheme();
+        return qGuiApp && (IsHighContrastTheme() || IsDarkPalette());
     return *useSystemColours();
 }
 
@@ -65,9 +65,17 @@ bool IsHighContrastTheme()
            && maximalContrast(palette.color(QPalette::Base), palette.color(QPalette::Text));
 }
 
+bool IsDarkPalette()
+{
+    if (!qGuiApp)
+        return false;
+    const QPalette palette = desktopPalette();
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
 void InitUseSystemColors()
 {
-    const bool on = IsHighContrastTheme();
+    const bool on = IsHighContrastTheme() || IsDarkPalette();
     SetUseSystemColors(on);
     if (!on)
         return;

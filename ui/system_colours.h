@@ -2,8 +2,9 @@
 
 #include "app/core/colours.h"
 
-// The process-wide high-contrast switch: while it is on, dialogs and controls keep the desktop's
-// colours instead of their own. Until start-up or a test sets it, it follows the desktop theme.
+// The process-wide system-colours switch: while it is on, dialogs and controls keep the desktop's
+// colours instead of their own light faces, whose text in a dark palette's colour would not read.
+// Until start-up or a test sets it, it follows the desktop theme: high contrast or dark.
 bool UseSystemColors();
 void SetUseSystemColors(bool on);
 
@@ -11,7 +12,10 @@ void SetUseSystemColors(bool on);
 // black against pure white for windows and buttons alike.
 bool IsHighContrastTheme();
 
-// Start-up: sets the switch from the desktop theme and, when it is on, gives the dialog
+// Whether the desktop's palette draws light text on dark windows.
+bool IsDarkPalette();
+
+// Start-up: sets the switch from the desktop theme (high contrast or dark) and, when it is on, gives the dialog
 // background keys of the colour-scheme store the button face colour.
 void InitUseSystemColors();
 

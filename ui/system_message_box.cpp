@@ -1,10 +1,15 @@
 #include "ui/system_message_box.h"
 
 #include "ui/extended_message_box.h"
+#include "ui/long_message.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QSpacerItem>
 
 namespace {
@@ -65,13 +70,34 @@ void MakeRoomForTitle(QMessageBox& box, const QString& caption)
                   grid->columnCount());
 }
 
+// A text too long for the box's label scrolls in a view above the question, in a box within the screen.
+void ShowLongText(QMessageBox& box, const QString& text)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!grid || !label)
+        return;
+    const MessageParts parts = SplitTrailingQuestion(text);
+    const QScreen* screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QSize area = screen ? screen->availableGeometry().size() : QSize(1024, 768);
+    QPlainTextEdit* view = NewMessageView(parts.body, QSize(area.width() * 2 / 3, area.height() / 2), &box);
+    label->setText(parts.question);
+    label->setVisible(!parts.question.isEmpty());
+    grid->removeWidget(label);
+    grid->addWidget(view, 0, 1);
+    grid->addWidget(label, 1, 1);
+}
+
 }  // namespace
 
 quint32 ShowSystemMessageBox(QWidget* owner, const QString& text, const QString& caption, quint32 type)
 {
     const QList<StandardButton> buttons = buttonsOf(type & kMbButtonSetMask);
-    QMessageBox box(iconOf(type), caption, text, QMessageBox::NoButton, owner);
+    const bool longText = IsLongMessage(text);
+    QMessageBox box(iconOf(type), caption, longText ? QString() : text, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
+    if (longText)
+        ShowLongText(box, text);
     QMessageBox::StandardButtons all;
     for (const StandardButton& button : buttons)
         all |= button.button;

@@ -1,12 +1,14 @@
 #include "ui/xdialog_template.h"
 
 #include "app/core/dpi_scale.h"
+#include "ui/long_message.h"
 #include "ui/wrapped_text_label.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -29,6 +31,9 @@ constexpr quint32 kRightAlignedButtons = 0x1;
 constexpr int kMaxCustomButtons = 4;
 // Every text of the box is cut to this length, so that a huge message cannot make a huge box.
 constexpr int kMaxItemText = 1023;
+// A plain message is kept whole up to this length (a path reaches 4,096 bytes): past what the screen
+// holds it scrolls.
+constexpr int kMaxMessageText = 32767;
 
 const char16_t* const kCaptionOk = u"OK";
 const char16_t* const kCaptionCancel = u"Cancel";
@@ -161,7 +166,7 @@ QList<CXDialogTemplate::ButtonSpec> CXDialogTemplate::buttonSet()
 
 void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec>& setButtons)
 {
-    const QString message = fullMessage.left(kMaxItemText);
+    const QString message = fullMessage.left(m_params.htmlMode ? kMaxItemText : kMaxMessageText);
     Metrics metrics;
     metrics.buttonWidth = DpiScaleX(m_params.countdownSeconds > 0 ? 100 : 90);
 
@@ -170,12 +175,14 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
 
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1024;
+    const int heightLimit = (screen ? screen->availableGeometry().height() : 768) / 2;
     int widthLimit = screenWidth / 2 + 100;
     if (iconSize > 0)
         widthLimit -= iconSize + 2 * metrics.margin;
 
     const QFontMetrics fontMetrics(font());
-    const QSize measured = measureMessage(message, widthLimit);
+    const bool scrolled = !m_params.htmlMode && IsLongMessage(message);
+    const QSize measured = scrolled ? QSize() : measureMessage(message, widthLimit);
     QRect textRect(2 * metrics.margin, 2 * metrics.margin, measured.width() + 12, measured.height() + 5);
     if (iconSize > 0) {
         m_icon = new QLabel(this);
@@ -184,7 +191,9 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         m_icon->setGeometry(metrics.margin, metrics.margin, iconSize, iconSize);
         textRect.translate(iconSize + metrics.margin, 0);
     }
-    if (m_params.htmlMode) {
+    if (scrolled) {
+        textRect = layOutLongMessage(message, textRect.topLeft(), QSize(widthLimit, heightLimit));
+    } else if (m_params.htmlMode) {
         createHtmlBody(message, textRect);
     } else {
         auto* label = new CWrappedTextLabel(message, this);
@@ -253,6 +262,21 @@ void CXDialogTemplate::layOut(const QString& fullMessage, const QList<ButtonSpec
         clientHeight = qMax(clientHeight, box.y() + box.height() + metrics.margin);
     }
     setFixedSize(clientWidth, clientHeight);
+}
+
+QRect CXDialogTemplate::layOutLongMessage(const QString& message, const QPoint& topLeft, const QSize& room)
+{
+    const MessageParts parts = SplitTrailingQuestion(message);
+    const QSize question = parts.question.isEmpty() ? QSize() : measureMessage(parts.question, room.width());
+    QPlainTextEdit* view = NewMessageView(parts.body, QSize(room.width(), room.height() - question.height()), this);
+    view->move(topLeft);
+    QRect used = view->geometry();
+    if (!parts.question.isEmpty()) {
+        auto* label = new CWrappedTextLabel(parts.question, this);
+        label->setGeometry(QRect(used.bottomLeft() + QPoint(0, 6), question + QSize(12, 5)));
+        used = used.united(label->geometry());
+    }
+    return used;
 }
 
 quint32 CXDialogTemplate::DoModal()

@@ -41,6 +41,8 @@ private:
     // The size the message takes within the width limit; in HTML mode that of its text without
     // tags, widened or fixed by the HTML size parameters.
     QSize measureMessage(const QString& message, int widthLimit) const;
+    // A plain message longer than a label shows: it scrolls above its question. Returns the area taken.
+    QRect layOutLongMessage(const QString& message, const QPoint& topLeft, const QSize& room);
     // The HTML viewer of the kind the parameters ask for, in place of the text.
     void createHtmlBody(const QString& message, const QRect& rect);
     void press(int id);

@@ -28,3 +28,9 @@ double ColourLuminance(COLORREF colour);
 COLORREF LightenColour(COLORREF colour, double factor);
 // Each channel moves toward black likewise.
 COLORREF DarkenColour(COLORREF colour, double factor);
+
+// The contrast ratio of two colours as accessibility guidelines measure it, from 1 to 21.
+double ContrastRatio(COLORREF a, COLORREF b);
+// Text readable on a background: the colour itself when it stands out enough (ratio 4.5), else the
+// same hue moved toward white on a dark background or toward black on a light one until it does.
+COLORREF ReadableOn(COLORREF text, COLORREF background);

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -95,6 +96,8 @@ void CChangeTimestamp::buildGroup(Which which)
         grid->addWidget(radio, mode < 4 ? 0 : mode - 3, mode < 4 ? mode : 0);
     }
     controls.date = NamedControl(new QDateEdit(box), ids.date);
+    // Month names in the interface's language, whatever the desktop's locale.
+    controls.date->setLocale(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     controls.date->setCalendarPopup(true);
     controls.date->setDateRange(kFirstPickable.date(), kLastPickable.date());
     controls.time = NamedControl(new QTimeEdit(box), ids.time);

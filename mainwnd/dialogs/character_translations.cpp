@@ -16,6 +16,8 @@ CCharacterTranslations::CCharacterTranslations(QWidget* parent)
     m_edit = NamedControl(new QPlainTextEdit(this), 1224);
     m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
     Body()->addWidget(m_edit, 1);
+    // The list is what the dialog is for: it opens ready for typing, before the buttons of the header.
+    m_edit->setFocus();
     resize(420, 400);
 }
 

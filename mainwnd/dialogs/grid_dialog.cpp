@@ -71,7 +71,7 @@ CGridDialog::CGridDialog(const Layout& layout, QWidget* parent) : QDialog(parent
     m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_grid->setTextElideMode(Qt::ElideMiddle);
     m_grid->setWordWrap(false);
-    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: white; }"));
+    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: white; color: black; }"));
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -167,12 +167,16 @@ void CGridDialog::loadColumnWidths()
         AutoSizeColumns(kSampledRows);
         return;
     }
+    // A width saved by a run that never showed its column may be too narrow for its header.
     for (int column = 0; column < std::min<int>(widths.size(), m_model->columnCount()); ++column)
-        m_grid->setColumnWidth(column, widths[column]);
+        m_grid->setColumnWidth(column, std::max(widths[column], headerWidth(column)));
 }
 
 void CGridDialog::saveColumnWidths()
 {
+    // Widths of columns without rows were never seen, let alone chosen: what was saved stays.
+    if (m_model->rowCount() == 0)
+        return;
     // A column missing from this run keeps what was saved for it.
     const QStringList saved = profile().string(kSettingsSection, m_layout.widthsValue).split(QLatin1Char(','));
     QStringList widths;
@@ -205,15 +209,19 @@ int CGridDialog::measuredWidth(const QString& text, const QFontMetrics& metrics)
     return metrics.horizontalAdvance(shortened) + kCellMargin;
 }
 
-void CGridDialog::AutoSizeColumns(int maxRows)
+int CGridDialog::headerWidth(int column) const
 {
     QFont bold = m_grid->font();
     bold.setBold(true);
-    const QFontMetrics headerMetrics(bold);
+    return QFontMetrics(bold).horizontalAdvance(HeaderText(column)) + kCellMargin + kCellMargin;
+}
+
+void CGridDialog::AutoSizeColumns(int maxRows)
+{
     const QFontMetrics cellMetrics(m_grid->font());
     const int rows = maxRows < 0 ? m_model->rowCount() : std::min(maxRows, m_model->rowCount());
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        int width = headerMetrics.horizontalAdvance(HeaderText(column)) + kCellMargin + kCellMargin;
+        int width = headerWidth(column);
         for (int row = 0; row < rows; ++row)
             width = std::max(width, measuredWidth(m_model->Text(row, column), cellMetrics));
         m_grid->setColumnWidth(column, width);

@@ -66,6 +66,8 @@ private:
     // Auto-sized columns wider than the grid: the dialog grows within the screen, and what still does not
     // fit is taken from the widest columns, whose texts are then shortened in the middle.
     void fitAutoSizedColumns();
+    // The width that shows the column's header whole.
+    int headerWidth(int column) const;
     int measuredWidth(const QString& text, const QFontMetrics& metrics) const;
 
     Layout m_layout;

@@ -71,6 +71,9 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const
         if ((index.row() + 1) % 2 == 0)
             return ToQColor(kEvenRowBackground);
         return {};
+    case Qt::ForegroundRole:
+        // The grid's light faces are its own whatever the palette: so is the text on them.
+        return QColor(Qt::black);
     default:
         return {};
     }

@@ -26,7 +26,8 @@ CCustomColumnContentDlg::CCustomColumnContentDlg(QWidget* parent)
     m_edit = NamedControl(new QLineEdit(this), 1350);
     Body()->addWidget(m_edit);
     Note()->setAutoFillBackground(true);
-    Note()->setStyleSheet(QStringLiteral("background-color: #DBE6DE; padding-left: 6px; padding-right: 6px;"));
+    Note()->setStyleSheet(
+        QStringLiteral("background-color: #DBE6DE; color: black; padding-left: 6px; padding-right: 6px;"));
     resize(480, sizeHint().height());
 }
 
@@ -67,7 +68,20 @@ CZoom::CZoom(QWidget* parent) : COptionDialog({QStringLiteral("缩放"), {}, {},
     large.setPixelSize(PointsToPixels(16));
     m_edit->setFont(large);
     Body()->addWidget(m_edit, 1);
+    m_edit->installEventFilter(this);
     resize(560, 240);
+}
+
+bool CZoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return COptionDialog::eventFilter(watched, event);
 }
 
 CZoom::~CZoom() = default;

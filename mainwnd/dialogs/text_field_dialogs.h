@@ -43,6 +43,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The fields it shows hold one line: Enter ends the window as OK does, never breaking the line.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_text;

@@ -8,7 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
+
+#include <array>
 
 namespace {
 
@@ -161,4 +165,40 @@ TEST_F(MainWindowTest, SavingCleansNewLocationAndCondition)
     EXPECT_EQ(panels.Edit(kEditNewLocation)->text(), QStringLiteral("/tmp/out/"));
     EXPECT_EQ(m_window->GetCriteria().newLocation.folder, QStringLiteral("/tmp/out/"));
     EXPECT_EQ(panels.Edit(kEditFilterCondition)->text(), QStringLiteral("name == 'a'"));
+}
+
+// Each number field at the window's first size shows the whole of the values at the ends of its range:
+// a field narrower than its number shows another number than the one that applies.
+TEST_F(MainWindowTest, NumberFieldsShowTheirWholeValueAtTheEndsOfTheirRange)
+{
+    const std::pair<CriteriaEditId, std::array<const char*, 2>> fields[] = {
+        {kEditRemoveFirst, {"0", "255"}},       {kEditRemoveLast, {"0", "255"}},
+        {kEditRemoveRangeFrom, {"0", "255"}},   {kEditRemoveRangeTo, {"0", "255"}},
+        {kEditMoveCopyCount, {"1", "255"}},     {kEditMoveCopyPosition, {"1", "255"}},
+        {kEditInsertPosition, {"-255", "255"}}, {kEditDateOffsetHours, {"-999", "999"}},
+        {kEditFolderLevels, {"1", "50"}},       {kEditNumberInsertPosition, {"-255", "255"}},
+        {kEditNumberStart, {"0", "30000"}},     {kEditNumberIncrement, {"-9999", "9999"}},
+        {kEditNumberPadWidth, {"0", "50"}},     {kEditNumberBreakLength, {"0", "100"}},
+        {kEditMinNameLength, {"0", "255"}},     {kEditMaxNameLength, {"0", "255"}},
+        {kEditMinPathLength, {"0", "255"}},     {kEditMaxPathLength, {"0", "255"}},
+    };
+    CreateWindow();
+    QApplication::processEvents();
+    for (const auto& [id, values] : fields) {
+        QLineEdit* field = m_window->Panels().Edit(id);
+        ASSERT_TRUE(field) << id;
+        // Where the line edit draws its text: its contents less its text margins and its own margin.
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+        const QRect shown = field->style()
+                                ->subElementRect(QStyle::SE_LineEditContents, &option, field)
+                                .marginsRemoved(field->textMargins())
+                                .adjusted(2, 0, -2, 0);
+        for (const char* value : values) {
+            field->setText(QString::fromLatin1(value));
+            EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()) + 1, shown.width())
+                << field->objectName().toStdString() << " " << value;
+        }
+    }
 }

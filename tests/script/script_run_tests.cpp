@@ -98,6 +98,23 @@ TEST(ScriptRun, ErrorsNameTheSourceLine)
     }
 }
 
+// A library written as one line of a megabyte that fails at its end: the error and its place come first,
+// with the part of the line around the column, not the whole line.
+TEST(ScriptRun, AnErrorInAHugeLineShowsThePartAroundIt)
+{
+    const QString filler = QStringLiteral("var a = 1;").repeated(100000);
+    const QString script = filler + QStringLiteral("module.exports = a;");
+    const ScriptRunOutcome outcome = RunScriptOnce(script, SampleItem());
+    EXPECT_FALSE(outcome.ok);
+    const QString column = QString::number(filler.size());
+    EXPECT_TRUE(outcome.error.startsWith(QStringLiteral("ReferenceError: module is not defined in : …var a = 1;")))
+        << outcome.error.left(200).toStdString();
+    EXPECT_TRUE(outcome.error.endsWith(
+        QStringLiteral("module.exports = a; [Line:1 Start:%1 End:%2]").arg(column, QString::number(filler.size() + 1))))
+        << outcome.error.right(200).toStdString();
+    EXPECT_LT(outcome.error.size(), 400);
+}
+
 TEST(ScriptRun, FailedRunLeavesOutputsAlone)
 {
     const ScriptBatch batch;

@@ -4,6 +4,7 @@
 #include "modal_driver.h"
 #include "ui/colour_ref.h"
 #include "ui/html_wnd.h"
+#include "ui/system_message_box.h"
 #include "ui/xdialog_template.h"
 #include "ui/xhtml_static.h"
 #include "ui_test_support.h"
@@ -12,7 +13,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -336,24 +339,70 @@ TEST(ExtendedMessageBox, SystemModalErrorShowsTheDesktopBox)
     EXPECT_EQ(result, quint32(kIdCancel));
 }
 
-TEST(ExtendedMessageBox, HugeMessageIsCutToAReadableBox)
+// What a box of a long message shows: the text of its scrolling view, its question, and whether the
+// box, its question and its buttons lie within the screen.
+struct LongMessageShown {
+    QString viewText;
+    QString question;
+    bool fits = false;
+};
+
+LongMessageShown LookAtLongMessage(QDialog* box)
 {
-    QString shown;
-    QSize size;
+    LongMessageShown shown;
+    const auto* view = box->findChild<QPlainTextEdit*>(QStringLiteral("message"));
+    if (view)
+        shown.viewText = view->toPlainText().remove(u'\n');
+    QRect parts = box->frameGeometry();
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->textFormat() == Qt::PlainText && !label->text().isEmpty()) {
+            shown.question = label->text();
+            parts = parts.united(QRect(label->mapToGlobal(QPoint()), label->size()));
+        }
+    }
+    for (QPushButton* button : box->findChildren<QPushButton*>())
+        parts = parts.united(QRect(button->mapToGlobal(QPoint()), button->size()));
+    shown.fits = parts == box->frameGeometry() && box->screen()->availableGeometry().contains(parts);
+    return shown;
+}
+
+// A message of any length keeps its text, scrolled, with its question and buttons in sight in a box
+// that fits the screen: the rename error of a path as long as Linux allows, and a script's alert of a
+// megabyte.
+TEST(ExtendedMessageBox, LongMessageScrollsAboveItsQuestion)
+{
+    const QString path = QStringLiteral("/") + QStringLiteral("目录/").repeated(999) + QStringLiteral("a.txt");
+    const QString body = QStringLiteral("无法重命名 ") + path + QStringLiteral("\n\nError: 拒绝访问。");
+    const QString question = QStringLiteral("Ignore this error and continue processing?");
+    LongMessageShown renameBox;
     RunBox(
-        kMbOk,
+        kMbIgnoreIgnoreAllCancel | kMbIconError,
         [&](QDialog* box) {
-            for (QLabel* label : box->findChildren<QLabel*>()) {
-                if (label->textFormat() == Qt::PlainText)
-                    shown = label->text();
-            }
-            size = box->size();
-            Press(box, kIdOk);
+            renameBox = LookAtLongMessage(box);
+            Press(box, kIdCancel);
         },
-        nullptr, QString(200000, u'名'));
-    EXPECT_EQ(shown.size(), 1023);
-    EXPECT_LT(size.width(), 4000);
-    EXPECT_LT(size.height(), 4000);
+        nullptr, body + QStringLiteral("\n\n") + question);
+    EXPECT_EQ(renameBox.viewText, QString(body).remove(u'\n'));
+    EXPECT_EQ(renameBox.question, question);
+    EXPECT_TRUE(renameBox.fits);
+
+    const QString alert = QStringLiteral("ab ").repeated((1 << 20) / 3);
+    LongMessageShown alertBox;
+    bool acted = false;
+    const ModalDriver<QMessageBox> driver(
+        ModalTimes::EveryTick,
+        [&](QMessageBox& box) {
+            if (acted || !box.isVisible())
+                return;
+            acted = true;
+            alertBox = LookAtLongMessage(&box);
+            box.button(QMessageBox::Ok)->click();
+        },
+        10);
+    EXPECT_EQ(ShowSystemMessageBox(nullptr, alert, QStringLiteral("Alert"), kMbOk), quint32(kIdOk));
+    EXPECT_EQ(alertBox.viewText, QString(alert).remove(u'\n'));
+    EXPECT_TRUE(alertBox.question.isEmpty());
+    EXPECT_TRUE(alertBox.fits);
 }
 
 TEST(ExtendedMessageBox, MessageIsShownAsPlainText)

@@ -268,6 +268,31 @@ TEST_F(HtmlStaticControlTest, ResizeWrapsTheTextAgain)
     EXPECT_GT(control->HotLinks().size(), 1);
 }
 
+// A colour the text chose for a light face keeps to it there; on a dark palette's face, which the
+// control takes while it follows the desktop's colours, it turns readable.
+TEST(HtmlStaticColours, ChosenTextColourStaysReadableOnADarkFace)
+{
+    testApplication();
+    const COLORREF navy = 0x800000;
+    const struct {
+        bool systemColours;
+        COLORREF background;
+        bool kept;
+    } cases[] = {{false, 0xFFFFFF, true}, {true, 0xFFFFFF, true}, {true, 0x3B3631, false}};
+    for (const auto& [systemColours, background, kept] : cases) {
+        SetUseSystemColors(systemColours);
+        QImage image(300, 60, QImage::Format_RGB32);
+        QPainter painter(&image);
+        HtmlStaticRenderer renderer(painter, image.rect(), Rendering::Font(), background, 0xF1F0EF, {});
+        renderer.Render(QStringLiteral("<u><font color=\"0,0,128\"><a href=\"app:CHECK\">检查更新</a></font></u>"));
+        ASSERT_FALSE(renderer.DrawnTexts().isEmpty());
+        const COLORREF drawn = renderer.DrawnTexts().first().colour;
+        EXPECT_EQ(drawn == navy, kept) << std::hex << background;
+        EXPECT_GE(ContrastRatio(drawn, background), 4.5) << std::hex << background;
+    }
+    SetUseSystemColors(false);
+}
+
 TEST(HtmlStaticBottom, UsesTheDialogBottomColours)
 {
     testApplication();

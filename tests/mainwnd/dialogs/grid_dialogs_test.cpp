@@ -138,27 +138,27 @@ TEST_F(GridDialogs, PreviewRenameButtonAcceptsAndCloseRejects)
 TEST_F(GridDialogs, PreviewWidthsOfMissingColumnsSurvive)
 {
     m_profile->writeString(QStringLiteral("Settings"), QStringLiteral("prev_cols"),
-                           QStringLiteral("101,102,103,104,105"));
+                           QStringLiteral("201,202,203,204,205"));
     PreviewRows rows = SamplePreview();
     {
         CPreviewDlg five;
         five.SetColumnFlags(true, true);
         five.SetRowSource(3, PreviewCells, &rows);
-        EXPECT_EQ(five.Grid()->columnWidth(4), 105);
-        five.Grid()->setColumnWidth(0, 150);
+        EXPECT_EQ(five.Grid()->columnWidth(4), 205);
+        five.Grid()->setColumnWidth(0, 250);
         five.open();
         ClickControl(&five, 1339);
     }
-    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("150,102,103,104,105"));
+    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("250,202,203,204,205"));
     {
         CPreviewDlg three;
         three.SetRowSource(3, PreviewCells, &rows);
-        EXPECT_EQ(three.Grid()->columnWidth(2), 103);
-        three.Grid()->setColumnWidth(2, 90);
+        EXPECT_EQ(three.Grid()->columnWidth(2), 203);
+        three.Grid()->setColumnWidth(2, 190);
         three.open();
         ClickControl(&three, 1339);
     }
-    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("150,102,90,104,105"));
+    EXPECT_EQ(Saved("prev_cols"), QStringLiteral("250,202,190,204,205"));
 }
 
 TEST_F(GridDialogs, NothingSavedGivesDefaultWidthsToMissingColumns)
@@ -170,6 +170,50 @@ TEST_F(GridDialogs, NothingSavedGivesDefaultWidthsToMissingColumns)
     three.open();
     ClickControl(&three, 1339);
     EXPECT_TRUE(Saved("prev_cols").endsWith(QStringLiteral(",30,30")));
+}
+
+// Every column shows its header whole the first time it shows, whatever an earlier grid without it or
+// without rows left behind: the preview without and then with a New Location, the properties of a file
+// without any and then of a photo.
+TEST_F(GridDialogs, ColumnsNeverOpenNarrowerThanTheirHeaders)
+{
+    const auto expectHeadersWhole = [](const CGridDialog& dialog) {
+        const QTableView* grid = dialog.Grid();
+        QFont bold = grid->font();
+        bold.setBold(true);
+        for (int column = 0; column < dialog.Model()->columnCount(); ++column) {
+            const QString header = dialog.Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GT(grid->columnWidth(column), QFontMetrics(bold).horizontalAdvance(header)) << header.toStdString();
+        }
+    };
+    PreviewRows rows = SamplePreview();
+    {
+        CPreviewDlg withoutLocation;
+        withoutLocation.SetRowSource(3, PreviewCells, &rows);
+        withoutLocation.open();
+        ClickControl(&withoutLocation, 1339);
+    }
+    CPreviewDlg withLocation;
+    withLocation.SetColumnFlags(true, true);
+    withLocation.SetRowSource(3, PreviewCells, &rows);
+    ASSERT_EQ(withLocation.Model()->columnCount(), 5);
+    expectHeadersWhole(withLocation);
+
+    const FilePropertyList none;
+    {
+        CPropertiesDlg empty;
+        empty.SetRecords(&none);
+        empty.Grid()->setColumnWidth(0, 12);
+        empty.open();
+        empty.reject();
+    }
+    EXPECT_TRUE(Saved("prop_cols").isEmpty()) << "widths of a grid without rows were never chosen";
+    const FilePropertyList photo = {
+        {QStringLiteral("System.Photo.CameraModel"), QStringLiteral("QuillCam"), QStringLiteral("照相机型号")},
+        {QStringLiteral("System.Size"), QStringLiteral("12.0 KB"), QStringLiteral("大小")}};
+    CPropertiesDlg properties;
+    properties.SetRecords(&photo);
+    expectHeadersWhole(properties);
 }
 
 TEST_F(GridDialogs, FindWalksMatchesAndWraps)

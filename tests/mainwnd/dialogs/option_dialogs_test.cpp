@@ -8,7 +8,9 @@
 
 #include "ui/extended_message_box.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -215,4 +217,27 @@ TEST(JumpToPath, ShortMissingAndQuotedPaths)
     ClickControl(&dialog, 1);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetPath(), folder.path());
+}
+
+// Each text dialog opens with the focus in the text it is for, and Enter in the zoom window ends it as
+// OK does: the single-line field it came from never gets a line break.
+TEST(TextFieldDialogs, OpenWithTheFocusInTheirTextAndEnterEndsTheZoom)
+{
+    CCharacterTranslations translations;
+    CZoom zoom;
+    zoom.SetText(QStringLiteral("名"));
+    CJumpToPath jump;
+    const std::pair<QDialog*, int> cases[] = {{&translations, 1224}, {&zoom, 1104}, {&jump, 2022}};
+    for (const auto& [dialog, id] : cases) {
+        dialog->open();
+        ASSERT_TRUE(WaitUntil([dialog = dialog] { return dialog->isActiveWindow(); }));
+        EXPECT_EQ(QApplication::focusWidget(), Control<QWidget>(dialog, id)) << dialog->windowTitle().toStdString();
+        if (dialog == &zoom) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(QApplication::focusWidget(), &enter);
+            EXPECT_EQ(zoom.result(), QDialog::Accepted);
+            EXPECT_EQ(zoom.GetText(), QStringLiteral("名"));
+        }
+        dialog->close();
+    }
 }
