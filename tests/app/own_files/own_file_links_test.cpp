@@ -211,18 +211,18 @@ TEST_P(OwnFileLinks, WritesTheOwnTargetOrRefusesAndTouchesNothing)
             QDir().mkpath(place);
             m_target = path("victim");
             WriteOld(m_target, 0644);
-            (void)::chown(Native(m_target).constData(), kNobody, kNobody);
+            EXPECT_EQ(::chown(Native(m_target).constData(), kNobody, kNobody), 0);
             link = place + u'/' + name;
             QFile::link(m_target, link);
-            (void)::lchown(Native(link).constData(), kNobody, kNobody);
+            EXPECT_EQ(::lchown(Native(link).constData(), kNobody, kNobody), 0);
             return link;
         case Layout::ForeignLinkToFolder:
             QDir().mkpath(path("theirs"));
             ::chmod(Native(path("theirs")).constData(), 0777);
-            (void)::chown(Native(path("theirs")).constData(), kNobody, kNobody);
+            EXPECT_EQ(::chown(Native(path("theirs")).constData(), kNobody, kNobody), 0);
             m_target = path("theirs") + u'/' + name;
             QFile::link(path("theirs"), place);
-            (void)::lchown(Native(place).constData(), kNobody, kNobody);
+            EXPECT_EQ(::lchown(Native(place).constData(), kNobody, kNobody), 0);
             return place + u'/' + name;
         case Layout::FileInPlaceOfFolder:
             m_target = place;
