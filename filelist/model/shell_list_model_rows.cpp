@@ -17,6 +17,7 @@ void CShellListModel::SetSelected(ListItemData& record, bool selected)
         return;
     record.selected = selected;
     m_selectedCount += selected ? 1 : -1;
+    ++m_selectionChangeCount;
     if (!selected)
         ClearPlannedChanges(record);
 }
@@ -79,6 +80,28 @@ int CShellListModel::GetNextSelectedRow(int after) const
     return -1;
 }
 
+int CShellListModel::CountSelectedRowsBefore(int row) const
+{
+    row = std::clamp(row, 0, GetRowCount());
+    if (m_selectedCount == 0 || m_selectedCount == GetRowCount())
+        return m_selectedCount == 0 ? 0 : row;
+    SelectionRankMemo& memo = m_rankMemo;
+    // Insertions change the count of rows, and removals and moves the reorder count.
+    if (memo.selectionChangeCount != m_selectionChangeCount || memo.reorderCount != m_reorderCount
+        || memo.rowCount != m_rows.size()) {
+        memo = {m_selectionChangeCount, m_reorderCount, m_rows.size(), 0, 0};
+        if (row > GetRowCount() / 2) {
+            memo.row = GetRowCount();
+            memo.rank = m_selectedCount;
+        }
+    }
+    for (; memo.row < row; ++memo.row)
+        memo.rank += m_rows[size_t(memo.row)]->selected ? 1 : 0;
+    for (; memo.row > row; --memo.row)
+        memo.rank -= m_rows[size_t(memo.row - 1)]->selected ? 1 : 0;
+    return memo.rank;
+}
+
 std::vector<int> CShellListModel::GetSelectedRows() const
 {
     std::vector<int> rows;
@@ -98,6 +121,7 @@ void CShellListModel::SelectAllRows(bool select)
             ClearPlannedChanges(*record);
     }
     m_selectedCount = select ? GetRowCount() : 0;
+    ++m_selectionChangeCount;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
@@ -110,6 +134,7 @@ void CShellListModel::InvertSelection()
             ClearPlannedChanges(*record);
     }
     m_selectedCount = GetRowCount() - m_selectedCount;
+    ++m_selectionChangeCount;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
