@@ -60,3 +60,16 @@ bool IsCriteriaGroupActive(const RenameCriteria& c, int groupBoxId)
         return false;
     }
 }
+
+bool IsAnyCriterionActive(const RenameCriteria& criteria)
+{
+    static constexpr int kGroups[] = {kGroupRegex,      kGroupName,      kGroupReplace,   kGroupCase,
+                                      kGroupRemove,     kGroupMoveCopy,  kGroupAdd,       kGroupAutoDate,
+                                      kGroupFolderName, kGroupNumbering, kGroupExtension, kGroupNewLocation,
+                                      kGroupSpecial};
+    for (int group : kGroups) {
+        if (IsCriteriaGroupActive(criteria, group))
+            return true;
+    }
+    return !criteria.renamePairs.newNames.isEmpty();
+}

@@ -174,3 +174,6 @@ struct RenameCriteria {
 
 // Whether the panel with this group box id takes part in the renaming; unknown ids never do.
 bool IsCriteriaGroupActive(const RenameCriteria& criteria, int groupBoxId);
+// Whether anything would plan a change: a panel that takes part or an imported pair. Else every new name
+// is the name and nothing else changes.
+bool IsAnyCriterionActive(const RenameCriteria& criteria);

@@ -92,6 +92,9 @@ void CListCtrl_Column_Picker::AutoSizeColumn(int column, bool useHeader)
     const int first = column < 0 ? 0 : column;
     const int last = column < 0 ? model()->columnCount() - 1 : column;
     for (int c = first; c <= last; ++c) {
+        // Measuring a column takes a thousand rows' texts; a hidden one keeps its width anyway.
+        if (!IsColumnShown(c))
+            continue;
         int width = sizeHintForColumn(c);
         // A column with nothing to show would shrink to its padding and pass for hidden.
         if (useHeader || IsColumnEmptyInView(c))

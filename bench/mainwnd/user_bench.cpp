@@ -21,15 +21,17 @@
 // Not part of the test command. It needs a display of its own with a window manager, for example:
 //   taskset -c 4-7 Xvfb :22 -screen 0 1600x1000x24 &
 //   DISPLAY=:22 taskset -c 4-7 openbox &
-//   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark \
-//       [listing|rename]
+//   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark
+//       [listing|rename]   (one command line)
 // QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program, find(1) and the
 // rename(2) loops run on; the benchmark's own threads, the pinger and the one that reads the screen, keep
 // to the other cores it was given, so that a busy program never delays a ping's sending or its reading.
 // Without it everything shares the cores the benchmark was started on. Give the X server the program's
 // cores, as above.
 // "listing" or "rename" runs one part alone, and a number after it sets the files; the folders live in the
-// system's temporary folder. Each step is told on standard error.
+// system's temporary folder. Each step is told on standard error. The waits read the screen: a window that
+// cannot be seen (another window over it, or none shown) ends the run after a step's time-out with a
+// message that says so, rather than a wait for ever.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +49,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,9 +75,42 @@ double MsSince(Clock::time_point start, Clock::time_point at = Clock::now())
     return std::chrono::duration<double, std::milli>(at - start).count();
 }
 
-void Step(const char* what)
+// How long a step that waits on the window may go on; a listing of a million files on a busy machine takes
+// a minute or two.
+constexpr int kStepTimeoutSeconds = 300;
+
+// The step under way, when it started, and the program to stop when it never ends.
+std::atomic<const char*> g_step {nullptr};
+std::atomic<bool> g_stepWatched {false};
+std::atomic<Clock::rep> g_stepStarted {0};
+std::atomic<qint64> g_programPid {0};
+
+// `watched`: the step waits on what the window shows and ends the run when it takes too long.
+void Step(const char* what, bool watched = true)
 {
+    g_stepStarted = Clock::now().time_since_epoch().count();
+    g_step = what;
+    g_stepWatched = watched;
     std::fprintf(stderr, "user_bench: %s\n", what);
+}
+
+void StartStepWatch()
+{
+    std::thread([] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const Clock::time_point started {Clock::duration(g_stepStarted.load())};
+            if (!g_stepWatched || MsSince(started) < kStepTimeoutSeconds * 1e3)
+                continue;
+            std::fprintf(stderr,
+                         "user_bench: gave up after %d s %s: the program's window cannot be seen (another window "
+                         "covers it, or it is not shown on this display), or the program hangs\n",
+                         kStepTimeoutSeconds, g_step.load());
+            if (const qint64 pid = g_programPid)
+                ::kill(pid_t(pid), SIGKILL);
+            std::_Exit(3);
+        }
+    }).detach();
 }
 
 QByteArray FileName(const char* prefix, int k)
@@ -439,6 +475,7 @@ public:
         m_origin = Clock::now();
         m_process.start(program, {QFile::decodeName(folder)});
         m_process.waitForStarted(-1);
+        g_programPid = m_process.processId();
         Step("waiting for the main window");
         while ((m_main = FindWindow(false)) == None)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -452,6 +489,7 @@ public:
     ~Program()
     {
         m_pinger.Stop();
+        g_programPid = 0;
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
             m_process.kill();
@@ -672,7 +710,9 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
 {
     QTemporaryDir files;
     const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    Step("making the files", false);
     CreateFiles(folder, count);
+    Step("find(1) over the folder", false);
     double findSeconds = 1e9;
     for (int round = 0; round < 2; ++round)  // neither side meets the folder cold
         findSeconds = std::min(findSeconds, FindSeconds(folder));
@@ -807,6 +847,7 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
 {
     QTemporaryDir files;
     const QByteArray folder = QFile::encodeName(files.path()) + '/';
+    Step("making the files", false);
     CreateFiles(folder, count);
     RenameLoops(folder, count);  // neither side meets the names cold
     QTemporaryDir home;
@@ -873,6 +914,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the X server lacks the XTest extension\n");
         return 2;
     }
+    StartStepWatch();
     const QString quillmark = QFile::decodeName(argv[1]);
     const QByteArray part = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     const int count = argc > 3 ? std::atoi(argv[3]) : 0;

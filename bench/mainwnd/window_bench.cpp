@@ -6,7 +6,8 @@
 // engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
 // window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the
 // longest stall of the window's thread in each command that walks every row (first sorts, selection, removal, a drop of
-// 20,000 files, a large picture in the viewer, closing until the window has gone).
+// 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
+// again with two threads that keep the benchmark's cores busy, as other programs would.
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -40,13 +41,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -494,6 +498,35 @@ double LongestStallMs(const std::function<void()>& command, const std::function<
     return std::max(ownMs, stalls.LongestMs());
 }
 
+// Threads that spin on the cores the process runs on for their lifetime, as two busy programs would.
+class CpuHogs {
+public:
+    explicit CpuHogs(int count)
+    {
+        for (int hog = 0; hog < count; ++hog) {
+            m_threads.emplace_back([this] {
+                unsigned spins = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spins = spins * 1664525u + 1013904223u;
+                m_sink = spins;
+            });
+        }
+    }
+    ~CpuHogs()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    CpuHogs(const CpuHogs&) = delete;
+    CpuHogs& operator=(const CpuHogs&) = delete;
+
+private:
+    std::atomic<bool> m_stop {false};
+    std::atomic<unsigned> m_sink {0};
+    std::vector<std::thread> m_threads;
+};
+
 void PrintStall(const char* what, double ms)
 {
     std::printf("  %-38s longest stall %7.1f ms   reference %5.1f ms\n", what, ms, kStallReferenceMs);
@@ -642,6 +675,20 @@ void ClosingStall(std::unique_ptr<Window>& window)
                 endedMs - closedMs);
 }
 
+// Ctrl+A, Ctrl+D, Ctrl+A and Ctrl+I over every row; no row selected before or after.
+void SelectionStalls(Window& window)
+{
+    CShellListModel& model = window.dialog->ListCtrl().Model();
+    model.SelectAllRows(false);
+    window.Settle();
+    const auto all = [&] { return model.GetSelectedCount() == model.GetRowCount(); };
+    const auto none = [&] { return model.GetSelectedCount() == 0; };
+    KeyStall(window, "select all (Ctrl+A)", Qt::Key_A, Qt::ControlModifier, all);
+    KeyStall(window, "select none (Ctrl+D)", Qt::Key_D, Qt::ControlModifier, none);
+    KeyStall(window, "select all (Ctrl+A)", Qt::Key_A, Qt::ControlModifier, all);
+    KeyStall(window, "invert selection (Ctrl+I)", Qt::Key_I, Qt::ControlModifier, none);
+}
+
 void StallFigures()
 {
     QTemporaryDir files;
@@ -658,12 +705,12 @@ void StallFigures()
     auto window = std::make_unique<Window>(settings);
     window->ListAndSelect(files.path());
     CShellListModel& model = window->dialog->ListCtrl().Model();
-    model.SelectAllRows(false);
-    window->Settle();
-    KeyStall(*window, "select all (Ctrl+A)", Qt::Key_A, Qt::ControlModifier,
-             [&] { return model.GetSelectedCount() == kStallRows; });
-    KeyStall(*window, "invert selection (Ctrl+I)", Qt::Key_I, Qt::ControlModifier,
-             [&] { return model.GetSelectedCount() == 0; });
+    SelectionStalls(*window);
+    {
+        std::printf("  with two threads busy on the benchmark's cores:\n");
+        const CpuHogs hogs(2);
+        SelectionStalls(*window);
+    }
     PictureStall(*window, picturePath);
     model.SelectAllRows(false);
     window->Settle();

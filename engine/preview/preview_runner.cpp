@@ -222,7 +222,20 @@ bool CPreviewRunner::StartRun()
         !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 && !run->numbering.restartPerFolder;
     run->rowUpdates.emplace(m_host.List());
     m_run = std::move(run);
+    if (PlansNothing(*m_run)) {
+        // Every row would keep its name and plan nothing, which the rows already say: a listing of a
+        // million rows computes no names.
+        m_run->number += m_host.List().GetSelectedCount() * m_run->numbering.increment;
+        EndRun();
+        return false;
+    }
     return true;
+}
+
+bool CPreviewRunner::PlansNothing(const Run& run) const
+{
+    return !IsAnyCriterionActive(run.criteria) && run.job.debugRow < 0 && !run.job.regexInvalid
+           && !m_host.List().MayRowsCarryChanges();
 }
 
 void CPreviewRunner::Step(const QDeadlineTimer& deadline)
@@ -294,10 +307,8 @@ void CPreviewRunner::PreviewVisibleRows(Run& run)
     if (first < 0 || last < first)
         return;
     CShellListModel& list = m_host.List();
-    int ordinal = 0;
-    int row = list.GetNextSelectedRow(-1);
-    for (; row >= 0 && row < first; row = list.GetNextSelectedRow(row))
-        ++ordinal;
+    int ordinal = list.CountSelectedRowsBefore(first);
+    int row = list.GetNextSelectedRow(first - 1);
     const int counter = run.job.counter;
     for (; row >= 0 && row <= last; row = list.GetNextSelectedRow(row), ++ordinal) {
         run.job.counter = ordinal + 1;

@@ -44,6 +44,7 @@ private:
     struct Run;
 
     bool StartRun();
+    bool PlansNothing(const Run& run) const;
     void Step(const QDeadlineTimer& deadline);
     bool RunRows(Run& run, const QDeadlineTimer& deadline);
     void PreviewVisibleRows(Run& run);

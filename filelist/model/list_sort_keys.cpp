@@ -59,6 +59,46 @@ int CompareFolded(QStringView a, QStringView b)
     return Sign(a.size(), b.size());
 }
 
+// Sorts stably; a large vector in parts on up to `threads` threads, then merged.
+template <typename T, typename Less> void SortInParts(std::vector<T>& items, const Less& less, unsigned threads)
+{
+    const size_t count = items.size();
+    // Parts of a few thousand rows would cost more in threads than they save.
+    const size_t parts = count >= kFewestRowsPerPart * 2 ? std::clamp<size_t>(threads, 1, 4) : 1;
+    if (parts < 2) {
+        std::stable_sort(items.begin(), items.end(), less);
+        return;
+    }
+    std::vector<ptrdiff_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = ptrdiff_t(count * part / parts);
+    const auto onThreads = [&](size_t tasks, const std::function<void(size_t)>& work) {
+        std::vector<std::thread> helpers;
+        for (size_t task = 1; task < tasks; ++task)
+            helpers.emplace_back(work, task);
+        work(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+    };
+    onThreads(parts, [&](size_t part) {
+        std::stable_sort(items.begin() + bounds[part], items.begin() + bounds[part + 1], less);
+    });
+    // Merging keeps equal rows in their order, the earlier part's first: the order stays stable.
+    std::vector<T> merged(count);
+    for (size_t width = 1; width < parts; width *= 2) {
+        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
+        onThreads(pairs, [&](size_t pair) {
+            const size_t first = pair * 2 * width;
+            const ptrdiff_t begin = bounds[first];
+            const ptrdiff_t middle = bounds[std::min(parts, first + width)];
+            const ptrdiff_t end = bounds[std::min(parts, first + 2 * width)];
+            std::merge(items.begin() + begin, items.begin() + middle, items.begin() + middle, items.begin() + end,
+                       merged.begin() + begin, less);
+        });
+        items.swap(merged);
+    }
+}
+
 template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
 {
     keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::move(key));
@@ -273,47 +313,73 @@ void ListSortKeys::FormKeys()
 
 std::vector<int> ListSortKeys::SortedOrder(unsigned threads) const
 {
+    const int direction = m_settings.ascending ? 1 : -1;
+    if (m_kind == KeyKind::Text && IsValidListColumn(m_settings.column))
+        return HeadSortedOrder(direction, threads);
     std::vector<int> order(m_count);
     std::iota(order.begin(), order.end(), 0);
     if (!IsValidListColumn(m_settings.column))
         return order;
-    const int direction = m_settings.ascending ? 1 : -1;
     const auto less = [&](int a, int b) { return direction * Compare(size_t(a), size_t(b)) < 0; };
-    // Parts of a few thousand rows would cost more in threads than they save.
-    const size_t parts = m_count >= kFewestRowsPerPart * 2 ? std::clamp<size_t>(threads, 1, 4) : 1;
-    if (parts < 2) {
-        std::stable_sort(order.begin(), order.end(), less);
-        return order;
-    }
-    std::vector<ptrdiff_t> bounds(parts + 1);
-    for (size_t part = 0; part <= parts; ++part)
-        bounds[part] = ptrdiff_t(m_count * part / parts);
-    const auto onThreads = [&](size_t count, const std::function<void(size_t)>& work) {
-        std::vector<std::thread> helpers;
-        for (size_t task = 1; task < count; ++task)
-            helpers.emplace_back(work, task);
-        work(0);
-        for (std::thread& helper : helpers)
-            helper.join();
-    };
-    onThreads(parts, [&](size_t part) {
-        std::stable_sort(order.begin() + bounds[part], order.begin() + bounds[part + 1], less);
-    });
-    // Merging keeps equal rows in their order, the earlier part's first: the order stays stable.
-    std::vector<int> merged(m_count);
-    for (size_t width = 1; width < parts; width *= 2) {
-        const size_t pairs = (parts + 2 * width - 1) / (2 * width);
-        onThreads(pairs, [&](size_t pair) {
-            const size_t first = pair * 2 * width;
-            const ptrdiff_t begin = bounds[first];
-            const ptrdiff_t middle = bounds[std::min(parts, first + width)];
-            const ptrdiff_t end = bounds[std::min(parts, first + 2 * width)];
-            std::merge(order.begin() + begin, order.begin() + middle, order.begin() + middle, order.begin() + end,
-                       merged.begin() + begin, less);
-        });
-        order.swap(merged);
-    }
+    SortInParts(order, less, threads);
     return order;
+}
+
+std::vector<int> ListSortKeys::HeadSortedOrder(int direction, unsigned threads) const
+{
+    // Most comparisons of a large folder's names are decided by a few characters after the part that all names
+    // share: those, folded and packed beside the row, spare the comparison a look at the text itself.
+    const qsizetype shared = SharedFoldedPrefix();
+    std::vector<HeadKey> keys(m_count);
+    for (size_t row = 0; row < m_count; ++row) {
+        HeadKey& key = keys[row];
+        key.row = int(row);
+        key.prefix = m_prefixes.empty() ? 0 : m_prefixes[row];
+        const QString& text = m_texts[row];
+        for (qsizetype unit = 0; unit < kHeadUnits; ++unit) {
+            const uint64_t folded = shared + unit < text.size() ? FoldCaseUnit(text[shared + unit].unicode()) : 0;
+            (unit < 4 ? key.high : key.low) |= folded << (16 * (3 - unit % 4));
+        }
+    }
+    const auto less = [&](const HeadKey& a, const HeadKey& b) {
+        int order = 0;
+        if (a.prefix != b.prefix)
+            order = a.prefix < b.prefix ? -1 : 1;
+        else if (a.high != b.high)
+            order = a.high < b.high ? -1 : 1;
+        else if (a.low != b.low)
+            order = a.low < b.low ? -1 : 1;
+        else
+            order = CompareFolded(
+                QStringView(m_texts[size_t(a.row)]).sliced(std::min(shared, m_texts[size_t(a.row)].size())),
+                QStringView(m_texts[size_t(b.row)]).sliced(std::min(shared, m_texts[size_t(b.row)].size())));
+        return direction * order < 0;
+    };
+    SortInParts(keys, less, threads);
+    std::vector<int> order(m_count);
+    for (size_t position = 0; position < m_count; ++position)
+        order[position] = keys[position].row;
+    return order;
+}
+
+qsizetype ListSortKeys::SharedFoldedPrefix() const
+{
+    if (m_texts.empty())
+        return 0;
+    const QString& first = m_texts.front();
+    qsizetype shared = first.size();
+    for (const QString& text : m_texts) {
+        qsizetype unit = 0;
+        const qsizetype reach = std::min(shared, text.size());
+        while (
+            unit < reach
+            && (text[unit] == first[unit] || FoldCaseUnit(text[unit].unicode()) == FoldCaseUnit(first[unit].unicode())))
+            ++unit;
+        shared = unit;
+        if (shared == 0)
+            break;
+    }
+    return shared;
 }
 
 int ListSortKeys::Compare(size_t a, size_t b) const

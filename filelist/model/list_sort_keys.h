@@ -59,6 +59,17 @@ private:
     // The two characters ahead of a text key: affected rows first when grouped, folders ahead of files.
     uint32_t KeyPrefix(const ListItemData& record) const;
     bool HasPrefixes() const;
+    // A folded text's first characters after the part all keys share, packed for comparison as numbers.
+    static constexpr qsizetype kHeadUnits = 8;
+    struct HeadKey {
+        uint64_t high = 0;
+        uint64_t low = 0;
+        uint32_t prefix = 0;
+        int row = 0;
+    };
+    std::vector<int> HeadSortedOrder(int direction, unsigned threads) const;
+    // How many leading characters every text key has in common, ignoring case.
+    qsizetype SharedFoldedPrefix() const;
     int Compare(size_t a, size_t b) const;
     int CompareTexts(size_t a, size_t b) const;
 

@@ -134,6 +134,7 @@ void CShellListModel::DeleteAllRows()
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();
     m_selectedCount = 0;
+    m_rowsMayCarryChanges = false;
     endResetModel();
     DisposeRows(std::move(rows));
 }

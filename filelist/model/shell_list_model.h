@@ -171,6 +171,11 @@ public:
     void BeginCellUpdates();
     void EndCellUpdates();
 
+    // Whether a row may carry a planned change, a preview's error or a name set since it was listed: false
+    // from a clearing of the list until a setter says otherwise, so that a run planning nothing can tell
+    // it has nothing to take back.
+    bool MayRowsCarryChanges() const { return m_rowsMayCarryChanges; }
+
     // Cells as shown; the on-demand cells (Item Date, custom) are produced on first request.
     QString GetCellText(int row, int column) const;
     QColor GetCellTextColour(int row, int column) const;  // invalid = the view's own colour
@@ -210,6 +215,9 @@ public:
     int GetSelectedCount() const { return m_selectedCount; }
     int GetSingleSelection() const;
     int GetNextSelectedRow(int after) const;  // -1 starts; -1 when none follows
+    // How many selected rows lie above `row`. Counts from the row last asked about while neither the
+    // selection nor the rows changed since, so that asking again near it costs little at any list size.
+    int CountSelectedRowsBefore(int row) const;
     std::vector<int> GetSelectedRows() const;
     void SelectAllRows(bool select);
     void InvertSelection();
@@ -304,6 +312,16 @@ private:
 
     std::vector<RowPointer> m_rows;
     int m_selectedCount = 0;
+    int m_selectionChangeCount = 0;
+    // The last answer of CountSelectedRowsBefore and what the rows were then.
+    struct SelectionRankMemo {
+        int selectionChangeCount = -1;
+        int reorderCount = 0;
+        size_t rowCount = 0;
+        int row = 0;
+        int rank = 0;
+    };
+    mutable SelectionRankMemo m_rankMemo;
     bool m_rowsFrozen = false;
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
@@ -311,6 +329,7 @@ private:
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows
+    bool m_rowsMayCarryChanges = false;
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;

@@ -344,6 +344,7 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};
     record->invalid = check.invalid;
     record->subPath = check.subPath;
+    m_rowsMayCarryChanges |= record->nameChanged;
     NotifyCells(row, ColNewName, ColNewLength);
 }
 
@@ -352,6 +353,7 @@ void CShellListModel::SetItemNewCreated(int row, int64_t seconds)
     if (ListItemData* record = RecordForSetter(row)) {
         SetPlannedTime(*record, &ListItemPlan::newCreated, seconds);
         record->createdChanged = seconds != 0;
+        m_rowsMayCarryChanges |= seconds != 0;
         NotifyCells(row, ColCreated, ColCreated);
     }
 }
@@ -361,6 +363,7 @@ void CShellListModel::SetItemNewModified(int row, int64_t seconds)
     if (ListItemData* record = RecordForSetter(row)) {
         SetPlannedTime(*record, &ListItemPlan::newModified, seconds);
         record->modifiedChanged = seconds != 0;
+        m_rowsMayCarryChanges |= seconds != 0;
         NotifyCells(row, ColModified, ColModified);
     }
 }
@@ -370,6 +373,7 @@ void CShellListModel::SetItemNewAccessed(int row, int64_t seconds)
     if (ListItemData* record = RecordForSetter(row)) {
         SetPlannedTime(*record, &ListItemPlan::newAccessed, seconds);
         record->accessedChanged = seconds != 0;
+        m_rowsMayCarryChanges |= seconds != 0;
         NotifyCells(row, ColAccessed, ColAccessed);
     }
 }
@@ -380,6 +384,7 @@ void CShellListModel::SetItemNewAttributes(int row, uint32_t attributes)
         record->LoadFacts();
         record->newAttributes = attributes;
         record->attributesChanged = FormatAttributeLetters(record->attributes) != FormatAttributeLetters(attributes);
+        m_rowsMayCarryChanges |= record->attributesChanged;
         NotifyCells(row, ColAttributes, ColAttributes);
     }
 }
@@ -399,6 +404,7 @@ void CShellListModel::SetItemNewLocation(int row, const QString& text)
         const QString location = NormaliseNewLocation(text);
         if (record->plan || !location.isEmpty())
             record->Plan().newLocation = location;
+        m_rowsMayCarryChanges |= !location.isEmpty();
         NotifyCells(row, ColLocation, ColLocation);
     }
 }
@@ -451,6 +457,7 @@ void CShellListModel::SetItemName(int row, const QString& name, const QByteArray
 {
     if (ListItemData* record = RecordForSetter(row)) {
         record->SetName(name, nameBytes);
+        m_rowsMayCarryChanges = true;
         if (record->isFolder)
             record->itemPidlDropped = true;
         NotifyCells(row, ColName, ColName);
@@ -488,6 +495,7 @@ void CShellListModel::SetItemPreviewError(int row, const QString& text)
         record->status |= ItemStatusFailed;
         record->Extras().statusText = text;
         record->extras->statusFromPreview = true;
+        m_rowsMayCarryChanges = true;
     }
     NotifyCells(row, ColStatus, ColStatus);
 }

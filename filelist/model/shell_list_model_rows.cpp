@@ -17,6 +17,7 @@ void CShellListModel::SetSelected(ListItemData& record, bool selected)
         return;
     record.selected = selected;
     m_selectedCount += selected ? 1 : -1;
+    ++m_selectionChangeCount;
     if (!selected)
         ClearPlannedChanges(record);
 }
@@ -79,6 +80,28 @@ int CShellListModel::GetNextSelectedRow(int after) const
     return -1;
 }
 
+int CShellListModel::CountSelectedRowsBefore(int row) const
+{
+    row = std::clamp(row, 0, GetRowCount());
+    if (m_selectedCount == 0 || m_selectedCount == GetRowCount())
+        return m_selectedCount == 0 ? 0 : row;
+    SelectionRankMemo& memo = m_rankMemo;
+    // Insertions change the count of rows, and removals and moves the reorder count.
+    if (memo.selectionChangeCount != m_selectionChangeCount || memo.reorderCount != m_reorderCount
+        || memo.rowCount != m_rows.size()) {
+        memo = {m_selectionChangeCount, m_reorderCount, m_rows.size(), 0, 0};
+        if (row > GetRowCount() / 2) {
+            memo.row = GetRowCount();
+            memo.rank = m_selectedCount;
+        }
+    }
+    for (; memo.row < row; ++memo.row)
+        memo.rank += m_rows[size_t(memo.row)]->selected ? 1 : 0;
+    for (; memo.row > row; --memo.row)
+        memo.rank -= m_rows[size_t(memo.row - 1)]->selected ? 1 : 0;
+    return memo.rank;
+}
+
 std::vector<int> CShellListModel::GetSelectedRows() const
 {
     std::vector<int> rows;
@@ -98,6 +121,7 @@ void CShellListModel::SelectAllRows(bool select)
             ClearPlannedChanges(*record);
     }
     m_selectedCount = select ? GetRowCount() : 0;
+    ++m_selectionChangeCount;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
@@ -110,6 +134,7 @@ void CShellListModel::InvertSelection()
             ClearPlannedChanges(*record);
     }
     m_selectedCount = GetRowCount() - m_selectedCount;
+    ++m_selectionChangeCount;
     if (!m_rows.empty())
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
@@ -122,17 +147,51 @@ void CShellListModel::SetRowsSelected(int first, int last, bool selected)
         SetSelected(*m_rows[size_t(row)], selected);
 }
 
+namespace {
+
+// A running hash of folded units: a row whose folded name (or its start) hashes to no name's hash is no
+// match, found without building its folded text.
+constexpr uint64_t kFoldHashStart = 14695981039346656037ull;
+uint64_t AddToFoldHash(uint64_t hash, char16_t unit)
+{
+    return (hash ^ unit) * 1099511628211ull;
+}
+
+// Whether the folded name, or for `partial` a start of it, may be among the names: no for most rows.
+bool MayMatchFolded(const QString& name, const std::vector<qsizetype>& lengths, const QSet<uint64_t>& hashes,
+                    bool partial)
+{
+    uint64_t hash = kFoldHashStart;
+    qsizetype unit = 0;
+    for (const qsizetype length : lengths) {
+        if (length > name.size())
+            break;
+        for (; unit < length; ++unit)
+            hash = AddToFoldHash(hash, FoldCaseUnit(name[unit].unicode()));
+        if ((partial || length == name.size()) && hashes.contains(hash))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, bool partial, bool allMatches)
 {
     // One pass over the rows against a hash of the folded names. Folding keeps a text's length, so a row is
     // folded only when its name is as long as some name (partial: at least as long as the shortest), and then
     // only as far as the longest name reaches.
     QHash<QString, bool> found;  // folded name: a row matched it already
+    QSet<uint64_t> hashes;  // of the folded names
     std::vector<qsizetype> lengths;
     for (const QString& name : names) {
         const QString folded = FoldCaseUnits(name);
         found.insert(folded, false);
         lengths.push_back(folded.size());
+        uint64_t hash = kFoldHashStart;
+        for (const QChar unit : folded)
+            hash = AddToFoldHash(hash, unit.unicode());
+        hashes.insert(hash);
     }
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
@@ -141,16 +200,17 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
 
     int smallest = -1;
     int largest = -1;
-    QString folded;  // one buffer, refilled for every row
+    QString folded;  // one buffer, refilled for every row that may match
     for (size_t row = 0; row < m_rows.size(); ++row) {
         const QString& name = m_rows[row]->name;
         const bool candidate =
             partial ? name.size() >= lengths.front() : std::binary_search(lengths.begin(), lengths.end(), name.size());
-        if (!candidate)
+        if (!candidate || !MayMatchFolded(name, lengths, hashes, partial))
             continue;
         folded.resize(std::min(name.size(), lengths.back()));
+        char16_t* units = reinterpret_cast<char16_t*>(folded.data());
         for (qsizetype unit = 0; unit < folded.size(); ++unit)
-            folded[unit] = QChar(FoldCaseUnit(name[unit].unicode()));
+            units[unit] = FoldCaseUnit(name[unit].unicode());
         bool matched = false;
         for (const qsizetype length : lengths) {
             if (length > folded.size())

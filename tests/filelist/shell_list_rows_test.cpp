@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 std::vector<int> Selected(const CShellListModel& list)
@@ -39,6 +41,56 @@ TEST(ListSelection, RowsWalkInAscendingOrderAndTheCountFollows)
     EXPECT_EQ(list.RemoveSelectedRows(), 4);
     EXPECT_EQ(list.GetSelectedCount(), 0);
     EXPECT_EQ(list.GetNextSelectedRow(-1), -1);
+}
+
+// The count is remembered between questions: every change to the selection or to the rows must show in
+// the next answer, whichever row was asked about last.
+TEST(ListSelection, SelectedRowsBeforeFollowEveryChange)
+{
+    CShellListModel list;
+    AddRows(list, {{"e", false}, {"b", false}, {"g", false}, {"a", false}, {"f", false}, {"c", false}, {"d", false}});
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"one row selected", [&] { list.SelectRow(2); }},
+        {"another below it", [&] { list.SelectRow(5); }},
+        {"a row above them", [&] { list.SelectRow(0); }},
+        {"a row deselected", [&] { list.DeselectRow(2); }},
+        {"a range selected quietly", [&] { list.SetRowsSelected(3, 4, true); }},
+        {"sorted by name",
+         [&] {
+             list.SetSortState(ColName, true);
+             list.SortItems();
+         }},
+        {"a row inserted at the top", [&] { list.InsertRow(0, MakeRow(QStringLiteral("h"))); }},
+        {"selected rows appended",
+         [&] {
+             std::vector<CShellListModel::RowPointer> batch;
+             batch.push_back(MakeRow(QStringLiteral("i")));
+             batch.back()->selected = true;
+             list.AppendRows(std::move(batch));
+         }},
+        {"two rows swapped", [&] { list.SwapRows(0, 4); }},
+        {"a row deleted", [&] { list.DeleteRow(1); }},
+        {"a row duplicated", [&] { list.DuplicateRow(2, 0); }},
+        {"selection inverted", [&] { list.InvertSelection(); }},
+        {"selected rows removed", [&] { list.RemoveSelectedRows(); }},
+        {"all selected", [&] { list.SelectAllRows(true); }},
+        {"one deselected", [&] { list.DeselectRow(list.GetRowCount() - 1); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        // From the end, then from the top: the remembered count is walked both ways.
+        std::vector<int> asked;
+        for (int row = list.GetRowCount(); row >= 0; --row)
+            asked.push_back(row);
+        for (int row = 0; row <= list.GetRowCount(); ++row)
+            asked.push_back(row);
+        for (int row : asked) {
+            int expected = 0;
+            for (int above = 0; above < row; ++above)
+                expected += list.IsRowSelected(above) ? 1 : 0;
+            ASSERT_EQ(list.CountSelectedRowsBefore(row), expected) << what << ", row " << row;
+        }
+    }
 }
 
 TEST(ListSelection, SelectByNamesIgnoresCaseAndMatchesPrefixes)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <ctime>
 #include <future>
+#include <numeric>
 
 #include <gtest/gtest.h>
 
@@ -258,5 +259,46 @@ TEST(RowFactsReader, CopiesComeBackEmptiedForTheCallerToFree)
         EXPECT_EQ(got.answers, 3'000u);
         EXPECT_TRUE(got.spent.empty()) << "the copies are gone";
         EXPECT_EQ(got.spent.data(), storage) << "their storage is the caller's to free";
+    }
+}
+
+// The keys decide most comparisons by a few folded characters after the part all names share; the order must
+// be the one a plain comparison of the folded names gives, ties in list order, in one part and in several.
+TEST(ListSorting, NamesSortAsTheirFoldedTextsWhateverTheyShare)
+{
+    const std::vector<std::vector<QString>> tables = {
+        {"photo_0002.JPG", "Photo_0001.jpg", "photo_0002.jpg", "photo_00010.jpg", "photo_0001", "PHOTO_0001.jpg",
+         "photo_"},
+        {"same-start-and-long-middle-b", "SAME-START-AND-LONG-MIDDLE-a", "same-start-and-long-middle-",
+         "same-start-and-long-middle-ab"},
+        {"b", "B", "a", "", "ä", "Ä", "aa"},
+    };
+    std::vector<QString> many;
+    for (int k = 0; k < 120'000; ++k)
+        many.push_back((k % 3 ? QString() : QStringLiteral("X"))
+                       + QStringLiteral("file_%1.txt").arg((k * 7919) % 150'000, 6, 10, QChar(u'0')));
+    std::vector<std::vector<QString>> all = tables;
+    all.push_back(many);
+    for (const std::vector<QString>& names : all) {
+        for (const bool ascending : {true, false}) {
+            ListSortSettings settings;
+            settings.column = ColName;
+            settings.ascending = ascending;
+            ListSortKeys keys(settings);
+            for (const QString& name : names)
+                keys.AppendRecordFields(*MakeRow(name));
+            keys.FormKeys();
+            std::vector<QString> folded;
+            for (const QString& name : names)
+                folded.push_back(FoldCaseUnits(name));
+            std::vector<int> expected(names.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int order = folded[size_t(a)].compare(folded[size_t(b)]);
+                return ascending ? order < 0 : order > 0;
+            });
+            for (const unsigned threads : {1u, 4u})
+                ASSERT_EQ(keys.SortedOrder(threads), expected) << names.front().toStdString() << ", " << threads;
+        }
     }
 }

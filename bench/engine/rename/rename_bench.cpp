@@ -3,7 +3,8 @@
 // (package "mmv"); then undoes the run beside a loop that renames the files back. Every contender
 // gets a fresh folder of the same names on the same disk. A peer that is not installed is skipped.
 // Arguments: the number of files (default 100,000), the folder to work in (default the temporary
-// folder), the number of rounds, of which each contender's best counts (default 1), and, to look at
+// folder), the number of rounds (default 1), of which each contender's median and worst are printed, each
+// also as a ratio to the loop of the same round, and, to look at
 // one contender alone (with strace or perf, say), a part of its name: the loop runs first anyway.
 #include "engine/rename/rename_run.h"
 #include "filelist/model/shell_list_model.h"
@@ -22,6 +23,8 @@
 #include <fcntl.h>
 #include <functional>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -160,8 +163,29 @@ double TimeInFreshFolder(const char* what, const QByteArray& parent, int count,
 struct Contender {
     const char* what;
     std::function<double(const QByteArray&)> run;
-    double best = -1;
+    std::vector<double> seconds = {};  // per round, -1 where it failed or was left out
 };
+
+// The median and the largest of the values that are not negative; -1 for none.
+std::pair<double, double> MedianAndWorst(std::vector<double> values)
+{
+    std::erase_if(values, [](double value) { return value < 0; });
+    if (values.empty())
+        return {-1, -1};
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    const double median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return {median, values.back()};
+}
+
+// Each round's value over the same round's reference, where both are known.
+std::vector<double> Ratios(const std::vector<double>& values, const std::vector<double>& references)
+{
+    std::vector<double> ratios;
+    for (size_t round = 0; round < std::min(values.size(), references.size()); ++round)
+        ratios.push_back(values[round] >= 0 && references[round] > 0 ? values[round] / references[round] : -1);
+    return ratios;
+}
 
 std::unique_ptr<CShellListModel> ListOf(const QByteArray& folder, int count)
 {
@@ -191,15 +215,16 @@ int main(int argc, char** argv)
     const QByteArray parent = argc > 2 ? QByteArray(argv[2]) : QFile::encodeName(QDir::tempPath());
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     const QByteArray only = argc > 4 ? QByteArray(argv[4]) : QByteArray();
-    std::printf("%d files in one folder under %s, best of %d round(s)\n", count, parent.constData(), rounds);
+    std::printf("%d files in one folder under %s, %d round(s)\n", count, parent.constData(), rounds);
 
-    double loopBack = -1;
-    double undo = -1;
+    std::vector<double> loopBack(size_t(rounds), -1);
+    std::vector<double> undo(size_t(rounds), -1);
+    int round = 0;
     std::vector<Contender> contenders;
     contenders.push_back({"rename(2) loop", [&](const QByteArray& folder) {
                               const double seconds = RenameLoop(folder, count, 'f', 'g');
                               const double back = RenameLoop(folder, count, 'g', 'f');
-                              loopBack = loopBack < 0 ? back : std::min(loopBack, back);
+                              loopBack[size_t(round)] = back;
                               RenameLoop(folder, count, 'f', 'g');
                               return seconds;
                           }});
@@ -217,7 +242,7 @@ int main(int argc, char** argv)
                               const auto undoStart = std::chrono::steady_clock::now();
                               rename.UndoRenames();
                               const double back = Seconds(undoStart);
-                              undo = undo < 0 ? back : std::min(undo, back);
+                              undo[size_t(round)] = back;
                               // The undo is checked here; the folder then shows the rename's own result.
                               if (CountNames(folder, 'f') != count)
                                   return -1.0;
@@ -241,28 +266,31 @@ int main(int argc, char** argv)
                  return RunPeer(mmv, {QStringLiteral("f*.txt"), QStringLiteral("g#1.txt")}, folder, {});
              }});
 
-    for (int round = 0; round < rounds; ++round) {
+    for (; round < rounds; ++round) {
         for (Contender& contender : contenders) {
-            if (!only.isEmpty() && !QByteArray(contender.what).contains(only) && &contender != &contenders.front())
-                continue;
-            const double seconds = TimeInFreshFolder(contender.what, parent, count, contender.run);
-            if (seconds >= 0)
-                contender.best = contender.best < 0 ? seconds : std::min(contender.best, seconds);
+            const bool left =
+                !only.isEmpty() && !QByteArray(contender.what).contains(only) && &contender != &contenders.front();
+            contender.seconds.push_back(left ? -1 : TimeInFreshFolder(contender.what, parent, count, contender.run));
         }
     }
-    const double loop = contenders.front().best;
-    if (loop <= 0)
+    const std::vector<double>& loop = contenders.front().seconds;
+    if (MedianAndWorst(loop).first <= 0)
         return 1;
-    for (const Contender& contender : contenders) {
-        if (contender.best >= 0)
-            std::printf("%-16s %7.3f s  %5.2fx the loop\n", contender.what, contender.best, contender.best / loop);
-    }
+    std::printf("%-16s %9s %9s  %-22s\n", "", "median", "worst", "the loop's: median, worst");
+    const auto print = [](const char* what, const std::vector<double>& seconds, const std::vector<double>& reference) {
+        const auto [median, worst] = MedianAndWorst(seconds);
+        const auto [ratio, worstRatio] = MedianAndWorst(Ratios(seconds, reference));
+        if (median >= 0)
+            std::printf("%-16s %7.3f s %7.3f s  %5.2fx, %5.2fx\n", what, median, worst, ratio, worstRatio);
+    };
+    for (const Contender& contender : contenders)
+        print(contender.what, contender.seconds, loop);
     if (perlRename.isEmpty())
         std::printf("%-16s skipped: not installed (apt-get install rename)\n", "perl rename");
     if (mmv.isEmpty())
         std::printf("%-16s skipped: not installed (apt-get install mmv)\n", "mmv");
-    if (undo > 0 && loopBack > 0)
-        std::printf("undo: %.3f s through the run, %.3f s with rename(2) back: %.2fx\n", undo, loopBack,
-                    undo / loopBack);
+    std::printf("undo, beside the loop that renames the files back:\n");
+    print("loop back", loopBack, loopBack);
+    print("undo", undo, loopBack);
     return 0;
 }

@@ -20,6 +20,35 @@ TEST(PreviewRunTest, NoSelectedRowChangesNothing)
     EXPECT_EQ(host.itemCountUpdates, 0);
 }
 
+// A run with nothing to plan leaves rows that plan nothing untouched, however many; rows an earlier run
+// changed, or an earlier run's error, are taken back all the same.
+TEST(PreviewRunTest, NothingToPlanTouchesNoFreshRowAndTakesBackEarlierChanges)
+{
+    FakePreviewHost host;
+    host.AddSelectedRows({"a", "b", "c"});
+    int cellNotifications = 0;
+    QObject::connect(&host.list, &QAbstractItemModel::dataChanged, [&] { ++cellNotifications; });
+    host.runner.RefreshPreview();
+    EXPECT_EQ(cellNotifications, 0) << "fresh rows already say what the run would";
+    EXPECT_EQ(host.NewNames(), (QStringList {"a", "b", "c"}));
+    EXPECT_EQ(host.runner.State().nextNumber, 4);
+    EXPECT_EQ(host.runner.State().affectedCount, 0);
+    EXPECT_EQ(host.statusMessages.last(), QString());
+    EXPECT_EQ(host.itemCountUpdates, 1);
+
+    host.criteria = SuffixNumbering();
+    host.runner.RefreshPreview();
+    ASSERT_EQ(host.NewNames(), (QStringList {"a1", "b2", "c3"}));
+    host.list.SetItemPreviewError(2, QStringLiteral("an earlier run's error"));
+    host.criteria = FakePreviewHost().criteria;
+    host.runner.RefreshPreview();
+    EXPECT_EQ(host.NewNames(), (QStringList {"a", "b", "c"}));
+    EXPECT_FALSE(host.list.IsItemChanged(0));
+    EXPECT_EQ(host.list.GetCellText(2, ColStatus), QString());
+    EXPECT_EQ(host.runner.State().affectedCount, 0);
+    EXPECT_FALSE(host.runner.State().anySelectedAffected);
+}
+
 TEST(PreviewRunTest, NumbersOnlySelectedRowsAndLeavesTheNextNumber)
 {
     FakePreviewHost host;
