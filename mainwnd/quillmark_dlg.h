@@ -361,8 +361,7 @@ private:
     void ShowHintLabel(const QString& html);
     // The heights and widths taken from the font, measured again whenever the font changes.
     void SizeToFont();
-    // Shows or hides the product line by the window's width; true when that changed.
-    bool UpdateProductLine();
+    void UpdateProductLine();
     // The font step the window shows: the one asked, less the steps a small screen took off.
     int FontStepInEffect() const;
     void AttachFieldTooltips();

@@ -280,15 +280,13 @@ void CQuillmarkDlg::ShowHintLabel(const QString& html)
 }
 
 // The product line shows only while the window is wide enough to leave the buttons their room.
-bool CQuillmarkDlg::UpdateProductLine()
+void CQuillmarkDlg::UpdateProductLine()
 {
     if (!m_productLine)
-        return false;
+        return;
     const bool wide = width() > DpiScaleX(FontStepInEffect() * 100 + 1180);
-    if (wide == m_productLine->isVisible())
-        return false;
-    m_productLine->setVisible(wide);
-    return true;
+    if (wide != m_productLine->isVisible())
+        m_productLine->setVisible(wide);
 }
 
 void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
@@ -313,8 +311,9 @@ void CQuillmarkDlg::showEvent(QShowEvent* event)
         if (StatusText(CMainStatusBar::MessagePane).isEmpty())
             SetStatusMessage(QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect()));
         // The product line that the lower step shows takes height: the window is fitted again.
+        UpdateProductLine();
         QRect area;
-        if (UpdateProductLine() && GetWorkAreaOfWindow(windowHandle(), area))
+        if (GetWorkAreaOfWindow(windowHandle(), area))
             CCustomOccManager::Instance().PreCreateDialog(this, area);
     }
     QBackingStore* store = backingStore();

@@ -88,9 +88,14 @@ TEST_F(MainWindowTest, EveryControlOfTheWindowIsInPlace)
     EXPECT_TRUE(m_window->ProductLine()->HtmlText().contains(QStringLiteral("app:CHECK_FOR_UPDATES")));
     SaveScreenshot(m_window.get(), QStringLiteral("main_window_controls"));
 
-    // The product line gives way when the window is too narrow for it beside the buttons.
-    m_window->resize(1000, 900);
+    // The product line gives way when the window is too narrow for it beside the buttons. The number fields'
+    // whole values keep the window wider than the smallest step's threshold: the largest step's is looked at.
+    CloseWindow();
+    m_fontStep = 3;
+    CreateWindow();
+    m_window->resize(1400, 900);
     QApplication::processEvents();
+    ASSERT_EQ(m_window->width(), 1400);
     EXPECT_FALSE(m_window->ProductLine()->isVisible());
 }
 

@@ -14,6 +14,8 @@
 #include "ui/edit_browse.h"
 #include "ui/extended_message_box.h"
 #include "ui/gradient_static.h"
+#include "ui/skin_pl.h"
+#include "ui/system_colours.h"
 #include "ui/system_message_box.h"
 
 #include "tests/metadata/exif_fixtures.h"
@@ -34,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -41,17 +44,46 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <tuple>
 
-// Every window the program opens, in the colours it starts with, at the smallest and the largest font
-// step: each text readable against what is painted behind it, whole and clear of its neighbours, the
-// window within a small laptop screen, and a picture of it in the gallery.
+// Every window the program opens, in the colours it starts with and in a dark desktop's, at the smallest
+// and the largest font step, on the screen the test runs with (CTest runs it on a small, a laptop and a
+// large screen): each text readable against what is painted behind it, whole and clear of its
+// neighbours, the window within the screen's work area, and a picture of it in the gallery.
 
 namespace {
 
 constexpr double kReadableContrast = 4.5;
-constexpr QSize kSmallScreen(1366, 768);
+// The colour-scheme keys that a start in the desktop's colours sets.
+const char* const kDialogBackgroundKeys[] = {"aboutdlg.BackgroundColor1", "aboutdlg.BackgroundColor2",
+                                             "aboutdlg.BackgroundColorStatic"};
 // The file list shows at least this many rows, so that a person can see what is about to be renamed.
 constexpr int kLeastListRows = 5;
+
+QRect WorkArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// The colours KDE's platform theme sets as the application palette under Breeze Dark.
+QPalette BreezeDarkPalette()
+{
+    const QColor window(49, 54, 59), view(35, 38, 41), text(239, 240, 241), disabled(98, 108, 118);
+    QPalette palette(text, window, window.lighter(130), window.darker(130), window.darker(110), text, text, view,
+                     window);
+    palette.setColor(QPalette::Base, view);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    palette.setColor(QPalette::HighlightedText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Link, QColor(41, 128, 185));
+    palette.setColor(QPalette::LinkVisited, QColor(127, 140, 141));
+    palette.setColor(QPalette::PlaceholderText, disabled);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabled);
+    return palette;
+}
 
 double Linear(int channel)
 {
@@ -220,7 +252,7 @@ void ExpectWholeMenu(QMenu* menu, const QString& folder, const QString& name)
     menu->popup(QPoint(0, 0));
     ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); }));
     menu->grab().save(folder + u'/' + name + QStringLiteral(".png"));
-    EXPECT_LE(menu->height(), kSmallScreen.height());
+    EXPECT_LE(menu->height(), WorkArea().height());
     const QFontMetrics metrics = menu->fontMetrics();
     for (QAction* action : menu->actions()) {
         if (action->isSeparator() || !action->isVisible())
@@ -246,6 +278,23 @@ QString& GalleryFolder()
     return folder;
 }
 
+// The colour the text is painted in: the pixel of its area that stands out most from what is behind it.
+// A widget under a style sheet paints in colours its palette does not tell, so in the desktop's colours
+// the picture is asked rather than the palette.
+QColor InkColour(const QImage& picture, const QRect& area, const QColor& behind)
+{
+    QColor ink = behind;
+    const QRect inside = area.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (Contrast(pixel, behind) > Contrast(ink, behind))
+                ink = pixel;
+        }
+    }
+    return ink;
+}
+
 // Checks the window as it shows now and saves its picture under the name.
 void LookAt(QWidget* window, const QString& name)
 {
@@ -255,8 +304,9 @@ void LookAt(QWidget* window, const QString& name)
     const QImage picture = window->grab().toImage();
     picture.save(GalleryFolder() + u'/' + name + QStringLiteral(".png"));
 
-    EXPECT_LE(window->frameGeometry().width(), kSmallScreen.width());
-    EXPECT_LE(window->frameGeometry().height(), kSmallScreen.height());
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(WorkArea().contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                            << frame.height() << " off the work area";
     if (auto* box = qobject_cast<QMessageBox*>(window)) {
         if (box->icon() == QMessageBox::Information) {
             EXPECT_NE(box->windowTitle(), QStringLiteral("Error")) << "an information box tells of no failure";
@@ -282,8 +332,9 @@ void LookAt(QWidget* window, const QString& name)
     ExpectWholeAndApart(texts);
     for (const Text& text : texts) {
         const QColor behind = MostPaintedColour(picture, text.area);
-        EXPECT_GE(Contrast(text.colour, behind), kReadableContrast)
-            << text.text.left(40).toStdString() << ": " << text.colour.name().toStdString() << " on "
+        const QColor colour = UseSystemColors() ? InkColour(picture, text.area, behind) : text.colour;
+        EXPECT_GE(Contrast(colour, behind), kReadableContrast)
+            << text.text.left(40).toStdString() << ": " << colour.name().toStdString() << " on "
             << behind.name().toStdString();
     }
 }
@@ -306,7 +357,10 @@ ModalAnswers::Answer LookThenClose(const QString& name)
     };
 }
 
-class WindowGalleryTest : public MainWindowCommandsTest, public testing::WithParamInterface<int> {
+// The font step, and whether the desktop's palette is dark.
+using GalleryCase = std::tuple<int, bool>;
+
+class WindowGalleryTest : public MainWindowCommandsTest, public testing::WithParamInterface<GalleryCase> {
 protected:
     // The program speaks Chinese in Qt's own buttons too.
     static void SetUpTestSuite()
@@ -325,11 +379,23 @@ protected:
     {
         MainWindowCommandsTest::SetUp();
         m_desktopFont = QApplication::font();
-        m_fontStep = GetParam();
+        m_desktopPalette = QApplication::palette();
+        for (const char* key : kDialogBackgroundKeys)
+            m_dialogBackgrounds.append(g_skin.GetValue(QString::fromLatin1(key), QString()));
+        m_fontStep = std::get<0>(GetParam());
+        m_dark = std::get<1>(GetParam());
+        // As the program starts on such a desktop: the palette is the application's before the switch is set.
+        if (m_dark)
+            QApplication::setPalette(BreezeDarkPalette());
+        InitUseSystemColors();
         CCustomOccManager::Instance().Configure({QString(), 0, m_fontStep}, m_desktopFont);
         // Each window is fitted to the screen as the program fits it.
         CCustomOccManager::Instance().Install();
-        GalleryFolder() = QStringLiteral(QMK_GALLERY_DIR "/font_step_%1").arg(m_fontStep);
+        GalleryFolder() = QStringLiteral(QMK_GALLERY_DIR "/%1x%2/font_step_%3%4")
+                              .arg(WorkArea().width())
+                              .arg(WorkArea().height())
+                              .arg(m_fontStep)
+                              .arg(m_dark ? QStringLiteral("_dark") : QString());
         QDir().mkpath(GalleryFolder());
     }
     void TearDown() override
@@ -338,6 +404,11 @@ protected:
         CCustomOccManager::Instance().Uninstall();
         CCustomOccManager::Instance().Configure({}, m_desktopFont);
         QApplication::setFont(m_desktopFont);
+        QApplication::setPalette(m_desktopPalette);
+        SetUseSystemColors(false);
+        // The dark start gave the dialogs' backgrounds the desktop's face: the next case starts as the program would.
+        for (qsizetype i = 0; i < m_dialogBackgrounds.size(); ++i)
+            g_skin.SetValue(QString(), QString::fromLatin1(kDialogBackgroundKeys[i]), m_dialogBackgrounds[i]);
     }
 
     // Opens the window with the keys (or the command when there are none) and looks at it.
@@ -368,6 +439,9 @@ protected:
 
     static inline QTranslator* s_translator = nullptr;
     QFont m_desktopFont;
+    QPalette m_desktopPalette;
+    QList<quint32> m_dialogBackgrounds;
+    bool m_dark = false;
 };
 
 }  // namespace
@@ -418,7 +492,7 @@ TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
     Look(QStringLiteral("tip_of_the_day"), kCommandTipOfTheDay);
     Look(QStringLiteral("about"), kCommandAbout);
     // At the largest step only a smaller font can be chosen; the message is the same.
-    Look(QStringLiteral("font_step_message"), m_fontStep < 3 ? kCommandFontLarger : kCommandFontSmaller);
+    Look(QStringLiteral("font_step_message"), m_window->FontStep() < 3 ? kCommandFontLarger : kCommandFontSmaller);
     Look(QStringLiteral("extract_exif_information"), kCommandExtractExif);
     ImportPairs();
     Look(QStringLiteral("rename_pairs"), kCommandViewRenamePairs);
@@ -447,7 +521,7 @@ TEST_P(WindowGalleryTest, EveryWindowIsReadableAndFitsTheScreen)
     const QImage viewerShot = viewer->grab().toImage();
     viewerShot.save(GalleryFolder() + QStringLiteral("/picture_viewer.png"));
     EXPECT_EQ(MostPaintedColour(viewerShot, viewerShot.rect()), pictureColour);
-    EXPECT_TRUE(QRect(QPoint(), kSmallScreen).contains(viewer->frameGeometry()));
+    EXPECT_TRUE(WorkArea().contains(viewer->frameGeometry()));
     Trigger(kCommandPictureViewer);
 
     // The last warning before a rename (cancelled there), the preview of the planned names and the
@@ -488,7 +562,7 @@ TEST_P(WindowGalleryTest, ANewFontStepReachesEveryPanel)
 
     const DialogFontSettings settings =
         ReadDialogFontSettings(*m_profile, m_desktopFont.family(), m_desktopFont.pointSize());
-    ASSERT_EQ(settings.zoom, GetParam());
+    ASSERT_EQ(settings.zoom, std::get<0>(GetParam()));
     CCustomOccManager::Instance().Configure(settings, m_desktopFont);
     m_fontStep = settings.zoom;
     Open();
@@ -497,6 +571,7 @@ TEST_P(WindowGalleryTest, ANewFontStepReachesEveryPanel)
     const int size = m_window->font().pointSize();
     EXPECT_EQ(size, CCustomOccManager::Instance().SizeInUse());
     EXPECT_EQ(size, m_desktopFont.pointSize() + CCustomOccManager::Instance().Zoom());
+    EXPECT_EQ(m_window->FontStep() - CCustomOccManager::Instance().LoweredBy(), CCustomOccManager::Instance().Zoom());
     for (const QWidget* control : m_window->Panels().findChildren<QWidget*>()) {
         if (control->window() == m_window.get()) {
             EXPECT_EQ(control->font().pointSize(), size)
@@ -511,11 +586,34 @@ TEST_P(WindowGalleryTest, ANewFontStepReachesEveryPanel)
     }
     const CShellListCtrl& list = m_window->ListCtrl();
     EXPECT_EQ(list.verticalHeader()->defaultSectionSize(), list.fontMetrics().height() + 4);
-    EXPECT_LE(m_window->frameGeometry().height(), kSmallScreen.height());
-    EXPECT_LE(m_window->frameGeometry().width(), kSmallScreen.width());
+    EXPECT_TRUE(WorkArea().contains(m_window->frameGeometry()))
+        << m_window->frameGeometry().height() << " high, least " << m_window->minimumSizeHint().height() << " at step "
+        << CCustomOccManager::Instance().Zoom();
     ExpectWholeAndApart(VisibleTexts(m_window.get()));
 }
 
+// The main window on a dark desktop, in its three layouts: every text of its controls readable.
+using DarkWindowGalleryTest = WindowGalleryTest;
+
+TEST_P(DarkWindowGalleryTest, TheMainWindowReadsInTheDesktopsColours)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    Open();
+    ListFiles();
+    ASSERT_TRUE(UseSystemColors());
+    LookAt(m_window.get(), QStringLiteral("main_window"));
+    Press(QStringLiteral("Ctrl+F9"));
+    ASSERT_TRUE(m_window->IsListExpanded());
+    LookAt(m_window.get(), QStringLiteral("main_window_expanded"));
+    Trigger(kCommandMaximiseList);
+    ASSERT_TRUE(m_window->IsListMaximised());
+    LookAt(m_window.get(), QStringLiteral("main_window_maximised"));
+}
+
 // The smallest step, and the largest that the font commands reach.
-INSTANTIATE_TEST_SUITE_P(SmallestFontStep, WindowGalleryTest, testing::Values(0));
-INSTANTIATE_TEST_SUITE_P(LargestFontStep, WindowGalleryTest, testing::Values(3));
+INSTANTIATE_TEST_SUITE_P(SmallestFontStep, WindowGalleryTest,
+                         testing::Combine(testing::Values(0), testing::Values(false)));
+INSTANTIATE_TEST_SUITE_P(LargestFontStep, WindowGalleryTest,
+                         testing::Combine(testing::Values(3), testing::Values(false)));
+INSTANTIATE_TEST_SUITE_P(DarkPalette, DarkWindowGalleryTest,
+                         testing::Combine(testing::Values(0, 3), testing::Values(true)));

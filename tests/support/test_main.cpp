@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSize>
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,21 @@ bool UsePrivateHome(const PrivateFolder& home)
     return true;
 }
 
-// Headless, on one screen the size of a small laptop's, which every window of the program must fit.
+// Headless, on one screen the size of a small laptop's, which every window of the program must fit, or of the
+// size QMK_TEST_SCREEN gives as WIDTHxHEIGHT.
 bool UseSmallScreen(const PrivateFolder& home)
 {
+    QSize size(1366, 768);
+    const QList<QByteArray> asked = qgetenv("QMK_TEST_SCREEN").split('x');
+    if (asked.size() == 2 && asked[0].toInt() > 0 && asked[1].toInt() > 0)
+        size = QSize(asked[0].toInt(), asked[1].toInt());
     QFile config(home.filePath(QStringLiteral("screen.json")));
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 1366, "height": 768}]})") < 0)
+    const QByteArray screen =
+        QStringLiteral(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+            .arg(size.width())
+            .arg(size.height())
+            .toUtf8();
+    if (!config.open(QIODevice::WriteOnly) || config.write(screen) < 0)
         return false;
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config.fileName()));
     return true;
