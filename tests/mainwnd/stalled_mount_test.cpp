@@ -2997,7 +2997,7 @@ protected:
     }
 
     // Starts the program, which saves its window to `shot` and closes it `closeAfterMs` after it is shown.
-    void Start(QProcess& program, const QString& shot, int closeAfterMs)
+    void Start(QProcess& program, const QString& shot, int closeAfterMs, const QStringList& arguments = {})
     {
         QProcessEnvironment environment = m_environment;
         environment.insert(QStringLiteral("QMK_SCREENSHOT"), shot);
@@ -3008,7 +3008,7 @@ protected:
             const rlimit none {0, 0};
             ::setrlimit(RLIMIT_CORE, &none);
         });
-        program.start(QStringLiteral(QMK_PROGRAM_PATH), QStringList());
+        program.start(QStringLiteral(QMK_PROGRAM_PATH), arguments);
     }
 
     // Whether the running instance listens for hand-overs: it is then past the point where a signal to end
@@ -3025,6 +3025,16 @@ protected:
     {
         m_serverSaid += m_server.readAllStandardOutput();
         return m_serverSaid.contains("statfs");
+    }
+
+    // Writes the preferences file the program starts with.
+    void WritePreferences(const QByteArray& text)
+    {
+        const QString ini = m_local.filePath(QStringLiteral("QMK_CONFIG_DIR/Quillmark/Quillmark.ini"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
+        QFile written(ini);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("[Preferences]\n" + text);
     }
 
     QTemporaryDir m_local;
@@ -3056,11 +3066,15 @@ TEST_P(SilentShareEndTest, ANewStartShowsItsWindowAndNothingOfTheProgramIsLeftOn
     QElapsedTimer clock;
     clock.start();
     Start(second, shot, 0);
-    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }));
-    std::fprintf(stderr, "note: the new start showed its window and ended after %lld ms\n",
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(shot).size() > 0 || second.state() == QProcess::NotRunning; }));
+    std::fprintf(stderr, "note: the new start showed its window after %lld ms\n",
                  static_cast<long long>(clock.elapsed()));
+    EXPECT_GT(QFileInfo(shot).size(), 0) << second.readAllStandardError().constData();
+    // The notice of the crash may still ask something: the end of the session closes it.
+    if (second.state() != QProcess::NotRunning && second.processId() > 0)
+        ::kill(pid_t(second.processId()), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == QProcess::NotRunning; }));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().constData();
-    EXPECT_GT(QFileInfo(shot).size(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, SilentShareEndTest, testing::Values(Ending::Close, Ending::Terminate, Ending::Crash),
@@ -3076,12 +3090,7 @@ TEST_F(SilentShareSavesTest, TerminatedProgramSavesItsPreferencesAndFavourites)
 {
     const QString favourites = m_local.filePath(QStringLiteral("saved favourites.qmk"));
     const QString ini = m_local.filePath(QStringLiteral("QMK_CONFIG_DIR/Quillmark/Quillmark.ini"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).path()));
-    QFile written(ini);
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write("[Preferences]\nAuto Save Favourite On Exit=1\nFavourite Path=" + QFile::encodeName(favourites)
-                  + "\n");
-    written.close();
+    WritePreferences("Auto Save Favourite On Exit=1\nFavourite Path=" + QFile::encodeName(favourites) + "\n");
     QProcess program;
     Start(program, m_local.filePath(QStringLiteral("shown.png")), 600'000);
     ASSERT_TRUE(WaitUntil([&] { return Listens() || program.state() == QProcess::NotRunning; }));
@@ -3095,6 +3104,47 @@ TEST_F(SilentShareSavesTest, TerminatedProgramSavesItsPreferencesAndFavourites)
     EXPECT_FALSE(
         saved.GetString(QStringLiteral("Preferences"), QStringLiteral("Colour New Name OK"), QString()).isEmpty())
         << "the preferences were not written at the end";
+}
+
+// With the favourites file saved at exit and none chosen yet, the close asks for one. A start made meanwhile is
+// taken, but the closing window does not show its folder behind the question and go: a start of its own opens
+// it once the closing instance has ended.
+TEST_F(SilentShareSavesTest, AStartWhileTheClosingWindowAsksForAFavouritesFileOpensItsFolder)
+{
+    const QString folder = m_local.filePath(QStringLiteral("handed over"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WritePreferences("Auto Save Favourite On Exit=1\n");
+    QProcess closing;
+    const QString shot = m_local.filePath(QStringLiteral("closing.png"));
+    Start(closing, shot, 0);
+    // Saved just before the close begins.
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(shot).size() > 0 || closing.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(closing.state(), QProcess::Running) << closing.readAllStandardError().constData();
+
+    QProcess handing;
+    Start(handing, m_local.filePath(QStringLiteral("handing.png")), 0, {folder});
+    ASSERT_TRUE(WaitUntil([&] { return handing.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(handing.exitCode(), 0) << handing.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(m_local.filePath(QStringLiteral("handing.png")))) << "it was not handed over";
+
+    // Nobody answers the question: the end of the session closes it.
+    ::kill(pid_t(closing.processId()), SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return closing.state() == QProcess::NotRunning; }));
+    // The start of its own comes to this test once its launcher has gone; the helpers the share holds do too.
+    const auto opening = [&folder] {
+        for (const pid_t pid : ProgramProcessesLeft()) {
+            QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (arguments.open(QIODevice::ReadOnly) && arguments.readAll().contains(QFile::encodeName(folder)))
+                return pid;
+        }
+        return pid_t(0);
+    };
+    pid_t opened = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (opened = opening()) != 0 && Listens(); }));
+    ::kill(opened, SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return opening() == 0; }));
+    const ProfileStore profile(m_local.filePath(QStringLiteral("QMK_CONFIG_DIR/Korvath Software/Quillmark.conf")));
+    EXPECT_EQ(profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected")), folder);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "app/instance/copy_data_packet.h"
 #include "app/instance/exclusion_name.h"
 #include "app/instance/instance_message_server.h"
+#include "app/instance/local_socket_address.h"
 #include "app/instance/shared_data.h"
 #include "app/instance/single_instance.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -223,10 +226,22 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
     QObject::connect(&server, &InstanceMessageServer::commandLineHandedOver,
                      [&](const QString& commandLine) { handed.append(commandLine); });
 
+    // Connected here: the toolkit's own connect cannot reach a path longer than a socket address holds, as a
+    // temporary folder's may be.
+    const auto connectTo = [&socketPath](QLocalSocket& client) {
+        sockaddr_un address {};
+        int folder = -1;
+        if (!LocalSocketAddress(QFile::encodeName(socketPath), address, folder))
+            return false;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (folder >= 0)
+            ::close(folder);
+        return connected && client.setSocketDescriptor(fd);
+    };
     const auto send = [&](const QByteArray& packet) {
         QLocalSocket client;
-        client.connectToServer(socketPath);
-        EXPECT_TRUE(client.waitForConnected(kWaitMs));
+        EXPECT_TRUE(connectTo(client));
         client.write(packet);
         client.flush();
         // Either an answer or the server closing the connection ends the wait.
@@ -277,8 +292,7 @@ TEST(InstanceMessageServer, OnlyWellFormedPacketsAreAnnounced)
         }
         answerWhileHandling = sender.readAll();
     });
-    sender.connectToServer(socketPath);
-    ASSERT_TRUE(sender.waitForConnected(kWaitMs));
+    ASSERT_TRUE(connectTo(sender));
     sender.write(following + count(quint32(text.size())) + text);
     sender.flush();
     QDeadlineTimer deadline(kWaitMs);
