@@ -21,8 +21,8 @@
 // Not part of the test command. It needs a display of its own with a window manager, for example:
 //   taskset -c 4-7 Xvfb :22 -screen 0 1600x1000x24 &
 //   DISPLAY=:22 taskset -c 4-7 openbox &
-//   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark \
-//       [listing|rename]
+//   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark
+//       followed by "listing" or "rename" to run one part alone
 // QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program, find(1) and the
 // rename(2) loops run on; the benchmark's own threads, the pinger and the one that reads the screen, keep
 // to the other cores it was given, so that a busy program never delays a ping's sending or its reading.
