@@ -8,7 +8,15 @@ namespace {
 
 // A slice leaves the window most of a frame; the clock is read once per batch of rows.
 constexpr int kSliceMs = 8;
-constexpr int kRowsPerBatch = 512;
+constexpr int kRowsPerBatch = 64;
+
+// Room for the whole text, guessed from what the first rows took, so that it is taken once: growing a
+// text of many megabytes copies it, a stall of its own.
+void ReserveForAll(QByteArray& text, int taken, int all)
+{
+    if (taken > 0 && text.capacity() < text.size() * qsizetype(all) / taken)
+        text.reserve(text.size() * qsizetype(all) / taken * 21 / 20 + 4096);
+}
 
 }  // namespace
 
@@ -45,13 +53,21 @@ void RowsClipboardCopy::RunSlice()
     QElapsedTimer clock;
     clock.start();
     bool done = false;
-    while (!done && clock.elapsed() < kSliceMs)
+    while (!done && clock.elapsed() < kSliceMs) {
         done = m_model.AppendRowsBytes(*m_cursor, m_text, &m_uris, kRowsPerBatch);
+        if (m_cursor->taken == kRowsPerBatch) {
+            ReserveForAll(m_text, m_cursor->taken, m_model.GetSelectedCount());
+            ReserveForAll(m_uris, m_cursor->taken, m_model.GetSelectedCount());
+        }
+    }
     if (!done) {
         m_nextSlice.start();
         return;
     }
     m_cursor.reset();
+    // A guess too large gives its rest back (shrinking moves nothing).
+    m_text.squeeze();
+    m_uris.squeeze();
     if (!m_text.isEmpty())
         CopyNameBytesToClipboard(m_text, m_uris);
     m_text = QByteArray();

@@ -250,6 +250,7 @@ public:
         explicit RowsCopyCursor(int copyMode) : mode(copyMode) { }
         int mode;
         int lastRow = -1;  // the last row taken
+        int taken = 0;  // rows taken
         bool started = false;
         FolderPathMemo memo;
         QString line;

@@ -110,13 +110,14 @@ bool CShellListModel::AppendRowsBytes(RowsCopyCursor& cursor, QByteArray& text, 
                 text += "\tCustom";
         }
     }
-    for (int taken = 0; taken < rowBudget; ++taken) {
+    for (int count = 0; count < rowBudget; ++count) {
         const int row = GetNextSelectedRow(cursor.lastRow);
         if (row < 0)
             return true;
         if (cursor.lastRow >= 0 || mode == 9)
             text += '\n';
         cursor.lastRow = row;
+        ++cursor.taken;
         cursor.line.clear();
         AppendRowLine(cursor.line, row, mode, cursor.memo);
         text += NameBytes(cursor.line);
