@@ -54,6 +54,12 @@ cp /etc/resolv.conf "$target/etc/resolv.conf"
 
 echo "fresh_machine_check: installing git"
 in_root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq git" > "$work/git.log"
+# The root is on this machine's network: besides its resolver, it trusts the certificate authorities this
+# machine added (a proxy that opens TLS needs one), or npm could not reach its registry here.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" > /dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$target/usr/local/share/ca-certificates/"
+  in_root "! command -v update-ca-certificates || update-ca-certificates" > /dev/null
+fi
 
 if [ -n "$(git -C "$repo" status --porcelain --untracked-files=no)" ]; then
   echo "fresh_machine_check: note: uncommitted changes in $repo are not part of the check"
