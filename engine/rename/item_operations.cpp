@@ -191,10 +191,14 @@ QString CRenameRun::WritePendingTimes(const PendingTimes& times)
             RenameHistoryList& history = m_host.UndoList();
             if (times.historyIndex < history.size())
                 history[times.historyIndex].timesChanged = true;
+            // The row shows what the disk holds, which may be coarser than what was asked (FAT keeps
+            // modified times in two-second steps).
+            FileTimes now;
+            const bool reread = readFileTimes(times.path, now, LinkHandling::NoFollow).ok();
             if (times.modified)
-                m_list.CommitItemModified(times.row, times.modified->seconds);
+                m_list.CommitItemModified(times.row, reread ? now.modified.seconds : times.modified->seconds);
             if (times.accessed)
-                m_list.CommitItemAccessed(times.row, times.accessed->seconds);
+                m_list.CommitItemAccessed(times.row, reread ? now.accessed.seconds : times.accessed->seconds);
         } else {
             failure = written.text;
         }

@@ -51,7 +51,10 @@ QByteArray BuildUndoBatch(const RenameHistoryList& history)
         // Copies stay, as Undo leaves them; the folders made for them go when empty.
         if (entry->kind == RenameHistoryKind::Moved && !entry->newPath.isEmpty()) {
             if (CaseOnly(*entry))
-                batch += "through " + ShellQuoted(entry->newPath) + ' ' + ShellQuoted(entry->newPath + ".qmk-undo")
+                // A short name: the item's own may already be as long as names can be.
+                batch += "through " + ShellQuoted(entry->newPath) + ' '
+                         + ShellQuoted(entry->newPath.left(entry->newPath.lastIndexOf('/') + 1) + ".qmk-undo-"
+                                       + QByteArray::number(qsizetype(history.rend() - entry)))
                          + ' ' + ShellQuoted(entry->oldPath) + '\n';
             else
                 batch += "mv -n -- " + ShellQuoted(entry->newPath) + ' ' + ShellQuoted(entry->oldPath) + '\n';

@@ -20,6 +20,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -74,6 +76,28 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"))
         << "the folder listed again after the undo does not replace its message";
+}
+
+// The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as
+// undo left them, even ones older than the modified times.
+TEST_F(RenameThroughWindow, TheListingAfterAnUndoLeavesAPicturesAccessedTime)
+{
+    WritePreference(QStringLiteral("Extract Exif Data"), 1);
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("a.jpg")}));
+    const QByteArray path = QFile::encodeName(FilePath(QStringLiteral("a.jpg")));
+    const struct timespec times[2] = {{1000000000, 5}, {1500000000, 6}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+
+    m_window->RunRename(false, false);
+    ASSERT_EQ(m_window->UndoList().size(), 1u);
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_EQ(RowNames(), QStringList {QStringLiteral("a.jpg")});
+    struct stat info { };
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_atim.tv_sec, 1000000000);
+    EXPECT_EQ(info.st_atim.tv_nsec, 5);
 }
 
 // What undo cannot put back is named with the reason in a box of its own, which the listing that

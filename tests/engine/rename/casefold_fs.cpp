@@ -25,6 +25,8 @@
 namespace {
 
 std::string g_backing;
+// Modified times kept in two-second steps, as FAT keeps them.
+bool g_twoSecondTimes = false;
 
 // Looking names up reads folders; that must not move their accessed times, which the tests compare.
 DIR* OpenFolder(const std::string& folder)
@@ -193,7 +195,10 @@ int Truncate(const char* path, off_t size, fuse_file_info* file)
 
 int SetTimes(const char* path, const struct timespec times[2], fuse_file_info*)
 {
-    return Result(::utimensat(AT_FDCWD, Backing(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
+    struct timespec kept[2] = {times[0], times[1]};
+    if (g_twoSecondTimes && kept[1].tv_nsec != UTIME_OMIT && kept[1].tv_nsec != UTIME_NOW)
+        kept[1] = {kept[1].tv_sec & ~time_t(1), 0};
+    return Result(::utimensat(AT_FDCWD, Backing(path).c_str(), kept, AT_SYMLINK_NOFOLLOW));
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* file)
@@ -282,8 +287,14 @@ void* Init(fuse_conn_info*, fuse_config* config)
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::strcmp(argv[1], "--two-second-times") == 0) {
+        g_twoSecondTimes = true;
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <backing folder> <mount point> [FUSE options]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--two-second-times] <backing folder> <mount point> [FUSE options]\n", argv[0]);
         return 2;
     }
     char resolved[PATH_MAX];

@@ -24,7 +24,7 @@ bool IsFuse(const QByteArray& path)
 
 }  // namespace
 
-CasefoldMount::CasefoldMount()
+CasefoldMount::CasefoldMount(bool twoSecondTimes)
 {
     if (!m_folder.isValid() || !QDir(m_folder.path()).mkpath(QStringLiteral("backing"))
         || !QDir(m_folder.path()).mkpath(QStringLiteral("mount")))
@@ -32,7 +32,10 @@ CasefoldMount::CasefoldMount()
     // In the foreground, on one thread, so that a test can stop it; it ends when the mount goes. Started
     // with fork and exec, which the thread sanitizer follows, rather than with QProcess.
     const QByteArray backing = QFile::encodeName(m_folder.filePath(QStringLiteral("backing")));
-    m_server = StartProgram({QMK_CASEFOLD_FS, backing, Path(), "-s", "-f"});
+    std::vector<QByteArray> arguments = {QMK_CASEFOLD_FS, backing, Path(), "-s", "-f"};
+    if (twoSecondTimes)
+        arguments.insert(arguments.begin() + 1, "--two-second-times");
+    m_server = StartProgram(arguments);
     m_mounted = m_server > 0 && WaitUntil([this] { return IsFuse(Path()) || HasEnded(m_server); }) && IsFuse(Path());
 }
 

@@ -9,7 +9,8 @@
 // found without regard to letter case, inode numbers that two spellings of one file do not share.
 class CasefoldMount {
 public:
-    CasefoldMount();
+    // `twoSecondTimes`: modified times kept in two-second steps, as FAT keeps them.
+    explicit CasefoldMount(bool twoSecondTimes = false);
     ~CasefoldMount();
     CasefoldMount(const CasefoldMount&) = delete;
     CasefoldMount& operator=(const CasefoldMount&) = delete;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -285,4 +286,31 @@ TEST_F(CasefoldRenameTest, TheUndoScriptTakesBackCaseOnlyRenames)
         host.undoList.clear();
         host.settings.affectedCount = 0;
     }
+}
+
+// Where the disk keeps modified times in two-second steps, the row shows the time it holds.
+TEST(TwoSecondTimesTest, TheRowShowsTheTimeTheDiskHolds)
+{
+    const CasefoldMount mount(true);
+    if (!mount.IsMounted())
+        GTEST_SKIP() << "FUSE cannot be mounted here";
+    QFile file(QFile::decodeName(mount.Path() + "/a.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    FakeRenameHost host;
+    CShellListModel list;
+    host.settings.displayWarningMessage = false;
+    host.settings.displayConfirmationMessage = false;
+    host.settings.anySelectedAffected = true;
+    host.settings.affectedCount = 1;
+    host.settings.applyTimestamps = true;
+    constexpr int64_t kOddSecond = 1262304001;
+    host.settings.modified = {4, kOddSecond, 0, false};
+    const int row = AppendPlannedRow(list, mount.Path(), "a.txt", QStringLiteral("b.txt"));
+    list.SetItemNewModified(row, kOddSecond);
+    CRenameRun(host, list).RunRename(false, false);
+    struct stat info { };
+    ASSERT_EQ(::stat((mount.Path() + "/b.txt").constData(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, kOddSecond - 1);
+    EXPECT_EQ(list.GetItemModified(row), kOddSecond - 1);
 }

@@ -620,7 +620,8 @@ QString PropertyCase::CheckRows() const
     }
     for (size_t index = 0; index < m_host.undoList.size(); ++index) {
         const RENAMEHISTORY& entry = m_host.undoList[index];
-        if (entry.newPath.isEmpty())
+        // A folder the run found at a New Location is another item, which a later row may rename.
+        if (entry.newPath.isEmpty() || entry.kind == RenameHistoryKind::FolderExisting)
             continue;
         const qsizetype slash = entry.newPath.lastIndexOf('/');
         const QByteArray now =
