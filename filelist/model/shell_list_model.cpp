@@ -135,6 +135,10 @@ void CShellListModel::DeleteAllRows()
     m_rows.clear();
     m_selectedCount = 0;
     endResetModel();
+    if (m_digests) {
+        m_digests->Cancel();  // the reads of the rows just gone
+        m_digests->Forget();
+    }
     DisposeRows(std::move(rows));
 }
 
