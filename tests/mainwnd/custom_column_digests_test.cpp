@@ -47,7 +47,7 @@ TEST_F(CustomColumnDigestsWindow, EscapeStopsTheReadsAndTheWindowReadsNoneItself
     ASSERT_TRUE(WaitUntil([&] { return !Model().IsReadingDigests(); }));
     EXPECT_EQ(Cell(QStringLiteral("big.bin")), QString());
 
-    EXPECT_EQ(Cell(QStringLiteral("abc.txt")), QStringLiteral("正在计算摘要…"));
+    // The window may have painted this cell already, so its read may be over.
     ASSERT_TRUE(WaitUntil([&] { return Cell(QStringLiteral("abc.txt")) != QStringLiteral("正在计算摘要…"); }));
     EXPECT_EQ(Cell(QStringLiteral("abc.txt")), QStringLiteral("md5 900150983cd24fb0d6963f7d28e17f72"));
 }
