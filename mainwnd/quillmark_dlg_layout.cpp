@@ -82,8 +82,9 @@ void CQuillmarkDlg::OnResetStatusMessage()
 
 void CQuillmarkDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Escape stops a listing; neither it nor Enter ever closes the window.
+    // Escape stops a listing and the custom column's digest reads; neither it nor Enter ever closes the window.
     if (event->key() == Qt::Key_Escape) {
+        m_list->Model().CancelDigestReads();
         if (m_tree->IsFillPending())
             m_tree->GiveUpPendingFills();
         if (m_listing->IsFilling()) {

@@ -136,6 +136,10 @@ void CShellListModel::DeleteAllRows()
     m_selectedCount = 0;
     m_rowsMayCarryChanges = false;
     endResetModel();
+    if (m_digests) {
+        m_digests->Cancel();  // the reads of the rows just gone
+        m_digests->Forget();
+    }
     DisposeRows(std::move(rows));
 }
 

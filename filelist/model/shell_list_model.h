@@ -4,6 +4,7 @@
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
 #include "list_sort_keys.h"
+#include "metadata/digest/background_digests.h"
 #include "row_facts_reader.h"
 
 #include <QAbstractTableModel>
@@ -11,7 +12,9 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,6 +87,10 @@ public:
     void SetDisplayIcons(bool on);
     bool GetDisplayIcons() const { return m_displayIcons; }
     QString GetCustomTemplate() const { return m_customTemplate; }
+    // The custom column's digests are read off the window's thread; its cells show a busy text meanwhile.
+    bool IsReadingDigests() const { return m_digests && m_digests->IsBusy(); }
+    // Stops the reads; the cells they leave stay empty until the folder is listed again.
+    void CancelDigestReads();
     void SetFolderPath(const QString& path) { m_folderPath = path; }
     QString GetFolderPath() const { return m_folderPath; }
     void SetSynchronousFill(bool synchronous) { m_synchronousFill = synchronous; }
@@ -307,6 +314,9 @@ private:
     void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;
+    // False, with the busy or the empty text in the cell, while the row's digests are not ready.
+    bool CustomDigestsReady(int row) const;
+    void PollDigestReads();
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
@@ -356,6 +366,11 @@ private:
     bool m_displayIcons = false;
     bool m_extractFileProperties = false;
     bool m_extractExif = false;
+
+    // Made when a custom column first asks for digests; polled while it reads.
+    mutable std::unique_ptr<BackgroundDigests> m_digests;
+    mutable QTimer m_digestPoll;
+    mutable std::uint64_t m_digestsSeen = 0;
 
     ITemplateExpander* m_templateExpander = nullptr;
     IListWarningSink* m_warningSink = nullptr;

@@ -42,10 +42,60 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
         SetItemDate(record, {});
 }
 
+bool CShellListModel::CustomDigestsReady(int row) const
+{
+    if (!m_customTemplate.contains(QLatin1String("hash:"), Qt::CaseInsensitive) || !m_templateExpander)
+        return true;
+    if (!m_digests) {
+        m_digests = std::make_unique<BackgroundDigests>();
+        m_digestPoll.setInterval(30);
+        auto* self = const_cast<CShellListModel*>(this);  // the cells are filled from const getters
+        QObject::connect(&m_digestPoll, &QTimer::timeout, self, [self] { self->PollDigestReads(); });
+    }
+    ListItemExtras& extras = m_rows[size_t(row)]->Extras();
+    switch (m_digests->Ask(GetItemFullPath(row))) {
+    case BackgroundDigests::State::Ready:
+        return true;
+    case BackgroundDigests::State::Pending:
+        extras.customText = QStringLiteral("正在计算摘要…");
+        m_digestPoll.start();
+        return false;
+    case BackgroundDigests::State::Cancelled:
+        extras.customText.clear();
+        extras.customTextLoaded = true;
+        return false;
+    }
+    return true;
+}
+
+// Runs on the window's thread: finished reads are seen by their count, and the cells waiting on them are
+// asked again.
+void CShellListModel::PollDigestReads()
+{
+    const std::uint64_t finished = m_digests->FinishedCount();
+    if (!m_digests->IsBusy())
+        m_digestPoll.stop();
+    if (finished == m_digestsSeen || m_rows.empty())
+        return;
+    m_digestsSeen = finished;
+    emit dataChanged(index(0, ColCustom), index(GetRowCount() - 1, ColCustom));
+}
+
+void CShellListModel::CancelDigestReads()
+{
+    if (!m_digests || !m_digests->IsBusy())
+        return;
+    m_digests->Cancel();
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColCustom), index(GetRowCount() - 1, ColCustom));
+}
+
 const QString& CShellListModel::LoadCustomText(int row) const
 {
     ListItemData& record = *m_rows[size_t(row)];
     ListItemExtras& extras = record.Extras();
+    if (!extras.customTextLoaded && !CustomDigestsReady(row))
+        return extras.customText;
     if (!extras.customTextLoaded) {
         extras.customTextLoaded = true;
         if (m_customTemplate.isEmpty())

@@ -55,32 +55,43 @@ std::unique_ptr<Digest> MakeDigest(Algorithm algorithm)
     return nullptr;
 }
 
-bool FeedSequentially(RegularFile& file, const std::vector<Digest*>& digests)
+enum class FeedResult { Done, ReadFailed, Cancelled };
+
+bool Cancelled(const std::atomic<bool>* cancel)
+{
+    return cancel && cancel->load(std::memory_order_relaxed);
+}
+
+FeedResult FeedSequentially(RegularFile& file, const std::vector<Digest*>& digests, const std::atomic<bool>* cancel)
 {
     std::vector<uint8_t> buffer(kHashReadBufferSize);
     for (;;) {
+        if (Cancelled(cancel))
+            return FeedResult::Cancelled;
         const int64_t n = file.ReadNext(buffer.data(), buffer.size());
         if (n < 0)
-            return false;
+            return FeedResult::ReadFailed;
         if (n == 0)
-            return true;
+            return FeedResult::Done;
         for (Digest* digest : digests)
             digest->Add(buffer.data(), static_cast<size_t>(n));
     }
 }
 
 // Two buffers: the next chunk is read while the digest threads work on the current one.
-bool FeedInParallel(RegularFile& file, const std::vector<Digest*>& digests)
+FeedResult FeedInParallel(RegularFile& file, const std::vector<Digest*>& digests, const std::atomic<bool>* cancel)
 {
     std::vector<uint8_t> buffers[2] = {std::vector<uint8_t>(kHashReadBufferSize),
                                        std::vector<uint8_t>(kHashReadBufferSize)};
     ParallelDigestFeeder feeder(digests);
     for (int current = 0;; current ^= 1) {
+        if (Cancelled(cancel))
+            return FeedResult::Cancelled;
         const int64_t n = file.ReadNext(buffers[current].data(), kHashReadBufferSize);
         if (n < 0)
-            return false;
+            return FeedResult::ReadFailed;
         if (n == 0)
-            return true;
+            return FeedResult::Done;
         feeder.Start(buffers[current].data(), static_cast<size_t>(n));
     }
 }
@@ -94,7 +105,8 @@ bool IsDigestTag(const QString& tag)
                           [&tag](const AlgorithmInfo& info) { return TagSelects(tag, info); });
 }
 
-int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error)
+int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error,
+                      const std::atomic<bool>* cancel)
 {
     std::vector<const AlgorithmInfo*> selected;
     for (const AlgorithmInfo& info : kAlgorithms)
@@ -139,9 +151,12 @@ int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& di
     }
 
     const bool worthThreads = running.size() > 1 && file.Size() > kHashReadBufferSize;
-    const bool readOk = worthThreads ? FeedInParallel(file, running) : FeedSequentially(file, running);
+    const FeedResult fed =
+        worthThreads ? FeedInParallel(file, running, cancel) : FeedSequentially(file, running, cancel);
     file.Close();
-    if (!readOk) {
+    if (fed == FeedResult::Cancelled)
+        return kHashCancelled;
+    if (fed == FeedResult::ReadFailed) {
         error = QStringLiteral("读取文件时出错");
         return kHashReadFailed;
     }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
+
 // Digest texts of one file, keyed by tag ("hash:md5", ...).
 using FileDigestMap = QHash<QString, QString>;
 
@@ -13,6 +15,7 @@ enum FileHashStatus : int {
     kHashIsFolder = 4,
     kHashNotFound = 5,
     kHashUnknownTag = 6,
+    kHashCancelled = 7,  // the read was stopped midway; nothing is stored
 };
 
 // The read buffer of one computation.
@@ -23,5 +26,7 @@ bool IsDigestTag(const QString& tag);
 
 // Computes the digest the tag names ("hash:crc32", "hash:md5", "hash:sha1", "hash:sha256" or "hash:sha2",
 // "hash:keccak", "hash:sha3"; exact case), or all six for an empty tag, in one read of the file.
-// Returns a FileHashStatus; on kHashUnknownTag neither output is touched.
-int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error);
+// Returns a FileHashStatus; on kHashUnknownTag neither output is touched. `cancel`, when given, is polled
+// between reads.
+int ComputeFileHashes(const QString& path, const QString& tag, FileDigestMap& digests, QString& error,
+                      const std::atomic<bool>* cancel = nullptr);

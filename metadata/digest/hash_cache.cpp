@@ -21,7 +21,8 @@ HashCache& HashCache::Instance()
     return cache;
 }
 
-int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error)
+int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error,
+                      const std::atomic<bool>* cancel)
 {
     if (!tag.isEmpty() && !IsDigestTag(tag))
         return kHashUnknownTag;
@@ -38,7 +39,7 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
 
     // One read gives every digest, and a file asked for one is mostly asked for the others too (a custom
     // column or a name of several digest tags): all six are kept.
-    const int status = ComputeFileHashes(path, QString(), digests, error);
+    const int status = ComputeFileHashes(path, QString(), digests, error, cancel);
     if (status != kHashOk)
         return status;
     if (identity) {
@@ -48,6 +49,15 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
     if (tag == QLatin1StringView("hash:sha2"))
         digests.insert(tag, digests.value(StoredTag(tag)));
     return kHashOk;
+}
+
+bool HasCachedDigests(const QString& path)
+{
+    const std::optional<FileIdentity> identity = ReadFileIdentity(path);
+    if (!identity)
+        return false;
+    const std::optional<CachedDigest> cached = HashCache::Instance().Find(CacheKey(path, QStringLiteral("hash:crc32")));
+    return cached && cached->identity == *identity;
 }
 
 void ClearHashCache()

@@ -27,7 +27,11 @@ public:
 // without emptying the map first. A miss reads the file once for all six digests, keeps them all and leaves
 // them all in `digests`. A hit needs the same file (device, inode, size, modified and changed times), so a
 // file renamed over another, or rewritten with its modified time put back, never gives the old digest.
-int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error);
+int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error,
+                      const std::atomic<bool>* cancel = nullptr);
+
+// Whether the cache holds the digests of the file as it is now.
+bool HasCachedDigests(const QString& path);
 
 // Empties the process's cache, oldest entry first.
 void ClearHashCache();
