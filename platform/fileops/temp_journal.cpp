@@ -159,6 +159,7 @@ void CatchUp(Journal& journal)
             if (written != line.size()) {
                 journal.noted.remove(folder);
                 journal.problem = systemErrorText(error);
+                TellOwnFileFailure(NameText(journal.path), journal.problem);
             }
         } else if (journal.unwrittenMove) {
             const QByteArray line = *std::exchange(journal.unwrittenMove, std::nullopt);
