@@ -82,11 +82,11 @@ void ReadPreferencesFileAtStart(CINIFile& ini)
     ini.GiveUpReading(kUnansweredReason);
 }
 
-JournalStart StartJournalAtStart(const QByteArray& folder)
+JournalStart StartJournalAtStart(const QByteArray& folder, const QByteArray& spareFolder)
 {
-    return cancellable_wait::Start<bool>([folder] {
+    return cancellable_wait::Start<bool>([folder, spareFolder] {
         if (!folder.isEmpty())
-            startTempJournal(folder);
+            startTempJournal(folder, spareFolder);
         return true;
     });
 }

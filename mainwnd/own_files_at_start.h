@@ -36,9 +36,9 @@ std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
 // Reads the preferences file of `ini` once; one that does not answer is given up for good.
 void ReadPreferencesFileAtStart(CINIFile& ini);
 
-// Starts the temporaries journal in `folder` on a helper, while the rest of the start goes on.
+// Starts the temporaries journal in `folder`, else in `spareFolder`, on a helper, while the rest of the start goes on.
 using JournalStart = std::shared_ptr<cancellable_wait::Answer<bool>>;
-JournalStart StartJournalAtStart(const QByteArray& folder);
+JournalStart StartJournalAtStart(const QByteArray& folder, const QByteArray& spareFolder);
 // Whether the journal's folder answered within `limitMs` more; one that did not is not asked again (the last
 // crash's notice and the temporaries an ended process left there are not looked for).
 bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
