@@ -38,12 +38,20 @@ QString LeftTemporariesNoticeText(const std::vector<QByteArray>& paths)
         .arg(names.join(u'\n'));
 }
 
-void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArray& journalFolder)
+void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArrayList& journalFolders)
 {
-    QTimer::singleShot(0, &window, [&window, journalFolder] {
-        const std::vector<QByteArray> left = takeLeftTemporaries(journalFolder);
+    QTimer::singleShot(0, &window, [&window, journalFolders] {
+        std::vector<QByteArray> left;
+        for (const QByteArray& folder : journalFolders) {
+            if (folder.isEmpty())
+                continue;
+            const std::vector<QByteArray> found = takeLeftTemporaries(folder);
+            left.insert(left.end(), found.begin(), found.end());
+        }
         if (!left.empty())
             ExtendedMessageBox(&window, LeftTemporariesNoticeText(left), QStringLiteral("Quillmark"),
                                kMbOk | kMbIconWarning);
+        if (const QString problem = tempJournalProblem(); !problem.isEmpty())
+            ExtendedMessageBox(&window, problem, QStringLiteral("Quillmark"), kMbOk | kMbIconWarning);
     });
 }

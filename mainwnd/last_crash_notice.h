@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <vector>
@@ -18,5 +19,6 @@ void ScheduleLastCrashNotice(QWidget& window);
 QString LeftTemporariesNoticeText(const std::vector<QByteArray>& paths);
 
 // Once the window is up: when ended runs of the program left temporary items (a move to another
-// file system, or its undo, killed half-way), a box names them. Each is named once.
-void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArray& journalFolder);
+// file system, or its undo, killed half-way), a box names them, from the journals of every folder
+// given. Each is named once. A journal that cannot be kept in its own folder is told then too.
+void ScheduleLeftTemporariesNotice(QWidget& window, const QByteArrayList& journalFolders);

@@ -82,11 +82,11 @@ void ReadPreferencesFileAtStart(CINIFile& ini)
     ini.GiveUpReading(kUnansweredReason);
 }
 
-JournalStart StartJournalAtStart(const QByteArray& folder)
+JournalStart StartJournalAtStart(const QByteArray& folder, const QByteArray& spareFolder)
 {
-    return cancellable_wait::Start<bool>([folder] {
+    return cancellable_wait::Start<bool>([folder, spareFolder] {
         if (!folder.isEmpty())
-            startTempJournal(folder);
+            startTempJournal(folder, spareFolder);
         return true;
     });
 }
@@ -130,6 +130,8 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
         std::vector<Started> started;
     };
     auto silences = std::make_shared<Silences>();
+    m_previousFailureTeller = SetOwnFileFailureTeller(
+        [tell](const QString& path, const QString& reason) { tell(FileNotSavedMessage(path, reason)); });
     const auto tellOnce = [silences, tell = std::move(tell)](const QString& path, OwnFileStepKind kind) {
         if (silences->told.contains(path))
             return;
@@ -206,6 +208,7 @@ COwnFilesOffTheWindow::COwnFilesOffTheWindow(std::function<void(const QString& m
 
 COwnFilesOffTheWindow::~COwnFilesOffTheWindow()
 {
+    SetOwnFileFailureTeller(std::move(m_previousFailureTeller));
     SetOwnFileStepStarter(std::move(m_previousStarter));
     SetOwnFileStepRunner(std::move(m_previous));
 }

@@ -36,9 +36,9 @@ std::unique_ptr<ProfileStore> OpenProfileAtStart(const QString& path);
 // Reads the preferences file of `ini` once; one that does not answer is given up for good.
 void ReadPreferencesFileAtStart(CINIFile& ini);
 
-// Starts the temporaries journal in `folder` on a helper, while the rest of the start goes on.
+// Starts the temporaries journal in `folder`, else in `spareFolder`, on a helper, while the rest of the start goes on.
 using JournalStart = std::shared_ptr<cancellable_wait::Answer<bool>>;
-JournalStart StartJournalAtStart(const QByteArray& folder);
+JournalStart StartJournalAtStart(const QByteArray& folder, const QByteArray& spareFolder);
 // Whether the journal's folder answered within `limitMs` more; one that did not is not asked again (the last
 // crash's notice and the temporaries an ended process left there are not looked for).
 bool JournalAnswered(const JournalStart& start, const QByteArray& folder, int limitMs);
@@ -51,7 +51,8 @@ void TellAppendsGivenUpAtExit();
 // those it only starts (a run's log lines) on a helper it does not wait for, so a share that stopped answering
 // since the start never holds the window. A file whose step does not answer is not asked again until that step
 // ends; one whose step is still waiting kOwnFileSilenceToldMs later is told once on stderr and through `tell` (a
-// message for the window).
+// message for the window), and so is a log or journal whose writes fail (TellOwnFileFailure). `tell` may be called
+// on any thread.
 class COwnFilesOffTheWindow {
 public:
     explicit COwnFilesOffTheWindow(std::function<void(const QString& message)> tell);
@@ -62,6 +63,7 @@ public:
 private:
     OwnFileStepRunner m_previous;
     OwnFileStepStarter m_previousStarter;
+    OwnFileFailureTeller m_previousFailureTeller;
     // Looks, while a file's step still waits, for the share to answer again: the profile's kept changes are then
     // saved without waiting for another change or the exit.
     QTimer m_answerLook;

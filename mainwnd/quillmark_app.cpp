@@ -114,7 +114,12 @@ int CQuillmarkApp::Run(int argc, char** argv)
     const QString dataFolder = AppPaths::dataFolder();
     const QByteArray tempJournal =
         dataFolder.isEmpty() ? QByteArray() : NameBytes(dataFolder + QStringLiteral("/journal"));
-    const JournalStart journal = StartJournalAtStart(tempJournal);
+    // Where the journal goes when its own folder cannot take it: a stop is still named at the next start, as long as
+    // the machine runs.
+    const QString runtimeFolder = AppPaths::runtimeFolder();
+    const QByteArray spareJournal =
+        runtimeFolder.isEmpty() ? QByteArray() : NameBytes(runtimeFolder + QStringLiteral("/journal"));
+    const JournalStart journal = StartJournalAtStart(tempJournal, spareJournal);
 
     std::unique_ptr<ProfileStore> profile = OpenProfileAtStart(AppPaths::userProfilePath());
     CCustomOccManager::Instance().Configure(
@@ -133,7 +138,7 @@ int CQuillmarkApp::Run(int argc, char** argv)
         ScheduleStartScreenshot(window);
         if (JournalAnswered(journal, tempJournal, int(std::max<qint64>(0, kOwnFileAnswerMs - startClock.elapsed())))) {
             ScheduleLastCrashNotice(window);
-            ScheduleLeftTemporariesNotice(window, tempJournal);
+            ScheduleLeftTemporariesNotice(window, {tempJournal, spareJournal});
         }
         const EndingSignals endingSignals([&window] { window.EndSession(); });
         // Only once a signal to end closes the window as its close box does.

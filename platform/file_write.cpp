@@ -75,18 +75,25 @@ bool CreatePrivateFolders(const char* folder)
     if (length == 0 || length >= kPathCapacity)
         return false;
     std::memcpy(path, folder, length + 1);
+    int made = 0;
     for (std::size_t i = 1; i <= length; ++i) {
         if (path[i] != '/' && path[i] != 0)
             continue;
         const char kept = path[i];
         path[i] = 0;
         if (::mkdir(path, 0700) != 0 && errno != EEXIST) {
+            made = errno;
             path[i] = kept;
             break;  // the last level decides below
         }
         path[i] = kept;
     }
-    return IsFolder(folder);
+    if (IsFolder(folder))
+        return true;
+    // A folder that could not be made is missing for the reason it could not (a full disk, a read-only one).
+    if (errno == ENOENT && made != 0)
+        errno = made;
+    return false;
 }
 
 bool CreatePrivateFolders(const QString& folder)

@@ -1,5 +1,8 @@
 #include "platform/own_file_steps.h"
 
+#include <QSet>
+
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -58,4 +61,24 @@ void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep ste
         starter(path, kind, std::move(step));
     else
         step();
+}
+
+OwnFileFailureTeller SetOwnFileFailureTeller(OwnFileFailureTeller teller)
+{
+    return ReplaceStepHandler(std::move(teller));
+}
+
+void TellOwnFileFailure(const QString& path, const QString& reason)
+{
+    static std::mutex toldMutex;
+    static QSet<QString> told;
+    {
+        const std::lock_guard lock(toldMutex);
+        if (told.contains(path + u'\n' + reason))
+            return;
+        told.insert(path + u'\n' + reason);
+    }
+    std::fprintf(stderr, "quillmark: %s: %s\n", path.toLocal8Bit().constData(), reason.toLocal8Bit().constData());
+    if (const auto teller = CurrentStepHandler<OwnFileFailureTeller>())
+        teller(path, reason);
 }

@@ -27,3 +27,10 @@ bool RunOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step)
 using OwnFileStepStarter = std::function<void(const QString& path, OwnFileStepKind kind, OwnFileStep step)>;
 OwnFileStepStarter SetOwnFileStepStarter(OwnFileStepStarter starter);
 void StartOwnFileStep(const QString& path, OwnFileStepKind kind, OwnFileStep step);
+
+// Tells that writing to the program's own file at `path` failed for `reason` (a full disk, a read-only file system),
+// where nobody waits for the write to say so (a log's lines, the journal's notes): on stderr and through the teller
+// that is set, once for each file and reason. The teller may be called on any thread.
+using OwnFileFailureTeller = std::function<void(const QString& path, const QString& reason)>;
+OwnFileFailureTeller SetOwnFileFailureTeller(OwnFileFailureTeller teller);
+void TellOwnFileFailure(const QString& path, const QString& reason);

@@ -2,6 +2,7 @@
 
 #include "app/core/user_folders.h"
 #include "platform/file_read.h"
+#include "platform/fileops/system_error_text.h"
 #include "platform/name_bytes.h"
 #include "platform/own_file_steps.h"
 
@@ -43,7 +44,8 @@ QString timeFormatWithSeconds(const QLocale& locale)
     return format.trimmed();
 }
 
-void WriteWhole(int fd, const QByteArray& bytes)
+// 0, or why the lines could not all be written.
+int WriteWhole(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
@@ -52,10 +54,11 @@ void WriteWhole(int fd, const QByteArray& bytes)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            break;  // a full disk loses the line; the run goes on, as with any log
+            return written < 0 ? errno : ENOSPC;  // the run goes on: the log is told once and its lines lost
         data += written;
         left -= written;
     }
+    return 0;
 }
 
 }  // namespace
@@ -70,6 +73,8 @@ struct ActivityLogFile {
     std::mutex mutex;
     // The path of the last open asked for, empty for the default one.
     QString asked;
+    // The file that was opened, as named to the user when its writes fail.
+    QString opened;
     bool openAsked = false;
     int fd = -1;
     QString openError;
@@ -110,15 +115,18 @@ void CatchUp(ActivityLogFile& file, bool waitsForMore)
             const int fd = OpenRegularFileForAppend(target, &reason);
             lock.lock();
             file.fd = fd;
+            file.opened = target;
             file.openError = fd >= 0
                                  ? QString()
                                  : QStringLiteral("File ") + target + QStringLiteral(" could not be opened. ") + reason;
         } else if (!file.unwritten.isEmpty() && file.fd >= 0) {
             const QByteArray lines = std::exchange(file.unwritten, {});
             const int fd = file.fd;
+            const QString opened = file.opened;
             file.writingLines = true;
             lock.unlock();
-            WriteWhole(fd, lines);
+            if (const int error = WriteWhole(fd, lines); error != 0)
+                TellOwnFileFailure(opened, systemErrorText(error));
             lock.lock();
             file.writingLines = false;
         } else if (file.users == 0 && file.fd >= 0 && !file.openAsked) {

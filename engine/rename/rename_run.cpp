@@ -1,6 +1,7 @@
 #include "engine/rename/rename_run.h"
 
 #include "app/core/registry_access.h"
+#include "engine/rename/journal_question.h"
 #include "engine/rename/run_pacing.h"
 #include "engine/rename/run_scopes.h"
 #include "filelist/model/list_mutex.h"
@@ -139,6 +140,11 @@ bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
     if (!preview) {
         const QString question = AutoDateQuestion(m_settings);
         if (!question.isEmpty() && !m_host.AskYesNo(question, MessageIcon::Warning)) {
+            m_host.SetStatusMessage(kCanceled);
+            return false;
+        }
+        if (const QString journal = RunWithoutJournalQuestion(m_list, m_settings.newLocation, m_settings.copyNotMove);
+            !journal.isEmpty() && !m_host.AskYesNo(journal, MessageIcon::Warning)) {
             m_host.SetStatusMessage(kCanceled);
             return false;
         }

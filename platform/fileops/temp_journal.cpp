@@ -45,6 +45,9 @@ struct Journal {
     bool stepRunning = false;
     // Why the journal could not be opened, or its last write failed; empty while it works.
     QString problem;
+    // Why the journal is kept in the spare folder, which is set then.
+    QString spareProblem;
+    QByteArray spare;
 };
 
 // Never destroyed: a step may still wait on the journal's share when the process ends.
@@ -160,6 +163,7 @@ void CatchUp(Journal& journal)
             if (written != line.size()) {
                 journal.noted.remove(folder);
                 journal.problem = systemErrorText(error);
+                TellOwnFileFailure(NameText(journal.path), journal.problem);
             }
         } else if (journal.unwrittenMove) {
             const QByteArray line = *std::exchange(journal.unwrittenMove, std::nullopt);
@@ -211,9 +215,43 @@ void FinishRespelling(const QByteArray& respellingPath)
         renameNoReplace(temp, from);
 }
 
+struct JournalFiles {
+    QByteArray path;
+    UniqueFd journal;
+    UniqueFd move;  // opened only with the other two
+    UniqueFd respelling;
+    PlatformStatus status;
+};
+
+void OpenJournalFiles(const QByteArray& folder, JournalFiles& files)
+{
+    // Made without the journal's lock: a journal folder on a share that stopped answering holds this thread, never
+    // the renames that note their folders meanwhile.
+    std::vector<QByteArray> created;
+    createFolders(folder + '/', created);
+    const QByteArray processId = QByteArray::number(::getpid());
+    files.path = folder + '/' + kJournalPrefix + processId;
+    files.journal.reset(OpenOwnFile(NameText(files.path), O_WRONLY | O_CREAT | O_APPEND, files.status));
+    if (files.journal && ::flock(files.journal.get(), LOCK_EX | LOCK_NB) != 0) {
+        files.status = systemErrorStatus(errno);
+        files.journal.reset();
+    }
+    // Read only once the journal above is free, so they need no lock of their own.
+    if (files.journal)
+        files.move.reset(
+            OpenOwnFile(NameText(folder + '/' + kMovePrefix + processId), O_WRONLY | O_CREAT | O_TRUNC, files.status));
+    if (files.move)
+        files.respelling.reset(OpenOwnFile(NameText(folder + '/' + kRespellingPrefix + processId),
+                                           O_WRONLY | O_CREAT | O_TRUNC, files.status));
+    if (!files.respelling) {
+        files.move.reset();
+        files.journal.reset();
+    }
+}
+
 }  // namespace
 
-void startTempJournal(const QByteArray& folder)
+void startTempJournal(const QByteArray& folder, const QByteArray& spareFolder)
 {
     Journal& journal = TheJournal();
     {
@@ -222,37 +260,23 @@ void startTempJournal(const QByteArray& folder)
             return;
         journal.starting = true;
     }
-    // Made without the lock: a journal folder on a share that stopped answering holds this thread, never the
-    // renames that note their folders meanwhile.
-    std::vector<QByteArray> created;
-    createFolders(folder + '/', created);
-    const QByteArray path = folder + '/' + kJournalPrefix + QByteArray::number(::getpid());
-    PlatformStatus status;
-    UniqueFd fd(OpenOwnFile(NameText(path), O_WRONLY | O_CREAT | O_APPEND, status));
-    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        status = systemErrorStatus(errno);
-        fd.reset();
-    }
-    UniqueFd move;
-    UniqueFd respelling;
-    // Read only once the journal above is free, so it needs no lock of its own.
-    if (fd) {
-        const QByteArray movePath = folder + '/' + kMovePrefix + QByteArray::number(::getpid());
-        move.reset(OpenOwnFile(NameText(movePath), O_WRONLY | O_CREAT | O_TRUNC, status));
-        const QByteArray respellingPath = folder + '/' + kRespellingPrefix + QByteArray::number(::getpid());
-        if (move)
-            respelling.reset(OpenOwnFile(NameText(respellingPath), O_WRONLY | O_CREAT | O_TRUNC, status));
-        if (!respelling) {
-            move.reset();
-            fd.reset();
-        }
-    }
+    JournalFiles inPlace;
+    OpenJournalFiles(folder, inPlace);
+    JournalFiles spare;
+    const bool spareUsed = !inPlace.journal && !spareFolder.isEmpty();
+    if (spareUsed)
+        OpenJournalFiles(spareFolder, spare);
+    JournalFiles& files = spareUsed ? spare : inPlace;
     const std::lock_guard<std::mutex> guard(journal.lock);
-    journal.problem = status.ok() ? QString() : status.text;
-    journal.path = path;
-    journal.fd.reset(fd.release());
-    journal.move.reset(move.release());
-    journal.respelling.reset(respelling.release());
+    journal.problem = files.status.ok() ? QString() : files.status.text;
+    journal.spareProblem = spareUsed ? QStringLiteral("The journal ") + NameText(inPlace.path)
+                                           + QStringLiteral(" cannot be kept. ") + inPlace.status.text
+                                     : QString();
+    journal.spare = spareUsed && files.journal ? spareFolder : QByteArray();
+    journal.path = files.path;
+    journal.fd.reset(files.journal.release());
+    journal.move.reset(files.move.release());
+    journal.respelling.reset(files.respelling.release());
     journal.starting = false;
 }
 
@@ -271,10 +295,14 @@ QString tempJournalProblem()
 {
     Journal& journal = TheJournal();
     const std::lock_guard<std::mutex> guard(journal.lock);
-    if (journal.path.isEmpty() || (journal.problem.isEmpty() && journal.fd))
+    if (journal.path.isEmpty() || (journal.problem.isEmpty() && journal.fd && journal.spare.isEmpty()))
         return {};
+    if (journal.problem.isEmpty() && journal.fd)
+        return journal.spareProblem + QStringLiteral(" Until the machine restarts, its notes are kept in ")
+               + NameText(journal.spare) + QStringLiteral(" instead.");
     const QString reason = journal.problem.isEmpty() ? systemErrorText(ENOENT) : journal.problem;
-    return QStringLiteral("The journal ") + NameText(journal.path) + QStringLiteral(" cannot be kept. ") + reason;
+    return QStringLiteral("The journal ") + NameText(journal.path) + QStringLiteral(" cannot be kept. ") + reason
+           + QStringLiteral(" A run stopped half-way may leave temporary copies that the next start does not name.");
 }
 
 QByteArray tempJournalWaiting()

@@ -11,11 +11,13 @@
 // the items in the noted folders that carry its process id in their temporary name. Nothing is
 // noted until a journal folder is set.
 
-// Starts this process's journal in `folder` (made when missing); later calls change nothing.
-void startTempJournal(const QByteArray& folder);
+// Starts this process's journal in `folder` (made when missing), or in `spareFolder` when it cannot be kept there
+// (another user's link, a file in place of the folder, a full disk); later calls change nothing.
+void startTempJournal(const QByteArray& folder, const QByteArray& spareFolder = {});
 
 // Why this process's journal cannot be kept, naming its file: it could not be opened (another user's link or folder,
-// a file in place of its folder...) or its last write failed (a full disk). Empty while it works.
+// a file in place of its folder...) or its last write failed (a full disk); or where it is kept instead. Empty
+// while it works in its own folder.
 QString tempJournalProblem();
 
 // Notes a folder that is about to hold a temporary name of this process.

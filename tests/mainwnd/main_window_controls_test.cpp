@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, ATemporaryCopyLeftByAKilledRunIsToldOnceInAWindow)
     CreateWindow();
     QString shown;
     OnNextBox([&](QWidget* box) { shown = BoxText(box); });
-    ScheduleLeftTemporariesNotice(*m_window, QFile::encodeName(journal));
+    ScheduleLeftTemporariesNotice(*m_window, {QFile::encodeName(journal)});
     EXPECT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
     EXPECT_TRUE(shown.contains(FilePath(QStringLiteral(".qmk-4242-1-x1.tmp"))));
     EXPECT_FALSE(notes.exists());

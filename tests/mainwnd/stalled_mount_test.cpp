@@ -1740,7 +1740,7 @@ TEST_F(StalledMountTest, JournalOnAShareThatStoppedHoldsNeitherTheStartNorTheRen
 {
     const QByteArray folder = QFile::encodeName(m_mount + QStringLiteral("/inner/Quillmark/journal"));
     testing::internal::CaptureStderr();
-    const JournalStart start = StartJournalAtStart(folder);
+    const JournalStart start = StartJournalAtStart(folder, {});
     EXPECT_FALSE(JournalAnswered(start, folder, kOwnFileAnswerMs));
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find(folder.toStdString() + " does not answer"), std::string::npos) << told;
@@ -2677,7 +2677,7 @@ TEST_F(RunOwnFilesMountTest, JournalOnAShareThatStopsHoldsNoRunAndGetsEveryNoteO
 {
     const QByteArray journalFolder = QFile::encodeName(m_inner + QStringLiteral("/journal"));
     const QString journal = m_inner + QStringLiteral("/journal/temporaries-") + QString::number(::getpid());
-    ASSERT_TRUE(JournalAnswered(StartJournalAtStart(journalFolder), journalFolder, kOwnFileAnswerMs));
+    ASSERT_TRUE(JournalAnswered(StartJournalAtStart(journalFolder, {}), journalFolder, kOwnFileAnswerMs));
     // A journal is started once a process: one that an earlier test of this program started would be written.
     ASSERT_TRUE(QFileInfo::exists(journal));
     WritePreference(QStringLiteral("Log Activity"), 0);

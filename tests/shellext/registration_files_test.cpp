@@ -214,8 +214,11 @@ TEST_F(RegistrationFiles, AnActionTheUserChangedKeepsThePersonalThunarFile)
 }
 
 // A link planted where registration writes: the link is replaced, what it points to stays.
-TEST_F(RegistrationFiles, ALinkAtAnyFileItWritesLeavesTheLinksTargetUntouched)
+// Another user's link at any file it writes: nothing is written through it, and registration says which.
+TEST_F(RegistrationFiles, AnotherUsersLinkAtAnyFileItWritesLeavesTheLinksTargetUntouched)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's link needs root to be made";
     write(path("bin/dolphin"), "", 0755);
     write(path("bin/nautilus"), "", 0755);
     write(path("bin/nemo"), "", 0755);
@@ -228,16 +231,18 @@ TEST_F(RegistrationFiles, ALinkAtAnyFileItWritesLeavesTheLinksTargetUntouched)
         write(victim(), original, 0600);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
         ASSERT_TRUE(QFile::link(victim(), file));
+        ASSERT_EQ(::lchown(QFile::encodeName(file).constData(), 65534, 65534), 0);
 
-        EXPECT_EQ(DllRegisterServer(), S_OK);
-        EXPECT_FALSE(QFileInfo(file).isSymLink());
+        DllRegisterServer();
+        EXPECT_TRUE(QFileInfo(file).isSymLink());
         EXPECT_EQ(ReadFileBytes(victim()), original);
-        EXPECT_EQ(DllUnregisterServer(), S_OK);
+        DllUnregisterServer();
         EXPECT_EQ(ReadFileBytes(victim()), original);
         struct stat info { };
         ASSERT_EQ(::stat(QFile::encodeName(victim()).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0600u);
-        EXPECT_EQ(ShownMessages(), QStringList());
+        EXPECT_TRUE(ShownMessages().join(u'\n').contains(QStringLiteral("belongs to another user")))
+            << ShownMessages().join(u'\n').toStdString();
     }
 }
 

@@ -2,6 +2,13 @@
 
 #include "engine/text/attributes.h"
 #include "platform/file_attributes.h"
+#include "platform/fileops/temp_journal.h"
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -215,4 +222,37 @@ TEST_F(RenameTest, AfterTheWalkTheRunRetainsTheNumberAndShowsTheSummary)
     Rename();
     EXPECT_EQ(host.retainedNumber, 42);
     EXPECT_EQ(host.completions, QStringList {"1 个项目成功处理。"});
+}
+
+// A journal that cannot be kept is process-wide: the run is tried in a child of its own.
+TEST_F(RenameTest, AMoveToAnotherFileSystemWithoutItsJournalIsAskedAboutFirst)
+{
+    struct stat here { };
+    struct stat shm { };
+    if (::stat(path("").constData(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at hand";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/qmk-journal-XXXXXX"));
+    writeFile("a.txt", "A");
+    writeFile("blocked", "a file where the journal's folder would be");
+    list.SetItemNewLocation(AddRow("a.txt", "b.txt"), elsewhere.path() + u'/');
+    host.settings.newLocation = elsewhere.path() + u'/';
+    const pid_t child = ::fork();
+    if (child == 0) {
+        startTempJournal(path("blocked/journal"));
+        for (const bool answer : {false, true}) {
+            host.questions.clear();
+            host.yesNoAnswers = {answer};
+            Rename();
+            if (host.questions.size() != 1 || !host.questions[0].contains(QStringLiteral("cannot be kept"))
+                || !host.questions[0].contains(QString::fromUtf8(path("blocked"))))
+                ::_exit(1);
+            const bool moved = QFile::exists(elsewhere.path() + QStringLiteral("/b.txt"));
+            if (moved != answer || QFile::exists(QString::fromUtf8(path("a.txt"))) == answer)
+                ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }

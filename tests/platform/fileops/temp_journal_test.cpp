@@ -10,50 +10,63 @@
 #include <unistd.h>
 
 // A process that is killed while its move to another file system has a temporary copy: while it
-// runs its journal is left alone; once it has ended, the next look names the copy, once.
+// runs its journal is left alone; once it has ended, the next look names the copy, once. A journal
+// whose folder is blocked by a file is kept in the spare folder, where the next look finds it.
 TEST_F(FileOpsTest, ATemporaryCopyOfAKilledMoveIsNamedOnceItsProcessHasEnded)
 {
-    makeFolder("journal");
-    makeFolder("target");
+    const struct {
+        const char* what;
+        QByteArray journal;
+        QByteArray keptIn;
+    } cases[] = {
+        {"journal in place", "journal", "journal"},
+        {"journal blocked", "blocked/journal", "spare"},
+    };
+    writeFile("blocked", "a file where the journal's folder would be");
     writeFile("a", "content");
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(ready[0]);
-        ::close(release[1]);
-        startTempJournal(path("journal"));
-        QByteArray temp;
-        const int error = copyFileToTemp(path("a"), path("target") + '/', CopyDurability::Cached, temp);
-        const char done = error == 0 ? 'y' : 'n';
-        std::ignore = ::write(ready[1], &done, 1);
-        char wait = 0;
-        std::ignore = ::read(release[0], &wait, 1);
-        ::raise(SIGKILL);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    char done = 0;
-    ASSERT_EQ(::read(ready[0], &done, 1), 1);
-    ASSERT_EQ(done, 'y');
-    EXPECT_TRUE(takeLeftTemporaries(path("journal")).empty()) << "the process still runs";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        removeTree("target");
+        makeFolder("target");
+        int ready[2];
+        int release[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            startTempJournal(path(c.journal), path("spare"));
+            QByteArray temp;
+            const int error = copyFileToTemp(path("a"), path("target") + '/', CopyDurability::Cached, temp);
+            const char done = error == 0 ? 'y' : 'n';
+            std::ignore = ::write(ready[1], &done, 1);
+            char wait = 0;
+            std::ignore = ::read(release[0], &wait, 1);
+            ::raise(SIGKILL);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        char done = 0;
+        ASSERT_EQ(::read(ready[0], &done, 1), 1);
+        ASSERT_EQ(done, 'y');
+        EXPECT_TRUE(takeLeftTemporaries(path(c.keptIn)).empty()) << "the process still runs";
 
-    ::close(release[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    const std::vector<QByteArray> left = takeLeftTemporaries(path("journal"));
-    const QList<QByteArray> inTarget = entries("target");
-    ASSERT_EQ(inTarget.size(), 1);
-    EXPECT_TRUE(inTarget[0].startsWith(".qmk-" + QByteArray::number(child) + '-'));
-    EXPECT_EQ(left, std::vector<QByteArray> {path("target/" + inTarget[0])});
-    EXPECT_EQ(readFile("target/" + inTarget[0]), "content");
-    EXPECT_TRUE(takeLeftTemporaries(path("journal")).empty());
-    EXPECT_TRUE(entries("journal").isEmpty());
-    ::close(ready[0]);
+        ::close(release[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::vector<QByteArray> left = takeLeftTemporaries(path(c.keptIn));
+        const QList<QByteArray> inTarget = entries("target");
+        ASSERT_EQ(inTarget.size(), 1);
+        EXPECT_TRUE(inTarget[0].startsWith(".qmk-" + QByteArray::number(child) + '-'));
+        EXPECT_EQ(left, std::vector<QByteArray> {path("target/" + inTarget[0])});
+        EXPECT_EQ(readFile("target/" + inTarget[0]), "content");
+        EXPECT_TRUE(takeLeftTemporaries(path(c.keptIn)).empty());
+        EXPECT_TRUE(entries(c.keptIn).isEmpty());
+        ::close(ready[0]);
+    }
 }
 
 // A process killed after its copy took the new name and before the source went: the next look
