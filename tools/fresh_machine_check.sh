@@ -22,7 +22,8 @@ mkdir -p "$work/apt-archives/partial"
 unmount_all() {
   local point
   for point in var/cache/apt/archives dev sys proc; do
-    if mountpoint -q "$target/$point"; then umount -R "$target/$point"; fi
+    # A program of the root that is still ending holds /dev a moment: it is let go of once it has ended.
+    if mountpoint -q "$target/$point"; then umount -R "$target/$point" 2> /dev/null || umount -R -l "$target/$point"; fi
   done
 }
 trap unmount_all EXIT
