@@ -10,8 +10,9 @@ namespace {
 constexpr qsizetype kLongestLabelText = 2000;
 constexpr qsizetype kMostLabelLines = 25;
 constexpr qsizetype kLongestQuestion = 300;
-// Lines of more characters than this are broken at their last blank before it, or at it.
-constexpr qsizetype kBrokenLineLength = 160;
+// Lines of more characters than this are broken at their last blank before it, or at it: longer than any
+// path, so that a path copied out of the box is whole, and short enough to lay out at once.
+constexpr qsizetype kBrokenLineLength = 8192;
 constexpr int kViewColumns = 90;
 
 QString BreakLongLines(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -18,6 +19,8 @@ QList<QAbstractButton*> AnswerButtons(const QWidget& box)
 QStringList LabelTexts(const QWidget& box)
 {
     QStringList texts;
+    if (const auto* view = box.findChild<QPlainTextEdit*>(QStringLiteral("message")))
+        texts << view->toPlainText();
     for (const QLabel* label : box.findChildren<QLabel*>())
         texts << label->text();
     return texts;

@@ -66,5 +66,6 @@ QTimer* ServeNextModal(std::type_identity_t<std::function<void(Window&)>> serve,
 // The buttons that answer a box, visible and not check boxes, left to right on the screen.
 QList<QAbstractButton*> AnswerButtons(const QWidget& box);
 
-// The texts of the box's labels, empty ones included, in the order the box holds them.
+// The texts of the box's labels, empty ones included, in the order the box holds them; a message too long
+// for a label scrolls in a view of its own, whose text comes first.
 QStringList LabelTexts(const QWidget& box);
