@@ -9,17 +9,28 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+// In a chroot whose "/" is a plain folder no mount can be made private, and a namespace of the program's own
+// would hide from it the path of its own executable, which the crash handler needs.
+bool RootIsAMount()
+{
+    struct statx root { };
+    return ::statx(AT_FDCWD, "/", 0, 0, &root) == 0 && (root.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+           && (root.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
 // As root, the test's small tmpfs lives in a mount namespace of this program's own. Made before main, while the
 // process has one thread.
 const bool g_privateMounts = [] {
-    return ::geteuid() == 0 && ::unshare(CLONE_NEWNS) == 0
+    return ::geteuid() == 0 && RootIsAMount() && ::unshare(CLONE_NEWNS) == 0
            && ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }();
 
@@ -28,7 +39,7 @@ protected:
     void SetUp() override
     {
         if (!g_privateMounts)
-            GTEST_SKIP() << "a tmpfs of the test's own needs root";
+            GTEST_SKIP() << "a tmpfs of the test's own needs root and a \"/\" that is a mount";
         m_folder = m_dir.path();
         ASSERT_EQ(::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=64k"), 0);
         QFile fill(m_folder + QStringLiteral("/fill"));
