@@ -51,6 +51,8 @@ SetResult Set(const QString& name, const QString& value, std::size_t room)
         entries.bytes += entry.size() + 1;
         found = entries.strings.insert(std::move(entry)).first;
     }
+    // The process environment, not a table of the script host's: programs started later inherit it.
+    // NOLINTNEXTLINE(concurrency-mt-unsafe)
     return putenv(const_cast<char*>(found->c_str())) == 0 ? SetResult::Set : SetResult::Refused;
 }
 

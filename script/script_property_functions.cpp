@@ -51,11 +51,11 @@ QDateTime ParseLocalDateTime(const QString& text)
         locale.dateTimeFormat(QLocale::LongFormat),
     };
     for (const QString& format : formats) {
-        const QDateTime parsed = locale.toDateTime(text, format);
+        QDateTime parsed = locale.toDateTime(text, format);
         if (parsed.isValid())
             return parsed;
     }
-    const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
+    QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
     if (iso.isValid())
         return iso;
     for (const QString& format : {QStringLiteral("yyyy/M/d"), locale.dateFormat(QLocale::ShortFormat),

@@ -133,12 +133,15 @@ QString ShellHost::invokeHandler(const QString& classText, const QStringList& pa
                 != S_OK
             || QString::fromUtf16(buffer).compare(verb, Qt::CaseInsensitive) != 0)
             continue;
-        // Chosen from the menu: the item is named by its offset, as a click names it.
+        // Chosen from the menu: the item is named by its offset, as a click names it (the handler's interface
+        // carries a small number in the verb's pointer).
+        // NOLINTBEGIN(performance-no-int-to-ptr)
         CMINVOKECOMMANDINFOEX info {};
         info.cbSize = sizeof info;
         info.fMask = CMIC_MASK_UNICODE;
         info.lpVerb = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(offset));
         info.lpVerbW = reinterpret_cast<const WCHAR*>(static_cast<std::uintptr_t>(offset));
+        // NOLINTEND(performance-no-int-to-ptr)
         info.nShow = 1;
         result = contextMenu->InvokeCommand(reinterpret_cast<CMINVOKECOMMANDINFO*>(&info));
         return Succeeded(result) ? QString() : failure(QStringLiteral("the command failed"), result);
