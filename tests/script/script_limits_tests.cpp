@@ -144,6 +144,13 @@ long ResidentKiB()
 }
 
 // What setEnv keeps lives as long as the process, so the loop runs in a process of its own.
+// AddressSanitizer holds freed blocks in a quarantine of up to 256 MB before it reuses them.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kFreedButHeldKiB = 256 * 1024;
+#else
+constexpr long kFreedButHeldKiB = 0;
+#endif
+
 TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -156,7 +163,7 @@ TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
             const long grown = ResidentKiB() - before;
             std::fprintf(stderr, "%s; grew %ld KiB\n", qPrintable(filled.error), grown);
             std::exit(filled.error == QStringLiteral("Script stopped: it used more than 256 MB of memory.")
-                              && grown < (256 + 128) * 1024
+                              && grown < (256 + 128) * 1024 + kFreedButHeldKiB
                           ? 0
                           : 1);
         },
