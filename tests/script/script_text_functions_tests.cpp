@@ -1,6 +1,10 @@
 #include "script_test_support.h"
 
-#include <QProcess>
+#include "child_process.h"
+
+#include <QFile>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -65,10 +69,14 @@ TEST(ScriptEnvironment, StartedProgramSeesWhatAScriptSet)
 {
     ASSERT_EQ(EvaluateScriptExpression(QStringLiteral("setEnv('QMK_SCRIPT_CHILD', 'from 脚本')")),
               QStringLiteral("text:from 脚本"));
-    QProcess child;
-    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$QMK_SCRIPT_CHILD\"")});
-    ASSERT_TRUE(child.waitForFinished(-1));
-    EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("from 脚本"));
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t child = StartProgram({"sh", "-c", "printf %s \"$QMK_SCRIPT_CHILD\""}, output[1]);
+    ::close(output[1]);
+    QFile printed;
+    ASSERT_TRUE(printed.open(output[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(QString::fromUtf8(printed.readAll()), QStringLiteral("from 脚本"));
+    EXPECT_EQ(WaitForProgram(child), 0);
 }
 
 TEST(ScriptUserFunctions, ClipboardAndAlert)

@@ -1,7 +1,7 @@
 #include "tests/engine/rename/casefold_mount.h"
 
+#include "child_process.h"
 #include "platform/thread_state.h"
-#include "tests/engine/rename/child_process.h"
 #include "tests/support/wait_until.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // case-insensitive file system, case-only renames of fewer files, each of which passes through a
 // temporary name. QMK_KILL_ROUNDS sets the kills of each half for a long run (default 4),
 // QMK_KILL_SEED the first seed (default 1).
+#include "child_process.h"
 #include "platform/fileops/temp_journal.h"
 #include "tests/engine/rename/casefold_mount.h"
-#include "tests/engine/rename/child_process.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 #include "tests/support/environment_number.h"
 

@@ -1,6 +1,6 @@
 #include "tests/engine/rename/undo_script_run.h"
 
-#include "tests/engine/rename/child_process.h"
+#include "child_process.h"
 
 #include <QFile>
 #include <QTemporaryDir>

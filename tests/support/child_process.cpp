@@ -1,4 +1,4 @@
-#include "tests/engine/rename/child_process.h"
+#include "child_process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
