@@ -144,11 +144,12 @@ long ResidentKiB()
 }
 
 // What setEnv keeps lives as long as the process, so the loop runs in a process of its own.
-// AddressSanitizer holds freed blocks in a quarantine of up to 256 MB before it reuses them.
-#ifdef __SANITIZE_ADDRESS__
-constexpr long kFreedButHeldKiB = 256 * 1024;
+// Under a sanitizer the resident memory is mostly the sanitizer's own (shadow memory, freed blocks held in
+// quarantine), so only the message tells there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryIsTheProgramsOwn = false;
 #else
-constexpr long kFreedButHeldKiB = 0;
+constexpr bool kResidentMemoryIsTheProgramsOwn = true;
 #endif
 
 TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
@@ -163,7 +164,7 @@ TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
             const long grown = ResidentKiB() - before;
             std::fprintf(stderr, "%s; grew %ld KiB\n", qPrintable(filled.error), grown);
             std::exit(filled.error == QStringLiteral("Script stopped: it used more than 256 MB of memory.")
-                              && grown < (256 + 128) * 1024 + kFreedButHeldKiB
+                              && (grown < (256 + 128) * 1024 || !kResidentMemoryIsTheProgramsOwn)
                           ? 0
                           : 1);
         },
