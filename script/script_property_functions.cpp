@@ -3,12 +3,13 @@
 #include "script_values.h"
 #include "script_watchdog.h"
 
+#include "engine/text/time_conversion.h"
+
 #include <QDateTime>
 #include <QLocale>
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 
 namespace {
 
@@ -75,20 +76,8 @@ qint64 SkippedLocalSeconds(const QString& text)
     const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
     if (parts.size() != 2)
         return 0;
-    const QDate date = QDate::fromString(parts[0], QStringLiteral("yyyy/M/d"));
-    const QTime time = QTime::fromString(parts[1], QStringLiteral("H:m:s"));
-    if (!date.isValid() || !time.isValid())
-        return 0;
-    std::tm wallClock {};
-    wallClock.tm_year = date.year() - 1900;
-    wallClock.tm_mon = date.month() - 1;
-    wallClock.tm_mday = date.day();
-    wallClock.tm_hour = time.hour();
-    wallClock.tm_min = time.minute();
-    wallClock.tm_sec = time.second();
-    wallClock.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&wallClock);
-    return seconds > 0 ? qint64(seconds) : 0;
+    return LocalWallClockToUnixTime(QDate::fromString(parts[0], QStringLiteral("yyyy/M/d")),
+                                    QTime::fromString(parts[1], QStringLiteral("H:m:s")));
 }
 
 // Digits and blanks kept, then read as a decimal number from the start; held to the 32-bit range.

@@ -3,6 +3,7 @@
 #include "engine/text/display_time_text.h"
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -54,6 +55,22 @@ qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time)
     if (!date.isValid() || !time.isValid())
         return 0;
     return std::max<qint64>(0, QDateTime(date, time, Qt::UTC).toSecsSinceEpoch());
+}
+
+qint64 LocalWallClockToUnixTime(QDate date, QTime time)
+{
+    if (!date.isValid() || !time.isValid())
+        return 0;
+    std::tm wallClock {};
+    wallClock.tm_year = date.year() - 1900;
+    wallClock.tm_mon = date.month() - 1;
+    wallClock.tm_mday = date.day();
+    wallClock.tm_hour = time.hour();
+    wallClock.tm_min = time.minute();
+    wallClock.tm_sec = time.second();
+    wallClock.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&wallClock);
+    return seconds > 0 ? qint64(seconds) : 0;
 }
 
 QDateTime FileTimeToLocalSystemTime(qint64 unixTime)

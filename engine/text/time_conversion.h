@@ -20,6 +20,9 @@ FileTime LocalUnixTimeToFileTime(qint64 localUnixTime);
 qint64 LocalFileTimeToUnixTime(qint64 localUnixTime);
 // The date of one value and the time of day of the other, taken as UTC; 0 when either is invalid.
 qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time);
+// The date and time as the local clock shows them, in seconds since 1970; a time that a clock change skipped
+// counts as the time it becomes. 0 when either is invalid or the moment lies before 1970.
+qint64 LocalWallClockToUnixTime(QDate date, QTime time);
 // The moment in local time; invalid when the time cannot be broken down.
 QDateTime FileTimeToLocalSystemTime(qint64 unixTime);
 // As above, but held to the years 1970 to 3000: anything else gives 2999-12-01 23:59:59 local time.
