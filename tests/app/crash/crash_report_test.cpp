@@ -44,7 +44,7 @@ TEST(CrashReportPath, OnlyTheInstalledTreeIsNoPlaceForIt)
     } cases[] = {
         {"/usr/lib/quillmark/quillmark", true},
         {"/home/a/.local/lib/quillmark/quillmark", true},
-        {"/work/quillmark/build/bin/quillmark", false},
+        {"/home/a/src/quillmark/build/bin/quillmark", false},
         {"/usr/lib/quillmark-old/quillmark", false},
         {"/opt/lib/quillmark", false},
     };
