@@ -1,5 +1,7 @@
 #include "engine/text/auto_date.h"
 
+#include "engine/text/time_conversion.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -36,21 +38,6 @@ QString BuildDateFormat(int layout, const QString& separator, bool fourDigitYear
     QString escaped = separator;
     escaped.replace(u'%', QStringLiteral("%%"));
     return codes.join(escaped);
-}
-
-std::tm BrokenDownTime(QDate date, QTime time)
-{
-    std::tm fields {};
-    fields.tm_year = date.year() - 1900;
-    fields.tm_mon = date.month() - 1;
-    fields.tm_mday = date.day();
-    fields.tm_hour = time.hour();
-    fields.tm_min = time.minute();
-    fields.tm_sec = time.second();
-    fields.tm_wday = date.dayOfWeek() % 7;
-    fields.tm_yday = date.dayOfYear() - 1;
-    fields.tm_isdst = -1;
-    return fields;
 }
 
 // Empty when the result is longer than `maxLength` characters.

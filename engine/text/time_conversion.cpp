@@ -57,18 +57,26 @@ qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time)
     return std::max<qint64>(0, QDateTime(date, time, Qt::UTC).toSecsSinceEpoch());
 }
 
+std::tm BrokenDownTime(QDate date, QTime time)
+{
+    std::tm fields {};
+    fields.tm_year = date.year() - 1900;
+    fields.tm_mon = date.month() - 1;
+    fields.tm_mday = date.day();
+    fields.tm_hour = time.hour();
+    fields.tm_min = time.minute();
+    fields.tm_sec = time.second();
+    fields.tm_wday = date.dayOfWeek() % 7;
+    fields.tm_yday = date.dayOfYear() - 1;
+    fields.tm_isdst = -1;
+    return fields;
+}
+
 qint64 LocalWallClockToUnixTime(QDate date, QTime time)
 {
     if (!date.isValid() || !time.isValid())
         return 0;
-    std::tm wallClock {};
-    wallClock.tm_year = date.year() - 1900;
-    wallClock.tm_mon = date.month() - 1;
-    wallClock.tm_mday = date.day();
-    wallClock.tm_hour = time.hour();
-    wallClock.tm_min = time.minute();
-    wallClock.tm_sec = time.second();
-    wallClock.tm_isdst = -1;
+    std::tm wallClock = BrokenDownTime(date, time);
     const std::time_t seconds = std::mktime(&wallClock);
     return seconds > 0 ? qint64(seconds) : 0;
 }

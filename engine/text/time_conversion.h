@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <ctime>
+
 // Unix time: signed seconds since 1970-01-01 UTC, 0 meaning "none".
 // File time: 100-nanosecond ticks since 1601-01-01 UTC, the unit stored files and undo entries use.
 using FileTime = quint64;
@@ -20,6 +22,8 @@ FileTime LocalUnixTimeToFileTime(qint64 localUnixTime);
 qint64 LocalFileTimeToUnixTime(qint64 localUnixTime);
 // The date of one value and the time of day of the other, taken as UTC; 0 when either is invalid.
 qint64 CombineDateAndTimeToUnixTime(QDate date, QTime time);
+// The date and time as the C library's fields, daylight saving time left for the library to find.
+std::tm BrokenDownTime(QDate date, QTime time);
 // The date and time as the local clock shows them, in seconds since 1970; a time that a clock change skipped
 // counts as the time it becomes. 0 when either is invalid or the moment lies before 1970.
 qint64 LocalWallClockToUnixTime(QDate date, QTime time);
