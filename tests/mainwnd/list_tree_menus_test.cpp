@@ -427,15 +427,17 @@ TEST_P(MenuKeyTest, KeyOpensTheContextMenuAtTheFocusedItem)
     SelectNames({"a.txt"});
     List().setCurrentIndex(List().Model().index(RowOf("c.txt"), 0));
     QWidget* view = c.tree ? static_cast<QWidget*>(&tree) : &List();
-    const QRect focused = c.tree ? tree.visualRect(tree.currentIndex()) : List().visualRect(List().currentIndex());
-    const QRect place(view == &tree ? tree.viewport()->mapToGlobal(focused.topLeft())
-                                    : List().viewport()->mapToGlobal(focused.topLeft()),
-                      focused.size());
     QStringList texts;
     QPoint at;
+    QRect place;
     OnNextPopup([&](QMenu& menu) {
         texts = MenuTexts(menu);
         at = menu.pos();
+        // Where the item is as the menu opens: folders that the tree fills on helper threads may move it meanwhile.
+        const QRect focused = c.tree ? tree.visualRect(tree.currentIndex()) : List().visualRect(List().currentIndex());
+        place = QRect(c.tree ? tree.viewport()->mapToGlobal(focused.topLeft())
+                             : List().viewport()->mapToGlobal(focused.topLeft()),
+                      focused.size());
         return false;
     });
     QTest::keyClick(view, c.key, c.modifiers);
