@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -180,6 +181,11 @@ bool CQuillmarkDlg::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this)
             UpdateCommandStates();
+    } else if (m_sessionEnding && event->type() == QEvent::Show) {
+        // A question still being built when the session began to end shows only now: nobody answers it either.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog != this && dialog->isWindow())
+            QTimer::singleShot(0, dialog, &QDialog::reject);
     } else if (watched == static_cast<QObject*>(m_hintLabel) && event->type() == QEvent::MouseButtonRelease) {
         OnCommand(kCommandViewRenamePairs);
         return true;

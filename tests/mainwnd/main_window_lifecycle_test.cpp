@@ -308,3 +308,50 @@ TEST_F(MainWindowTest, AlwaysOnTopWindowStartsWhereItWas)
         CloseWindow();
     }
 }
+
+namespace {
+
+// Ends the session as the named dialog is about to show: a logout that came while the dialog was being built,
+// before there was a question to close.
+class EndSessionAsDialogShows : public QObject {
+public:
+    EndSessionAsDialogShows(CQuillmarkDlg& window, const QString& dialogName) : m_window(window), m_name(dialogName)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name) {
+            qApp->removeEventFilter(this);
+            m_window.EndSession();
+        }
+        return false;
+    }
+
+private:
+    CQuillmarkDlg& m_window;
+    QString m_name;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, AQuestionThatShowsAfterTheSessionBeganToEndIsClosed)
+{
+    WritePreference(QStringLiteral("Auto Save Favourite On Exit"), 1);
+    CreateWindow();
+    const EndSessionAsDialogShows logout(*m_window, QStringLiteral("FavouritesFileDialog"));
+    // Fails the test instead of waiting for ever on a question nobody answers.
+    bool leftOpen = false;
+    QTimer unanswered;
+    unanswered.setSingleShot(true);
+    QObject::connect(&unanswered, &QTimer::timeout, [&leftOpen] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            leftOpen = true;
+            dialog->reject();
+        }
+    });
+    unanswered.start(30'000);
+    m_window->OnCancel();
+    EXPECT_FALSE(leftOpen) << "the Save As question stayed open after the session began to end";
+}

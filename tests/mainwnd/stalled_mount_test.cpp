@@ -3142,7 +3142,11 @@ TEST_F(SilentShareSavesTest, AStartWhileTheClosingWindowAsksForAFavouritesFileOp
     pid_t opened = 0;
     ASSERT_TRUE(WaitUntil([&] { return (opened = opening()) != 0 && Listens(); }));
     ::kill(opened, SIGTERM);
-    ASSERT_TRUE(WaitUntil([&] { return opening() == 0; }));
+    // Its helpers that the share holds outlive it, their command line the same as its own.
+    ASSERT_TRUE(WaitUntil([opened] {
+        const std::vector<pid_t> left = ProgramProcessesLeft();
+        return std::ranges::find(left, opened) == left.end();
+    }));
     const ProfileStore profile(m_local.filePath(QStringLiteral("QMK_CONFIG_DIR/Korvath Software/Quillmark.conf")));
     EXPECT_EQ(profile.string(QStringLiteral("Settings"), QStringLiteral("last_path_selected")), folder);
 }
