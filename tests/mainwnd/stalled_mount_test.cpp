@@ -1614,6 +1614,58 @@ TEST_F(StalledMountTest, FavouritesFileNotReadAtStartLeavesEveryCriterionAtItsDe
     }
 }
 
+// Ctrl+O with the favourites file on a share that stopped: the dialog opens after a moment where it would without
+// the file, names the file as not answering and takes keys. Once the share answers, the dialog goes to the file's
+// folder, and Escape closes it and gives the window back.
+TEST_F(StalledMountTest, OpenFavouritesFromAShareThatStoppedOpensTheDialogAndSaysSo)
+{
+    const QString favourite = m_mount + QStringLiteral("/inner/set.qmk");
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    {
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }));
+    }
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    bool opened = false;
+    QString note;
+    QString typed;
+    bool wentToTheFile = false;
+    bool noteGone = false;
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        opened = true;
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
+        note = label->isVisible() ? label->text() : QString();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(name, QStringLiteral("ab"));
+        typed = name->text();
+        name->clear();
+        SetServerStopped(false);
+        wentToTheFile =
+            WaitUntil([&] { return dialog.directory().absolutePath() == m_mount + QStringLiteral("/inner"); });
+        noteGone = !label->isVisible();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    const WindowThreadPulse pulse;
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    drive.Stop();
+    pulse.ExpectNeverHeld();
+    ASSERT_TRUE(opened) << "no file dialog opened";
+    EXPECT_EQ(note, favourite + kSilentNote);
+    EXPECT_EQ(typed, QStringLiteral("ab"));
+    EXPECT_TRUE(wentToTheFile);
+    EXPECT_TRUE(noteGone);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("打开收藏已取消"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
 // wait, and Escape closes the item again.
 TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
