@@ -2905,6 +2905,75 @@ TEST_F(RenamesOnAStoppedShareTest, EscapeEndsARunAfterTheRenameUnderWayOnAShareT
     EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
 }
 
+// A run that waits on the share, before and after a person's Escape, keeps the tree, the path box and the list on
+// its folder whatever is clicked, typed or handed over meanwhile, and the status line says what the run waits
+// for. Once the share answers and the run has ended, the start handed over meanwhile is opened.
+TEST_F(RenamesOnAStoppedShareTest, WhileARunWaitsTheWindowStaysOnItsFolderAndOpensAStartHandedOverAfterIt)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    CreateFile(QStringLiteral("b.txt"));
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+    m_window->ServeHandOver(server);
+    const QString waiting = QStringLiteral("重命名正在等待文件夹 %1 响应...").arg(m_folder);
+    const auto shown = [&] {
+        return QStringList {m_window->FolderTree().SelectedPath(), PathEdit()->text(),
+                            QDir::cleanPath(m_window->ListCtrl().Model().GetFolderPath()),
+                            m_window->StatusText(CMainStatusBar::MessagePane)};
+    };
+    const QStringList onTheRun {m_folder, m_folder, m_folder, waiting};
+    SetServerStopped(true);
+    QStringList beforeEscape;
+    QStringList afterEscape;
+    std::atomic<int> delivered {-1};
+    std::thread handing;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!m_window->Renamer().IsBusy() || QApplication::activeModalWidget()
+            || m_window->StatusText(CMainStatusBar::MessagePane) != waiting)
+            return;
+        CShellTreeCtrl& tree = m_window->FolderTree();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualRect(TreeItemOf(QStringLiteral("/"))).center());
+        QTest::keyClick(&tree, Qt::Key_Down);
+        PathEdit()->setText(QStringLiteral("/"));
+        QTest::keyClick(PathEdit(), Qt::Key_Return);
+        if (beforeEscape.isEmpty()) {
+            beforeEscape = shown();
+            PressEscape();
+            return;
+        }
+        during.stop();
+        handing = std::thread([&] {
+            delivered =
+                HandCommandLineOver(InstanceSocketPath(), QStringLiteral("/here:") + FilePath(QStringLiteral("a.txt")))
+                    ? 1
+                    : 0;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return delivered >= 0; }));
+        afterEscape = shown();
+        SetServerStopped(false);
+    });
+    during.start(10);
+    const ModalDriver<> closeBoxes(
+        ModalTimes::EveryTick, [](QWidget& box) { box.close(); }, 10);
+    {
+        const WindowThreadPulse pulse;
+        m_window->OnCommand(kCommandRename);
+        pulse.ExpectNeverHeld();
+    }
+    during.stop();
+    if (handing.joinable())
+        handing.join();
+    EXPECT_EQ(beforeEscape, onTheRun);
+    EXPECT_EQ(afterEscape, onTheRun);
+    EXPECT_EQ(delivered, 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 1; }));
+    EXPECT_EQ(m_window->ListCtrl().Model().GetItemName(m_window->ListCtrl().Model().GetNextSelectedRow(-1)),
+              QStringLiteral("a.txt"));
+    EXPECT_EQ(shown().mid(0, 3), QStringList(3, m_files.path()));
+}
+
 // The share stops before an undo: the thread that renames the files back waits on it while the window answers,
 // a person's Escape ends the undo once the share answers again after the file in hand, the status line says
 // so, and a second undo puts the folder back as it was before the run.
