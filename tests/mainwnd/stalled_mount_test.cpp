@@ -2955,8 +2955,14 @@ TEST_F(RenamesOnAStoppedShareTest, WhileARunWaitsTheWindowStaysOnItsFolderAndOpe
         SetServerStopped(false);
     });
     during.start(10);
+    QStringList boxes;
     const ModalDriver<> closeBoxes(
-        ModalTimes::EveryTick, [](QWidget& box) { box.close(); }, 10);
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            boxes << LabelTexts(box).join(QString());
+            box.close();
+        },
+        10);
     {
         const WindowThreadPulse pulse;
         m_window->OnCommand(kCommandRename);
@@ -2968,6 +2974,7 @@ TEST_F(RenamesOnAStoppedShareTest, WhileARunWaitsTheWindowStaysOnItsFolderAndOpe
     EXPECT_EQ(beforeEscape, onTheRun);
     EXPECT_EQ(afterEscape, onTheRun);
     EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(boxes, QStringList {QStringLiteral("重命名取消。")});
     ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 1; }));
     EXPECT_EQ(m_window->ListCtrl().Model().GetItemName(m_window->ListCtrl().Model().GetNextSelectedRow(-1)),
               QStringLiteral("a.txt"));
