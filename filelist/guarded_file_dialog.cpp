@@ -4,6 +4,7 @@
 #include "filelist/dialog_row_removal.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "platform/app_paths.h"
+#include "platform/name_bytes.h"
 #include "platform/thread_state.h"
 
 #include <QAction>
@@ -19,8 +20,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QSettings>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,6 +34,8 @@
 #include <QtCore/private/qthread_p.h>
 #include <QtGui/private/qfilesystemmodel_p.h>
 #include <QtWidgets/private/qfiledialog_p.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -207,6 +212,34 @@ void PutBackSavedFolders(const SavedFolders& leftOut)
 
 }  // namespace
 
+// Where a dialog asked to start at a path goes: the folder to show (empty: where it would start without the
+// path) and the name to choose in it. Read on a helper: the path may be on a share that stopped answering.
+struct DialogStartPlace {
+    QString folder;
+    QString name;
+};
+
+namespace {
+
+DialogStartPlace ReadStartPlace(const QString& path)
+{
+    const auto isFolder = [](const QString& asked) -> std::optional<bool> {
+        struct stat info { };
+        if (::stat(NameBytes(asked).constData(), &info) != 0)
+            return std::nullopt;
+        return S_ISDIR(info.st_mode);
+    };
+    const std::optional<bool> folder = isFolder(path);
+    if (folder && *folder)
+        return {path, QString()};
+    const QFileInfo file(path);
+    if (!folder && isFolder(file.absolutePath()) != true)
+        return {};
+    return {file.absolutePath(), file.fileName()};
+}
+
+}  // namespace
+
 GuardedFileDialog::GuardedFileDialog(QWidget* parent, const QString& caption)
     : QFileDialog(LeaveOutSilentSavedFolders(parent), caption), m_silentNote(new QLabel(this)),
       m_readerWatch(new QTimer(this))
@@ -293,28 +326,51 @@ GuardedFileDialog::~GuardedFileDialog()
         ReleaseModel(model);
 }
 
-bool GuardedFileDialog::StartAt(const QString& path)
+bool GuardedFileDialog::StartAt(const QString& path, int limitMs)
 {
     if (path.isEmpty())
         return true;
-    const std::optional<PathFacts> facts = ReadPathFacts(path);
-    if (!facts)
-        return false;
-    if (facts->folder) {
-        setDirectory(path);
+    std::function<DialogStartPlace()> read = [path] { return ReadStartPlace(path); };
+    if (limitMs < 0) {
+        const std::optional<DialogStartPlace> place = WaitCancellable(std::move(read));
+        if (place)
+            GoToStartPlace(*place);
+        return place.has_value();
+    }
+    const auto answer = cancellable_wait::Start(std::move(read));
+    if (const std::optional<DialogStartPlace> place = cancellable_wait::TakeAtMost(answer, limitMs)) {
+        GoToStartPlace(*place);
         return true;
     }
-    const QFileInfo file(path);
-    if (!facts->exists) {
-        const std::optional<PathFacts> folder = ReadPathFacts(file.absolutePath());
-        if (!folder)
-            return false;
-        if (!folder->folder)
-            return true;
-    }
-    setDirectory(file.absolutePath());
-    selectFile(file.fileName());
+    MarkSilent(path);
+    // The helper answers once, if ever.
+    auto late = std::make_shared<QPointer<QSocketNotifier>>();
+    *late = answer->wake.Watch(this, [this, answer, late, path, startedIn = ShownFolder()] {
+        while (answer->wake.Take()) { }
+        if (const std::optional<DialogStartPlace> place = answer->TakeWithin(0))
+            OnLateStartPlace(path, startedIn, *place);
+        if (*late)
+            (*late)->deleteLater();
+    });
     return true;
+}
+
+void GuardedFileDialog::GoToStartPlace(const DialogStartPlace& place)
+{
+    if (place.folder.isEmpty())
+        return;
+    setDirectory(place.folder);
+    if (!place.name.isEmpty())
+        selectFile(place.name);
+}
+
+void GuardedFileDialog::OnLateStartPlace(const QString& path, const QString& startedIn, const DialogStartPlace& place)
+{
+    m_silentPaths.removeAll(path);
+    if (m_silentNote->text() == path + kSilentNote)
+        m_silentNote->hide();
+    if (ShownFolder() == startedIn && NameEdit(*this)->text().isEmpty())
+        GoToStartPlace(place);
 }
 
 QString GuardedFileDialog::GetExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder)

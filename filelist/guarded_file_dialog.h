@@ -11,6 +11,7 @@ struct RowRemovalOutcome;
 class QFileSystemModel;
 class QLabel;
 class QTimer;
+struct DialogStartPlace;
 
 // Qt's own file dialog, kept from holding the window on a share that stopped answering. A path typed
 // into the name box is completed and checked by the dialog only once a helper thread found that it
@@ -45,8 +46,10 @@ public:
     GuardedFileDialog& operator=(const GuardedFileDialog&) = delete;
 
     // Start where `path` is: in it when it is a folder, else in its folder with its name chosen. False
-    // when Escape gave up the wait for it; the dialog should not open then.
-    bool StartAt(const QString& path);
+    // when Escape gave up the wait for it; the dialog should not open then. With a limit, a path that has
+    // not answered within it is named with the note and the dialog starts where it would without it; should
+    // the path answer while the dialog still shows that folder with no name typed, the dialog goes there.
+    bool StartAt(const QString& path, int limitMs = -1);
 
     // The dialogs of QFileDialog's static functions; empty when cancelled.
     static QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& startFolder);
@@ -72,6 +75,8 @@ private slots:
 
 private:
     void OnNameEdited(const QString& text);
+    void GoToStartPlace(const DialogStartPlace& place);
+    void OnLateStartPlace(const QString& path, const QString& startedIn, const DialogStartPlace& place);
     void ShowUsersPlaces();
     void LeaveOutSilentHistory();
     bool TypedPathAnswers(const QString& text, int limitMs);

@@ -395,6 +395,8 @@ private:
     QString ChooseFavouriteFile(bool save);
     quint32 MessageBoxFor(const QString& text, quint32 type);
     void AfterRenameRun();
+    // Opens what a start handed over; true when that is a folder, whose listing is then asked for.
+    bool OpenHandedOverPaths(const QString& commandLine);
     void ShowListingStatus(const QString& text);
     // Shows the rows a run changed: now, or when the last showing is long enough ago.
     void FlushRowUpdates(bool now);
@@ -468,6 +470,8 @@ private:
     std::vector<std::pair<QStringList, bool>> m_dropsAfterRun;
     // The program's own files that stopped answering while a rename or undo ran, told once it has ended.
     QStringList m_toldAfterRun;
+    // Command lines handed over while a rename or undo ran, taken once it has ended.
+    QStringList m_handedOverDuringRun;
     // Boxes of a run that asked for a listing, with their types: shown once the listing is in, so that
     // they stand over rows that match the disk.
     std::vector<std::pair<QString, quint32>> m_boxesAfterListing;

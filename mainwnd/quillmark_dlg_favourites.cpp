@@ -1,6 +1,7 @@
 #include "quillmark_dlg.h"
 
 #include "main_menu.h"
+#include "own_files_at_start.h"
 #include "window_control_ids.h"
 
 #include "app/core/user_folders.h"
@@ -83,7 +84,8 @@ QString CQuillmarkDlg::ChooseFavouriteFile(bool save)
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(kFavouritesExtension);
     dialog.setNameFilter(QStringLiteral("Quillmark Favourites (*.%1)").arg(kFavouritesExtension));
-    if (!dialog.StartAt(initial) || dialog.exec() != QDialog::Accepted)
+    // The favourites' folder, as any of the program's own, is waited for only a moment.
+    if (!dialog.StartAt(initial, kOwnFileAnswerMs) || dialog.exec() != QDialog::Accepted)
         return QString();
     return NameTextOfDialogPath(dialog.selectedFiles().value(0));
 }

@@ -10,6 +10,7 @@
 #include "engine/tag_expansion.h"
 #include "filelist/guarded_file_dialog.h"
 #include "filelist/shell_list_ctrl.h"
+#include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/dialogs/rename_messages.h"
 #include "platform/dialog_path.h"
@@ -195,6 +196,8 @@ void CQuillmarkDlg::RunRename(bool preview, bool manual)
     // preview still in steps ends first.
     QCoreApplication::sendPostedEvents(this, kRecomputeNamesEvent);
     m_preview.FinishRun();
+    // The run may wait on a share that stopped answering: the tree and the path box stay on its rows' folder.
+    m_tree->HoldCurrentFolder();
     {
         const FrozenRowsScope frozen(*m_list);
         m_renameRun->RunRename(preview, manual);
@@ -208,6 +211,7 @@ void CQuillmarkDlg::UndoRenames()
     if (m_renameRun->IsBusy() || m_undoList.empty())
         return;
     m_preview.FinishRun();
+    m_tree->HoldCurrentFolder();
     {
         const FrozenRowsScope frozen(*m_list);
         m_renameRun->UndoRenames();
@@ -217,6 +221,8 @@ void CQuillmarkDlg::UndoRenames()
 
 void CQuillmarkDlg::AfterRenameRun()
 {
+    const QModelIndex folderAsked = m_tree->ReleaseCurrentFolder();
+    const QStringList handedOver = std::exchange(m_handedOverDuringRun, {});
     // What the user asked for while the run owned the rows: closing first, else the listing.
     if (m_closeRequested) {
         m_closeRequested = false;
@@ -224,10 +230,26 @@ void CQuillmarkDlg::AfterRenameRun()
         m_dropsAfterRun.clear();
         m_toldAfterRun.clear();
         OnCancel();
+        // Taken as any start made while the window closes.
+        for (const QString& commandLine : handedOver)
+            TakeHandedOverCommandLine(commandLine);
         return;
     }
     for (const QString& message : std::exchange(m_toldAfterRun, {}))
         ShowError(message);
+    // A folder handed over meanwhile is listed, else the one asked for in the tree: its listing shows the run's
+    // changes too, and a second listing would lose the rows the start named.
+    bool handedOverListed = false;
+    for (const QString& commandLine : handedOver)
+        handedOverListed = OpenHandedOverPaths(commandLine) || handedOverListed;
+    if (handedOverListed) {
+        m_relistAfterRun = false;
+    } else if (folderAsked.isValid()) {
+        const bool notifications = std::exchange(m_notificationsEnabled, false);
+        m_tree->SelectItem(folderAsked);
+        m_notificationsEnabled = notifications;
+        m_relistAfterRun = true;
+    }
     if (m_relistAfterRun) {
         m_relistAfterRun = false;
         RefreshFileList();

@@ -157,6 +157,16 @@ void CQuillmarkDlg::TakeHandedOverCommandLine(const QString& commandLine)
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     raise();
     activateWindow();
+    // The run owns the rows and the folder shown until it ends, which a share that stopped answering may hold off.
+    if (m_renameRun->IsBusy()) {
+        m_handedOverDuringRun.append(commandLine);
+        return;
+    }
+    OpenHandedOverPaths(commandLine);
+}
+
+bool CQuillmarkDlg::OpenHandedOverPaths(const QString& commandLine)
+{
     const QString folder = ParseStartPathList(commandLine);
     if (folder.isEmpty()) {
         // A favourites file started with the program while it runs.
@@ -165,7 +175,7 @@ void CQuillmarkDlg::TakeHandedOverCommandLine(const QString& commandLine)
             file.endsWith(QStringLiteral(".qmk"), Qt::CaseInsensitive) ? ReadPathFacts(file) : std::nullopt;
         if (facts && facts->file)
             LoadFavourites(file, true);
-        return;
+        return false;
     }
     m_notificationsEnabled = false;
     const bool selected = SelectExistingFolder(folder);
@@ -175,9 +185,10 @@ void CQuillmarkDlg::TakeHandedOverCommandLine(const QString& commandLine)
     }
     m_notificationsEnabled = true;
     if (!selected)
-        return;
+        return false;
     RepaintCriteriaGroups();
     PostCommand(kCommandRefreshFiles);
+    return true;
 }
 
 void CQuillmarkDlg::ClearSubfoldersCheck()

@@ -92,7 +92,7 @@ RenameWalk::End RenameWalk::Run()
         // runs keep this room.
         AdviseHugePages(history.data() + history.size(), (history.capacity() - history.size()) * sizeof(RENAMEHISTORY));
     }
-    RunPacing pacing(m_run.m_host, RenamingStatusText());
+    RunPacing pacing(m_run.m_host, RenamingStatusText(), QStringLiteral("重命名正在等待文件夹 %1 响应..."));
     const End end = Walk(pacing);
     // Only failed changes touched these folders since the last one that worked: nothing of them
     // is left for undo to take back, so their times come back now.
@@ -160,6 +160,7 @@ RenameWalk::End RenameWalk::Walk(RunPacing& pacing)
         // The books of a batch at a time: waking for each rename would cost the renames' thread.
         moves->WaitPast(std::min(ahead.front().move + MovesAhead::kBookedAtOnce, moves->Queued() - 1),
                         MovesAhead::kBookingWait);
+        pacing.WaitingOn(moves->Done(), ahead.front().pair.sourceFolder);
         pacing.ServeEvents();
         if (CheckCancelKeys(pacing, &*moves))
             end = End::CancelledByKey;
@@ -249,6 +250,7 @@ void RenameWalk::EndAhead(MovesAhead& moves, std::deque<AheadItem>& ahead, RunPa
             if (moves.Ended())
                 break;
             moves.WaitPast(item.move, MovesAhead::kBookingWait);
+            pacing.WaitingOn(moves.Done(), item.pair.sourceFolder);
             pacing.ServeEvents();
             continue;
         }

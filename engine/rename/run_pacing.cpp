@@ -1,5 +1,7 @@
 #include "engine/rename/run_pacing.h"
 
+#include "platform/name_bytes.h"
+
 #include <utility>
 
 namespace {
@@ -10,10 +12,13 @@ constexpr qint64 kPacedPumpIntervalMs = 5;
 // Each new text repaints the window and the popup, and each repaint waits on the display for the last
 // one: ten a second read as a running count, and fall in with the list's own row repaints (as often).
 constexpr qint64 kProgressTextIntervalMs = 100;
+// A rename that takes this long waits on its file system, not on the disk's work: a share that went away.
+constexpr qint64 kWaitToldMs = 1'000;
 
 }  // namespace
 
-RunPacing::RunPacing(IRenameHost& host, QString statusText) : m_host(host), m_statusText(std::move(statusText))
+RunPacing::RunPacing(IRenameHost& host, QString statusText, QString waitingText)
+    : m_host(host), m_statusText(std::move(statusText)), m_waitingText(std::move(waitingText))
 {
     // The status text with its cancel hint stays readable before the first count replaces it.
     m_sinceProgressText.start();
@@ -52,4 +57,25 @@ bool RunPacing::StopAsked()
     const bool alt = keys.TakeKeyPress(CancelKey::Alt) || keys.IsKeyDown(CancelKey::Alt);
     const bool escape = keys.TakeKeyPress(CancelKey::Escape) || keys.IsKeyDown(CancelKey::Escape);
     return alt || escape || m_host.IsCloseRequested();
+}
+
+void RunPacing::WaitingOn(size_t done, const QByteArray& folder)
+{
+    if (done != m_waitDone) {
+        m_waitDone = done;
+        m_sinceWaitBegan.start();
+        m_sinceWaitTold.invalidate();
+        return;
+    }
+    // Said again now and then: a command served meanwhile may have put a text of its own there.
+    if (m_waitingText.isEmpty() || m_sinceWaitBegan.elapsed() < kWaitToldMs
+        || (m_sinceWaitTold.isValid() && m_sinceWaitTold.elapsed() < kProgressTextIntervalMs))
+        return;
+    const QString text =
+        m_waitingText.arg(NameText(folder.endsWith('/') && folder.size() > 1 ? folder.chopped(1) : folder));
+    m_host.SetStatusMessage(text);
+    m_host.SetProgressText(text);
+    m_sinceWaitTold.start();
+    // The count comes back once the thread goes on.
+    m_shownCount = -1;
 }

@@ -2,9 +2,11 @@
 
 #include "engine/rename/rename_host.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 // The rhythm of a long run on the UI thread between two of its items: the progress popup kept alive
@@ -13,7 +15,8 @@
 // once while a fast item costs no more than its own file-system calls.
 class RunPacing {
 public:
-    RunPacing(IRenameHost& host, QString statusText);
+    // `waitingText` names, with %1, the folder a rename that takes long waits for.
+    RunPacing(IRenameHost& host, QString statusText, QString waitingText = QString());
 
     // After each item; `processed` is the count the progress line shows.
     void AfterItem(int64_t processed);
@@ -24,10 +27,18 @@ public:
     // Between the steps of work that is no item (collecting the pairs, sorting out the undo list):
     // the window's events alone, as often as between items.
     void ServeEvents();
+    // Between looks at the renames' thread, `done` being how many of its renames have ended and `folder` the
+    // folder of the one under way: once that one has taken kWaitToldMs, the status line and the progress popup
+    // say which folder the run waits for (a share that stopped answering), until the thread goes on.
+    void WaitingOn(size_t done, const QByteArray& folder);
 
 private:
     IRenameHost& m_host;
     QString m_statusText;
+    QString m_waitingText;
+    size_t m_waitDone = SIZE_MAX;
+    QElapsedTimer m_sinceWaitBegan;
+    QElapsedTimer m_sinceWaitTold;
     QElapsedTimer m_sincePump;
     QElapsedTimer m_sinceProgressText;
     int64_t m_shownCount = -1;

@@ -275,7 +275,7 @@ void CRenameRun::UndoNow()
     if (m_settings.logActivity && !log.Open())
         m_host.ShowMessage(log.ErrorText(), MessageIcon::Error);
     m_host.StartProgress();
-    RunPacing pacing(m_host, UndoingStatusText());
+    RunPacing pacing(m_host, UndoingStatusText(), QStringLiteral("撤销正在等待文件夹 %1 响应..."));
     // Newest first: a chain or a folder renamed before its content can only be taken back in reverse.
     // Names come back before any time: every change inside a folder moves the folder's own times.
     // An entry's old path holds for the moment its name came back; the older folder renames taken
@@ -338,6 +338,10 @@ void CRenameRun::UndoNow()
         }
         foldersBefore[index] = foldersBack.Count();
     };
+    const auto waitingOn = [&](size_t index) {
+        const QByteArray& path = history[index].newPath;
+        pacing.WaitingOn(moves.Done(), path.left(path.lastIndexOf('/') + 1));
+    };
     while (!stopped) {
         while (!stopped && !ahead.empty() && ahead.front().second < moves.Done()) {
             bookAhead();
@@ -371,6 +375,7 @@ void CRenameRun::UndoNow()
         // The books of a batch at a time: waking for each rename would cost the renames' thread.
         moves.WaitPast(std::min(ahead.front().second + MovesAhead::kBookedAtOnce, moves.Queued() - 1),
                        MovesAhead::kBookingWait);
+        waitingOn(ahead.front().first);
         pacing.ServeEvents();
         stopped = pacing.StopAsked();
     }
@@ -382,6 +387,7 @@ void CRenameRun::UndoNow()
             continue;
         }
         moves.WaitPast(ahead.front().second, MovesAhead::kBookingWait);
+        waitingOn(ahead.front().first);
         pacing.ServeEvents();
     }
     for (size_t index = history.size(); index-- > 0;) {

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -17,8 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // How a helper thread hands its result back. A helper may hang on a share that no longer answers,
@@ -65,6 +68,34 @@ qint64 MonotonicMs()
 
 }  // namespace
 
+namespace {
+
+// The tree's selection, which refuses what `refuses` refuses: a new current item, or the selected look's move to it.
+class RefusingSelectionModel : public QItemSelectionModel {
+public:
+    RefusingSelectionModel(QAbstractItemModel* model, QObject* parent,
+                           std::function<bool(const QModelIndex& item, bool current)> refuses)
+        : QItemSelectionModel(model, parent), m_refuses(std::move(refuses))
+    {
+    }
+    void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override
+    {
+        if (!m_refuses(index, true))
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
+    void select(const QItemSelection& selection, SelectionFlags command) override
+    {
+        if (selection.isEmpty() || !m_refuses(selection.indexes().constFirst(), false))
+            QItemSelectionModel::select(selection, command);
+    }
+    using QItemSelectionModel::select;
+
+private:
+    std::function<bool(const QModelIndex& item, bool current)> m_refuses;
+};
+
+}  // namespace
+
 CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     : QTreeView(parent), m_model(new FolderTreeModel(this)),
       m_volumeAnswers(std::make_shared<ThreadMailbox<VolumeAnswer>>())
@@ -72,6 +103,15 @@ CShellTreeCtrl::CShellTreeCtrl(QWidget* parent)
     WatchNewFillChannel();
     m_volumeAnswers->Watch(this, [this] { ApplyVolumeAnswers(); });
     setModel(m_model);
+    QItemSelectionModel* given = selectionModel();
+    setSelectionModel(new RefusingSelectionModel(m_model, this, [this](const QModelIndex& item, bool current) {
+        if (!m_heldFolder || !item.isValid() || GetItemPath(item) == *m_heldFolder)
+            return false;
+        if (current)
+            m_askedWhileHeld = item;
+        return true;
+    }));
+    delete given;
     header()->hide();
     // The one column is as wide as its widest item in view, so that deep items scroll into sight
     // rather than run past the pane.
@@ -217,6 +257,18 @@ void CShellTreeCtrl::SelectItem(const QModelIndex& item)
         return;
     setCurrentIndex(item);
     scrollTo(item);
+}
+
+void CShellTreeCtrl::HoldCurrentFolder()
+{
+    m_heldFolder = SelectedPath();
+    m_askedWhileHeld = QPersistentModelIndex();
+}
+
+QModelIndex CShellTreeCtrl::ReleaseCurrentFolder()
+{
+    m_heldFolder.reset();
+    return std::exchange(m_askedWhileHeld, QPersistentModelIndex());
 }
 
 void CShellTreeCtrl::ShowSelectedLook(const QModelIndex& item)

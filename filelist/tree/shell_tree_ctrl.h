@@ -80,6 +80,11 @@ public:
 
     // Makes the item current (which lists it); an invalid item changes nothing.
     void SelectItem(const QModelIndex& item);
+    // While held, the current item stays on its folder: a click, a key or SelectItem that would make an item of
+    // another folder current changes nothing, and the last such item is kept. The release gives it, invalid when
+    // none was asked for or it has gone since.
+    void HoldCurrentFolder();
+    QModelIndex ReleaseCurrentFolder();
     QModelIndex GetSelectedItem() const { return currentIndex(); }
     QString SelectedPath() const { return GetItemPath(currentIndex()); }
 
@@ -136,4 +141,7 @@ private:
     // Outlives refreshes, so a volume that hangs is asked once, not once per refresh.
     std::shared_ptr<ThreadMailbox<VolumeAnswer>> m_volumeAnswers;
     std::map<QByteArray, qint64> m_unansweredVolumes;  // folder -> when it was asked
+    // The folder the current item stays on while held, and the item asked for meanwhile.
+    std::optional<QString> m_heldFolder;
+    QPersistentModelIndex m_askedWhileHeld;
 };

@@ -1614,6 +1614,58 @@ TEST_F(StalledMountTest, FavouritesFileNotReadAtStartLeavesEveryCriterionAtItsDe
     }
 }
 
+// Ctrl+O with the favourites file on a share that stopped: the dialog opens after a moment where it would without
+// the file, names the file as not answering and takes keys. Once the share answers, the dialog goes to the file's
+// folder, and Escape closes it and gives the window back.
+TEST_F(StalledMountTest, OpenFavouritesFromAShareThatStoppedOpensTheDialogAndSaysSo)
+{
+    const QString favourite = m_mount + QStringLiteral("/inner/set.qmk");
+    {
+        CINIFile ini;
+        ini.SetPath(m_iniPath);
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Preferences"), QStringLiteral("Favourite Path"), favourite));
+    }
+    {
+        const ModalBoxWatcher boxes;
+        CreateWindow();
+        ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().isEmpty(); }));
+    }
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+
+    bool opened = false;
+    QString note;
+    QString typed;
+    bool wentToTheFile = false;
+    bool noteGone = false;
+    ModalDriver<GuardedFileDialog> drive(ModalTimes::Once, [&](GuardedFileDialog& dialog) {
+        opened = true;
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("silentNote"));
+        note = label->isVisible() ? label->text() : QString();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(name, QStringLiteral("ab"));
+        typed = name->text();
+        name->clear();
+        SetServerStopped(false);
+        wentToTheFile =
+            WaitUntil([&] { return dialog.directory().absolutePath() == m_mount + QStringLiteral("/inner"); });
+        noteGone = !label->isVisible();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    const WindowThreadPulse pulse;
+    QTest::keyClick(m_window.get(), Qt::Key_O, Qt::ControlModifier);
+    drive.Stop();
+    pulse.ExpectNeverHeld();
+    ASSERT_TRUE(opened) << "no file dialog opened";
+    EXPECT_EQ(note, favourite + kSilentNote);
+    EXPECT_EQ(typed, QStringLiteral("ab"));
+    EXPECT_TRUE(wentToTheFile);
+    EXPECT_TRUE(noteGone);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("打开收藏已取消"));
+    EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
 // Opening the mount's item by hand: its folders are read on a helper thread, the busy cursor shows the
 // wait, and Escape closes the item again.
 TEST_F(StalledMountTest, ExpandingTheMountByHandShowsTheWaitAndEscapeEndsIt)
@@ -2851,6 +2903,82 @@ TEST_F(RenamesOnAStoppedShareTest, EscapeEndsARunAfterTheRenameUnderWayOnAShareT
         rows << FileName(k);
     EXPECT_EQ(RowsAndTheirRenames(), rows);
     EXPECT_TRUE(TakesKeys(QStringLiteral("cd")));
+}
+
+// A run that waits on the share, before and after a person's Escape, keeps the tree, the path box and the list on
+// its folder whatever is clicked, typed or handed over meanwhile, and the status line says what the run waits
+// for. Once the share answers and the run has ended, the start handed over meanwhile is opened.
+TEST_F(RenamesOnAStoppedShareTest, WhileARunWaitsTheWindowStaysOnItsFolderAndOpensAStartHandedOverAfterIt)
+{
+    CreateFile(QStringLiteral("a.txt"));
+    CreateFile(QStringLiteral("b.txt"));
+    InstanceMessageServer server;
+    ASSERT_TRUE(server.Listen(InstanceSocketPath()));
+    m_window->ServeHandOver(server);
+    const QString waiting = QStringLiteral("重命名正在等待文件夹 %1 响应...").arg(m_folder);
+    const auto shown = [&] {
+        return QStringList {m_window->FolderTree().SelectedPath(), PathEdit()->text(),
+                            QDir::cleanPath(m_window->ListCtrl().Model().GetFolderPath()),
+                            m_window->StatusText(CMainStatusBar::MessagePane)};
+    };
+    const QStringList onTheRun {m_folder, m_folder, m_folder, waiting};
+    SetServerStopped(true);
+    QStringList beforeEscape;
+    QStringList afterEscape;
+    std::atomic<int> delivered {-1};
+    std::thread handing;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!m_window->Renamer().IsBusy() || QApplication::activeModalWidget()
+            || m_window->StatusText(CMainStatusBar::MessagePane) != waiting)
+            return;
+        CShellTreeCtrl& tree = m_window->FolderTree();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualRect(TreeItemOf(QStringLiteral("/"))).center());
+        QTest::keyClick(&tree, Qt::Key_Down);
+        PathEdit()->setText(QStringLiteral("/"));
+        QTest::keyClick(PathEdit(), Qt::Key_Return);
+        if (beforeEscape.isEmpty()) {
+            beforeEscape = shown();
+            PressEscape();
+            return;
+        }
+        during.stop();
+        handing = std::thread([&] {
+            delivered =
+                HandCommandLineOver(InstanceSocketPath(), QStringLiteral("/here:") + FilePath(QStringLiteral("a.txt")))
+                    ? 1
+                    : 0;
+        });
+        EXPECT_TRUE(WaitUntil([&] { return delivered >= 0; }));
+        afterEscape = shown();
+        SetServerStopped(false);
+    });
+    during.start(10);
+    QStringList boxes;
+    const ModalDriver<> closeBoxes(
+        ModalTimes::EveryTick,
+        [&](QWidget& box) {
+            boxes << LabelTexts(box).join(QString());
+            box.close();
+        },
+        10);
+    {
+        const WindowThreadPulse pulse;
+        m_window->OnCommand(kCommandRename);
+        pulse.ExpectNeverHeld();
+    }
+    during.stop();
+    if (handing.joinable())
+        handing.join();
+    EXPECT_EQ(beforeEscape, onTheRun);
+    EXPECT_EQ(afterEscape, onTheRun);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(boxes, QStringList {QStringLiteral("重命名取消。")});
+    ASSERT_TRUE(WaitUntil([&] { return m_window->ListCtrl().Model().GetSelectedCount() == 1; }));
+    EXPECT_EQ(m_window->ListCtrl().Model().GetItemName(m_window->ListCtrl().Model().GetNextSelectedRow(-1)),
+              QStringLiteral("a.txt"));
+    EXPECT_EQ(shown().mid(0, 3), QStringList(3, m_files.path()));
 }
 
 // The share stops before an undo: the thread that renames the files back waits on it while the window answers,
