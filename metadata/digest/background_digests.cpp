@@ -25,6 +25,8 @@ BackgroundDigests::State BackgroundDigests::Ask(const QString& path)
     std::lock_guard lock(m_mutex);
     if (m_dropped.contains(path))
         return State::Cancelled;
+    if (m_failed.contains(path))
+        return State::Failed;
     if (!m_queued.contains(path)) {
         m_queued.insert(path);
         m_queue.push_back(path);
@@ -52,6 +54,7 @@ void BackgroundDigests::Forget()
 {
     std::lock_guard lock(m_mutex);
     m_dropped.clear();
+    m_failed.clear();
 }
 
 bool BackgroundDigests::IsBusy() const
@@ -72,9 +75,11 @@ void BackgroundDigests::Work()
         lock.unlock();
         FileDigestMap digests;
         QString error;
-        GetFileHashCached(path, QString(), digests, error, &m_cancel);
+        const int status = GetFileHashCached(path, QString(), digests, error, &m_cancel);
         lock.lock();
         m_queued.remove(path);
+        if (status != kHashOk && status != kHashCancelled)
+            m_failed.insert(path);
         m_cancel.store(false);  // a cancel stops the read under way only
         m_finished.fetch_add(1);
     }
