@@ -2,6 +2,16 @@
 
 #include "metadata/digest/hash_cache.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The reads' niceness: a busy machine gives the window's thread its turns before them.
+constexpr int kReadNiceness = 10;
+
+}  // namespace
+
 BackgroundDigests::BackgroundDigests() : m_thread([this] { Work(); })
 {
 }
@@ -65,6 +75,8 @@ bool BackgroundDigests::IsBusy() const
 
 void BackgroundDigests::Work()
 {
+    // Per thread on Linux, and the digest threads of each read inherit it. A refusal leaves the reads as they are.
+    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadNiceness);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
