@@ -8,7 +8,7 @@
 namespace {
 
 // The reads' niceness: a busy machine gives the window's thread its turns before them.
-constexpr int kReadNiceness = 10;
+constexpr int kReadNiceness = 5;
 
 }  // namespace
 

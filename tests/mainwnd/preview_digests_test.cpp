@@ -52,7 +52,7 @@ protected:
 
 TEST_F(PreviewDigestsWindow, TagsAndScriptsGetTheDigestsReadAside)
 {
-    MakeFiles(qint64(16) << 20);
+    MakeFiles(qint64(2) << 20);  // more than one read's buffer
     const ModalBoxWatcher boxes;
     struct Case {
         const char* prefix;
@@ -62,10 +62,10 @@ TEST_F(PreviewDigestsWindow, TagsAndScriptsGetTheDigestsReadAside)
     // New names in sorted order. The script builds its key, so that its text names no digest: its first run finds none
     // read and the preview starts over with them read aside.
     const Case cases[] = {
-        {"<(hash:md5)>-", "", {"2c7ab85a893283e98c931e9511add182-big.bin", "900150983cd24fb0d6963f7d28e17f72-abc.txt"}},
+        {"<(hash:md5)>-", "", {"900150983cd24fb0d6963f7d28e17f72-abc.txt", "b2d1236c286a3c0704224fe4105eca49-big.bin"}},
         {"",
          "newName = name + '-' + fileProperty(['ha', 'sh:crc32'].join('')); true",
-         {"abc-352441c2.txt", "big-a47ca14a.bin"}},
+         {"abc-352441c2.txt", "big-8d89877e.bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
