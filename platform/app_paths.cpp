@@ -1,5 +1,7 @@
 #include "platform/app_paths.h"
+
 #include "platform/name_bytes.h"
+#include "platform/started_program_variables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,10 +92,11 @@ QByteArrayList userEnvironment()
             const QByteArray value = text.mid(name.size() + 1);
             if (!value.isEmpty())
                 entries << name.mid(kUserValuePrefix.size()) + '=' + value;
-        } else if (!IsMoved(name.constData())) {
+        } else if (!IsMoved(name.constData()) && !StartedProgramVariables::Find(name)) {
             entries << text;
         }
     }
+    entries << StartedProgramVariables::Entries();
     return entries;
 }
 

@@ -55,8 +55,9 @@ QByteArray userVariable(const char* variable);
 bool toolkitFolderMoved();
 
 // The environment a program the user starts from here gets, as "NAME=value" entries for execve: every variable
-// moved for the toolkit back to the user's value (left out when the user had not set it), and no QMK_USER_*
-// (they describe this process alone). With nothing moved, this process's environment as it is.
+// moved for the toolkit back to the user's value (left out when the user had not set it), no QMK_USER_* (they
+// describe this process alone), and the StartedProgramVariables over the process's own. With nothing moved or
+// set, this process's environment as it is.
 QByteArrayList userEnvironment();
 
 // `path` (clean) with a leading stand-in folder of moveToolkitFolder replaced by the user's folder it stands

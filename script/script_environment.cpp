@@ -5,30 +5,14 @@
 #include "script_isolate_limits.h"
 #include "script_values.h"
 
+#include "platform/started_program_variables.h"
+
 #include <v8-statistics.h>
 
-#include <cstdlib>
-#include <mutex>
-#include <string>
-#include <unordered_set>
+#include <optional>
 
 namespace ScriptEnvironment {
 namespace {
-
-// Every "name=value" a script has put into the environment. The environment points into these strings,
-// and a program may have read one at any time, so none is ever freed; setting a string set before
-// reuses it. Their bytes are what scripts hold outside the V8 heap.
-struct Entries {
-    std::mutex mutex;
-    std::unordered_set<std::string> strings;
-    std::size_t bytes = 0;
-};
-
-Entries& TheEntries()
-{
-    static Entries* const entries = new Entries;
-    return *entries;
-}
 
 bool IsVariableName(const QString& name)
 {
@@ -41,27 +25,25 @@ SetResult Set(const QString& name, const QString& value, std::size_t room)
 {
     if (!IsVariableName(name) || value.contains(QChar(0)))
         return SetResult::Refused;
-    std::string entry = (name + u'=' + value).toStdString();
-    Entries& entries = TheEntries();
-    std::lock_guard lock(entries.mutex);
-    auto found = entries.strings.find(entry);
-    if (found == entries.strings.end()) {
-        if (entry.size() + 1 > room || entries.bytes + entry.size() + 1 > room)
-            return SetResult::OutOfMemory;
-        entries.bytes += entry.size() + 1;
-        found = entries.strings.insert(std::move(entry)).first;
+    switch (StartedProgramVariables::Set(name.toUtf8(), value.toUtf8(), room)) {
+    case StartedProgramVariables::SetResult::Set:
+        return SetResult::Set;
+    case StartedProgramVariables::SetResult::TooLarge:
+        break;
     }
-    // The process environment, not a table of the script host's: programs started later inherit it.
-    // NOLINTNEXTLINE(concurrency-mt-unsafe)
-    return putenv(const_cast<char*>(found->c_str())) == 0 ? SetResult::Set : SetResult::Refused;
+    return SetResult::OutOfMemory;
 }
 
 bool Get(const QString& name, QString& value)
 {
     if (!IsVariableName(name))
         return false;
-    const QByteArray native = name.toLocal8Bit();
-    std::lock_guard lock(TheEntries().mutex);
+    const QByteArray native = name.toUtf8();
+    if (const std::optional<QByteArray> set = StartedProgramVariables::Find(native)) {
+        value = QString::fromUtf8(*set);
+        return true;
+    }
+    // Qt's reading of the environment takes the lock its own writes take.
     if (!qEnvironmentVariableIsSet(native.constData()))
         return false;
     value = qEnvironmentVariable(native.constData());

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 
-// Variables that scripts set go into the process environment, so the programs the program starts inherit
-// them. What scripts put there lives as long as the process and counts against the script memory limit.
+// Variables that scripts set go into the environment of the programs the program starts, not into its own,
+// which other threads read without a lock. What scripts keep there counts against the script memory limit; a
+// variable set again gives its old value's room back. Scripts read their own variables first, then the
+// process environment.
 namespace ScriptEnvironment {
 
 enum class SetResult { Set, Refused, OutOfMemory };

@@ -7,7 +7,9 @@
 // window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the
 // longest stall of the window's thread in each command that walks every row (first sorts, selection, removal, a drop of
 // 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
-// again with two threads that keep the benchmark's cores busy, as other programs would.
+// again with two threads that keep the benchmark's cores busy, as other programs would; then the six digests of
+// two 1 GiB files asked by the custom column and by the Add stage's tags (the total time beside one read of the
+// files for all six digests without the window, and the longest stall of the window's thread meanwhile).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -22,6 +24,8 @@
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/quillmark_dlg.h"
+#include "metadata/digest/file_hashes.h"
+#include "metadata/digest/hash_cache.h"
 #include "platform/profile_store.h"
 
 #include <QAbstractButton>
@@ -724,6 +728,96 @@ void StallFigures()
     ClosingStall(window);
 }
 
+const QString kSixDigests =
+    QStringLiteral("<(hash:crc32) (hash:md5) (hash:sha1) (hash:sha256) (hash:keccak) (hash:sha3)>");
+// The six digests' hexadecimal digits and the blanks between them.
+constexpr qsizetype kSixDigestsLength = 8 + 32 + 40 + 64 + 64 + 64 + 5;
+
+struct DigestFigures {
+    double aloneSeconds = 0;
+    double totalSeconds = 0;
+    double longestStallMs = 0;
+};
+
+// One read of each file for all six digests without the window, then the same digests asked through it, so that
+// both meet the machine as it is.
+DigestFigures TimedDigests(const QStringList& paths, const std::function<void()>& ask,
+                           const std::function<bool()>& done)
+{
+    DigestFigures figures;
+    QElapsedTimer alone;
+    alone.start();
+    for (const QString& path : paths) {
+        FileDigestMap digests;
+        QString error;
+        if (ComputeFileHashes(path, QString(), digests, error) != kHashOk)
+            std::printf("error: %s\n", qPrintable(error));
+    }
+    figures.aloneSeconds = alone.nsecsElapsed() / 1e9;
+    ClearHashCache();
+    QElapsedTimer total;
+    total.start();
+    figures.longestStallMs = LongestStallMs(ask, done);
+    figures.totalSeconds = total.nsecsElapsed() / 1e9;
+    return figures;
+}
+
+void PrintDigestFigures(const char* what, const DigestFigures& figures)
+{
+    std::printf(
+        "  %-20s total %6.2f s, without the window %6.2f s: %.2fx   longest stall %6.1f ms   reference %5.1f ms\n",
+        what, figures.totalSeconds, figures.aloneSeconds, figures.totalSeconds / figures.aloneSeconds,
+        figures.longestStallMs, kStallReferenceMs);
+}
+
+void DigestFiguresThroughWindow()
+{
+    QTemporaryDir files;
+    QStringList paths;
+    for (const char* name : {"first.bin", "second.bin"}) {
+        QFile file(files.filePath(QString::fromLatin1(name)));
+        // Sparse: the page cache gives the bytes, so the figures are the digests' and the window's own.
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(1) << 30)) {
+            std::printf("error: cannot make %s\n", qPrintable(file.fileName()));
+            return;
+        }
+        paths << file.fileName();
+    }
+    std::printf("six digests of two 1 GiB files through the window\n");
+
+    QTemporaryDir settings;
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    CQuillmarkDlg& dialog = *window.dialog;
+    CShellListModel& model = dialog.ListCtrl().Model();
+    const auto cellsDone = [&] {
+        for (int row = 0; row < model.GetRowCount(); ++row) {
+            if (model.GetCellText(row, ColCustom).size() < kSixDigestsLength)
+                return false;
+        }
+        return true;
+    };
+    PrintDigestFigures("custom column", TimedDigests(
+                                            paths, [&] { model.SetCustomTemplate(kSixDigests); }, cellsDone));
+    model.SetCustomTemplate(QString());
+
+    const auto namesDone = [&] {
+        if (dialog.IsPreviewRunning())
+            return false;
+        for (int row = 0; row < model.GetRowCount(); ++row) {
+            if (model.GetItemNewName(row).size() < kSixDigestsLength)
+                return false;
+        }
+        return true;
+    };
+    PrintDigestFigures(
+        "Add stage's prefix",
+        TimedDigests(
+            paths, [&] { dialog.Panels().Edit(kEditPrefix)->setText(kSixDigests + QStringLiteral("-")); }, namesDone));
+    dialog.Panels().Edit(kEditPrefix)->clear();
+    window.Settle();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -742,7 +836,7 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename" or "stalls" runs one part alone, for a profiler; "itemdate" the sort on
+    // "listing", "preview", "rename", "stalls" or "digests" runs one part alone, for a profiler; "itemdate" the sort on
     // Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
@@ -762,6 +856,8 @@ int main(int argc, char** argv)
     }
     if (part.isEmpty() || part == "stalls")
         StallFigures();
+    if (part.isEmpty() || part == "digests")
+        DigestFiguresThroughWindow();
     if (part == "itemdate") {
         QTemporaryDir files;
         CreateFiles(files.path(), kStallRows);

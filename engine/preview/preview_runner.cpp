@@ -13,6 +13,7 @@
 #include "filelist/model/list_column.h"
 #include "filelist/model/list_mutex.h"
 #include "filelist/model/shell_list_model.h"
+#include "metadata/digest/hash_cache.h"
 #include "platform/file_attributes.h"
 
 #include <QDeadlineTimer>
@@ -30,6 +31,46 @@ constexpr int kBusyRetryMilliseconds = 50;
 constexpr int kStepMilliseconds = 8;
 // How often the list hears of the rows a run in steps changed: each time costs the view a repaint.
 constexpr qint64 kRowUpdateIntervalMs = 100;
+// How often a run waiting on digests read aside looks again.
+constexpr int kDigestPollMilliseconds = 30;
+// The files of the rows after the one a run waits on, asked together, so that the reads follow one another.
+constexpr int kDigestReadAhead = 32;
+
+const QString kSelectingText = QStringLiteral("选择项目...按 ESC 取消。");
+
+bool AsksDigests(const QString& text)
+{
+    return text.contains(QLatin1String("hash:"), Qt::CaseInsensitive);
+}
+
+// Whether the criteria name a digest: the rows' digests are then read aside before their names are computed.
+bool CriteriaAskDigests(const RenameCriteria& criteria)
+{
+    const RenameCriteria::Add& add = criteria.add;
+    return (IsCriteriaGroupActive(criteria, kGroupAdd)
+            && (AsksDigests(add.prefix) || AsksDigests(add.insert) || AsksDigests(add.suffix)))
+           || (IsScriptStageOn(criteria) && AsksDigests(criteria.scriptText));
+}
+
+// The busy state while a run waits on digests: the wait cursor, and a status line that says so.
+class DigestWaitScope {
+public:
+    explicit DigestWaitScope(IPreviewHost& host) : m_host(host)
+    {
+        m_host.SetWaitCursor(true);
+        m_host.SetStatusMessage(QStringLiteral("正在计算摘要...按 ESC 取消。"));
+    }
+    ~DigestWaitScope()
+    {
+        m_host.SetWaitCursor(false);
+        m_host.SetStatusMessage(kSelectingText);
+    }
+    DigestWaitScope(const DigestWaitScope&) = delete;
+    DigestWaitScope& operator=(const DigestWaitScope&) = delete;
+
+private:
+    IPreviewHost& m_host;
+};
 
 PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& criteria)
 {
@@ -74,6 +115,9 @@ struct CPreviewRunner::Run {
     qint64 affectedCount = 0;
     bool abandoned = false;  // dropped while a step was under way
     bool autoDateUnknown = false;  // the row just computed has no date for its Auto Date
+    bool readsDigests = false;  // each row's digests are read aside before its name is computed
+    bool digestMissed = false;  // a row asked for a digest that was not read aside
+    std::optional<DigestWaitScope> digestWait;  // while the run waits on a row's digests
     // The rows' changes since the list last heard of them; the rows in view are told at once.
     std::optional<CellUpdateBatch> rowUpdates;
     QElapsedTimer sinceRowUpdate;
@@ -209,7 +253,7 @@ bool CPreviewRunner::StartRun()
     if (m_host.List().GetSelectedCount() == 0)
         return false;
 
-    m_host.SetStatusMessage(QStringLiteral("选择项目...按 ESC 取消。"));
+    m_host.SetStatusMessage(kSelectingText);
     run->escapeReleased.emplace(m_host.KeyState(), CancelKey::Escape);
     run->number = run->numbering.restartValue;
     NewNameJob& job = run->job;
@@ -218,8 +262,12 @@ bool CPreviewRunner::StartRun()
     job.scriptErrorFlag = false;
     job.debugRow = m_state.debugRow;
     PrepareNewNameJob(run->criteria, job);
-    run->visibleFirst =
-        !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0 && !run->numbering.restartPerFolder;
+    run->readsDigests = CriteriaAskDigests(run->criteria)
+                        || (IsScriptStageOn(run->criteria) && run->criteria.scriptText == m_scriptAskingDigests);
+    if (run->readsDigests)
+        m_host.List().DigestReads().Forget();  // a new run asks again for what an earlier Escape gave up
+    run->visibleFirst = !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0
+                        && !run->numbering.restartPerFolder && !run->readsDigests;
     run->rowUpdates.emplace(m_host.List());
     m_run = std::move(run);
     if (PlansNothing(*m_run)) {
@@ -252,12 +300,19 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
         return;
     }
     bool done = false;
+    bool startOver = false;
     {
         const QScopedValueRollback<bool> running(m_running, true);
         done = RunRows(*m_run, deadline);
     }
     if (m_run->abandoned) {
         m_run.reset();
+    } else if (m_run->digestMissed) {
+        // The script named a digest in a way the criteria do not show: the run starts over, this time with
+        // every row's digests read aside first.
+        m_scriptAskingDigests = m_run->criteria.scriptText;
+        m_run.reset();
+        startOver = true;
     } else if (done) {
         EndRun();
     } else {
@@ -267,9 +322,16 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
             run.rowUpdates.emplace(m_host.List());
             run.sinceRowUpdate.start();
         }
-        m_stepTimer.start(0);
+        m_stepTimer.start(run.digestWait ? kDigestPollMilliseconds : 0);
     }
     lock.unlock();
+    if (startOver && deadline.isForever()) {
+        if (StartRun())
+            Step(deadline);
+        return;
+    }
+    if (startOver)
+        m_pending = true;
     if (m_pending) {
         m_pending = false;
         PostRecomputeNames(m_host.EventTarget());
@@ -284,19 +346,75 @@ bool CPreviewRunner::RunRows(Run& run, const QDeadlineTimer& deadline)
         PreviewVisibleRows(run);
     }
     for (int row = list.GetNextSelectedRow(run.lastRow); row >= 0; row = list.GetNextSelectedRow(row)) {
+        switch (run.readsDigests ? AwaitDigests(run, row, deadline) : DigestWait::Ready) {
+        case DigestWait::Ready:
+            break;
+        case DigestWait::Waiting:
+            return false;
+        case DigestWait::Cancelled:
+            CancelSelection();
+            return true;
+        }
         ProcessRow(run, row);
         run.lastRow = row;
-        if (run.abandoned)
+        if (run.abandoned || run.digestMissed)
             return false;
         if (IsEscapePressed()) {
-            m_host.ShowExclamation(QStringLiteral("选择已取消。"));
-            list.SelectAllRows(false);
+            CancelSelection();
             return true;
         }
         if (deadline.hasExpired())
             return false;
     }
     return true;
+}
+
+void CPreviewRunner::CancelSelection()
+{
+    m_host.ShowExclamation(QStringLiteral("选择已取消。"));
+    m_host.List().SelectAllRows(false);
+}
+
+// The window's thread never reads a file for its digests: they are read aside, and the run waits for them in
+// steps between events, or, when it must end now, while it serves the window's events.
+CPreviewRunner::DigestWait CPreviewRunner::AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline)
+{
+    CShellListModel& list = m_host.List();
+    if (list.IsItemFolder(row))
+        return DigestWait::Ready;
+    BackgroundDigests& reads = list.DigestReads();
+    for (;;) {
+        switch (reads.Ask(list.GetItemFullPath(row))) {
+        case BackgroundDigests::State::Ready:
+        case BackgroundDigests::State::Failed:  // the name gets what a failed read gives
+            run.digestWait.reset();
+            return DigestWait::Ready;
+        case BackgroundDigests::State::Cancelled:
+            return DigestWait::Cancelled;
+        case BackgroundDigests::State::Pending:
+            break;
+        }
+        if (IsEscapePressed()) {
+            reads.Cancel();
+            return DigestWait::Cancelled;
+        }
+        if (!run.digestWait) {
+            run.digestWait.emplace(m_host);
+            ReadDigestsAhead(row);
+        }
+        if (!deadline.isForever() || run.abandoned)
+            return DigestWait::Waiting;
+        m_host.KeyState().WaitBriefly();
+    }
+}
+
+void CPreviewRunner::ReadDigestsAhead(int row)
+{
+    CShellListModel& list = m_host.List();
+    for (int ahead = 0; ahead < kDigestReadAhead && (row = list.GetNextSelectedRow(row)) >= 0; ++ahead) {
+        if (!list.IsItemFolder(row))
+            list.DigestReads().Ask(list.GetItemFullPath(row));
+    }
 }
 
 void CPreviewRunner::PreviewVisibleRows(Run& run)
@@ -339,7 +457,12 @@ QString CPreviewRunner::ComputeRow(Run& run, int row, qint64 number, QString& lo
     job.isFolder = list.IsItemFolder(row) ? FileAttribute::Directory : 0;
     job.subfolder = list.GetItemSubfolder(row);
     location.clear();
-    return ComputeNewName(run.criteria, job, location);
+    // Digests come from what was read aside; one that was not is noted, never read here.
+    const CachedDigestsOnlyScope cachedOnly;
+    QString newName = ComputeNewName(run.criteria, job, location);
+    if (cachedOnly.Missed() && !run.readsDigests && IsScriptStageOn(run.criteria))
+        run.digestMissed = true;
+    return newName;
 }
 
 void CPreviewRunner::ProcessRow(Run& run, int row)

@@ -2,6 +2,7 @@
 
 #include "preview_run_state.h"
 
+#include <QString>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -47,6 +48,10 @@ private:
     bool PlansNothing(const Run& run) const;
     void Step(const QDeadlineTimer& deadline);
     bool RunRows(Run& run, const QDeadlineTimer& deadline);
+    enum class DigestWait { Ready, Waiting, Cancelled };
+    DigestWait AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline);
+    void ReadDigestsAhead(int row);
+    void CancelSelection();
     void PreviewVisibleRows(Run& run);
     void ProcessRow(Run& run, int row);
     QString ComputeRow(Run& run, int row, qint64 number, QString& location);
@@ -65,4 +70,6 @@ private:
     bool m_running = false;
     bool m_pending = false;
     bool m_retryScheduled = false;
+    // A script that asked for digests without naming them in its text; its runs read them aside first.
+    QString m_scriptAskingDigests;
 };

@@ -91,6 +91,9 @@ public:
     bool IsReadingDigests() const { return m_digests && m_digests->IsBusy(); }
     // Stops the reads; the cells they leave stay empty until the folder is listed again.
     void CancelDigestReads();
+    // The reads of digests off the window's thread, which the custom column and the preview share, so that a
+    // file is read once for both.
+    BackgroundDigests& DigestReads() const;
     void SetFolderPath(const QString& path) { m_folderPath = path; }
     QString GetFolderPath() const { return m_folderPath; }
     void SetSynchronousFill(bool synchronous) { m_synchronousFill = synchronous; }
@@ -316,6 +319,8 @@ private:
     const QString& LoadCustomText(int row) const;
     // False, with the busy or the empty text in the cell, while the row's digests are not ready.
     bool CustomDigestsReady(int row) const;
+    bool CustomColumnAsksDigests() const;
+    QString ExpandCustomTemplate(int row) const;
     void PollDigestReads();
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;

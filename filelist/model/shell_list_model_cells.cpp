@@ -5,7 +5,10 @@
 #include "engine/text/path_parts.h"
 #include "engine/text/time_conversion.h"
 #include "item_size_text.h"
+#include "metadata/digest/hash_cache.h"
 #include "metadata/properties/property_date_text.h"
+
+#include <optional>
 
 namespace {
 
@@ -42,19 +45,25 @@ void CShellListModel::LoadItemDate(ListItemData& record) const
         SetItemDate(record, {});
 }
 
-bool CShellListModel::CustomDigestsReady(int row) const
+BackgroundDigests& CShellListModel::DigestReads() const
 {
-    if (!m_customTemplate.contains(QLatin1String("hash:"), Qt::CaseInsensitive) || !m_templateExpander)
-        return true;
     if (!m_digests) {
         m_digests = std::make_unique<BackgroundDigests>();
         m_digestPoll.setInterval(30);
         auto* self = const_cast<CShellListModel*>(this);  // the cells are filled from const getters
         QObject::connect(&m_digestPoll, &QTimer::timeout, self, [self] { self->PollDigestReads(); });
     }
+    return *m_digests;
+}
+
+bool CShellListModel::CustomDigestsReady(int row) const
+{
+    if (!CustomColumnAsksDigests())
+        return true;
     ListItemExtras& extras = m_rows[size_t(row)]->Extras();
-    switch (m_digests->Ask(GetItemFullPath(row))) {
+    switch (DigestReads().Ask(GetItemFullPath(row))) {
     case BackgroundDigests::State::Ready:
+    case BackgroundDigests::State::Failed:  // the cell shows what a failed read gives
         return true;
     case BackgroundDigests::State::Pending:
         extras.customText = QStringLiteral("正在计算摘要…");
@@ -90,6 +99,20 @@ void CShellListModel::CancelDigestReads()
         emit dataChanged(index(0, ColCustom), index(GetRowCount() - 1, ColCustom));
 }
 
+bool CShellListModel::CustomColumnAsksDigests() const
+{
+    return m_templateExpander && m_customTemplate.contains(QLatin1String("hash:"), Qt::CaseInsensitive);
+}
+
+QString CShellListModel::ExpandCustomTemplate(int row) const
+{
+    // The digests were read aside: the window's thread takes them from the cache and reads no file.
+    std::optional<CachedDigestsOnlyScope> cachedOnly;
+    if (CustomColumnAsksDigests())
+        cachedOnly.emplace();
+    return m_templateExpander->ExpandItemTemplate(m_customTemplate, row, m_extractFileProperties, m_extractExif, false);
+}
+
 const QString& CShellListModel::LoadCustomText(int row) const
 {
     ListItemData& record = *m_rows[size_t(row)];
@@ -101,8 +124,7 @@ const QString& CShellListModel::LoadCustomText(int row) const
         if (m_customTemplate.isEmpty())
             extras.customText = QStringLiteral("Set content of custom column in Display Options -> List");
         else if (m_templateExpander)
-            extras.customText = m_templateExpander->ExpandItemTemplate(m_customTemplate, row, m_extractFileProperties,
-                                                                       m_extractExif, false);
+            extras.customText = ExpandCustomTemplate(row);
         else
             extras.customText.clear();
     }

@@ -2,6 +2,16 @@
 
 #include "metadata/digest/hash_cache.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The reads' niceness: a busy machine gives the window's thread its turns before them.
+constexpr int kReadNiceness = 5;
+
+}  // namespace
+
 BackgroundDigests::BackgroundDigests() : m_thread([this] { Work(); })
 {
 }
@@ -25,6 +35,8 @@ BackgroundDigests::State BackgroundDigests::Ask(const QString& path)
     std::lock_guard lock(m_mutex);
     if (m_dropped.contains(path))
         return State::Cancelled;
+    if (m_failed.contains(path))
+        return State::Failed;
     if (!m_queued.contains(path)) {
         m_queued.insert(path);
         m_queue.push_back(path);
@@ -52,6 +64,7 @@ void BackgroundDigests::Forget()
 {
     std::lock_guard lock(m_mutex);
     m_dropped.clear();
+    m_failed.clear();
 }
 
 bool BackgroundDigests::IsBusy() const
@@ -62,6 +75,8 @@ bool BackgroundDigests::IsBusy() const
 
 void BackgroundDigests::Work()
 {
+    // Per thread on Linux, and the digest threads of each read inherit it. A refusal leaves the reads as they are.
+    [[maybe_unused]] const int lowered = ::setpriority(PRIO_PROCESS, id_t(::gettid()), kReadNiceness);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
@@ -72,9 +87,11 @@ void BackgroundDigests::Work()
         lock.unlock();
         FileDigestMap digests;
         QString error;
-        GetFileHashCached(path, QString(), digests, error, &m_cancel);
+        const int status = GetFileHashCached(path, QString(), digests, error, &m_cancel);
         lock.lock();
         m_queued.remove(path);
+        if (status != kHashOk && status != kHashCancelled)
+            m_failed.insert(path);
         m_cancel.store(false);  // a cancel stops the read under way only
         m_finished.fetch_add(1);
     }

@@ -16,6 +16,7 @@ enum FileHashStatus : int {
     kHashNotFound = 5,
     kHashUnknownTag = 6,
     kHashCancelled = 7,  // the read was stopped midway; nothing is stored
+    kHashNotCached = 8,  // not read: only the cache was to be asked
 };
 
 // The read buffer of one computation.

@@ -13,7 +13,21 @@ QString CacheKey(const QString& path, const QString& storedTag)
     return path + QLatin1Char('|') + storedTag;
 }
 
+thread_local CachedDigestsOnlyScope* t_cachedOnly = nullptr;
+
 }  // namespace
+
+CachedDigestsOnlyScope::CachedDigestsOnlyScope() : m_outer(t_cachedOnly)
+{
+    t_cachedOnly = this;
+}
+
+CachedDigestsOnlyScope::~CachedDigestsOnlyScope()
+{
+    t_cachedOnly = m_outer;
+    if (m_outer && m_missed)
+        m_outer->m_missed = true;
+}
 
 HashCache& HashCache::Instance()
 {
@@ -37,6 +51,10 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
         }
     }
 
+    if (t_cachedOnly) {
+        t_cachedOnly->m_missed = true;
+        return kHashNotCached;
+    }
     // One read gives every digest, and a file asked for one is mostly asked for the others too (a custom
     // column or a name of several digest tags): all six are kept.
     const int status = ComputeFileHashes(path, QString(), digests, error, cancel);

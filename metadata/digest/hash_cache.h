@@ -30,6 +30,24 @@ public:
 int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& digests, QString& error,
                       const std::atomic<bool>* cancel = nullptr);
 
+// While one lives, GetFileHashCached on its thread gives what the cache holds and reads no file: a miss fails
+// with kHashNotCached and is noted, so that a window thread never waits on a read it did not plan for.
+class CachedDigestsOnlyScope {
+public:
+    CachedDigestsOnlyScope();
+    ~CachedDigestsOnlyScope();
+    CachedDigestsOnlyScope(const CachedDigestsOnlyScope&) = delete;
+    CachedDigestsOnlyScope& operator=(const CachedDigestsOnlyScope&) = delete;
+
+    // Whether a digest was asked for that the cache did not hold.
+    bool Missed() const { return m_missed; }
+
+private:
+    friend int GetFileHashCached(const QString&, const QString&, FileDigestMap&, QString&, const std::atomic<bool>*);
+    CachedDigestsOnlyScope* m_outer;
+    bool m_missed = false;
+};
+
 // Whether the cache holds the digests of the file as it is now.
 bool HasCachedDigests(const QString& path);
 

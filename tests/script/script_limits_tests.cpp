@@ -159,8 +159,7 @@ TEST_F(LongTimeLimit, EndlessSetEnvStopsAtTheMemoryLimit)
         {
             const long before = ResidentKiB();
             const ScriptRunOutcome filled = RunScriptOnce(
-                QStringLiteral("for (var i = 0;; ++i) setEnv('QMK_FILL_' + (i % 7), 'x'.repeat(1 << 22) + i);"),
-                SampleItem());
+                QStringLiteral("for (var i = 0;; ++i) setEnv('QMK_FILL_' + i, 'x'.repeat(1 << 22));"), SampleItem());
             const long grown = ResidentKiB() - before;
             std::fprintf(stderr, "%s; grew %ld KiB\n", qPrintable(filled.error), grown);
             std::exit(filled.error == QStringLiteral("Script stopped: it used more than 256 MB of memory.")

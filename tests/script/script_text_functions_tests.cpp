@@ -1,10 +1,12 @@
 #include "script_test_support.h"
 
-#include "child_process.h"
+#include "wait_until.h"
+
+#include "platform/app_paths.h"
+#include "platform/detached_process.h"
 
 #include <QFile>
-
-#include <unistd.h>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,9 @@ TEST(ScriptRegEx, TenGroupsOverflowTheOffsets)
               QStringLiteral("text:\\1\\2"));
 }
 
-TEST(ScriptEnvironment, ScriptsSetTheProcessEnvironment)
+TEST(ScriptEnvironment, ScriptsSetTheEnvironmentOfStartedProgramsOnly)
 {
-    // The environment lives as long as the process: each run sets names of its own.
+    // What scripts set lives as long as the process: each run sets names of its own.
     static int run = 0;
     const QString own = QStringLiteral("QMK_SCRIPT_OWN_%1").arg(++run);
     const QString real = QStringLiteral("QMK_SCRIPT_REAL_%1").arg(run);
@@ -61,22 +63,32 @@ TEST(ScriptEnvironment, ScriptsSetTheProcessEnvironment)
     };
     for (const auto& [expression, expected] : cases)
         EXPECT_EQ(EvaluateScriptExpression(expression), expected) << expression.toStdString();
-    EXPECT_EQ(qgetenv(own.toLatin1().constData()), QByteArray("mine"));
-    EXPECT_EQ(qgetenv(real.toLatin1().constData()), QByteArray());
+    // The process's own environment, which other threads read without a lock, is left as it was.
+    EXPECT_FALSE(qEnvironmentVariableIsSet(own.toLatin1().constData()));
+    EXPECT_EQ(qgetenv(real.toLatin1().constData()), QByteArray("real value"));
+    const QByteArrayList started = AppPaths::userEnvironment();
+    EXPECT_TRUE(started.contains(own.toLatin1() + "=mine"));
+    EXPECT_TRUE(started.contains(real.toLatin1() + "="));
+    EXPECT_FALSE(started.contains(real.toLatin1() + "=real value"));
 }
 
 TEST(ScriptEnvironment, StartedProgramSeesWhatAScriptSet)
 {
     ASSERT_EQ(EvaluateScriptExpression(QStringLiteral("setEnv('QMK_SCRIPT_CHILD', 'from 脚本')")),
               QStringLiteral("text:from 脚本"));
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    const pid_t child = StartProgram({"sh", "-c", "printf %s \"$QMK_SCRIPT_CHILD\""}, output[1]);
-    ::close(output[1]);
-    QFile printed;
-    ASSERT_TRUE(printed.open(output[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-    EXPECT_EQ(QString::fromUtf8(printed.readAll()), QStringLiteral("from 脚本"));
-    EXPECT_EQ(WaitForProgram(child), 0);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString printed = folder.filePath(QStringLiteral("printed"));
+    ASSERT_EQ(StartDetachedProcess(
+                  QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("printf %s \"$QMK_SCRIPT_CHILD\" > \"$0.part\" && mv \"$0.part\" \"$0\""), printed}),
+              0);
+    // The program is nobody's child: its output file says it has ended.
+    ASSERT_TRUE(WaitUntil([&printed] { return QFile::exists(printed); }));
+    QFile output(printed);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(output.readAll()), QStringLiteral("from 脚本"));
 }
 
 TEST(ScriptUserFunctions, ClipboardAndAlert)

@@ -1,6 +1,7 @@
 #include "preview_test_support.h"
 
 #include "engine/text/attributes.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -112,6 +113,25 @@ TEST(PreviewRunTest, EscapeStopsAfterTheCurrentRowAndClearsTheSelection)
     EXPECT_EQ(host.list.GetSelectedCount(), 0);
     EXPECT_EQ(host.runner.State().affectedCount, 2);
     EXPECT_EQ(host.runner.State().nextNumber, 3);
+}
+
+TEST(PreviewRunTest, DigestsThatCannotBeReadLeaveTheirTagsEmptyAndEndTheRun)
+{
+    // The rows' files do not exist: their reads aside fail, once each, whether the run waits in steps or at once.
+    for (const bool inSteps : {true, false}) {
+        SCOPED_TRACE(inSteps);
+        FakePreviewHost host;
+        host.criteria.add.prefix = QStringLiteral("n-<(hash:md5)>");
+        host.AddSelectedRows({"a", "b"});
+        if (inSteps) {
+            PostRecomputeNames(&host);
+            ASSERT_TRUE(WaitUntil([&] { return host.itemCountUpdates > 0 && !host.runner.IsRunning(); }));
+        } else {
+            host.runner.RefreshPreview();
+        }
+        EXPECT_EQ(host.NewNames(), (QStringList {"n-a", "n-b"}));
+        EXPECT_FALSE(host.list.DigestReads().IsBusy());
+    }
 }
 
 TEST(PreviewRunTest, PlannedTimesAttributesAndLocationReachTheRows)
