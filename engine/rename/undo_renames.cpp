@@ -186,6 +186,21 @@ QString FailureLine(const RENAMEHISTORY& entry, const QString& failure)
     return QStringLiteral("'%1': %2").arg(NameText(path), failure);
 }
 
+// A name back as a file apart from its other names is undone, yet not as it was: never a plain success.
+QString UndoStatusText(qsizetype undone, qsizetype apart, qsizetype kept, bool stopped)
+{
+    if (kept == 0 && apart == 0)
+        return QStringLiteral("上一个更改成功撤销。");
+    QString text = QStringLiteral("%1 个项目已撤销").arg(undone);
+    if (apart > 0)
+        text += QStringLiteral("（其中 %1 个项目的硬链接无法恢复）").arg(apart);
+    if (stopped)
+        return QStringLiteral("撤销已取消：") + text + QStringLiteral("，%1 个项目留在撤销列表中。").arg(kept);
+    if (kept > 0)
+        text += QStringLiteral("，%1 个项目无法撤销").arg(kept);
+    return text + u'。';
+}
+
 QString UndoFailureText(const QString& status, QStringList failures)
 {
     constexpr qsizetype kShownLines = 20;
@@ -205,9 +220,10 @@ bool RestoresAtOldPath(const RENAMEHISTORY& entry)
 
 // A move to another mount copies a file, so names of one file that the run moved there come back
 // as separate files. Each is made a name of the oldest again while it holds the same bytes; one
-// whose other names were not taken back with it is told.
+// whose other names were not taken back with it is told in `apart`. Such a name is back, with the
+// bytes it held, as a file of its own.
 void RejoinHardLinks(const RenameHistoryList& history, const std::vector<bool>& kept, CActivityLog& log,
-                     QStringList& failures)
+                     QStringList& apart)
 {
     // The last name of a file to leave had no other left.
     std::map<std::pair<uint64_t, uint64_t>, std::vector<size_t>> names;
@@ -222,13 +238,13 @@ void RejoinHardLinks(const RenameHistoryList& history, const std::vector<bool>& 
             continue;
         const QByteArray& first = history[entries.front()].oldPath;
         if (entries.size() == 1)
-            failures.push_back(
+            apart.push_back(
                 FailureLine(history[entries.front()], QStringLiteral("Its other names now name another file: moving it "
                                                                      "meant copying it.")));
         for (size_t other = 1; other < entries.size(); ++other) {
             const RENAMEHISTORY& entry = history[entries[other]];
             if (!sameContent(first, entry.oldPath)) {
-                failures.push_back(FailureLine(
+                apart.push_back(FailureLine(
                     entry, QStringLiteral("It no longer holds the same bytes as '%1'.").arg(NameText(first))));
                 continue;
             }
@@ -241,7 +257,7 @@ void RejoinHardLinks(const RenameHistoryList& history, const std::vector<bool>& 
                 writeFileTimes(folder, std::nullopt, folderTimes.accessed, folderTimes.modified,
                                LinkHandling::NoFollow);
             if (!joined.ok()) {
-                failures.push_back(FailureLine(
+                apart.push_back(FailureLine(
                     entry,
                     QStringLiteral("It could not be made a name of '%1' again: %2").arg(NameText(first), joined.text)));
                 continue;
@@ -429,7 +445,8 @@ void CRenameRun::UndoNow()
     m_host.CloseProgress();
     if (stopped)
         log.WriteLine(QStringLiteral("Undo Canceled."));
-    RejoinHardLinks(history, keep, log, failures);
+    QStringList apart;
+    RejoinHardLinks(history, keep, log, apart);
     // What stays moves to the front in place: the list keeps its room, so the next run's entries land
     // in memory the system has already handed over instead of new pages, a fault each. What goes is
     // freed here, between events: a quarter of a million entries freed at once hold the window.
@@ -444,21 +461,15 @@ void CRenameRun::UndoNow()
             history[kept] = std::move(history[index]);
         ++kept;
     }
-    // Each failure line names one item that is not as it was: kept in the list, or back under its
-    // name yet no longer one file with its other names.
-    const qsizetype total = qsizetype(history.size());
-    const qsizetype undone = total - qsizetype(kept);
+    const qsizetype undone = qsizetype(history.size() - kept);
     log.Close();
     history.resize(kept);
     m_host.RefreshFileList();
-    const QString status =
-        history.empty() && failures.isEmpty() ? QStringLiteral("上一个更改成功撤销。")
-        : stopped
-            ? QStringLiteral("撤销已取消：%1 个项目已撤销，%2 个项目留在撤销列表中。").arg(undone).arg(history.size())
-            : QStringLiteral("%1 个项目已撤销，%2 个项目无法撤销。").arg(total - failures.size()).arg(failures.size());
+    const QString status = UndoStatusText(undone, apart.size(), qsizetype(kept), stopped);
     m_host.SetStatusMessage(status);
-    // The status line gives way to the listing at once; what could not be undone stays in a box
-    // until it is closed.
+    // The status line gives way to the listing at once; what could not be undone, or came back apart
+    // from its other names, stays in a box until it is closed.
+    failures.append(apart);
     if (!failures.isEmpty())
         m_host.ShowMessage(UndoFailureText(status, failures), MessageIcon::Warning);
 }

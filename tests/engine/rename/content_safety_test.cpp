@@ -283,8 +283,9 @@ TEST_F(RenameTest, UndoJoinsTheNamesOfAFileThatAMoveAcrossMountsSplit)
     EXPECT_EQ(InodeOf(path("photos/a")), InodeOf(path("photos/b")));
     EXPECT_NE(InodeOf(path("photos/c")), InodeOf(path("photos/d")));
     EXPECT_NE(InodeOf(path("photos/e")), InodeOf(path("photos/f")));
-    // Every name is back, yet two are no longer what they were: the status line does not call it a success.
-    EXPECT_EQ(host.LastStatus(), "3 个项目已撤销，2 个项目无法撤销。");
+    // Every name is back, yet two are no longer one file with their other names: the status line counts
+    // them as undone and does not call it a success.
+    EXPECT_EQ(host.LastStatus(), "5 个项目已撤销（其中 2 个项目的硬链接无法恢复）。");
     ASSERT_FALSE(host.messages.isEmpty());
     const QString box = host.messages.back();
     EXPECT_TRUE(box.contains(QStringLiteral("'%1': It no longer holds the same bytes as '%2'.")
@@ -294,4 +295,44 @@ TEST_F(RenameTest, UndoJoinsTheNamesOfAFileThatAMoveAcrossMountsSplit)
         QStringLiteral("'%1': Its other names now name another file").arg(QFile::decodeName(path("photos/e")))))
         << box.toStdString();
     EXPECT_FALSE(box.contains(QFile::decodeName(path("photos/a")) + u'\'')) << box.toStdString();
+}
+
+// Only one name of a file in the run, moved across mounts: undo brings the name back with its bytes
+// and times, but its other name stays a file of its own. It counts as undone, though not as a plain
+// success; beside it an item whose name was taken meanwhile stays in the undo list.
+TEST_F(RenameTest, UndoCountsANameItBroughtBackApartFromItsOtherName)
+{
+    if (!g_privateMounts)
+        GTEST_SKIP() << "a bind mount needs a private mount namespace, which needs the superuser";
+    makeFolder("photos");
+    makeFolder("out");
+    writeFile("photos/a", "shared");
+    ASSERT_EQ(::link(path("photos/a").constData(), path("photos/b").constData()), 0);
+    SetModifiedSeconds(path("photos/a"), kJan2001);
+    writeFile("photos/c", "C");
+    QString why;
+    if (!mountAt("alias", "out", nullptr, why))
+        GTEST_SKIP() << why.toStdString();
+    for (const QByteArray name : {"a", "c"})
+        list.SetItemNewLocation(AddRow(name, QFile::decodeName(name), "photos"),
+                                QFile::decodeName(path("alias")) + '/');
+    Rename();
+    ASSERT_EQ(Tree("out"), (QMap<QByteArray, QByteArray> {{"a", "shared"}, {"c", "C"}}));
+    writeFile("photos/c", "new C");
+
+    Undo();
+    EXPECT_EQ(Tree("photos"), (QMap<QByteArray, QByteArray> {{"a", "shared"}, {"b", "shared"}, {"c", "new C"}}));
+    EXPECT_EQ(Tree("out"), (QMap<QByteArray, QByteArray> {{"c", "C"}}));
+    EXPECT_EQ(ModifiedSeconds(path("photos/a")), kJan2001);
+    EXPECT_NE(InodeOf(path("photos/a")), InodeOf(path("photos/b")));
+    ASSERT_EQ(host.undoList.size(), 1u);
+    EXPECT_EQ(host.undoList[0].oldPath, path("photos/c"));
+    const QString status = QStringLiteral("1 个项目已撤销（其中 1 个项目的硬链接无法恢复），1 个项目无法撤销。");
+    EXPECT_EQ(host.LastStatus(), status);
+    EXPECT_EQ(host.messages,
+              QStringList {status
+                           + QStringLiteral("\n\n'%1': %2\n'%3': Its other names now name another file: moving it "
+                                            "meant copying it.")
+                                 .arg(QFile::decodeName(path("alias/c")), systemErrorText(EEXIST),
+                                      QFile::decodeName(path("photos/a")))});
 }
