@@ -27,6 +27,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,14 +60,17 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
-// Yes to the questions a run and its undo ask: the first of the box's buttons from the left.
+// Yes to the questions a run and its undo ask: the first of the box's buttons from the left, once the box is laid
+// out (before, its buttons share a place and their order tells nothing).
 void AnswerYesToModalBoxes(QTimer& timer)
 {
     ServeModalsOn(timer, ModalTimes::EveryTick, [](QWidget& box) {
-        if (const QList<QAbstractButton*> buttons = AnswerButtons(box); !buttons.isEmpty()) {
-            Say('q');
-            buttons.front()->click();
-        }
+        const QList<QAbstractButton*> buttons = AnswerButtons(box);
+        if (buttons.isEmpty()
+            || (buttons.size() > 1 && buttons[0]->mapToGlobal(QPoint()).x() == buttons[1]->mapToGlobal(QPoint()).x()))
+            return;
+        Say('q');
+        buttons.front()->click();
     });
     timer.start(20);
 }

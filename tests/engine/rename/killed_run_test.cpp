@@ -25,6 +25,8 @@
 #include <poll.h>
 #include <random>
 #include <sched.h>
+#include <string_view>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +80,8 @@ protected:
             arguments.push_back(path(folder));
         const pid_t child = StartProgram(std::move(arguments), reports[1]);
         ::close(reports[1]);
-        const int walkedBeforeKill = std::uniform_int_distribution<int>(0, m_walkKilledWithin - 1)(random);
+        const int walkedBeforeKill =
+            std::uniform_int_distribution<int>(0, std::max(1, int(m_files * m_walkKilledWithin)) - 1)(random);
         const double partOfTheWalk = std::uniform_real_distribution<double>(0, 1)(random);
         int walked = 0;
         QElapsedTimer walk;
@@ -86,13 +89,18 @@ protected:
         bool killed = false;
         bool undoing = false;
         m_askedBeforeUndo = 0;
+        const int temporaries = m_walkKilledInACopy ? WatchForTemporaries(folders) : -1;
+        int copiesBeforeKill = walkedBeforeKill;
         for (;;) {
             const int timeout = killAt < 0 ? -1 : int(qMax<qint64>(0, killAt - walk.elapsed()));
-            pollfd wait {reports[0], POLLIN, 0};
-            if (::poll(&wait, 1, timeout) == 0) {
+            pollfd waits[2] {{reports[0], POLLIN, 0}, {temporaries, POLLIN, 0}};
+            if (::poll(waits, temporaries < 0 ? 1 : 2, timeout) == 0
+                || (waits[1].revents != 0 && (copiesBeforeKill -= TemporariesMade(temporaries)) < 0)) {
                 killed = ::kill(child, SIGKILL) == 0;
                 break;
             }
+            if (waits[0].revents == 0)
+                continue;
             char buffer[4096];
             const ssize_t size = ::read(reports[0], buffer, sizeof buffer);
             if (size <= 0)
@@ -102,7 +110,7 @@ protected:
                 if (report == 'r')
                     walk.start();
                 else if (report == '.')
-                    stop = stop || (!duringUndo && ++walked > walkedBeforeKill);
+                    stop = stop || (!duringUndo && !m_walkKilledInACopy && ++walked > walkedBeforeKill);
                 else if (report == 'q')
                     m_askedBeforeUndo += undoing ? 0 : 1;
                 else if (report == 'u')
@@ -116,12 +124,39 @@ protected:
             }
         }
         ::close(reports[0]);
+        if (temporaries >= 0)
+            ::close(temporaries);
         int status = 0;
         EXPECT_EQ(::waitpid(child, &status, 0), child);
         if (!killed) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run ended with " << status;
         }
         return killed && WIFSIGNALED(status);
+    }
+
+    // An inotify descriptor told of every name made in `folders`.
+    int WatchForTemporaries(const QList<QByteArray>& folders) const
+    {
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        EXPECT_GE(watch, 0);
+        for (const QByteArray& folder : folders)
+            EXPECT_GE(::inotify_add_watch(watch, path(folder).constData(), IN_CREATE), 0);
+        return watch;
+    }
+
+    // How many temporary names the events waiting on `watch` tell of.
+    static int TemporariesMade(int watch)
+    {
+        alignas(inotify_event) char buffer[4096];
+        int made = 0;
+        for (ssize_t size; (size = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < size;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                made += event->len > 0 && std::string_view(event->name).starts_with(".qmk-") ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
     }
 
     // Every content under exactly one name; every temporary announced, then removed as the README
@@ -169,7 +204,7 @@ protected:
         for (uint64_t seed = first; seed < first + rounds && !HasFailure(); ++seed) {
             SCOPED_TRACE(testing::Message() << "seed " << seed);
             std::mt19937_64 random(seed);
-            const bool duringUndo = seed % 2 == 0;
+            const bool duringUndo = m_undoKilled && seed % 2 == 0;
             const QList<QByteArray> before = entries(folders[0]);
             if (m_log)
                 removeTree("documents");
@@ -241,9 +276,13 @@ protected:
     }
 
     int m_files = int(EnvironmentNumber("QMK_KILL_FILES", 5000));
-    // A walk is killed once the window has told this many items done, at most; its count may stop short of the
-    // walk's end, which the run then reaches.
-    int m_walkKilledWithin = m_files;
+    // A walk is killed once the window has told this part of the items done, at most; its count may stop short of
+    // the walk's end, which the run then reaches.
+    double m_walkKilledWithin = 1;
+    bool m_undoKilled = true;  // every other round
+    // The walk is killed as its copy of an item to another file system begins, rather than as the window tells
+    // items done: the walked part sets which copy.
+    bool m_walkKilledInACopy = false;
     int m_padding = 0;
     bool m_caseOnly = false;
     bool m_log = false;
@@ -295,13 +334,13 @@ TEST_F(KilledRunTest, ActivityLogOfAKilledRunHoldsWholeLinesAndMissesOnlyItsLast
     makeFolder("files");
     MakeFiles("files");
     m_log = true;
-    m_walkKilledWithin = m_files / 4;
+    m_walkKilledWithin = 0.25;
     KillRounds({"files"});
 }
 
 // A file where the journal's folder would be: the run asks before it moves anything, and answered Yes it
-// notes its temporaries in the spare journal, where the next start finds them. Large files, so that most
-// kills fall in a copy.
+// notes its temporaries in the spare journal, where the next start finds them. Each kill comes as a copy
+// begins, and the files are large enough that it finds the copy unfinished.
 TEST_F(KilledRunTest, MovesWithTheJournalBlockedAskFirstAndTheNextStartNamesTheirTemporaries)
 {
     QString why;
@@ -313,8 +352,10 @@ TEST_F(KilledRunTest, MovesWithTheJournalBlockedAskFirstAndTheNextStartNamesThei
     m_journal = "blocked/journal";
     m_spare = "spare";
     m_questionsExpected = 1;
-    m_files = 100;
-    m_padding = 512 * 1024;
+    m_files = 12;
+    m_padding = 16 << 20;
+    m_undoKilled = false;
+    m_walkKilledInACopy = true;
     MakeFiles("one");
     KillRounds({"one", "two"});
     EXPECT_GT(m_announcedIn.value("spare"), 0) << "no kill left a temporary";
