@@ -341,7 +341,7 @@ int NoteRecord(std::optional<QByteArray> Journal::*unwritten, int Journal::*fail
 {
     Journal& journal = TheJournal();
     std::unique_lock lock(journal.lock);
-    if (!journal.move)
+    if (!journal.move)  // the two records are open together or not at all
         return 0;
     journal.*unwritten = line;
     journal.*failure = 0;

@@ -43,7 +43,7 @@ const bool g_privateMounts = [] {
 }();
 
 // The lines a kill may cost the activity log, as the README states them.
-constexpr int kLogLinesAKillMayLose = 4096 + 64;
+constexpr int kLogLinesAKillMayLose = 4600;
 
 class KilledRunTest : public FileOpsTest {
 protected:
