@@ -9,10 +9,12 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -44,19 +46,40 @@ QString timeFormatWithSeconds(const QLocale& locale)
     return format.trimmed();
 }
 
-// 0, or why the lines could not all be written.
-int WriteWhole(int fd, const QByteArray& bytes)
+// 0, or why the bytes could not all be written.
+int WriteAll(int fd, const char* data, qsizetype size)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
             return written < 0 ? errno : ENOSPC;  // the run goes on: the log is told once and its lines lost
         data += written;
-        left -= written;
+        size -= written;
+    }
+    return 0;
+}
+
+// A kill ends a write between two of the file's pages, never within one: whole lines are written a page's room at
+// a time, so that a kill can cut only a line that spans two pages itself.
+int WriteWhole(int fd, const QByteArray& lines)
+{
+    constexpr qsizetype kPage = 4096;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        return errno;
+    qsizetype end = info.st_size;  // where appends land, unless another instance appends meanwhile
+    for (qsizetype at = 0; at < lines.size();) {
+        const qsizetype room = kPage - end % kPage;
+        qsizetype last = lines.lastIndexOf('\n', std::min(at + room, lines.size()) - 1);
+        if (last < at)
+            last = lines.indexOf('\n', at);
+        const qsizetype size = (last < 0 ? lines.size() : last + 1) - at;
+        if (const int error = WriteAll(fd, lines.constData() + at, size); error != 0)
+            return error;
+        at += size;
+        end += size;
     }
     return 0;
 }

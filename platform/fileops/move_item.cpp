@@ -39,7 +39,9 @@ int renameSameEntry(const QByteArray& from, const QByteArray& to)
     int error = EEXIST;
     for (int attempt = 0; attempt < kTempNameAttempts && error == EEXIST; ++attempt) {
         temp = freshTempPath(folderOf(from));
-        noteRespellingUnderTemp(temp, from);
+        // Unnoted, the item keeps its name.
+        if (const int unnoted = noteRespellingUnderTemp(temp, from); unnoted != 0)
+            return unnoted;
         error = renameNoReplace(from, temp);
     }
     if (error == 0) {
@@ -101,8 +103,11 @@ int moveAcrossFileSystems(const QByteArray& from, const QByteArray& to, Existing
         return error;
 
     // Killed from here until the source is gone, the item would be in both places; the next start
-    // removes the source when the copy stands whole at its name.
-    noteMoveBeforeRemoval(from, to);
+    // removes the source when the copy stands whole at its name. Without that note the item stays where it is.
+    if (error = noteMoveBeforeRemoval(from, to); error != 0) {
+        ::unlink(temp.constData());
+        return error;
+    }
     PlacedTemp placed;
     if (error = placeTemp(temp, to, existing, placed); error != 0) {
         forgetMoveBeforeRemoval();

@@ -45,6 +45,9 @@ struct Journal {
     bool stepRunning = false;
     // Why the journal could not be opened, or its last write failed; empty while it works.
     QString problem;
+    // Why the last move or respelling record could not be written, as an errno value; 0 when it was (or still waits).
+    int moveError = 0;
+    int respellingError = 0;
     // Why the journal is kept in the spare folder, which is set then.
     QString spareProblem;
     QByteArray spare;
@@ -138,10 +141,33 @@ QByteArray RecordLine(const QByteArray& from, const QByteArray& to)
 }
 
 // One write into the emptied file: a line without its end was cut short and is not read. No line empties it.
-void WriteRecord(const UniqueFd& fd, const QByteArray& line)
+// 0, or why the record could not be written; a failed record leaves the file empty, never an earlier record.
+int WriteRecord(const UniqueFd& fd, const QByteArray& line)
 {
-    if (line.isEmpty() || ::pwrite(fd.get(), line.constData(), size_t(line.size()), 0) == line.size())
-        std::ignore = ::ftruncate(fd.get(), line.size());
+    if (!line.isEmpty()) {
+        const ssize_t written = ::pwrite(fd.get(), line.constData(), size_t(line.size()), 0);
+        if (written != line.size()) {
+            const int error = written < 0 ? errno : ENOSPC;
+            std::ignore = ::ftruncate(fd.get(), 0);
+            return error;
+        }
+    }
+    return ::ftruncate(fd.get(), line.size()) == 0 ? 0 : errno;
+}
+
+// Called with the journal's lock held. A failure is told as the journal's own, which the records are part of.
+void WriteRecordNoted(Journal& journal, std::unique_lock<std::mutex>& lock, std::optional<QByteArray>& unwritten,
+                      const UniqueFd& fd, int& failure)
+{
+    const QByteArray line = *std::exchange(unwritten, std::nullopt);
+    lock.unlock();
+    const int error = WriteRecord(fd, line);
+    lock.lock();
+    failure = error;
+    if (error != 0) {
+        journal.problem = systemErrorText(error);
+        TellOwnFileFailure(NameText(journal.path), journal.problem);
+    }
 }
 
 // Writes what was noted, in order, until nothing is left; a step that finds another running leaves it to that one.
@@ -166,15 +192,9 @@ void CatchUp(Journal& journal)
                 TellOwnFileFailure(NameText(journal.path), journal.problem);
             }
         } else if (journal.unwrittenMove) {
-            const QByteArray line = *std::exchange(journal.unwrittenMove, std::nullopt);
-            lock.unlock();
-            WriteRecord(journal.move, line);
-            lock.lock();
+            WriteRecordNoted(journal, lock, journal.unwrittenMove, journal.move, journal.moveError);
         } else if (journal.unwrittenRespelling) {
-            const QByteArray line = *std::exchange(journal.unwrittenRespelling, std::nullopt);
-            lock.unlock();
-            WriteRecord(journal.respelling, line);
-            lock.lock();
+            WriteRecordNoted(journal, lock, journal.unwrittenRespelling, journal.respelling, journal.respellingError);
         } else {
             break;
         }
@@ -314,44 +334,42 @@ QByteArray tempJournalWaiting()
     return waiting ? journal.path : QByteArray();
 }
 
-void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to)
+namespace {
+
+// Notes `line` in a record (an empty one empties it) and gives why it could not be written, else 0.
+int NoteRecord(std::optional<QByteArray> Journal::*unwritten, int Journal::*failure, const QByteArray& line)
 {
     Journal& journal = TheJournal();
     std::unique_lock lock(journal.lock);
-    if (!journal.move)
-        return;
-    journal.unwrittenMove = RecordLine(from, to);
+    if (!journal.move)  // the two records are open together or not at all
+        return 0;
+    journal.*unwritten = line;
+    journal.*failure = 0;
     WriteNoted(std::move(lock));
+    const std::lock_guard<std::mutex> guard(journal.lock);
+    return std::exchange(journal.*failure, 0);
+}
+
+}  // namespace
+
+int noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to)
+{
+    return NoteRecord(&Journal::unwrittenMove, &Journal::moveError, RecordLine(from, to));
 }
 
 void forgetMoveBeforeRemoval()
 {
-    Journal& journal = TheJournal();
-    std::unique_lock lock(journal.lock);
-    if (!journal.move)
-        return;
-    journal.unwrittenMove = QByteArray();
-    WriteNoted(std::move(lock));
+    NoteRecord(&Journal::unwrittenMove, &Journal::moveError, QByteArray());
 }
 
-void noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from)
+int noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from)
 {
-    Journal& journal = TheJournal();
-    std::unique_lock lock(journal.lock);
-    if (!journal.respelling)
-        return;
-    journal.unwrittenRespelling = RecordLine(temp, from);
-    WriteNoted(std::move(lock));
+    return NoteRecord(&Journal::unwrittenRespelling, &Journal::respellingError, RecordLine(temp, from));
 }
 
 void forgetRespelling()
 {
-    Journal& journal = TheJournal();
-    std::unique_lock lock(journal.lock);
-    if (!journal.respelling)
-        return;
-    journal.unwrittenRespelling = QByteArray();
-    WriteNoted(std::move(lock));
+    NoteRecord(&Journal::unwrittenRespelling, &Journal::respellingError, QByteArray());
 }
 
 std::vector<QByteArray> takeLeftTemporaries(const QByteArray& folder)

@@ -27,14 +27,16 @@ void noteTempFolder(const QByteArray& folder);
 QByteArray tempJournalWaiting();
 
 // A move to another file system whose copy is about to take its name: until it is forgotten, `from`
-// may still exist beside its copy at `to`. Only the last one noted is kept.
-void noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to);
+// may still exist beside its copy at `to`. Only the last one noted is kept. Gives why the note could not be
+// written (told once, as the journal's other failures), else 0; a note waiting for a journal that does not
+// answer counts as written.
+int noteMoveBeforeRemoval(const QByteArray& from, const QByteArray& to);
 void forgetMoveBeforeRemoval();
 
 // An item about to wait under the temporary name `temp` on its way to another spelling of its name
 // (a case-only rename on a case-insensitive file system): until it is forgotten, `from` may be free
-// and the item at `temp`. Only the last one noted is kept.
-void noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from);
+// and the item at `temp`. Only the last one noted is kept. Gives why the note could not be written, else 0.
+int noteRespellingUnderTemp(const QByteArray& temp, const QByteArray& from);
 void forgetRespelling();
 
 // The temporary items that ended processes left in their noted folders, by full path; their

@@ -3,9 +3,11 @@
 // the run with the menu's command. In one folder the first letter of the names that most files
 // share changes ("f" to "g" and back, or to "F" with --case); with a second folder, the files of the
 // fuller one move to the other through the New Location field.
-// Arguments: optionally --case, the temporary-name journal folder, the first folder, and optionally
-// the second. Standard output: 'r' as the walk starts, one '.' for every item the window reports
-// done, 'u' as the undo starts, 'd' at the end.
+// Arguments: options, the temporary-name journal folder, the first folder, and optionally the second.
+// Options: --case; --spare <folder>, where the journal is kept when its own folder cannot hold it;
+// --log <folder>, "Log Activity" on with that folder as the documents folder. Standard output: 'r' as
+// the walk starts, 'q' for each question answered Yes, one '.' for every item the window reports done,
+// 'u' as the undo starts, 'd' at the end.
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
 #include "filelist/shell_list_ctrl.h"
@@ -25,6 +27,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -57,12 +60,17 @@ bool WaitFor(const std::function<bool()>& condition)
     return true;
 }
 
-// Yes to the question undo asks: the first of the box's buttons from the left.
+// Yes to the questions a run and its undo ask: the first of the box's buttons from the left, once the box is laid
+// out (before, its buttons share a place and their order tells nothing).
 void AnswerYesToModalBoxes(QTimer& timer)
 {
     ServeModalsOn(timer, ModalTimes::EveryTick, [](QWidget& box) {
-        if (const QList<QAbstractButton*> buttons = AnswerButtons(box); !buttons.isEmpty())
-            buttons.front()->click();
+        const QList<QAbstractButton*> buttons = AnswerButtons(box);
+        if (buttons.isEmpty()
+            || (buttons.size() > 1 && buttons[0]->mapToGlobal(QPoint()).x() == buttons[1]->mapToGlobal(QPoint()).x()))
+            return;
+        Say('q');
+        buttons.front()->click();
     });
     timer.start(20);
 }
@@ -103,20 +111,45 @@ void SetCriteria(CQuillmarkDlg& window, bool caseOnly, const QString& first, con
                              : QStringLiteral("g"));
 }
 
+struct Options {
+    bool caseOnly = false;
+    QByteArray spare;
+    QByteArray documents;  // with the log on
+    QList<QByteArray> folders;  // the journal's, then the ones to rename in
+};
+
+Options ReadOptions(int argc, char** argv)
+{
+    Options options;
+    for (int at = 1; at < argc; ++at) {
+        const QByteArray argument(argv[at]);
+        if (argument == "--case")
+            options.caseOnly = true;
+        else if (argument == "--spare" && at + 1 < argc)
+            options.spare = argv[++at];
+        else if (argument == "--log" && at + 1 < argc)
+            options.documents = argv[++at];
+        else
+            options.folders.append(argument);
+    }
+    return options;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const Options options = ReadOptions(argc, argv);
+    if (options.folders.size() < 2)
+        return 2;
+    if (!options.documents.isEmpty())
+        qputenv("QMK_DOCUMENTS_DIR", options.documents);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    const bool caseOnly = argc > 1 && QByteArray(argv[1]) == "--case";
-    const int at = caseOnly ? 2 : 1;
-    if (argc < at + 2)
-        return 2;
-    startTempJournal(QByteArray(argv[at]));
-    QString first = NameText(QByteArray(argv[at + 1]));
-    QString second = argc > at + 2 ? NameText(QByteArray(argv[at + 2])) : QString();
+    startTempJournal(options.folders[0], options.spare);
+    QString first = NameText(options.folders[1]);
+    QString second = options.folders.size() > 2 ? NameText(options.folders[2]) : QString();
     if (!second.isEmpty() && FilesIn(second).size() > FilesIn(first).size())
         std::swap(first, second);
 
@@ -126,6 +159,7 @@ int main(int argc, char** argv)
     ini.SetPath(iniPath);
     ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Warning Message"), 0);
     ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Display Confirmation Message"), 0);
+    ini.WriteInt(QStringLiteral("Preferences"), QStringLiteral("Log Activity"), options.documents.isEmpty() ? 0 : 1);
     ProfileStore profile(settings.filePath(QStringLiteral("profile.conf")));
     CQuillmarkDlg window(profile, iniPath, QString());
     window.show();
@@ -136,17 +170,17 @@ int main(int argc, char** argv)
     if (!WaitFor([&window] { return !window.IsListingBusy(); }))
         return 3;
     window.ListCtrl().Model().SelectAllRows(true);
-    SetCriteria(window, caseOnly, first, second);
+    SetCriteria(window, options.caseOnly, first, second);
     if (!WaitFor([&window] { return window.PreviewState().anySelectedAffected; }))
         return 4;
 
+    QTimer answers;
+    AnswerYesToModalBoxes(answers);
     QTimer progress;
     ReportProgress(progress, window);
     Say('r');
     window.OnCommand(kCommandRename);
     progress.stop();
-    QTimer answers;
-    AnswerYesToModalBoxes(answers);
     Say('u');
     window.OnCommand(kCommandUndoRename);
     Say('d');

@@ -1,10 +1,18 @@
 #include "platform/fileops/temp_journal.h"
 
+#include "platform/fileops/file_operations.h"
+#include "platform/fileops/fileop_faults.h"
 #include "platform/fileops/rename_primitives.h"
+#include "platform/fileops/system_error_text.h"
 #include "platform/fileops/temp_copy.h"
+#include "platform/own_file_steps.h"
 #include "tests/platform/fileops/fileops_fixture.h"
 
+#include <QStringList>
+
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -143,4 +151,52 @@ TEST_F(FileOpsTest, AnItemKilledUnderATemporaryNameGetsItsOldNameBack)
         }
         EXPECT_TRUE(entries("journal").isEmpty());
     }
+}
+
+// A journal on a disk that has filled up since it was opened: the move to another file system that it cannot note
+// leaves the item where it was and no copy behind, a case-only rename cannot note its temporary name either, and
+// the journal's failure is told once, with its path and the reason.
+TEST_F(FileOpsTest, AMoveItsJournalCannotNoteKeepsTheItemInPlaceAndTellsWhy)
+{
+    QString why;
+    if (!mountAt("journal", {}, "size=64k", why))
+        GTEST_SKIP() << why.toStdString();
+    writeFile("a", "content");
+    makeFolder("to");
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(results[0]);
+        startTempJournal(path("journal"));
+        QStringList told;
+        SetOwnFileFailureTeller([&told](const QString& file, const QString& reason) { told << file << reason; });
+        const QByteArray block(4096, 'x');
+        const int fill = ::open(path("journal/fill").constData(), O_WRONLY | O_CREAT, 0600);
+        while (::write(fill, block.constData(), size_t(block.size())) > 0) { }
+        const ScopedFileOpFaults crossing({.renameCrossesFileSystems = true});
+        const PlatformStatus moved = moveItem(path("a"), path("to/a"), ExistingTarget::Keep);
+        const int respelling = noteRespellingUnderTemp(path("to/.qmk-1-1-x.tmp"), path("to/A"));
+        told << QString::number(moved.code) << QString::number(respelling);
+        const QByteArray report = told.join(u'\n').toUtf8();
+        std::ignore = ::write(results[1], report.constData(), size_t(report.size()));
+        ::_exit(0);
+    }
+    ::close(results[1]);
+    QByteArray report;
+    char buffer[4096];
+    for (ssize_t size; (size = ::read(results[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, size);
+    ::close(results[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const QString journal = QString::fromUtf8(path("journal/temporaries-" + QByteArray::number(child)));
+    const QString noSpace = systemErrorText(ENOSPC);
+    EXPECT_EQ(QString::fromUtf8(report).split(u'\n'),
+              (QStringList {journal, noSpace, QString::number(ENOSPC), QString::number(ENOSPC)}));
+    EXPECT_EQ(readFile("a"), "content");
+    EXPECT_TRUE(entries("to").isEmpty());
+    for (const char* record : {"journal/moving-", "journal/respelling-"})
+        EXPECT_EQ(readFile(record + QByteArray::number(child)), QByteArray());
 }
