@@ -43,8 +43,10 @@ TEST(ProgressPopup, AppearsAfterTwoSecondsAndKeepsEventsFlowing)
     EXPECT_GT(ticks, 0);
     EXPECT_GE(mark, beforeShow);
 
-    // Within the next second nothing is redone; after it the popup is refreshed, not replaced.
+    // Within the next second nothing is redone; after it the popup is refreshed, not replaced. The mark is
+    // taken anew: the show itself may take a second on a busy machine.
     QWidget* first = popup;
+    mark = ProgressTimeNow();
     const int ticksBefore = ticks;
     ShowProgressWindow(popup, &owner, QStringLiteral("ignored"), mark);
     EXPECT_EQ(ticks, ticksBefore);
