@@ -4,6 +4,7 @@
 #include "ui/window_room.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
@@ -34,6 +35,11 @@ void SetDialogFont(QWidget* dialog, const QFont& font)
 {
     dialog->setFont(font);
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        // A combo box measures its least size once and keeps it through a change of font, not of style.
+        if (qobject_cast<QComboBox*>(child)) {
+            QEvent restyled(QEvent::StyleChange);
+            QApplication::sendEvent(child, &restyled);
+        }
         if (child->isWindow() || !child->testAttribute(Qt::WA_StyleSheet))
             continue;
         QFont own = font;
@@ -78,8 +84,8 @@ bool CCustomOccManager::CanLower() const
 {
     if (m_zoom > kLowestZoom)
         return true;
-    // A size chosen by hand larger than the desktop's goes on down to the desktop's.
-    return DialogFont().pointSize() > std::max(m_baseFont.pointSize(), kSmallestSize);
+    // A size chosen by hand larger than the desktop's goes on down to the smallest step of the desktop's.
+    return DialogFont().pointSize() > std::max(m_baseFont.pointSize() + kLowestZoom, kSmallestSize);
 }
 
 void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)

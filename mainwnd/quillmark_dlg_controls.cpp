@@ -23,6 +23,7 @@
 #include "ui/help_tooltip.h"
 #include "ui/system_colours.h"
 #include "ui/window_message_event.h"
+#include "ui/window_room.h"
 #include "ui/xhtml_static_qmk.h"
 
 #include <QBackingStore>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -265,6 +267,21 @@ void CQuillmarkDlg::changeEvent(QEvent* event)
     // The controls have their new font already; fitting the window to a small screen gives it one.
     if (event->type() == QEvent::FontChange && m_bottomBar)
         SizeToFont();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_fittedInFrame)
+        FitInFrame();
+}
+
+// The window was fitted before the window manager framed it, with a guess of the frame: once the window is
+// active the frame is known, and the whole framed window is brought within the work area.
+void CQuillmarkDlg::FitInFrame()
+{
+    const QWindow* handle = windowHandle();
+    if (!handle || handle->frameMargins().isNull())
+        return;
+    m_fittedInFrame = true;
+    QRect area;
+    if (windowState() == Qt::WindowNoState && GetWorkAreaOfWindow(handle, area))
+        PlaceInWorkArea(this, minimumSizeHint().expandedTo(minimumSize()), area);
 }
 
 void CQuillmarkDlg::ShowFirstRunHint()
@@ -295,6 +312,17 @@ void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
     UpdateProductLine();
 }
 
+// A size set by hand is told in points, a step as a step.
+QString CQuillmarkDlg::FontStepNotice() const
+{
+    const CCustomOccManager& fonts = CCustomOccManager::Instance();
+    if (fonts.ConfiguredSize() > 0 && fonts.ConfiguredSize() != fonts.DesktopSize())
+        return QStringLiteral("字体大小 %1 超出此屏幕，使用 %2")
+            .arg(fonts.ConfiguredSize() + m_fontStep)
+            .arg(fonts.SizeInUse());
+    return QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect());
+}
+
 int CQuillmarkDlg::FontStepInEffect() const
 {
     return m_fontStep - CCustomOccManager::Instance().LoweredBy();
@@ -308,14 +336,18 @@ void CQuillmarkDlg::showEvent(QShowEvent* event)
     // The window was fitted to the screen before it shows: a step it could not take is told, and the
     // width thresholds follow the step it took.
     if (FontStepInEffect() != m_fontStep) {
-        if (StatusText(CMainStatusBar::MessagePane).isEmpty())
-            SetStatusMessage(QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect()));
+        // Over the path the first listing shows, which would otherwise replace it.
+        if (StatusText(CMainStatusBar::MessagePane).isEmpty() || m_listingOwnsStatus) {
+            SetStatusMessage(FontStepNotice());
+            m_listingOwnsStatus = false;
+        }
         // The product line that the lower step shows takes height: the window is fitted again.
         UpdateProductLine();
         QRect area;
         if (GetWorkAreaOfWindow(windowHandle(), area))
             CCustomOccManager::Instance().PreCreateDialog(this, area);
     }
+    FitColumnsToScreen();
     QBackingStore* store = backingStore();
     if (!store)
         return;
@@ -327,6 +359,19 @@ void CQuillmarkDlg::showEvent(QShowEvent* event)
     store->beginPaint(rect());
     render(store->paintDevice());
     store->endPaint();
+}
+
+// A screen too narrow for the six columns of panels at the smallest font gets them in five.
+void CQuillmarkDlg::FitColumnsToScreen()
+{
+    QRect area;
+    if (m_panels->IsNarrow() || !GetWorkAreaOfWindow(windowHandle(), area))
+        return;
+    layout()->activate();
+    if (minimumSizeHint().width() <= RoomForWindow(this, area).width())
+        return;
+    m_panels->SetNarrow(true);
+    CCustomOccManager::Instance().PreCreateDialog(this, area);
 }
 
 void CQuillmarkDlg::AttachFieldTooltips()
