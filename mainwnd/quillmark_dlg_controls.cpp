@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QToolButton>
 #include <QWindow>
 
@@ -170,10 +171,20 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     for (QPushButton* button :
          {m_helpButton, m_maximiseButton, m_resetButton, m_revertButton, m_previewButton, m_renameButton})
         buttons->addWidget(button);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(DpiScaleY(4));
-    right->addWidget(m_buttonsLine);
-    right->addLayout(buttons);
+    // The banner beside the buttons, from the gold line down to a little below the Rename button.
+    m_banner = CAboutDlg::NewHeaderPicture(this, QIcon());
+    m_banner->setObjectName(ControlName(kControlBanner));
+    m_banner->setFixedWidth(DpiScaleX(220));
+    m_banner->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_banner->hide();
+    m_belowButtons = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto* right = new QGridLayout;
+    right->setVerticalSpacing(DpiScaleY(4));
+    right->setHorizontalSpacing(DpiScaleX(10));
+    right->addWidget(m_banner, 0, 0, 3, 1);
+    right->addWidget(m_buttonsLine, 0, 1);
+    right->addLayout(buttons, 1, 1);
+    right->addItem(m_belowButtons, 2, 1);
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_hintLabel, 0, Qt::AlignVCenter);
@@ -182,6 +193,7 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     row->addStretch(0);
     row->addSpacing(DpiScaleX(25));
     row->addLayout(right);
+    row->setAlignment(right, Qt::AlignBottom);
 
     m_bottomBar = new CXHTMLStaticQMKBottom(this);
     m_bottomBar->setObjectName(ControlName(kControlBottomBar));
@@ -208,6 +220,7 @@ void CQuillmarkDlg::SetUpControls()
     m_caption->m_icon = MainWindowIcon(kIconProgram);
     m_caption->m_iconSize = DpiScaleStepMax15(32);
     m_caption->m_iconMargin = 10;
+    m_banner->m_icon = MainWindowIcon(kIconProgram);
     if (auto* filterIcon = m_panels->findChild<QLabel*>(ControlName(kControlFilterIcon))) {
         const int size = DpiScaleStep(16);
         filterIcon->setPixmap(MainWindowIcon(kIconFilter).pixmap(size, size));
@@ -296,7 +309,8 @@ void CQuillmarkDlg::ShowHintLabel(const QString& html)
     m_hintLabel->show();
 }
 
-// The product line shows only while the window is wide enough to leave the buttons their room.
+// The product line shows only while the window is wide enough to leave the buttons their room, the banner
+// only while it is wider still.
 void CQuillmarkDlg::UpdateProductLine()
 {
     if (!m_productLine)
@@ -304,6 +318,11 @@ void CQuillmarkDlg::UpdateProductLine()
     const bool wide = width() > DpiScaleX(FontStepInEffect() * 100 + 1180);
     if (wide != m_productLine->isVisible())
         m_productLine->setVisible(wide);
+    const bool widest = width() > DpiScaleX(FontStepInEffect() * 100 + 1585);
+    if (widest != m_banner->isVisible()) {
+        m_belowButtons->changeSize(0, widest ? DpiScaleY(10) : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_banner->setVisible(widest);
+    }
 }
 
 void CQuillmarkDlg::resizeEvent(QResizeEvent* event)

@@ -1,10 +1,12 @@
 #include "main_window_commands_fixture.h"
 
+#include "app/core/dpi_scale.h"
 #include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 #include "mainwnd/dialog_zoom.h"
 #include "mainwnd/main_status_bar.h"
 #include "mainwnd/window_control_ids.h"
+#include "ui/gradient_static.h"
 
 #include <QPushButton>
 #include <QScreen>
@@ -96,6 +98,31 @@ TEST_F(ScreenFitTest, ALargeDesktopFontStillLeavesEveryControlOnTheScreen)
     large.setPointSize(m_desktopFont.pointSize() + 1);
     CCustomOccManager::Instance().Configure({QString(), 0, 0}, large);
     OpenThenMaximise();
+}
+
+// The banner shows only in a window wider than the font step's threshold, beside the buttons, reaching a
+// little below the Rename button.
+TEST_F(ScreenFitTest, TheBannerShowsOnlyInAVeryWideWindow)
+{
+    CCustomOccManager::Instance().Configure({QString(), 0, 0}, m_desktopFont);
+    Open();
+    const int threshold = DpiScaleX(m_window->FontStep() * 100 + 1585);
+    const auto resizeTo = [this](int width) {
+        m_window->resize(width, m_window->height());
+        ASSERT_TRUE(WaitUntil([this, width] { return m_window->width() == width; }));
+        QApplication::processEvents();
+    };
+    resizeTo(threshold);
+    EXPECT_FALSE(m_window->Banner()->isVisible());
+    resizeTo(threshold + 1);
+    ASSERT_TRUE(m_window->Banner()->isVisible());
+    const auto* rename = m_window->findChild<QPushButton*>(ControlName(kControlRenameButton));
+    const QRect banner(m_window->Banner()->mapTo(m_window.get(), QPoint()), m_window->Banner()->size());
+    const QRect button(rename->mapTo(m_window.get(), QPoint()), rename->size());
+    EXPECT_EQ(banner.bottom(), button.bottom() + DpiScaleY(10));
+    EXPECT_LT(banner.right(), m_window->PreviewButton()->mapTo(m_window.get(), QPoint()).x());
+    resizeTo(threshold);
+    EXPECT_FALSE(m_window->Banner()->isVisible());
 }
 
 }  // namespace
