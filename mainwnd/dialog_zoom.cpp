@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +16,8 @@ namespace {
 
 // Set on a dialog once it has been fitted, so a dialog shown again keeps its font.
 const char* const kFittedProperty = "qmkZoomFitted";
+// Set once the dialog has been fitted again in the frame the window manager gave it.
+const char* const kFramedProperty = "qmkZoomFramed";
 constexpr int kSmallestSize = 5;
 
 QSize NeededSize(QWidget* dialog)
@@ -159,6 +162,19 @@ bool CCustomOccManager::eventFilter(QObject* watched, QEvent* event)
             QRect area;
             if (GetWorkAreaOfWindow(dialog->windowHandle(), area))
                 PreCreateDialog(dialog, area);
+        }
+    }
+    // Fitted before the window manager framed it, with a guess of the frame: once the dialog is active the
+    // frame is known, and the whole framed window is brought within the work area.
+    if (event->type() == QEvent::WindowActivate) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        const QWindow* handle = dialog ? dialog->windowHandle() : nullptr;
+        if (handle && dialog->property(kFittedProperty).toBool() && !dialog->property(kFramedProperty).toBool()
+            && !handle->frameMargins().isNull() && dialog->windowState() == Qt::WindowNoState) {
+            dialog->setProperty(kFramedProperty, true);
+            QRect area;
+            if (GetWorkAreaOfWindow(handle, area))
+                PlaceInWorkArea(dialog, NeededSize(dialog), area);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -366,7 +366,6 @@ private:
     void UpdateProductLine();
     void FitColumnsToScreen();
     QString FontStepNotice() const;
-    void FitInFrame();
     // The font step the window shows: the one asked, less the steps a small screen took off.
     int FontStepInEffect() const;
     void AttachFieldTooltips();
@@ -468,7 +467,6 @@ private:
     bool m_listingBusy = false;
     // Whether the listing writes its progress and folder into the status line: not for the listing
     // that a rename or undo asked for, whose closing message stays.
-    bool m_fittedInFrame = false;
     bool m_listingOwnsStatus = false;
     bool m_closeRequested = false;
     bool m_relistAfterRun = false;  // a listing asked for while a rename or undo ran

@@ -280,21 +280,6 @@ void CQuillmarkDlg::changeEvent(QEvent* event)
     // The controls have their new font already; fitting the window to a small screen gives it one.
     if (event->type() == QEvent::FontChange && m_bottomBar)
         SizeToFont();
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_fittedInFrame)
-        FitInFrame();
-}
-
-// The window was fitted before the window manager framed it, with a guess of the frame: once the window is
-// active the frame is known, and the whole framed window is brought within the work area.
-void CQuillmarkDlg::FitInFrame()
-{
-    const QWindow* handle = windowHandle();
-    if (!handle || handle->frameMargins().isNull())
-        return;
-    m_fittedInFrame = true;
-    QRect area;
-    if (windowState() == Qt::WindowNoState && GetWorkAreaOfWindow(handle, area))
-        PlaceInWorkArea(this, minimumSizeHint().expandedTo(minimumSize()), area);
 }
 
 void CQuillmarkDlg::ShowFirstRunHint()

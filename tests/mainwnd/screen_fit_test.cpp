@@ -106,7 +106,8 @@ TEST_F(ScreenFitTest, TheBannerShowsOnlyInAVeryWideWindow)
 {
     CCustomOccManager::Instance().Configure({QString(), 0, 0}, m_desktopFont);
     Open();
-    const int threshold = DpiScaleX(m_window->FontStep() * 100 + 1585);
+    const int stepInEffect = m_window->FontStep() - CCustomOccManager::Instance().LoweredBy();
+    const int threshold = DpiScaleX(stepInEffect * 100 + 1585);
     const auto resizeTo = [this](int width) {
         m_window->resize(width, m_window->height());
         ASSERT_TRUE(WaitUntil([this, width] { return m_window->width() == width; }));
