@@ -66,21 +66,10 @@ CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
     BuildSpecial();
     ConnectAutoSelections();
 
-    // Six columns of criteria above one band of Filters, New Location and Special.
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(6);
-    const QList<QList<int>> columnBoxes = {
-        {kGroupRegex, kGroupReplace},  {kGroupName, kGroupCase, kGroupMoveCopy}, {kGroupRemove},
-        {kGroupAdd, kGroupFolderName}, {kGroupAutoDate, kGroupExtension},        {kGroupNumbering},
-    };
-    for (const QList<int>& ids : columnBoxes) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(6);
-        for (int id : ids)
-            column->addWidget(Box(id));
-        column->addStretch(1);
-        columns->addLayout(column, 1);
-    }
+    // Columns of criteria above one band of Filters, New Location and Special.
+    m_columns = new QHBoxLayout;
+    m_columns->setSpacing(6);
+    ArrangeColumns();
     auto* band = m_band = new QHBoxLayout;
     band->setSpacing(6);
     band->addWidget(Box(kGroupFilters), kFiltersStretch);
@@ -92,8 +81,48 @@ CCriteriaPanels::CCriteriaPanels(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->addLayout(columns);
+    layout->addLayout(m_columns);
     layout->addLayout(band);
+}
+
+void CCriteriaPanels::SetNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    ArrangeColumns();
+    updateGeometry();
+}
+
+void CCriteriaPanels::ArrangeColumns()
+{
+    // Six columns; a screen too narrow for them, even at the smallest font, gets five: Add and Folder Name go
+    // under the two panels that leave the most height below them.
+    const QList<QList<int>> columnBoxes =
+        m_narrow ? QList<QList<int>> {{kGroupRegex, kGroupReplace, kGroupFolderName},
+                                      {kGroupName, kGroupCase, kGroupMoveCopy},
+                                      {kGroupRemove},
+                                      {kGroupAutoDate, kGroupExtension},
+                                      {kGroupNumbering, kGroupAdd}}
+                 : QList<QList<int>> {
+                     {kGroupRegex, kGroupReplace},  {kGroupName, kGroupCase, kGroupMoveCopy}, {kGroupRemove},
+                     {kGroupAdd, kGroupFolderName}, {kGroupAutoDate, kGroupExtension},        {kGroupNumbering},
+                 };
+    while (QLayoutItem* item = m_columns->takeAt(0)) {
+        if (QLayout* column = item->layout()) {
+            while (QLayoutItem* inner = column->takeAt(0))
+                delete inner;
+        }
+        delete item;
+    }
+    for (const QList<int>& ids : columnBoxes) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(6);
+        for (int id : ids)
+            column->addWidget(Box(id));
+        column->addStretch(1);
+        m_columns->addLayout(column, 1);
+    }
 }
 
 CCriteriaGroupBox* CCriteriaPanels::AddBox(int n, int boxId, const QString& title, int enableId, int resetId)

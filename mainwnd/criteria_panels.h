@@ -33,6 +33,9 @@ public:
     QList<CCriteriaGroupBox*> Boxes() const { return m_boxes; }
     // The expanded list hides New Location and Special; the Filters panel beside them keeps its own width.
     void ShowLocationAndSpecial(bool show);
+    // Five columns of criteria in place of six: narrower, and taller.
+    void SetNarrow(bool narrow);
+    bool IsNarrow() const { return m_narrow; }
 
     // Data exchange. Saving trims the new location (adding the trailing "/") and the condition (double
     // quotes become apostrophes) and writes both back into their fields.
@@ -77,6 +80,7 @@ private:
     QLabel* AddLabel(const QString& text);
     void Register(int id, QWidget* widget);
 
+    void ArrangeColumns();
     void BuildRegex();
     void BuildName();
     void BuildReplace();
@@ -100,6 +104,8 @@ private:
 
     QHash<int, QWidget*> m_controls;
     QList<CCriteriaGroupBox*> m_boxes;
+    QHBoxLayout* m_columns = nullptr;
+    bool m_narrow = false;
     QHBoxLayout* m_band = nullptr;  // Filters, New Location and Special
     bool m_filterEdited[2] = {false, false};  // mask, condition
     // A folder is listed again once the typing of a length limit pauses, not at every digit.

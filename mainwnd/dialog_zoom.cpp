@@ -4,9 +4,11 @@
 #include "ui/window_room.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -14,6 +16,8 @@ namespace {
 
 // Set on a dialog once it has been fitted, so a dialog shown again keeps its font.
 const char* const kFittedProperty = "qmkZoomFitted";
+// Set once the dialog has been fitted again in the frame the window manager gave it.
+const char* const kFramedProperty = "qmkZoomFramed";
 constexpr int kSmallestSize = 5;
 
 QSize NeededSize(QWidget* dialog)
@@ -34,6 +38,11 @@ void SetDialogFont(QWidget* dialog, const QFont& font)
 {
     dialog->setFont(font);
     for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        // A combo box measures its least size once and keeps it through a change of font, not of style.
+        if (qobject_cast<QComboBox*>(child)) {
+            QEvent restyled(QEvent::StyleChange);
+            QApplication::sendEvent(child, &restyled);
+        }
         if (child->isWindow() || !child->testAttribute(Qt::WA_StyleSheet))
             continue;
         QFont own = font;
@@ -78,8 +87,8 @@ bool CCustomOccManager::CanLower() const
 {
     if (m_zoom > kLowestZoom)
         return true;
-    // A size chosen by hand larger than the desktop's goes on down to the desktop's.
-    return DialogFont().pointSize() > std::max(m_baseFont.pointSize(), kSmallestSize);
+    // A size chosen by hand larger than the desktop's goes on down to the smallest step of the desktop's.
+    return DialogFont().pointSize() > std::max(m_baseFont.pointSize() + kLowestZoom, kSmallestSize);
 }
 
 void CCustomOccManager::PreCreateDialog(QWidget* dialog, const QRect& workArea)
@@ -153,6 +162,19 @@ bool CCustomOccManager::eventFilter(QObject* watched, QEvent* event)
             QRect area;
             if (GetWorkAreaOfWindow(dialog->windowHandle(), area))
                 PreCreateDialog(dialog, area);
+        }
+    }
+    // Fitted before the window manager framed it, with a guess of the frame: once the dialog is active the
+    // frame is known, and the whole framed window is brought within the work area.
+    if (event->type() == QEvent::WindowActivate) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        const QWindow* handle = dialog ? dialog->windowHandle() : nullptr;
+        if (handle && dialog->property(kFittedProperty).toBool() && !dialog->property(kFramedProperty).toBool()
+            && !handle->frameMargins().isNull() && dialog->windowState() == Qt::WindowNoState) {
+            dialog->setProperty(kFramedProperty, true);
+            QRect area;
+            if (GetWorkAreaOfWindow(handle, area))
+                PlaceInWorkArea(dialog, NeededSize(dialog), area);
         }
     }
     return QObject::eventFilter(watched, event);

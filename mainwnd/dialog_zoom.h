@@ -29,13 +29,16 @@ public:
     QString FaceInUse() const { return m_faceInUse; }
     int SizeInUse() const { return m_sizeInUse; }
     QFont DialogFont() const;
+    // The size set by hand (0 when none is), and the desktop's.
+    int ConfiguredSize() const { return m_configuredSize; }
+    int DesktopSize() const { return m_baseFont.pointSize(); }
 
     // Steps the zoom went down from the configured one because a window did not fit.
     int LoweredBy() const { return m_configuredZoom - m_zoom; }
 
     // While the dialog's layout needs more height or width than the work area has, the zoom goes
     // down a step and the dialog is re-fonted: never below -3, unless a size set by hand is still
-    // larger than the desktop's. Then the dialog is placed within the work area.
+    // larger than the desktop's at -3. Then the dialog is placed within the work area.
     void PreCreateDialog(QWidget* dialog, const QRect& workArea);
     // From now on every dialog passes through PreCreateDialog before it is first shown.
     void Install();

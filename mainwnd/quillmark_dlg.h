@@ -51,6 +51,7 @@ class CXHTMLStaticQMKBottom;
 class CMainScriptDataProvider;
 class CMainStatusBar;
 class CPLGradientStatic;
+class QSpacerItem;
 class CRenameRun;
 class CShellListCtrl;
 class CTreeListArea;
@@ -288,6 +289,7 @@ public:
     QPushButton* HelpButton() const { return m_helpButton; }
     CXHTMLStaticQMK* HintLabel() const { return m_hintLabel; }
     CXHTMLStaticQMK* ProductLine() const { return m_productLine; }
+    CPLGradientStatic* Banner() const { return m_banner; }
     CXHTMLStaticQMKBottom* BottomBar() const { return m_bottomBar; }
     CHelpTooltip* FieldTooltip() const { return m_fieldTooltip; }
 
@@ -362,6 +364,8 @@ private:
     // The heights and widths taken from the font, measured again whenever the font changes.
     void SizeToFont();
     void UpdateProductLine();
+    void FitColumnsToScreen();
+    QString FontStepNotice() const;
     // The font step the window shows: the one asked, less the steps a small screen took off.
     int FontStepInEffect() const;
     void AttachFieldTooltips();
@@ -438,6 +442,8 @@ private:
     CGradientStatic* m_buttonsLine = nullptr;
     CXHTMLStaticQMK* m_hintLabel = nullptr;
     CXHTMLStaticQMK* m_productLine = nullptr;
+    CPLGradientStatic* m_banner = nullptr;
+    QSpacerItem* m_belowButtons = nullptr;
     CXHTMLStaticQMKBottom* m_bottomBar = nullptr;
     CHelpTooltip* m_fieldTooltip = nullptr;
     std::unique_ptr<CPictureViewer> m_pictureViewer;

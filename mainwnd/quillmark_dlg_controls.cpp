@@ -23,6 +23,7 @@
 #include "ui/help_tooltip.h"
 #include "ui/system_colours.h"
 #include "ui/window_message_event.h"
+#include "ui/window_room.h"
 #include "ui/xhtml_static_qmk.h"
 
 #include <QBackingStore>
@@ -32,7 +33,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -168,10 +171,20 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     for (QPushButton* button :
          {m_helpButton, m_maximiseButton, m_resetButton, m_revertButton, m_previewButton, m_renameButton})
         buttons->addWidget(button);
-    auto* right = new QVBoxLayout;
-    right->setSpacing(DpiScaleY(4));
-    right->addWidget(m_buttonsLine);
-    right->addLayout(buttons);
+    // The banner beside the buttons, from the gold line down to a little below the Rename button.
+    m_banner = CAboutDlg::NewHeaderPicture(this, QIcon());
+    m_banner->setObjectName(ControlName(kControlBanner));
+    m_banner->setFixedWidth(DpiScaleX(220));
+    m_banner->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    m_banner->hide();
+    m_belowButtons = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    auto* right = new QGridLayout;
+    right->setVerticalSpacing(DpiScaleY(4));
+    right->setHorizontalSpacing(DpiScaleX(10));
+    right->addWidget(m_banner, 0, 0, 3, 1);
+    right->addWidget(m_buttonsLine, 0, 1);
+    right->addLayout(buttons, 1, 1);
+    right->addItem(m_belowButtons, 2, 1);
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_hintLabel, 0, Qt::AlignVCenter);
@@ -180,6 +193,7 @@ void CQuillmarkDlg::BuildBottomArea(QBoxLayout* layout)
     row->addStretch(0);
     row->addSpacing(DpiScaleX(25));
     row->addLayout(right);
+    row->setAlignment(right, Qt::AlignBottom);
 
     m_bottomBar = new CXHTMLStaticQMKBottom(this);
     m_bottomBar->setObjectName(ControlName(kControlBottomBar));
@@ -206,6 +220,7 @@ void CQuillmarkDlg::SetUpControls()
     m_caption->m_icon = MainWindowIcon(kIconProgram);
     m_caption->m_iconSize = DpiScaleStepMax15(32);
     m_caption->m_iconMargin = 10;
+    m_banner->m_icon = MainWindowIcon(kIconProgram);
     if (auto* filterIcon = m_panels->findChild<QLabel*>(ControlName(kControlFilterIcon))) {
         const int size = DpiScaleStep(16);
         filterIcon->setPixmap(MainWindowIcon(kIconFilter).pixmap(size, size));
@@ -279,7 +294,8 @@ void CQuillmarkDlg::ShowHintLabel(const QString& html)
     m_hintLabel->show();
 }
 
-// The product line shows only while the window is wide enough to leave the buttons their room.
+// The product line shows only while the window is wide enough to leave the buttons their room, the banner
+// only while it is wider still.
 void CQuillmarkDlg::UpdateProductLine()
 {
     if (!m_productLine)
@@ -287,12 +303,28 @@ void CQuillmarkDlg::UpdateProductLine()
     const bool wide = width() > DpiScaleX(FontStepInEffect() * 100 + 1180);
     if (wide != m_productLine->isVisible())
         m_productLine->setVisible(wide);
+    const bool widest = width() > DpiScaleX(FontStepInEffect() * 100 + 1585);
+    if (widest != m_banner->isVisible()) {
+        m_belowButtons->changeSize(0, widest ? DpiScaleY(10) : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_banner->setVisible(widest);
+    }
 }
 
 void CQuillmarkDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     UpdateProductLine();
+}
+
+// A size set by hand is told in points, a step as a step.
+QString CQuillmarkDlg::FontStepNotice() const
+{
+    const CCustomOccManager& fonts = CCustomOccManager::Instance();
+    if (fonts.ConfiguredSize() > 0 && fonts.ConfiguredSize() != fonts.DesktopSize())
+        return QStringLiteral("字体大小 %1 超出此屏幕，使用 %2")
+            .arg(fonts.ConfiguredSize() + m_fontStep)
+            .arg(fonts.SizeInUse());
+    return QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect());
 }
 
 int CQuillmarkDlg::FontStepInEffect() const
@@ -308,14 +340,18 @@ void CQuillmarkDlg::showEvent(QShowEvent* event)
     // The window was fitted to the screen before it shows: a step it could not take is told, and the
     // width thresholds follow the step it took.
     if (FontStepInEffect() != m_fontStep) {
-        if (StatusText(CMainStatusBar::MessagePane).isEmpty())
-            SetStatusMessage(QStringLiteral("字体大小 %1 超出此屏幕，使用 %2").arg(m_fontStep).arg(FontStepInEffect()));
+        // Over the path the first listing shows, which would otherwise replace it.
+        if (StatusText(CMainStatusBar::MessagePane).isEmpty() || m_listingOwnsStatus) {
+            SetStatusMessage(FontStepNotice());
+            m_listingOwnsStatus = false;
+        }
         // The product line that the lower step shows takes height: the window is fitted again.
         UpdateProductLine();
         QRect area;
         if (GetWorkAreaOfWindow(windowHandle(), area))
             CCustomOccManager::Instance().PreCreateDialog(this, area);
     }
+    FitColumnsToScreen();
     QBackingStore* store = backingStore();
     if (!store)
         return;
@@ -327,6 +363,19 @@ void CQuillmarkDlg::showEvent(QShowEvent* event)
     store->beginPaint(rect());
     render(store->paintDevice());
     store->endPaint();
+}
+
+// A screen too narrow for the six columns of panels at the smallest font gets them in five.
+void CQuillmarkDlg::FitColumnsToScreen()
+{
+    QRect area;
+    if (m_panels->IsNarrow() || !GetWorkAreaOfWindow(windowHandle(), area))
+        return;
+    layout()->activate();
+    if (minimumSizeHint().width() <= RoomForWindow(this, area).width())
+        return;
+    m_panels->SetNarrow(true);
+    CCustomOccManager::Instance().PreCreateDialog(this, area);
 }
 
 void CQuillmarkDlg::AttachFieldTooltips()

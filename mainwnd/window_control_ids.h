@@ -132,6 +132,7 @@ enum WindowControlId : int {
     kControlBottomBar = 1257,
     kControlHintLabel = 1332,  // the first-run hint, later the imported rename pairs
     kControlProductLine = 1333,
+    kControlBanner = 1267,  // shown only in a very wide window
 
     // The panels' reset buttons.
     kControlRegexReset = 1112,

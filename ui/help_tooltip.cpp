@@ -99,16 +99,31 @@ bool CHelpTooltip::eventFilter(QObject* watched, QEvent* event)
     auto* field = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::Enter:
+        // A window that maps under a resting pointer enters its field too: only a move of the pointer
+        // over the field is hovering.
         m_hovered = field;
-        m_showTimer.start(g_initialDelay);
+        m_dismissed = false;
         break;
+    case QEvent::HoverMove:
+        if (field != m_hovered) {
+            m_hovered = field;
+            m_dismissed = false;
+        }
+        if (!m_dismissed && !m_showTimer.isActive() && !m_tip->isVisible())
+            m_showTimer.start(g_initialDelay);
+        break;
+    case QEvent::MouseButtonPress:
+        // Until the pointer leaves the field.
+        if (field == m_hovered)
+            m_dismissed = true;
+        [[fallthrough]];
     case QEvent::Leave:
     case QEvent::Hide:
-    case QEvent::MouseButtonPress:
         if (field == m_hovered) {
             m_showTimer.stop();
             hide();
-            m_hovered = nullptr;
+            if (event->type() != QEvent::MouseButtonPress)
+                m_hovered = nullptr;
         }
         break;
     default:

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-// Shows the full text of input fields in a tip while the mouse rests on them, with the hint
+// Shows the full text of input fields in a tip while the mouse rests on them after moving onto them, with the hint
 // that F8 opens the zoom window. The tip stays until the mouse leaves; moving on to the next
 // field within a quarter second shows its tip after 100 ms instead of a second.
 class CHelpTooltip : public QObject {
@@ -36,6 +36,7 @@ private:
     void quickDelayExpired();
 
     QPointer<QWidget> m_hovered;
+    bool m_dismissed = false;  // a click in the field ended its tip
     QTimer m_showTimer;
     QTimer m_quickDelayTimer;
     QFrame* m_tip;

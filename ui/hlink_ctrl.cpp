@@ -125,19 +125,21 @@ void CHLinkCtrl::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void CHLinkCtrl::drawLinkText(QPainter& painter)
+void CHLinkCtrl::drawLinkText(QPainter& painter, COLORREF behind)
 {
     QFont underlined = font();
     underlined.setUnderline(true);
     painter.setFont(underlined);
-    painter.setPen(ToQColor(GetTextColour()));
+    // The link colours are made for light faces; the desktop's dark ones get them lightened.
+    const COLORREF colour = GetTextColour();
+    painter.setPen(ToQColor(UseSystemColors() ? ReadableOn(colour, behind) : colour));
     painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, text());
 }
 
 void CHLinkCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    drawLinkText(painter);
+    drawLinkText(painter, ToColorRef(palette().color(backgroundRole())));
 }
 
 CHLinkBtn::CHLinkBtn(int controlId, QWidget* parent) : CHLinkCtrl(parent), m_controlId(controlId)
@@ -167,5 +169,5 @@ void CHLinkBtn::paintEvent(QPaintEvent*)
     else
         painter.fillRect(rect(), ToQColor(SysColourButtonFace()));
     if (!text().isEmpty())
-        drawLinkText(painter);
+        drawLinkText(painter, SysColourButtonFace());
 }

@@ -39,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
     // Underlined font, state colour and alignment of the link's text.
-    void drawLinkText(QPainter& painter);
+    void drawLinkText(QPainter& painter, COLORREF behind);
     void leaveHover();
 
     bool m_active = true;

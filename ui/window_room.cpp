@@ -10,8 +10,11 @@ QMargins FrameOfWindow(const QWidget* window)
     if (!handle)
         return {};
     QMargins frame = handle->frameMargins();
-    if (frame.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    if (frame.isNull() && !window->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        // Not framed yet: a title bar, and the thin border and bottom handle window managers draw.
+        const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+        frame = QMargins(1, title, 1, title / 4);
+    }
     return frame;
 }
 

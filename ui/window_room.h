@@ -7,7 +7,7 @@
 class QWidget;
 
 // The frame the window system puts around a top-level window. Before the window is first mapped the
-// window system may not have told it: a title bar of the style's height is assumed then.
+// window system may not have told it: a title bar of the style's height and thin borders are assumed then.
 QMargins FrameOfWindow(const QWidget* window);
 
 // The size a top-level window may take in the work area, its frame left outside.

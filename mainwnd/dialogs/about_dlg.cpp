@@ -22,14 +22,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CBitmapDialog(parent)
     setWindowTitle(QStringLiteral("关于 Quillmark"));
     auto* layout = new QVBoxLayout(this);
 
-    // The header picture: the program's caption bar with its name and icon.
-    auto* header = new CPLGradientStatic(this);
+    CPLGradientStatic* header = NewHeaderPicture(this, parent ? parent->window()->windowIcon() : QIcon());
     header->setObjectName(QStringLiteral("185"));
-    header->setTextFormat(Qt::PlainText);
-    header->setText(QStringLiteral("Quillmark"));
-    header->m_icon = parent ? parent->window()->windowIcon() : QIcon();
-    header->m_iconSize = DpiScaleStepMax15(32);
-    header->m_iconMargin = 10;
     header->setMinimumHeight(DpiScaleY(44));
     layout->addWidget(header);
 
@@ -68,6 +62,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CBitmapDialog(parent)
 }
 
 CAboutDlg::~CAboutDlg() = default;
+
+CPLGradientStatic* CAboutDlg::NewHeaderPicture(QWidget* parent, const QIcon& icon)
+{
+    auto* header = new CPLGradientStatic(parent);
+    header->setTextFormat(Qt::PlainText);
+    header->setText(QStringLiteral("Quillmark"));
+    header->m_icon = icon;
+    header->m_iconSize = DpiScaleStepMax15(32);
+    header->m_iconMargin = 10;
+    return header;
+}
 
 void CAboutDlg::OnCtlColor(QWidget* control, CtlColorKind kind, CtlColor& colours)
 {

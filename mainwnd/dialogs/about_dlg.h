@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CPLGradientStatic;
+class QIcon;
+
 // The product's web site, opened by the about box's link.
 inline constexpr char kProductWebSite[] = "https://www.korvath-software.example/quillmark/";
 
@@ -17,6 +20,9 @@ public:
 
     // The product line: name, build, copyright, version and the update link.
     static QString ProductText();
+    // The header picture of the about box, which the main window shows as its banner too: the program's
+    // caption bar with its name and icon.
+    static CPLGradientStatic* NewHeaderPicture(QWidget* parent, const QIcon& icon);
 
 signals:
     void checkForUpdatesRequested();

@@ -133,7 +133,11 @@ void CJavaScriptDialog::setUpEditor()
     const QByteArray face = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toUtf8();
     editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, QsciScintillaBase::STYLE_DEFAULT, face.constData());
     editor.SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, QsciScintillaBase::STYLE_DEFAULT, 10l);
+    // The style colours are for a white page: the whole page is white, whatever the desktop's palette.
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, QsciScintillaBase::STYLE_DEFAULT, 0l);
+    editor.SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, QsciScintillaBase::STYLE_DEFAULT, 0xFFFFFFl);
     editor.SendScintilla(QsciScintillaBase::SCI_STYLECLEARALL);
+    editor.SendScintilla(QsciScintillaBase::SCI_SETCARETFORE, 0l);
     const QPalette palette = QApplication::palette();
     editor.SendScintilla(QsciScintillaBase::SCI_SETSELFORE, 1ul, ColourOf(palette.color(QPalette::HighlightedText)));
     editor.SendScintilla(QsciScintillaBase::SCI_SETSELBACK, 1ul, ColourOf(palette.color(QPalette::Highlight)));

@@ -1,5 +1,6 @@
 #include "hostile_files.h"
 #include "main_window_commands_fixture.h"
+#include "pointer_move.h"
 
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
@@ -710,8 +711,6 @@ TEST_F(MainWindowCommandsTest, FreeTextFieldsShowTheirTextInATip)
     prefix->setText(QStringLiteral("a prefix too long to read"));
     auto* tips = m_window->findChild<CHelpTooltip*>();
     ASSERT_TRUE(tips);
-    QTest::mouseMove(prefix, QPoint(5, 5));
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(prefix, &enter);
+    MovePointerOnto(prefix);
     EXPECT_TRUE(WaitUntil([tips] { return tips->TipWindow() && tips->TipWindow()->isVisible(); }));
 }

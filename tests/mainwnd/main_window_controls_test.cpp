@@ -1,6 +1,7 @@
 #include "main_window_commands_fixture.h"
 #include "main_window_fixture.h"
 #include "modal_driver.h"
+#include "pointer_move.h"
 
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
@@ -142,16 +143,14 @@ TEST_F(MainWindowTest, FreeTextFieldsGetTheHelpTooltip)
     CreateWindow();
     QLineEdit* prefix = m_window->Panels().Edit(kEditPrefix);
     prefix->setText(QStringLiteral("前缀文本"));
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(prefix, &enter);
+    MovePointerOnto(prefix);
     ASSERT_TRUE(WaitUntil([this] { return m_window->FieldTooltip()->TipWindow() != nullptr; }));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(prefix, &leave);
     EXPECT_EQ(m_window->FieldTooltip()->TipWindow(), nullptr);
 
     // A number field is not free text.
-    QEvent enterNumber(QEvent::Enter);
-    QApplication::sendEvent(m_window->Panels().Edit(kEditMinNameLength), &enterNumber);
+    MovePointerOnto(m_window->Panels().Edit(kEditMinNameLength));
     const QDeadlineTimer waited(1500);
     while (!waited.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);

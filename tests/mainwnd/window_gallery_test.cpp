@@ -615,5 +615,7 @@ INSTANTIATE_TEST_SUITE_P(SmallestFontStep, WindowGalleryTest,
                          testing::Combine(testing::Values(0), testing::Values(false)));
 INSTANTIATE_TEST_SUITE_P(LargestFontStep, WindowGalleryTest,
                          testing::Combine(testing::Values(3), testing::Values(false)));
+// Every window and dialog in a dark desktop's colours.
+INSTANTIATE_TEST_SUITE_P(DarkPalette, WindowGalleryTest, testing::Combine(testing::Values(0), testing::Values(true)));
 INSTANTIATE_TEST_SUITE_P(DarkPalette, DarkWindowGalleryTest,
                          testing::Combine(testing::Values(0, 3), testing::Values(true)));
