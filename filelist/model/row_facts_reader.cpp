@@ -2,8 +2,11 @@
 
 #include "listing/parallel_items.h"
 #include "metadata/properties/property_date_text.h"
+#include "platform/file_attributes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -29,6 +32,36 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer)
     extras.itemDateLoaded = true;
     extras.itemDateText = answer.text;
     extras.itemDate = answer.date;
+}
+
+void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel)
+{
+    // The items of one folder come together: each run of them shares one open folder.
+    std::vector<int> folderFds;
+    std::vector<size_t> fdOfItem(items.size());
+    const ListFolder* folder = nullptr;
+    for (size_t item = 0; item < items.size(); ++item) {
+        if (items[item].folder.data() != folder || folderFds.empty()) {
+            folder = items[item].folder.data();
+            const QByteArray path = folder ? folder->pidl.GetNativePath() : QByteArray();
+            folderFds.push_back(path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+        fdOfItem[item] = folderFds.size() - 1;
+    }
+    {
+        ItemWorkers workers(cancel);
+        workers.ForEach(items.size(), [&](size_t item) {
+            const int fd = folderFds[fdOfItem[item]];
+            uint32_t attributes = 0;
+            items[item].hidden = fd >= 0
+                                 && readFileAttributesAt(fd, items[item].name, S_IFREG | S_IWUSR, attributes).ok()
+                                 && (attributes & FileAttribute::Hidden) != 0;
+        });
+    }
+    for (const int fd : folderFds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 RowFactsReader::~RowFactsReader()
@@ -103,5 +136,14 @@ void RowFactsReader::StartItemDates(std::vector<ListItemData> items, IItemDateSo
         items.clear();
         if (!cancel.load())
             done(std::move(answers), std::move(items));
+    });
+}
+
+void RowFactsReader::StartHiddenBits(std::vector<HiddenBitItem> items, HiddenBitsDone done)
+{
+    Run([items = std::move(items), done = std::move(done)](const std::atomic<bool>& cancel) mutable {
+        ReadHiddenBits(items, cancel);
+        if (!cancel.load())
+            done(std::move(items));
     });
 }
