@@ -34,7 +34,7 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer)
     extras.itemDate = answer.date;
 }
 
-void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel)
+void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel, bool shareOut)
 {
     // The items of one folder come together: each run of them shares one open folder.
     std::vector<int> folderFds;
@@ -48,15 +48,18 @@ void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& 
         }
         fdOfItem[item] = folderFds.size() - 1;
     }
-    {
+    const auto read = [&](size_t item) {
+        const int fd = folderFds[fdOfItem[item]];
+        uint32_t attributes = 0;
+        items[item].hidden = fd >= 0 && readFileAttributesAt(fd, items[item].name, S_IFREG | S_IWUSR, attributes).ok()
+                             && (attributes & FileAttribute::Hidden) != 0;
+    };
+    if (shareOut) {
         ItemWorkers workers(cancel);
-        workers.ForEach(items.size(), [&](size_t item) {
-            const int fd = folderFds[fdOfItem[item]];
-            uint32_t attributes = 0;
-            items[item].hidden = fd >= 0
-                                 && readFileAttributesAt(fd, items[item].name, S_IFREG | S_IWUSR, attributes).ok()
-                                 && (attributes & FileAttribute::Hidden) != 0;
-        });
+        workers.ForEach(items.size(), read);
+    } else {
+        for (size_t item = 0; item < items.size() && !cancel.load(std::memory_order_relaxed); ++item)
+            read(item);
     }
     for (const int fd : folderFds) {
         if (fd >= 0)
@@ -136,14 +139,5 @@ void RowFactsReader::StartItemDates(std::vector<ListItemData> items, IItemDateSo
         items.clear();
         if (!cancel.load())
             done(std::move(answers), std::move(items));
-    });
-}
-
-void RowFactsReader::StartHiddenBits(std::vector<HiddenBitItem> items, HiddenBitsDone done)
-{
-    Run([items = std::move(items), done = std::move(done)](const std::atomic<bool>& cancel) mutable {
-        ReadHiddenBits(items, cancel);
-        if (!cancel.load())
-            done(std::move(items));
     });
 }

@@ -39,15 +39,14 @@ struct HiddenBitItem {
     bool hidden = false;
 };
 // Reads each item's stored hidden bit relative to its folder, opened once for a run of its items, on this
-// thread and a few helpers. An item that cannot be read counts as not hidden, as a listing that found it
-// gone would still have listed it.
-void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel);
+// thread, and with `shareOut` on a few helpers too. An item that cannot be read counts as not hidden, as a
+// listing that found it gone would still have listed it.
+void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel, bool shareOut);
 
 class RowFactsReader {
 public:
     using Done = std::function<void(std::vector<ItemProbe>, std::vector<ListItemData> spent)>;
     using DatesDone = std::function<void(std::vector<ItemDateAnswer>, std::vector<ListItemData> spent)>;
-    using HiddenBitsDone = std::function<void(std::vector<HiddenBitItem>)>;
 
     RowFactsReader() = default;
     ~RowFactsReader();
@@ -59,8 +58,6 @@ public:
     void Start(std::vector<ListItemData> items, Done done);
     // The same for the Item Dates, from a source that answers on any thread.
     void StartItemDates(std::vector<ListItemData> items, IItemDateSource& source, DatesDone done);
-    // The same for the stored hidden bits; the items come back with their answers.
-    void StartHiddenBits(std::vector<HiddenBitItem> items, HiddenBitsDone done);
     // The running read, if any, stops handing out items and gives no answer.
     void Cancel();
 

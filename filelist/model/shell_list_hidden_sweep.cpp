@@ -9,8 +9,9 @@
 
 namespace {
 
-// Rows whose bits go to the reader at once: the copies of their names stay small.
-constexpr size_t kHiddenSweepSlice = 8'192;
+// Rows whose bits go to the reader at once. The slice's tables stay below the size the allocator maps for
+// itself: freeing a mapped block raises its threshold, after which large blocks leave holes among the rows.
+constexpr size_t kHiddenSweepSlice = 2'048;
 constexpr qint64 kLongestSweepSliceMs = 5;
 // How long answers wait while a run holds the rows in place before they try again.
 constexpr int kFrozenRowsRetryMs = 50;
@@ -22,6 +23,7 @@ constexpr int kFrozenRowsRetryMs = 50;
 // records of a slice are trusted only while no row was removed meanwhile; else the slice's answers are dropped
 // and the rows looked at again. The look starts again from the top after rows moved or came.
 struct CShellListModel::HiddenSweep {
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     size_t cursor = 0;
     int removals = 0;
     int reorders = 0;
@@ -49,6 +51,7 @@ void CShellListModel::CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep)
     if (sweep != m_hiddenSweep)
         return;
     std::vector<HiddenBitItem> items;
+    items.reserve(kHiddenSweepSlice);
     sweep->records.clear();
     QElapsedTimer slice;
     slice.start();
@@ -72,10 +75,15 @@ void CShellListModel::CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep)
     sweep->removals = m_removalCount;
     sweep->reorders = m_reorderCount;
     sweep->reading = true;
-    m_hiddenReader.StartHiddenBits(std::move(items), [this, sweep](std::vector<HiddenBitItem> answers) mutable {
+    // The slice's copies come back with the answers, to be freed here.
+    m_hiddenThread.start([this, sweep, items = std::move(items)]() mutable {
+        const std::shared_ptr<std::atomic<bool>> cancel = sweep->cancel;
+        ReadHiddenBits(items, *cancel, false);
+        if (cancel->load())
+            return;
         QMetaObject::invokeMethod(
             this,
-            [this, sweep = std::move(sweep), answers = std::move(answers)]() mutable {
+            [this, sweep = std::move(sweep), answers = std::move(items)]() mutable {
                 sweep->answers = std::move(answers);
                 ApplyHiddenBits(sweep);
             },
@@ -129,8 +137,7 @@ void CShellListModel::FinishHiddenSweep()
 {
     if (!m_hiddenSweep)
         return;
-    m_hiddenReader.Cancel();
-    m_hiddenSweep.reset();
+    GiveUpHiddenSweep();
     std::vector<ListItemData*> records;
     std::vector<HiddenBitItem> items;
     for (const RowPointer& row : m_rows) {
@@ -142,7 +149,7 @@ void CShellListModel::FinishHiddenSweep()
     if (records.empty())
         return;
     const std::atomic<bool> notCancelled {false};
-    ReadHiddenBits(items, notCancelled);
+    ReadHiddenBits(items, notCancelled, true);
     std::unordered_set<const ListItemData*> hidden;
     for (size_t item = 0; item < records.size(); ++item) {
         records[item]->hiddenUnknown = false;
@@ -150,4 +157,11 @@ void CShellListModel::FinishHiddenSweep()
             hidden.insert(records[item]);
     }
     RemoveHiddenRows(hidden);
+}
+
+void CShellListModel::GiveUpHiddenSweep()
+{
+    if (m_hiddenSweep)
+        m_hiddenSweep->cancel->store(true);
+    m_hiddenSweep.reset();
 }

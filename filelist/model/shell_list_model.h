@@ -331,6 +331,7 @@ private:
     void CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep);
     void ApplyHiddenBits(const std::shared_ptr<HiddenSweep>& sweep);
     void RemoveHiddenRows(const std::unordered_set<const ListItemData*>& hidden);
+    void GiveUpHiddenSweep();
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 
@@ -391,8 +392,10 @@ private:
     IItemDateSource* m_itemDateSource = nullptr;
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
-    RowFactsReader m_hiddenReader;
     QThreadPool m_sortThread;
+    // Ends as soon as it is idle: a thread that lived on would hold the allocator arena that the last listing's
+    // rows were freed to, and the next listing would take their memory anew.
+    QThreadPool m_hiddenThread;
 };
 
 // Holds one batch of cell updates for its lifetime.

@@ -90,7 +90,7 @@ TEST(ItemFacts, EntryGoneBeforeTheLook)
     std::vector<HiddenBitItem> items {{listFolder, "gone.txt"}, {ListFolderRef(), "gone.txt"}};
     items[1].hidden = true;
     const std::atomic<bool> notCancelled {false};
-    ReadHiddenBits(items, notCancelled);
+    ReadHiddenBits(items, notCancelled, true);
     EXPECT_FALSE(items[0].hidden);
     EXPECT_FALSE(items[1].hidden);
 }
