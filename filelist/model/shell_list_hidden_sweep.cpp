@@ -69,7 +69,7 @@ void CShellListModel::CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep)
             QMetaObject::invokeMethod(
                 this, [this, sweep] { CopyHiddenSlice(sweep); }, Qt::QueuedConnection);
         else
-            m_hiddenSweep.reset();
+            EndHiddenSweep();
         return;
     }
     sweep->removals = m_removalCount;
@@ -164,4 +164,13 @@ void CShellListModel::GiveUpHiddenSweep()
     if (m_hiddenSweep)
         m_hiddenSweep->cancel->store(true);
     m_hiddenSweep.reset();
+}
+
+void CShellListModel::EndHiddenSweep()
+{
+    m_hiddenSweep.reset();
+    // The reader's thread has gone, its allocator arena with it, before the next listing starts. Only an idle
+    // thread is waited for: a read given up may still wait on the disk.
+    if (m_hiddenThread.activeThreadCount() == 0)
+        m_hiddenThread.waitForDone();
 }

@@ -332,6 +332,7 @@ private:
     void ApplyHiddenBits(const std::shared_ptr<HiddenSweep>& sweep);
     void RemoveHiddenRows(const std::unordered_set<const ListItemData*>& hidden);
     void GiveUpHiddenSweep();
+    void EndHiddenSweep();
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 
@@ -393,8 +394,8 @@ private:
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     QThreadPool m_sortThread;
-    // Ends as soon as it is idle: a thread that lived on would hold the allocator arena that the last listing's
-    // rows were freed to, and the next listing would take their memory anew.
+    // Ends with each sweep: a thread that lived on would hold the allocator arena that the last listing's rows
+    // were freed to, and the next listing would take their memory anew.
     QThreadPool m_hiddenThread;
 };
 
