@@ -12,15 +12,6 @@ namespace {
 class AbsentPropertyThroughWindow : public MainWindowTest {
 protected:
     static void SetUpTestSuite() { StartScriptEngine(); }
-
-    void Preview(const QString& prefix, const QString& script)
-    {
-        FavouriteSetup setup = m_window->CurrentSetup();
-        setup.criteria.special.runScript = !script.isEmpty();
-        setup.criteria.scriptText = script;
-        m_window->ApplySetup(setup);
-        m_window->Panels().Edit(kEditPrefix)->setText(prefix);
-    }
 };
 
 TEST_F(AbsentPropertyThroughWindow, IsAnEmptyTextInScriptsTagsAndConditions)
@@ -55,7 +46,7 @@ TEST_F(AbsentPropertyThroughWindow, IsAnEmptyTextInScriptsTagsAndConditions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        Preview(QString::fromUtf8(c.prefix), QString::fromUtf8(c.script));
+        SetPrefixAndScript(QString::fromUtf8(c.prefix), QString::fromUtf8(c.script));
         EXPECT_TRUE(WaitUntil([&] { return NewNames() == c.newNames; })) << NewNames().join(u' ').toStdString();
     }
     EXPECT_EQ(boxes.Texts(), QStringList());

@@ -3,6 +3,7 @@
 #include "app/core/ini_file.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
+#include "mainwnd/criteria_panels.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,6 +97,15 @@ void MainWindowTest::SelectAllRows()
 {
     m_window->ListCtrl().Model().SelectAllRows(true);
     QApplication::processEvents();
+}
+
+void MainWindowTest::SetPrefixAndScript(const QString& prefix, const QString& script)
+{
+    FavouriteSetup setup = m_window->CurrentSetup();
+    setup.criteria.special.runScript = !script.isEmpty();
+    setup.criteria.scriptText = script;
+    m_window->ApplySetup(setup);
+    m_window->Panels().Edit(kEditPrefix)->setText(prefix);
 }
 
 QStringList MainWindowTest::RowNames() const

@@ -32,6 +32,8 @@ protected:
     void ListFiles();
     void WaitForListing();
     void SelectAllRows();
+    // Sets the Add prefix, with the renaming script on when `script` is not empty.
+    void SetPrefixAndScript(const QString& prefix, const QString& script);
     QStringList RowNames() const;
     QStringList NewNames() const;
     // The names in `folder` as the disk has them, sorted.

@@ -39,15 +39,6 @@ protected:
         ListFiles();
         SelectAllRows();
     }
-
-    void Preview(const QString& prefix, const QString& script)
-    {
-        FavouriteSetup setup = m_window->CurrentSetup();
-        setup.criteria.special.runScript = !script.isEmpty();
-        setup.criteria.scriptText = script;
-        m_window->ApplySetup(setup);
-        m_window->Panels().Edit(kEditPrefix)->setText(prefix);
-    }
 };
 
 TEST_F(PreviewDigestsWindow, TagsAndScriptsGetTheDigestsReadAside)
@@ -70,7 +61,7 @@ TEST_F(PreviewDigestsWindow, TagsAndScriptsGetTheDigestsReadAside)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         ClearHashCache();
-        Preview(QString::fromUtf8(c.prefix), QString::fromUtf8(c.script));
+        SetPrefixAndScript(QString::fromUtf8(c.prefix), QString::fromUtf8(c.script));
         const auto newNames = [this] {
             QStringList names = NewNames();
             names.sort();
@@ -87,7 +78,7 @@ TEST_F(PreviewDigestsWindow, EscapeStopsTheWaitAndTheReads)
 {
     MakeFiles(qint64(1) << 30);
     const ModalBoxWatcher boxes;
-    Preview(QStringLiteral("<(hash:sha3)>-"), QString());
+    SetPrefixAndScript(QStringLiteral("<(hash:sha3)>-"), QString());
     // The window answers while the file is read: its own events show the wait.
     ASSERT_TRUE(WaitUntil([&] { return m_window->StatusText(CMainStatusBar::MessagePane) == kReadingDigests; }))
         << m_window->StatusText(CMainStatusBar::MessagePane).toStdString();
