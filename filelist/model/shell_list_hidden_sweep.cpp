@@ -83,7 +83,7 @@ void CShellListModel::CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep)
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, sweep = std::move(sweep), answers = std::move(items)]() mutable {
+            [this, sweep, answers = std::move(items)]() mutable {
                 sweep->answers = std::move(answers);
                 ApplyHiddenBits(sweep);
             },
