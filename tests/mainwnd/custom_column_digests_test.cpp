@@ -31,12 +31,7 @@ protected:
 
 TEST_F(CustomColumnDigestsWindow, EscapeStopsTheReadsAndTheWindowReadsNoneItself)
 {
-    QFile big(FilePath(QStringLiteral("big.bin")));
-    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 30));
-    big.close();
-    QFile small(FilePath(QStringLiteral("abc.txt")));
-    ASSERT_TRUE(small.open(QIODevice::WriteOnly) && small.write("abc") == 3);
-    small.close();
+    CreateDigestFiles(qint64(1) << 30);
     ClearHashCache();
     CreateWindow();
     ListFiles();

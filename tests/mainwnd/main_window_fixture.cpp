@@ -99,6 +99,15 @@ void MainWindowTest::SelectAllRows()
     QApplication::processEvents();
 }
 
+void MainWindowTest::CreateDigestFiles(qint64 bigSize)
+{
+    QFile big(FilePath(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(bigSize));
+    big.close();
+    QFile small(FilePath(QStringLiteral("abc.txt")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly) && small.write("abc") == 3);
+}
+
 void MainWindowTest::SetPrefixAndScript(const QString& prefix, const QString& script)
 {
     FavouriteSetup setup = m_window->CurrentSetup();

@@ -27,6 +27,8 @@ protected:
     void CreateWindow();
     void CloseWindow();
     void CreateFile(const QString& name);
+    // A sparse "big.bin" of `bigSize` bytes and "abc.txt" holding "abc", for the digest tests.
+    void CreateDigestFiles(qint64 bigSize);
     QString FilePath(const QString& name) const { return m_files.filePath(name); }
     // Selects the folder of files in the tree and waits until its listing has ended.
     void ListFiles();

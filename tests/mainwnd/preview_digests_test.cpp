@@ -28,12 +28,7 @@ protected:
 
     void MakeFiles(qint64 bigSize)
     {
-        QFile big(FilePath(QStringLiteral("big.bin")));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(bigSize));
-        big.close();
-        QFile small(FilePath(QStringLiteral("abc.txt")));
-        ASSERT_TRUE(small.open(QIODevice::WriteOnly) && small.write("abc") == 3);
-        small.close();
+        CreateDigestFiles(bigSize);
         ClearHashCache();
         CreateWindow();
         ListFiles();
