@@ -23,6 +23,9 @@ inline uint32_t LoadLittle32(const uint8_t* p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Each round sums first what does not depend on b, the value the previous round just made, so a round waits
+// on b for as few steps as its function allows. The second function is written as (b & d) + (c & ~d), whose
+// two halves never share a set bit, so the half without b is added early.
 void CompressBlocks(uint32_t* state, const uint8_t* blocks, size_t count)
 {
     for (; count > 0; --count, blocks += 64) {
@@ -32,22 +35,21 @@ void CompressBlocks(uint32_t* state, const uint8_t* blocks, size_t count)
         uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 #pragma GCC unroll 64
         for (int i = 0; i < 64; ++i) {
-            uint32_t f;
-            int g;
+            uint32_t sum;
             if (i < 16) {
-                f = d ^ (b & (c ^ d));
-                g = i;
+                sum = a + kSines[i] + m[i];
+                sum += d ^ (b & (c ^ d));
             } else if (i < 32) {
-                f = c ^ (d & (b ^ c));
-                g = (5 * i + 1) & 15;
+                sum = a + kSines[i] + m[(5 * i + 1) & 15] + (c & ~d);
+                sum += b & d;
             } else if (i < 48) {
-                f = b ^ c ^ d;
-                g = (3 * i + 5) & 15;
+                sum = a + kSines[i] + m[(3 * i + 5) & 15];
+                sum += b ^ (c ^ d);
             } else {
-                f = c ^ (b | ~d);
-                g = (7 * i) & 15;
+                sum = a + kSines[i] + m[(7 * i) & 15];
+                sum += c ^ (b | ~d);
             }
-            const uint32_t rotated = std::rotl(a + f + kSines[i] + m[g], kShifts[i]);
+            const uint32_t rotated = std::rotl(sum, kShifts[i]);
             a = d;
             d = c;
             c = b;
