@@ -1,8 +1,8 @@
 // Digest speed over one large file (1 GiB unless QMK_BENCH_DIGEST_MB says otherwise), each algorithm alone
 // and all six in one pass, beside `openssl dgst` for every digest OpenSSL has (MD5, SHA-1, SHA-256 and
 // SHA3-256, which also stands beside Keccak-256, the same sponge) and `rhash` with five algorithms on the same
-// file. The file is read once before timing so every run reads from the page cache. In memory, SHA3-256 runs
-// beside OpenSSL's own in this process. The processor time of a file digest counts every thread of this
+// file. The file is read once before timing so every run reads from the page cache. In memory, each of those
+// runs beside OpenSSL's own in this process. The processor time of a file digest counts every thread of this
 // process (all six run on threads of their own), a tool's that of its processes; a table at the end sets each
 // figure beside its reference from the same run.
 #include "bench_file.h"
@@ -121,12 +121,12 @@ template <typename DigestType> void DigestInMemory(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * buffer.size());
 }
 
-// The reference for Keccak-256 and SHA3-256: libcrypto's SHA3-256 over the same buffer.
-void OpenSslSha3InMemory(benchmark::State& state)
+// The reference in memory: libcrypto's digest over the same buffer (its SHA3-256 also for Keccak-256).
+void OpenSslInMemory(benchmark::State& state, const EVP_MD* (*algorithm)())
 {
     const QByteArray buffer(1 << 20, '\x5A');
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_sha3_256(), nullptr);
+    EVP_DigestInit_ex(context, algorithm(), nullptr);
     for (auto _ : state) {
         EVP_DigestUpdate(context, buffer.constData(), static_cast<size_t>(buffer.size()));
         benchmark::ClobberMemory();
@@ -171,8 +171,11 @@ public:
     void PrintPairs() const
     {
         static const char* const kPairs[][2] = {
-            {"DigestInMemory<Sha3Digest>", "OpenSslSha3InMemory"},
-            {"DigestInMemory<KeccakDigest>", "OpenSslSha3InMemory"},
+            {"DigestInMemory<Md5Digest>", "OpenSslInMemory/md5"},
+            {"DigestInMemory<Sha1Digest>", "OpenSslInMemory/sha1"},
+            {"DigestInMemory<Sha256Digest>", "OpenSslInMemory/sha256"},
+            {"DigestInMemory<Sha3Digest>", "OpenSslInMemory/sha3"},
+            {"DigestInMemory<KeccakDigest>", "OpenSslInMemory/sha3"},
             {"DigestOneFile/md5", "RunTool/openssl_md5"},
             {"DigestOneFile/sha1", "RunTool/openssl_sha1"},
             {"DigestOneFile/sha256", "RunTool/openssl_sha256"},
@@ -216,7 +219,10 @@ BENCHMARK_TEMPLATE(DigestInMemory, Sha1Digest)->MeasureProcessCPUTime();
 BENCHMARK_TEMPLATE(DigestInMemory, Sha256Digest)->MeasureProcessCPUTime();
 BENCHMARK_TEMPLATE(DigestInMemory, KeccakDigest)->MeasureProcessCPUTime();
 BENCHMARK_TEMPLATE(DigestInMemory, Sha3Digest)->MeasureProcessCPUTime();
-BENCHMARK(OpenSslSha3InMemory)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OpenSslInMemory, md5, EVP_md5)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OpenSslInMemory, sha1, EVP_sha1)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OpenSslInMemory, sha256, EVP_sha256)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OpenSslInMemory, sha3, EVP_sha3_256)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(DigestOneFile, crc32, "hash:crc32")->Apply(OnFile);
 BENCHMARK_CAPTURE(DigestOneFile, md5, "hash:md5")->Apply(OnFile);
 BENCHMARK_CAPTURE(DigestOneFile, sha1, "hash:sha1")->Apply(OnFile);
