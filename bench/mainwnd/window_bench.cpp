@@ -9,7 +9,10 @@
 // 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
 // again with two threads that keep the benchmark's cores busy, as other programs would; then the six digests of
 // two 1 GiB files asked by the custom column and by the Add stage's tags (the total time beside one read of the
-// files for all six digests without the window, and the longest stall of the window's thread meanwhile).
+// files for all six digests without the window, and the longest stall of the window's thread meanwhile); then, at
+// 100,000 and 1,000,000 selected rows, memory listed and with names previewed, and a key into each criteria panel
+// with the list at its top and at its end, quiet and with two busy threads (the time until the rows in view show
+// their new names and the longest stall until the whole preview has ended).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -49,6 +52,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -209,14 +213,31 @@ private:
     double m_lastGapMs = 0;
 };
 
-double ResidentMegabytes()
+double StatusMegabytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
+    const size_t length = std::strlen(field);
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.compare(0, length, field) == 0)
+            return std::stod(line.substr(length)) / 1024;
     }
     return 0;
+}
+
+double ResidentMegabytes()
+{
+    return StatusMegabytes("VmRSS:");
+}
+
+// The most memory resident since the last ResetPeakResident().
+double PeakResidentMegabytes()
+{
+    return StatusMegabytes("VmHWM:");
+}
+
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double FindSeconds(const QString& folder)
@@ -861,7 +882,6 @@ std::vector<PanelKey> PanelKeys()
          [=](C& p) { choose(p, kComboNumberMode, RenameCriteria::Numbering::Prefix); }},
         {"Extension", 11, kEditExtension, Qt::Key_Z,
          [=](C& p) { choose(p, kComboExtensionMode, RenameCriteria::Extension::Fixed); }},
-        {"New Location", 13, kEditNewLocation, Qt::Key_Z, [](C&) {}},
     };
 }
 
@@ -939,7 +959,7 @@ void ScrollListTo(Window& window, bool end)
 // A key into one free-text field of each criteria panel, every row selected, the list at its top and at its end,
 // quiet and with two threads busy on the benchmark's cores. At a million rows, memory listed and with names
 // previewed too.
-void PanelFigures(int count)
+void PanelFigures(int count, const QByteArray& onlyPanel = {})
 {
     QTemporaryDir settings;
     QTemporaryDir files;
@@ -950,13 +970,22 @@ void PanelFigures(int count)
     const double reference = count > 100'000 ? 100.0 : 50.0;
     std::printf("%d rows selected, a key into each criteria panel\n", dialog.ListCtrl().Model().GetSelectedCount());
     const double listedMb = ResidentMegabytes();
-    dialog.Panels().Edit(kEditPrefix)->setText(QStringLiteral("Z"));
+    ResetPeakResident();
+    QLineEdit* prefix = dialog.Panels().Edit(kEditPrefix);
+    prefix->setFocus();
+    QTest::keyClick(prefix, Qt::Key_Z);
     window.Settle();
-    std::printf("  memory: %.0f MB listed, %.0f MB with names previewed   reference %.0f MB\n", listedMb,
-                ResidentMegabytes(), 375.0);
+    const double previewedMb = ResidentMegabytes();
+    QTest::keyClick(prefix, Qt::Key_Y);  // every new name built again
+    window.Settle();
+    std::printf("  memory: %.0f MB listed, %.0f MB with names previewed, %.0f MB previewed again, %.0f MB at the "
+                "peak   reference %.0f MB\n",
+                listedMb, previewedMb, ResidentMegabytes(), PeakResidentMegabytes(), 375.0);
     dialog.ResetCriteriaGroup(7, true, false);
     window.Settle();
     for (const PanelKey& panel : PanelKeys()) {
+        if (!onlyPanel.isEmpty() && onlyPanel != panel.panel)
+            continue;
         panel.setUp(dialog.Panels());
         window.Settle();
         for (const bool end : {false, true}) {
@@ -1013,9 +1042,9 @@ int main(int argc, char** argv)
     if (part.isEmpty() || part == "digests")
         DigestFiguresThroughWindow();
     if (part.isEmpty() || part == "panels") {
-        // "panels N" types at N rows alone.
+        // "panels N" types at N rows alone, "panels N Name" into that panel alone.
         if (argc > 2) {
-            PanelFigures(std::atoi(argv[2]));
+            PanelFigures(std::atoi(argv[2]), argc > 3 ? QByteArray(argv[3]) : QByteArray());
         } else {
             PanelFigures(100'000);
             PanelFigures(1'000'000);
