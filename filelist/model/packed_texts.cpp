@@ -36,10 +36,11 @@ void PackedTexts::StartBlock()
 {
     ReleaseBlock();
     auto [block, data] = QTypedArrayData<char16_t>::allocate(kBlockCharacters);
+    Q_CHECK_PTR(block);
     m_block = block;
     m_data = data;
     m_used = 0;
-    m_capacity = block ? block->allocatedCapacity() : 0;
+    m_capacity = block->allocatedCapacity();
 }
 
 void PackedTexts::ReleaseBlock()
