@@ -9,7 +9,10 @@
 // 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
 // again with two threads that keep the benchmark's cores busy, as other programs would; then the six digests of
 // two 1 GiB files asked by the custom column and by the Add stage's tags (the total time beside one read of the
-// files for all six digests without the window, and the longest stall of the window's thread meanwhile).
+// files for all six digests without the window, and the longest stall of the window's thread meanwhile); then, at
+// 100,000 and 1,000,000 selected rows, memory listed and with names previewed, and a key into each criteria panel
+// with the list at its top and at its end, quiet and with two busy threads (the time until the rows in view show
+// their new names and the longest stall until the whole preview has ended).
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -30,6 +33,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -48,6 +52,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -208,14 +213,31 @@ private:
     double m_lastGapMs = 0;
 };
 
-double ResidentMegabytes()
+double StatusMegabytes(const char* field)
 {
     std::ifstream status("/proc/self/status");
+    const size_t length = std::strlen(field);
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024;
+        if (line.compare(0, length, field) == 0)
+            return std::stod(line.substr(length)) / 1024;
     }
     return 0;
+}
+
+double ResidentMegabytes()
+{
+    return StatusMegabytes("VmRSS:");
+}
+
+// The most memory resident since the last ResetPeakResident().
+double PeakResidentMegabytes()
+{
+    return StatusMegabytes("VmHWM:");
+}
+
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double FindSeconds(const QString& folder)
@@ -818,6 +840,167 @@ void DigestFiguresThroughWindow()
     window.Settle();
 }
 
+// One free-text field of a criteria panel, the other settings that make a key in it change every name in view,
+// and the key. Filters and New Location apply their fields once the person leaves them, and Special has none.
+struct PanelKey {
+    const char* panel;
+    int group;  // the panel's number, for its reset
+    CriteriaEditId field;
+    Qt::Key key;
+    std::function<void(CCriteriaPanels&)> setUp;
+};
+
+std::vector<PanelKey> PanelKeys()
+{
+    using C = CCriteriaPanels;
+    const auto text = [](C& panels, CriteriaEditId id, const char* value) {
+        panels.Edit(id)->setText(QString::fromLatin1(value));
+    };
+    const auto choose = [](C& panels, CriteriaComboId id, int index) { panels.Combo(id)->setCurrentIndex(index); };
+    return {
+        {"RegEx", 1, kEditRegexMatch, Qt::Key_F, [=](C& p) { text(p, kEditRegexReplacement, "Z"); }},
+        {"Name", 2, kEditFixedName, Qt::Key_Z, [=](C& p) { choose(p, kComboNameMode, RenameCriteria::Name::Fixed); }},
+        {"Replace", 3, kEditReplaceSearch, Qt::Key_F, [=](C& p) { text(p, kEditReplaceWith, "Z"); }},
+        {"Case", 4, kEditCaseExceptions, Qt::Key_E,
+         [=](C& p) {
+             choose(p, kComboCaseMode, RenameCriteria::Case::Upper);
+             text(p, kEditCaseExceptions, "fil");
+         }},
+        {"Remove", 5, kEditRemoveCharacters, Qt::Key_F, [](C&) {}},
+        {"Move/Copy", 6, kEditMoveCopySeparator, Qt::Key_Z,
+         [=](C& p) {
+             choose(p, kComboMoveCopyMode, RenameCriteria::MoveCopy::MoveFirst);
+             text(p, kEditMoveCopyCount, "2");
+             choose(p, kComboMoveCopyTarget, RenameCriteria::MoveCopy::ToEnd);
+         }},
+        {"Add", 7, kEditPrefix, Qt::Key_Z, [](C&) {}},
+        {"Auto Date", 8, kEditDateNameSeparator, Qt::Key_Z,
+         [=](C& p) { choose(p, kComboAutoDateMode, RenameCriteria::AutoDate::Prefix); }},
+        {"Folder Name", 9, kEditFolderNameSeparator, Qt::Key_Z,
+         [=](C& p) { choose(p, kComboFolderNameMode, RenameCriteria::FolderName::Prefix); }},
+        {"Numbering", 10, kEditNumberSeparator, Qt::Key_Z,
+         [=](C& p) { choose(p, kComboNumberMode, RenameCriteria::Numbering::Prefix); }},
+        {"Extension", 11, kEditExtension, Qt::Key_Z,
+         [=](C& p) { choose(p, kComboExtensionMode, RenameCriteria::Extension::Fixed); }},
+    };
+}
+
+std::vector<QString> NewNamesInView(CQuillmarkDlg& dialog)
+{
+    std::vector<QString> names;
+    const auto [first, last] = dialog.VisibleRows();
+    for (int row = first; row >= 0 && row <= last; ++row)
+        names.push_back(dialog.ListCtrl().Model().GetItemNewName(row));
+    return names;
+}
+
+// Every row in view shows a new name other than the one it showed before the key.
+bool EveryNameInViewChanged(CQuillmarkDlg& dialog, const std::vector<QString>& before)
+{
+    const auto [first, last] = dialog.VisibleRows();
+    if (first < 0 || last - first + 1 != int(before.size()))
+        return false;
+    for (int row = first; row <= last; ++row) {
+        if (dialog.ListCtrl().Model().GetItemNewName(row) == before[size_t(row - first)])
+            return false;
+    }
+    return true;
+}
+
+// One key into the panel's field: the time until every row in view shows its new name, and the longest stall of
+// the window's thread until the whole preview has ended. The key is taken back afterwards.
+KeyFigures TypeIntoPanel(Window& window, const PanelKey& panel)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    QLineEdit* field = dialog.Panels().Edit(panel.field);
+    const std::vector<QString> before = NewNamesInView(dialog);
+    KeyFigures figures;
+    QApplication::processEvents();
+    const StallWatch stalls;
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    QTest::keyClick(field, panel.key);
+    QElapsedTimer limit;
+    limit.start();
+    ServeUntil([&] { return EveryNameInViewChanged(dialog, before) || limit.elapsed() > 60'000; });
+    if (!EveryNameInViewChanged(dialog, before)) {
+        const int first = dialog.VisibleRows().first;
+        std::printf("error: row %d in view still shows %s\n", first,
+                    qPrintable(dialog.ListCtrl().Model().GetItemNewName(first)));
+    }
+    QApplication::processEvents();  // the paint that shows them
+    figures.visibleMs = sinceKey.nsecsElapsed() / 1e6;
+    ServeUntil([&] { return !dialog.IsPreviewRunning(); });
+    figures.fullPreviewMs = sinceKey.nsecsElapsed() / 1e6;
+    QApplication::processEvents();  // the turn after the end records its gap
+    figures.longestStallMs = stalls.LongestMs();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    window.Settle();
+    return figures;
+}
+
+void PrintPanelKey(const char* panel, const char* where, const char* load, const KeyFigures& figures, double reference)
+{
+    std::printf("  %-12s %-3s %-5s key to names in view %7.1f ms   longest stall %7.1f ms   reference %5.1f ms   "
+                "whole preview %7.1f ms\n",
+                panel, where, load, figures.visibleMs, figures.longestStallMs, reference, figures.fullPreviewMs);
+}
+
+void ScrollListTo(Window& window, bool end)
+{
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    if (end)
+        list.scrollToBottom();
+    else
+        list.scrollToTop();
+    QApplication::processEvents();
+}
+
+// A key into one free-text field of each criteria panel, every row selected, the list at its top and at its end,
+// quiet and with two threads busy on the benchmark's cores. At a million rows, memory listed and with names
+// previewed too.
+void PanelFigures(int count, const QByteArray& onlyPanel = {})
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), count);
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    CQuillmarkDlg& dialog = *window.dialog;
+    const double reference = count > 100'000 ? 100.0 : 50.0;
+    std::printf("%d rows selected, a key into each criteria panel\n", dialog.ListCtrl().Model().GetSelectedCount());
+    const double listedMb = ResidentMegabytes();
+    ResetPeakResident();
+    QLineEdit* prefix = dialog.Panels().Edit(kEditPrefix);
+    prefix->setFocus();
+    QTest::keyClick(prefix, Qt::Key_Z);
+    window.Settle();
+    const double previewedMb = ResidentMegabytes();
+    QTest::keyClick(prefix, Qt::Key_Y);  // every new name built again
+    window.Settle();
+    std::printf("  memory: %.0f MB listed, %.0f MB with names previewed, %.0f MB previewed again, %.0f MB at the "
+                "peak   reference %.0f MB\n",
+                listedMb, previewedMb, ResidentMegabytes(), PeakResidentMegabytes(), 375.0);
+    dialog.ResetCriteriaGroup(7, true, false);
+    window.Settle();
+    for (const PanelKey& panel : PanelKeys()) {
+        if (!onlyPanel.isEmpty() && onlyPanel != panel.panel)
+            continue;
+        panel.setUp(dialog.Panels());
+        window.Settle();
+        for (const bool end : {false, true}) {
+            ScrollListTo(window, end);
+            const char* where = end ? "end" : "top";
+            PrintPanelKey(panel.panel, where, "quiet", TypeIntoPanel(window, panel), reference);
+            const CpuHogs hogs(2);
+            PrintPanelKey(panel.panel, where, "hogs", TypeIntoPanel(window, panel), reference);
+        }
+        ScrollListTo(window, false);
+        dialog.ResetCriteriaGroup(panel.group, true, false);
+        window.Settle();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -836,8 +1019,8 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename", "stalls" or "digests" runs one part alone, for a profiler; "itemdate" the sort on
-    // Item Date alone, with file properties on.
+    // "listing", "preview", "rename", "stalls", "digests" or "panels" runs one part alone, for a profiler; "itemdate"
+    // the sort on Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -858,6 +1041,15 @@ int main(int argc, char** argv)
         StallFigures();
     if (part.isEmpty() || part == "digests")
         DigestFiguresThroughWindow();
+    if (part.isEmpty() || part == "panels") {
+        // "panels N" types at N rows alone, "panels N Name" into that panel alone.
+        if (argc > 2) {
+            PanelFigures(std::atoi(argv[2]), argc > 3 ? QByteArray(argv[3]) : QByteArray());
+        } else {
+            PanelFigures(100'000);
+            PanelFigures(1'000'000);
+        }
+    }
     if (part == "itemdate") {
         QTemporaryDir files;
         CreateFiles(files.path(), kStallRows);

@@ -5,6 +5,7 @@
 #include "list_item_data.h"
 #include "list_sort_keys.h"
 #include "metadata/digest/background_digests.h"
+#include "packed_texts.h"
 #include "row_facts_reader.h"
 
 #include <QAbstractTableModel>
@@ -346,6 +347,7 @@ private:
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows
     bool m_rowsMayCarryChanges = false;
+    PackedTexts m_newNames;  // the rows' new names that differ from their names
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;

@@ -331,14 +331,12 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     if (!record)
         return;
     // A new name equal to the name shares its text: a preview of a million unchanged rows adds no copies.
-    // Another is kept in a block of its own size: a name built by appends carries spare room, which would
-    // cost each of a million rows a larger block.
+    // Another is packed beside the names set before it: a heap block of its own would cost a million rows
+    // its header and rounding, and a name built by appends its spare room besides.
     if (text.isEmpty() || text == record->name)
         record->newName = record->name;
-    else if (text.capacity() > text.size())
-        record->newName = QString(text.constData(), text.size());
     else
-        record->newName = text;
+        record->newName = m_newNames.Pack(text);
     record->newNameLength = int(record->newName.size());
     record->nameChanged = record->newName != record->name;
     const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};

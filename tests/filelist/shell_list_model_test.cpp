@@ -77,24 +77,41 @@ TEST_F(ShellListModelTest, SettersOnRowsWithoutRecordWarnAndChangeNothing)
     EXPECT_TRUE(list.IsItemNameInvalid(9, subPath));
 }
 
-// A million rows keep their new names: an unchanged one shares the name's text, a changed one built by appends
-// is kept without their spare room, and neither changes what the row shows.
-TEST_F(ShellListModelTest, NewNamesKeepNoSpareRoom)
+// A million rows keep their new names: an unchanged one shares the name's text, changed ones are packed side by
+// side; every row, the first and the last of a long list among them, shows its own through a second preview and
+// after a name read out earlier was changed.
+TEST(ShellListModelNewNames, EveryRowShowsItsOwnNewNameThroughPreviews)
 {
-    QString built;
-    built.reserve(64);
-    built += QStringLiteral("g");
-    built += list.GetItemName(0);
-    list.SetItemNewName(0, built);
-    EXPECT_EQ(list.GetItemNewName(0), "gphoto.jpg");
-    EXPECT_EQ(list.GetItemNewName(0).capacity(), list.GetItemNewName(0).size());
-    EXPECT_EQ(list.GetCellText(0, ColNewLength), "10");
-
-    QString same = list.GetItemName(0);
-    same.reserve(64);
-    list.SetItemNewName(0, same);
-    EXPECT_EQ(list.GetItemNewName(0).constData(), list.GetItemName(0).constData());
-    EXPECT_FALSE(list.IsItemNameChanged(0));
+    CShellListModel list;
+    std::vector<std::pair<QString, bool>> rows;
+    for (int k = 0; k < 3000; ++k)
+        rows.emplace_back(QStringLiteral("file_%1.txt").arg(k), false);
+    AddRows(list, rows);
+    const auto preview = [&](const QString& prefix) {
+        for (int row = 0; row < list.GetRowCount(); ++row) {
+            QString built;
+            built.reserve(64);  // as a pipeline's appends leave it
+            built += row % 3 == 0 ? QString() : prefix;
+            built += list.GetItemName(row);
+            list.SetItemNewName(row, built);
+        }
+    };
+    preview(QStringLiteral("g"));
+    QString kept = list.GetItemNewName(1);
+    preview(QStringLiteral("新"));
+    kept += QStringLiteral("!");
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        const QString name = list.GetItemName(row);
+        const QString expected = row % 3 == 0 ? name : QStringLiteral("新") + name;
+        ASSERT_EQ(list.GetItemNewName(row), expected) << row;
+        ASSERT_EQ(list.GetCellText(row, ColNewName), expected) << row;
+        ASSERT_EQ(list.GetCellText(row, ColNewLength), QString::number(expected.size())) << row;
+        ASSERT_EQ(list.IsItemNameChanged(row), row % 3 != 0) << row;
+        if (row % 3 == 0) {
+            ASSERT_EQ(list.GetItemNewName(row).constData(), name.constData()) << row;
+        }
+    }
+    EXPECT_EQ(kept, QStringLiteral("gfile_1.txt!"));
 }
 
 TEST_F(ShellListModelTest, NewNameChangeValidityAndCells)

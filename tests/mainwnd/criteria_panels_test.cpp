@@ -1,6 +1,8 @@
 #include "main_window_fixture.h"
 
 #include "engine/preview/recompute_request.h"
+#include "filelist/model/list_column.h"
+#include "filelist/shell_list_ctrl.h"
 #include "mainwnd/criteria_group_box.h"
 #include "mainwnd/criteria_panels.h"
 
@@ -88,6 +90,37 @@ TEST_F(MainWindowTest, PanelKeepsItsControlsInPlaceWhenItTurnsActive)
     ASSERT_TRUE(WaitUntil([box] { return !box->IsHighlighted(); }));
     QApplication::processEvents();
     EXPECT_EQ(places(), before);
+}
+
+// Keys typed with the list scrolled to its end: every row, the first and the last among them, ends with its own new
+// name, and a row whose new name is its name shows it unchanged.
+TEST_F(MainWindowTest, TypingWithTheListAtItsEndGivesEveryRowItsOwnNewName)
+{
+    for (int k = 0; k < 300; ++k)
+        CreateFile(QStringLiteral("f_%1.%2").arg(k, 3, 10, QLatin1Char('0')).arg(k % 2 ? "dat" : "txt"));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    CShellListCtrl& list = m_window->ListCtrl();
+    const CShellListModel& model = list.Model();
+    ASSERT_EQ(model.GetRowCount(), 300);
+    list.scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_EQ(list.rowAt(list.viewport()->height() - 1), model.GetRowCount() - 1);
+
+    CCriteriaPanels& panels = m_window->Panels();
+    panels.Combo(kComboExtensionMode)->setCurrentIndex(RenameCriteria::Extension::Fixed);
+    QTest::keyClicks(panels.Edit(kEditExtension), QStringLiteral("txt"));
+    const auto expected = [&](int row) { return model.GetItemName(row).chopped(3) + QStringLiteral("txt"); };
+    ASSERT_TRUE(WaitUntil([&] {
+        return !m_window->IsPreviewRunning() && model.GetItemNewName(0) == expected(0)
+               && model.GetItemNewName(model.GetRowCount() - 1) == expected(model.GetRowCount() - 1);
+    }));
+    for (int row = 0; row < model.GetRowCount(); ++row) {
+        const QString name = model.GetItemName(row);
+        ASSERT_EQ(model.GetCellText(row, ColNewName), expected(row)) << qPrintable(name);
+        ASSERT_EQ(model.IsItemNameChanged(row), name.endsWith(QStringLiteral(".dat"))) << qPrintable(name);
+    }
 }
 
 TEST_F(MainWindowTest, TypingIntoAFieldSelectsTheComboEntryThatUsesIt)
