@@ -79,6 +79,8 @@ void RenameScriptBatch(benchmark::State& state)
     g_cpuMs["script"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["heap_MB_after"] = HeapMegabytes();
+    state.counters["as_function"] = compiled.HasFunctionForm() ? 1 : 0;
+    state.counters["as_function"] = compiled.HasFunctionForm() ? 1 : 0;
 }
 
 BENCHMARK(RenameScriptBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
