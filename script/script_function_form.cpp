@@ -126,7 +126,10 @@ private:
             const bool control = text == u"(" && i > 0 && m_tokens[i - 1].kind == Kind::Identifier && !AfterDot(i - 1)
                                  && (Text(i - 1) == u"if" || Text(i - 1) == u"while" || Text(i - 1) == u"for"
                                      || Text(i - 1) == u"switch" || Text(i - 1) == u"catch");
-            m_stack.push_back({text.front(), control ? Brace::Block : Brace::Unknown, std::nullopt});
+            const Brace brace = control                                       ? Brace::Block
+                                : text == u"(" && i > 0 && OpensParameters(i) ? Brace::Function
+                                                                              : Brace::Unknown;
+            m_stack.push_back({text.front(), brace, std::nullopt});
         } else if (text == u"{") {
             return OpenBrace(i);
         } else if (text == u")" || text == u"]" || text == u"}") {
@@ -160,13 +163,14 @@ private:
         const Opener opener = m_stack.back();
         m_stack.pop_back();
         if (open == u'(')
-            m_lastParenWasControl = opener.brace == Brace::Block;
+            m_lastParen = opener.brace;
         if (opener.brace == Brace::Function && open == u'{')
             --m_openFunctions;
         if (opener.brace == Brace::Arrow)
             --m_openArrows;
+        // An empty statement keeps the statement before from running on into the next one.
         if (opener.declaration)
-            Blank(m_tokens[*opener.declaration].start, m_tokens[i].end);
+            Replace(m_tokens[*opener.declaration].start, m_tokens[i].end, u';');
         return true;
     }
 
@@ -185,10 +189,10 @@ private:
         if (m_tokens[before].kind != Kind::Punctuator)
             return Brace::Unknown;
         if (text == u")") {
-            if (m_lastParenWasControl)
-                return Brace::Block;
-            // A block after a call on the line before, or a function's body.
-            return m_tokens[i].newlineBefore ? std::nullopt : std::optional(Brace::Function);
+            // After a call on the line before, a block or a method's body.
+            if (m_lastParen == Brace::Unknown && m_tokens[i].newlineBefore)
+                return std::nullopt;
+            return m_lastParen == Brace::Block ? Brace::Block : Brace::Function;
         }
         if (text == u"=>")
             return Brace::Arrow;
@@ -199,6 +203,17 @@ private:
             return inner && inner->brace == Brace::Object ? Brace::Object : Brace::Unknown;
         }
         return text == u"]" || text == u"++" || text == u"--" ? Brace::Unknown : Brace::Object;
+    }
+
+    // A function's parameters: after `function`, `function name` or `function* name`.
+    bool OpensParameters(size_t i) const
+    {
+        size_t before = i - 1;
+        if (m_tokens[before].kind == Kind::Identifier && Text(before) != u"function" && before > 0)
+            --before;
+        if (IsPunctuator(before, u"*") && before > 0)
+            --before;
+        return IsWord(before, u"function") && !AfterDot(before);
     }
 
     bool EndsExpression(size_t i) const
@@ -248,7 +263,9 @@ private:
 
     bool FunctionWord(size_t i)
     {
-        const bool statement = m_stack.empty() && (i == 0 || IsPunctuator(i - 1, u";") || IsPunctuator(i - 1, u"}"));
+        const bool statement = m_stack.empty()
+                               && (i == 0 || IsPunctuator(i - 1, u";") || IsPunctuator(i - 1, u"}")
+                                   || (m_tokens[i].newlineBefore && EndsExpression(i - 1)));
         if (!statement)
             return i > 0 && ExpectsOperand(i - 1);
         size_t name = i + 1;
@@ -278,10 +295,11 @@ private:
                 if (!end)
                     return false;
                 at = *end;
-            } else if (at < m_tokens.size() && (IsWord(at, u"in") || IsWord(at, u"of"))) {
+            } else if (at < m_tokens.size() && !m_tokens[at].newlineBefore
+                       && (IsWord(at, u"in") || IsWord(at, u"of"))) {
                 break;
             } else if (at >= m_tokens.size() || IsPunctuator(at, u",") || IsPunctuator(at, u";")
-                       || IsPunctuator(at, u")")) {
+                       || IsPunctuator(at, u")") || (m_tokens[at].newlineBefore && StartsAfterNewline(at))) {
                 Replace(m_tokens[name].start, m_tokens[name].end, u'0');
             } else {
                 return false;
@@ -372,7 +390,7 @@ private:
     std::vector<Opener> m_stack;
     int m_openFunctions = 0;  // function bodies open, arrows' not counted
     int m_openArrows = 0;
-    bool m_lastParenWasControl = false;
+    Brace m_lastParen = Brace::Unknown;  // what the parenthesis closed last was: a head, parameters or else
     std::optional<size_t> m_pendingDeclaration;
     QStringList m_variables;
     QStringList m_declaredFunctions;
