@@ -28,9 +28,10 @@ constexpr std::array<const char16_t*, 45> kPunctuators = {
     u")",    u"[",   u"]",   u";",   u",",   u"<",   u">",   u"+",   u"-"};
 constexpr QStringView kSingles = u"*/%&|^!~?:=.";
 
-const std::array<QStringView, 14> kBeforeExpression = {u"return", u"typeof", u"instanceof", u"in",    u"of",
-                                                       u"new",    u"delete", u"void",       u"throw", u"case",
-                                                       u"do",     u"else",   u"yield",      u"await"};
+const std::array<QStringView, 11> kBeforeExpression = {u"return", u"typeof", u"instanceof", u"in", u"new", u"delete",
+                                                       u"void",   u"throw",  u"case",       u"do", u"else"};
+// Words that a script may use as names as well: a slash after them could start either.
+const std::array<QStringView, 3> kNameOrKeyword = {u"of", u"yield", u"await"};
 const std::array<QStringView, 6> kControlHeads = {u"if", u"while", u"for", u"with", u"switch", u"catch"};
 
 class Reader {
@@ -183,7 +184,7 @@ private:
     }
 
     // Whether a slash here starts a regular expression; `known` turns false when the token before leaves it
-    // open (a closing brace ends a block or an object).
+    // open (a closing brace ends a block or an object; of, yield and await may be names).
     bool RegexMayFollow(bool& known) const
     {
         if (m_tokens.empty())
@@ -192,6 +193,8 @@ private:
         const QStringView text = Text(before);
         switch (before.kind) {
         case ScriptToken::Kind::Identifier:
+            if (std::find(kNameOrKeyword.begin(), kNameOrKeyword.end(), text) != kNameOrKeyword.end())
+                known = false;
             return std::find(kBeforeExpression.begin(), kBeforeExpression.end(), text) != kBeforeExpression.end()
                    && !AfterMemberDot(m_tokens.size() - 1);
         case ScriptToken::Kind::Number:

@@ -100,7 +100,8 @@ TEST(ScriptFunctionForm, GivesWhatTheScriptGives)
         {"last expression over lines", "newName = name\n  + counter\n  // done", true},
         {"after a block", "if (counter > 1) {\n  newName = 'late';\n}\ncounter > 1", true},
         {"regular expressions and arrows",
-         "var t = name.replace(/o/g, '0').split('').map(c => c + '|');\nif (t) /x/.test(name);\nnewName = t.join('')\n",
+         "var t = name.replace(/o/g, '0').split('').map(c => c + '|');\nif (t) /x/.test(name);\n"
+         "var half = (counter + 1) / 2, r = /[/;]/.source;\nnewName = t.join('') + half / 1 + r\n",
          true},
         // What the function cannot do as the script does: every item runs as the script.
         {"eval", "eval('var e = counter');\nnewName = name + e;\ntrue", false},
@@ -111,6 +112,8 @@ TEST(ScriptFunctionForm, GivesWhatTheScriptGives)
         {"function used as a value", "function f() {}\nf.count = (f.count || 0) + 1;\nnewName = 'c' + f.count;\ntrue",
          false},
         {"function in a block", "{ function g() { return counter; } }\nnewName = 'g' + g();\ntrue", false},
+        {"a slash after a name that is also a keyword",
+         "var of = 4;\nvar x = of / 2; var y = 1 / 2;\nnewName = name + x + y;\ntrue", false},
         {"template literal", "newName = `${name}-${counter}`; true", false},
         {"stack trace", "newName = String(new Error('x').stack).split('\\n')[1];\ntrue", false},
         {"global that can be deleted", "var window;\nnewName = name + typeof window;\ntrue", false},
