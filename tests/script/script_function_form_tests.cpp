@@ -73,6 +73,12 @@ TEST(ScriptFunctionForm, GivesWhatTheScriptGives)
          true},
         {"var of the host", "var newName = name + '!'; var newExt = 'png', name; true", true},
         {"var in a block", "if (counter > 1) {\n  var late = counter;\n}\nnewName = name + late;\n1", true},
+        {"var in switch, catch and finally",
+         "switch (counter) { case 1: var sw = 'one'; break; default: sw = 'other'; }\n"
+         "try { throw 1 } catch (e) { var caught = e + counter } finally { var fin = 1 }\nnewName = sw + caught + fin; "
+         "1",
+         true},
+        {"lines that continue a var statement", "var x = counter\n-1, y = 2\n[0]\nnewName = name + x + y\nx", true},
         {"function declared after use",
          "newName = pad(counter);\nfunction pad(n) { return ('00' + n).slice(-3); }\ntrue", true},
         {"function between two statements", "var a = name\nfunction f() {}\n(a)\nnewName = a + f(); true", true},
