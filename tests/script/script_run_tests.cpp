@@ -172,6 +172,28 @@ TEST(ScriptRun, GlobalsOfTheScriptLastForTheBatch)
     }
 }
 
+// The engine ends the process when one compiled script declares a top-level let, const or class again; a
+// script compiled afresh throws instead, which is what every item after the first gets.
+TEST(ScriptRun, LexicalDeclarationsAgainGiveTheEnginesError)
+{
+    const char* const scripts[] = {"let x = counter; true", "const y = 1;\nnewName = name + y;\ntrue",
+                                   "class Namer {}\ntrue"};
+    for (const char* text : scripts) {
+        const ScriptBatch batch;
+        ASSERT_TRUE(batch.IsReady());
+        const QString script = QString::fromUtf8(text);
+        QString error;
+        CompiledRenameScript compiled;
+        ASSERT_TRUE(CompileRenameScript(script, error, compiled)) << error.toStdString();
+        QString name, ext, location;
+        EXPECT_TRUE(RunRenameScript(script, SampleItem(), name, ext, location, error, nullptr, &compiled)) << text;
+        for (int item = 2; item <= 3; ++item) {
+            EXPECT_FALSE(RunRenameScript(script, SampleItem(), name, ext, location, error, nullptr, &compiled));
+            EXPECT_TRUE(error.startsWith(QStringLiteral("SyntaxError: Identifier '"))) << error.toStdString();
+        }
+    }
+}
+
 TEST(ScriptRun, ContextWithoutItemVariablesStillRuns)
 {
     const ScriptBatch batch;
