@@ -12,12 +12,17 @@ CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
 {
     m_sortThread.setMaxThreadCount(1);
+    m_hiddenThread.setMaxThreadCount(1);
+    m_hiddenThread.setExpiryTimeout(0);
 }
 
 CShellListModel::~CShellListModel()
 {
     m_sortThread.clear();
     m_sortThread.waitForDone();
+    GiveUpHiddenSweep();
+    m_hiddenThread.clear();
+    m_hiddenThread.waitForDone();
     // Closing with a large folder listed: the window goes away without waiting for the allocator.
     DisposeRows(std::move(m_rows));
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,12 @@ public:
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
     // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
+
+    // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden. A run that
+    // must not meet such a row finishes the read at once, on its own thread.
+    void StartHiddenSweep();
+    bool IsHiddenSweepPending() const;
+    void FinishHiddenSweep();
 
     // Collaborators and list settings.
     void SetOwner(ITemplateExpander* expander) { m_templateExpander = expander; }
@@ -276,6 +283,8 @@ public:
 signals:
     // The selection of these rows changed; views repaint them.
     void RowSelectionChanged(int first, int last);
+    // Rows that a listing left in before their hidden bits were read are gone.
+    void HiddenRowsRemoved();
 
 private:
     std::vector<int> SortedOrder();
@@ -323,6 +332,12 @@ private:
     QString ExpandCustomTemplate(int row) const;
     void PollDigestReads();
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
+    struct HiddenSweep;
+    void CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep);
+    void ApplyHiddenBits(const std::shared_ptr<HiddenSweep>& sweep);
+    void RemoveHiddenRows(const std::unordered_set<const ListItemData*>& hidden);
+    void GiveUpHiddenSweep();
+    void EndHiddenSweep();
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 
@@ -342,6 +357,7 @@ private:
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
     std::shared_ptr<FactsRead> m_factsRead;  // the read a sort waits for
+    std::shared_ptr<HiddenSweep> m_hiddenSweep;  // null once every row's hidden bit is known
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows
@@ -383,6 +399,9 @@ private:
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     QThreadPool m_sortThread;
+    // Ends with each sweep: a thread that lived on would hold the allocator arena that the last listing's rows
+    // were freed to, and the next listing would take their memory anew.
+    QThreadPool m_hiddenThread;
 };
 
 // Holds one batch of cell updates for its lifetime.

@@ -1,4 +1,8 @@
 #include "listing_test_support.h"
+#include "wait_until.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <sys/xattr.h>
 
@@ -142,6 +146,45 @@ TEST_F(FilterTableTest, StoredHiddenAttributeHidesTheItem)
     FilterSettings settings = Mask("*.txt", true, false);
     settings.hidden = true;
     EXPECT_TRUE(ListRoot(settings).contains("c.txt"));
+}
+
+// The rows show before their stored hidden bits are read. A run that cannot wait reads the rest at once; rows
+// removed while the bits are read leave the read to look at the rows then there, never at freed ones.
+TEST_F(FilterTableTest, StoredHiddenBitsReadAfterTheRowsShow)
+{
+    constexpr int kFiles = 300;  // enough for the read to share its items out
+    for (int file = 0; file < kFiles; ++file)
+        MakeFile(QStringLiteral("f%1.txt").arg(file));
+    for (const char* name : {"f7.txt", "f250.txt"}) {
+        if (::setxattr(QFile::encodeName(PathOf(QString::fromLatin1(name))).constData(), "user.DOSATTRIB", "0x2", 4, 0)
+            != 0)
+            GTEST_SKIP() << "no user extended attributes here";
+    }
+    const FilterSettings settings = Mask("*.txt", true, false);
+    const auto rowOf = [this](const QString& name) {
+        for (int row = 0; row < m_list.GetRowCount(); ++row) {
+            if (m_list.GetItemName(row) == name)
+                return row;
+        }
+        return -1;
+    };
+    for (const bool removeOne : {false, true}) {
+        settings.ApplyTo(m_listing);
+        m_owner = FakeListingOwner();
+        ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+        WaitForFinish();
+        if (removeOne) {
+            ASSERT_TRUE(m_list.DeleteRow(rowOf(QStringLiteral("f0.txt"))));
+            ASSERT_TRUE(WaitUntil([this] { return !m_list.IsHiddenSweepPending(); }));
+        } else {
+            m_list.FinishHiddenSweep();
+            EXPECT_FALSE(m_list.IsHiddenSweepPending());
+        }
+        const QStringList made = RelativeRows().filter(QRegularExpression(QStringLiteral("^f\\d+\\.txt$")));
+        EXPECT_EQ(made.size(), kFiles - 2 - (removeOne ? 1 : 0)) << removeOne;
+        EXPECT_EQ(rowOf(QStringLiteral("f7.txt")), -1) << removeOne;
+        EXPECT_EQ(rowOf(QStringLiteral("f250.txt")), -1) << removeOne;
+    }
 }
 
 }  // namespace
