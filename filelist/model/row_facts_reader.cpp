@@ -2,11 +2,8 @@
 
 #include "listing/parallel_items.h"
 #include "metadata/properties/property_date_text.h"
-#include "platform/file_attributes.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <thread>
 
@@ -32,39 +29,6 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer)
     extras.itemDateLoaded = true;
     extras.itemDateText = answer.text;
     extras.itemDate = answer.date;
-}
-
-void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel, bool shareOut)
-{
-    // The items of one folder come together: each run of them shares one open folder.
-    std::vector<int> folderFds;
-    std::vector<size_t> fdOfItem(items.size());
-    const ListFolder* folder = nullptr;
-    for (size_t item = 0; item < items.size(); ++item) {
-        if (items[item].folder.data() != folder || folderFds.empty()) {
-            folder = items[item].folder.data();
-            const QByteArray path = folder ? folder->pidl.GetNativePath() : QByteArray();
-            folderFds.push_back(path.isEmpty() ? -1 : ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        }
-        fdOfItem[item] = folderFds.size() - 1;
-    }
-    const auto read = [&](size_t item) {
-        const int fd = folderFds[fdOfItem[item]];
-        uint32_t attributes = 0;
-        items[item].hidden = fd >= 0 && readFileAttributesAt(fd, items[item].name, S_IFREG | S_IWUSR, attributes).ok()
-                             && (attributes & FileAttribute::Hidden) != 0;
-    };
-    if (shareOut) {
-        ItemWorkers workers(cancel);
-        workers.ForEach(items.size(), read);
-    } else {
-        for (size_t item = 0; item < items.size() && !cancel.load(std::memory_order_relaxed); ++item)
-            read(item);
-    }
-    for (const int fd : folderFds) {
-        if (fd >= 0)
-            ::close(fd);
-    }
 }
 
 RowFactsReader::~RowFactsReader()

@@ -32,17 +32,6 @@ void SetItemDate(ListItemData& record, const ItemDateAnswer& answer);
 // a processor, and a window thread that maps or unmaps meanwhile waits with it. The copies come back with
 // the answers, emptied, for the caller to free on its own thread; done should keep nothing of the caller's
 // past its call, which the caller frees there too.
-// One row's stored hidden bit: where the item is, and the answer.
-struct HiddenBitItem {
-    ListFolderRef folder;
-    QByteArray name;
-    bool hidden = false;
-};
-// Reads each item's stored hidden bit relative to its folder, opened once for a run of its items, on this
-// thread, and with `shareOut` on a few helpers too. An item that cannot be read counts as not hidden, as a
-// listing that found it gone would still have listed it.
-void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel, bool shareOut);
-
 class RowFactsReader {
 public:
     using Done = std::function<void(std::vector<ItemProbe>, std::vector<ListItemData> spent)>;

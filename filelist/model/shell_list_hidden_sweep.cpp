@@ -1,10 +1,8 @@
 #include "shell_list_model.h"
 
-#include "platform/file_attributes.h"
-
 #include <QElapsedTimer>
-#include <QTimer>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -19,26 +17,30 @@ constexpr int kFrozenRowsRetryMs = 50;
 }  // namespace
 
 // A listing that leaves hidden items out hands its rows over before their stored hidden bits are read: the
-// bits are read in slices of rows on a thread of their own, and the rows found hidden leave the list. The
+// bits are read in slices of rows on the reader's thread, and the rows found hidden leave the list. The
 // records of a slice are trusted only while no row was removed meanwhile; else the slice's answers are dropped
 // and the rows looked at again. The look starts again from the top after rows moved or came.
 struct CShellListModel::HiddenSweep {
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
     size_t cursor = 0;
     int removals = 0;
     int reorders = 0;
-    bool reading = false;
+    bool reading = false;  // a slice is with the reader, or its answers wait for the rows' release
     std::vector<ListItemData*> records;
-    std::vector<HiddenBitItem> answers;
+    std::vector<size_t> rows;  // where the records were when the slice was made
+    std::optional<std::vector<HiddenBitItem>> answers;
 };
 
 void CShellListModel::StartHiddenSweep()
 {
     if (!m_hiddenSweep)
-        m_hiddenSweep = std::make_shared<HiddenSweep>();
+        m_hiddenSweep = std::make_unique<HiddenSweep>();
     m_hiddenSweep->cursor = 0;
-    if (!m_hiddenSweep->reading)
-        CopyHiddenSlice(m_hiddenSweep);
+    // A listing on the list's own thread ends with every row's bits known, as does one whose answers could not
+    // be handed back.
+    if (m_synchronousFill || !m_hiddenReader.IsUsable())
+        FinishHiddenSweep();
+    else if (!m_hiddenSweep->reading)
+        CopyHiddenSlice();
 }
 
 bool CShellListModel::IsHiddenSweepPending() const
@@ -46,89 +48,107 @@ bool CShellListModel::IsHiddenSweepPending() const
     return m_hiddenSweep != nullptr;
 }
 
-void CShellListModel::CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep)
+void CShellListModel::ContinueHiddenSweep()
 {
-    if (sweep != m_hiddenSweep)
+    if (!m_hiddenSweep)
         return;
+    if (m_hiddenSweep->answers)
+        ApplyHiddenBits();
+    else if (!m_hiddenSweep->reading)
+        CopyHiddenSlice();
+}
+
+void CShellListModel::CopyHiddenSlice()
+{
+    HiddenSweep& sweep = *m_hiddenSweep;
     std::vector<HiddenBitItem> items;
     items.reserve(kHiddenSweepSlice);
-    sweep->records.clear();
+    sweep.records.clear();
+    sweep.rows.clear();
     QElapsedTimer slice;
     slice.start();
     bool paused = false;
-    for (; sweep->cursor < m_rows.size() && items.size() < kHiddenSweepSlice && !paused; ++sweep->cursor) {
-        ListItemData& record = *m_rows[sweep->cursor];
+    for (; sweep.cursor < m_rows.size() && items.size() < kHiddenSweepSlice && !paused; ++sweep.cursor) {
+        ListItemData& record = *m_rows[sweep.cursor];
         if (record.hiddenUnknown) {
-            sweep->records.push_back(&record);
+            sweep.records.push_back(&record);
+            sweep.rows.push_back(sweep.cursor);
             items.push_back({record.folder, record.NameBytes()});
         }
-        paused = sweep->cursor % 1024 == 1023 && slice.elapsed() >= kLongestSweepSliceMs;
+        paused = sweep.cursor % 1024 == 1023 && slice.elapsed() >= kLongestSweepSliceMs;
     }
-    if (items.empty()) {
-        if (sweep->cursor < m_rows.size())
-            QMetaObject::invokeMethod(
-                this, [this, sweep] { CopyHiddenSlice(sweep); }, Qt::QueuedConnection);
-        else
-            EndHiddenSweep();
-        return;
+    if (!items.empty()) {
+        sweep.removals = m_removalCount;
+        sweep.reorders = m_reorderCount;
+        sweep.reading = true;
+        m_hiddenReader.Read(std::move(items));
+    } else if (sweep.cursor < m_rows.size()) {
+        m_hiddenSweepTurn.start(0);
+    } else {
+        EndHiddenSweep();
     }
-    sweep->removals = m_removalCount;
-    sweep->reorders = m_reorderCount;
-    sweep->reading = true;
-    // The slice's copies come back with the answers, to be freed here.
-    m_hiddenThread.start([this, sweep, items = std::move(items)]() mutable {
-        const std::shared_ptr<std::atomic<bool>> cancel = sweep->cancel;
-        ReadHiddenBits(items, *cancel, false);
-        if (cancel->load())
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, sweep, answers = std::move(items)]() mutable {
-                sweep->answers = std::move(answers);
-                ApplyHiddenBits(sweep);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
-void CShellListModel::ApplyHiddenBits(const std::shared_ptr<HiddenSweep>& sweep)
+void CShellListModel::TakeHiddenBits()
 {
-    if (sweep != m_hiddenSweep)
-        return;
-    if (sweep->removals != m_removalCount) {
-        sweep->answers.clear();
-        sweep->reading = false;
-        sweep->cursor = 0;
-        CopyHiddenSlice(sweep);
+    while (std::optional<std::vector<HiddenBitItem>> answers = m_hiddenReader.TakeAnswers()) {
+        if (m_hiddenSweep && m_hiddenSweep->reading && !m_hiddenSweep->answers) {
+            m_hiddenSweep->answers = std::move(answers);
+            ApplyHiddenBits();
+        }
+    }
+}
+
+void CShellListModel::ApplyHiddenBits()
+{
+    HiddenSweep& sweep = *m_hiddenSweep;
+    if (sweep.removals != m_removalCount) {
+        sweep.answers.reset();
+        sweep.reading = false;
+        sweep.cursor = 0;
+        CopyHiddenSlice();
         return;
     }
     if (m_rowsFrozen) {
-        QTimer::singleShot(kFrozenRowsRetryMs, this, [this, sweep] { ApplyHiddenBits(sweep); });
+        m_hiddenSweepTurn.start(kFrozenRowsRetryMs);
         return;
     }
-    std::unordered_set<const ListItemData*> hidden;
-    for (size_t item = 0; item < sweep->records.size(); ++item) {
-        ListItemData& record = *sweep->records[item];
-        record.hiddenUnknown = false;
-        if (sweep->answers[item].hidden)
-            hidden.insert(&record);
+    std::vector<const ListItemData*> hidden;
+    std::vector<size_t> hiddenRows;
+    for (size_t item = 0; item < sweep.records.size(); ++item) {
+        sweep.records[item]->hiddenUnknown = false;
+        if ((*sweep.answers)[item].hidden) {
+            hidden.push_back(sweep.records[item]);
+            hiddenRows.push_back(sweep.rows[item]);
+        }
     }
-    sweep->answers.clear();
-    sweep->reading = false;
-    if (sweep->reorders != m_reorderCount)
-        sweep->cursor = 0;
-    RemoveHiddenRows(hidden);
-    QMetaObject::invokeMethod(
-        this, [this, sweep] { CopyHiddenSlice(sweep); }, Qt::QueuedConnection);
+    sweep.answers.reset();
+    sweep.reading = false;
+    if (sweep.reorders != m_reorderCount)
+        sweep.cursor = 0;
+    // Before the removal, which ends the sweep when it takes every row.
+    m_hiddenSweepTurn.start(0);
+    RemoveHiddenRows(hidden, hiddenRows);
 }
 
-void CShellListModel::RemoveHiddenRows(const std::unordered_set<const ListItemData*>& hidden)
+void CShellListModel::RemoveHiddenRows(const std::vector<const ListItemData*>& hidden, const std::vector<size_t>& rows)
 {
     if (hidden.empty())
         return;
     std::vector<char> flags(m_rows.size(), 0);
-    for (size_t row = 0; row < m_rows.size(); ++row)
-        flags[row] = hidden.count(m_rows[row].get()) != 0 ? 1 : 0;
+    // Rows that came or moved since the records were found are looked for.
+    const bool inPlace =
+        std::equal(hidden.begin(), hidden.end(), rows.begin(), [this](const ListItemData* record, size_t row) {
+            return row < m_rows.size() && m_rows[row].get() == record;
+        });
+    if (inPlace) {
+        for (const size_t row : rows)
+            flags[row] = 1;
+    } else {
+        const std::unordered_set<const ListItemData*> lookedFor(hidden.begin(), hidden.end());
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            flags[row] = lookedFor.count(m_rows[row].get()) != 0 ? 1 : 0;
+    }
     RemoveRowsByFlags(flags, int(hidden.size()));
     emit HiddenRowsRemoved();
 }
@@ -137,40 +157,37 @@ void CShellListModel::FinishHiddenSweep()
 {
     if (!m_hiddenSweep)
         return;
-    GiveUpHiddenSweep();
+    EndHiddenSweep();
     std::vector<ListItemData*> records;
+    std::vector<size_t> rows;
     std::vector<HiddenBitItem> items;
-    for (const RowPointer& row : m_rows) {
-        if (row->hiddenUnknown) {
-            records.push_back(row.get());
-            items.push_back({row->folder, row->NameBytes()});
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        ListItemData& record = *m_rows[row];
+        if (record.hiddenUnknown) {
+            records.push_back(&record);
+            rows.push_back(row);
+            items.push_back({record.folder, record.NameBytes()});
         }
     }
-    if (records.empty())
-        return;
     const std::atomic<bool> notCancelled {false};
     ReadHiddenBits(items, notCancelled, true);
-    std::unordered_set<const ListItemData*> hidden;
+    std::vector<const ListItemData*> hidden;
+    std::vector<size_t> hiddenRows;
     for (size_t item = 0; item < records.size(); ++item) {
         records[item]->hiddenUnknown = false;
-        if (items[item].hidden)
-            hidden.insert(records[item]);
+        if (items[item].hidden) {
+            hidden.push_back(records[item]);
+            hiddenRows.push_back(rows[item]);
+        }
     }
-    RemoveHiddenRows(hidden);
-}
-
-void CShellListModel::GiveUpHiddenSweep()
-{
-    if (m_hiddenSweep)
-        m_hiddenSweep->cancel->store(true);
-    m_hiddenSweep.reset();
+    RemoveHiddenRows(hidden, hiddenRows);
 }
 
 void CShellListModel::EndHiddenSweep()
 {
+    // The reader's thread ends with the sweep, its allocator arena with it, so the next listing takes back the
+    // memory this one freed.
+    m_hiddenReader.Stop();
+    m_hiddenSweepTurn.stop();
     m_hiddenSweep.reset();
-    // The reader's thread has gone, its allocator arena with it, before the next listing starts. Only an idle
-    // thread is waited for: a read given up may still wait on the disk.
-    if (m_hiddenThread.activeThreadCount() == 0)
-        m_hiddenThread.waitForDone();
 }

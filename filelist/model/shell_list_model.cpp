@@ -12,17 +12,16 @@ CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
 {
     m_sortThread.setMaxThreadCount(1);
-    m_hiddenThread.setMaxThreadCount(1);
-    m_hiddenThread.setExpiryTimeout(0);
+    m_hiddenSweepTurn.setSingleShot(true);
+    connect(&m_hiddenSweepTurn, &QTimer::timeout, this, &CShellListModel::ContinueHiddenSweep);
+    m_hiddenReader.Watch(this, [this] { TakeHiddenBits(); });
 }
 
 CShellListModel::~CShellListModel()
 {
     m_sortThread.clear();
     m_sortThread.waitForDone();
-    GiveUpHiddenSweep();
-    m_hiddenThread.clear();
-    m_hiddenThread.waitForDone();
+    EndHiddenSweep();
     // Closing with a large folder listed: the window goes away without waiting for the allocator.
     DisposeRows(std::move(m_rows));
 }
@@ -135,6 +134,7 @@ void CShellListModel::DeleteAllRows()
     ++m_reorderCount;
     ++m_removalCount;
     ++m_sortRequest;  // a listing or a clearing: an order on its way has no rows left to order
+    EndHiddenSweep();
     beginResetModel();
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hidden_bit_reader.h"
 #include "list_column.h"
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
@@ -16,7 +17,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,8 +72,9 @@ public:
     // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
 
-    // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden. A run that
-    // must not meet such a row finishes the read at once, on its own thread.
+    // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden; starts over
+    // from the top when one runs. A run that must not meet such a row finishes the read at once, on the list's
+    // thread with a few helpers. Clearing the list ends the read.
     void StartHiddenSweep();
     bool IsHiddenSweepPending() const;
     void FinishHiddenSweep();
@@ -333,10 +334,12 @@ private:
     void PollDigestReads();
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
     struct HiddenSweep;
-    void CopyHiddenSlice(const std::shared_ptr<HiddenSweep>& sweep);
-    void ApplyHiddenBits(const std::shared_ptr<HiddenSweep>& sweep);
-    void RemoveHiddenRows(const std::unordered_set<const ListItemData*>& hidden);
-    void GiveUpHiddenSweep();
+    void ContinueHiddenSweep();
+    void CopyHiddenSlice();
+    void TakeHiddenBits();
+    void ApplyHiddenBits();
+    // `rows` are where the records were found; records that moved since are looked for.
+    void RemoveHiddenRows(const std::vector<const ListItemData*>& hidden, const std::vector<size_t>& rows);
     void EndHiddenSweep();
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
@@ -357,7 +360,8 @@ private:
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
     std::shared_ptr<FactsRead> m_factsRead;  // the read a sort waits for
-    std::shared_ptr<HiddenSweep> m_hiddenSweep;  // null once every row's hidden bit is known
+    std::unique_ptr<HiddenSweep> m_hiddenSweep;  // null once every row's hidden bit is known
+    QTimer m_hiddenSweepTurn;  // the sweep's next step, in a later turn of the event loop
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows
@@ -399,9 +403,7 @@ private:
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     QThreadPool m_sortThread;
-    // Ends with each sweep: a thread that lived on would hold the allocator arena that the last listing's rows
-    // were freed to, and the next listing would take their memory anew.
-    QThreadPool m_hiddenThread;
+    HiddenBitReader m_hiddenReader;
 };
 
 // Holds one batch of cell updates for its lifetime.

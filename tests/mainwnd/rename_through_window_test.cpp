@@ -80,8 +80,6 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
         << "the folder listed again after the undo does not replace its message";
 }
 
-// The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as
-// undo left them, even ones older than the modified times.
 // The hidden bit stored with a file is read after the rows show: however soon a rename follows the listing, a
 // hidden file is not renamed while hidden items stay out.
 TEST_F(RenameThroughWindow, StoredHiddenFileIsNotRenamed)
@@ -98,6 +96,8 @@ TEST_F(RenameThroughWindow, StoredHiddenFileIsNotRenamed)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
 }
 
+// The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as
+// undo left them, even ones older than the modified times.
 TEST_F(RenameThroughWindow, TheListingAfterAnUndoLeavesAPicturesAccessedTime)
 {
     WritePreference(QStringLiteral("Extract Exif Data"), 1);

@@ -400,9 +400,7 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
     enumerator.List(filter);
-    // A listing on the list's own thread ends with every row's bits known.
     m_list.StartHiddenSweep();
-    m_list.FinishHiddenSweep();
     return true;
 }
 

@@ -148,8 +148,10 @@ TEST_F(FilterTableTest, StoredHiddenAttributeHidesTheItem)
     EXPECT_TRUE(ListRoot(settings).contains("c.txt"));
 }
 
-// The rows show before their stored hidden bits are read. A run that cannot wait reads the rest at once; rows
-// removed while the bits are read leave the read to look at the rows then there, never at freed ones.
+// The rows show before their stored hidden bits are read, and whatever meets the read on its way, the rows
+// left are those not hidden: a run that reads the rest at once, a row removed (the read looks at the rows then
+// there, never at freed ones), the folder listed again (the new rows are read, not the old answers applied to
+// them), a listing on the list's own thread (done with every bit read).
 TEST_F(FilterTableTest, StoredHiddenBitsReadAfterTheRowsShow)
 {
     constexpr int kFiles = 300;  // enough for the read to share its items out
@@ -168,22 +170,32 @@ TEST_F(FilterTableTest, StoredHiddenBitsReadAfterTheRowsShow)
         }
         return -1;
     };
-    for (const bool removeOne : {false, true}) {
+    enum class Meets { RunAtOnce, RowRemoved, ListedAgain, ListedOnTheListsThread };
+    for (const Meets meets : {Meets::RunAtOnce, Meets::RowRemoved, Meets::ListedAgain, Meets::ListedOnTheListsThread}) {
         settings.ApplyTo(m_listing);
         m_owner = FakeListingOwner();
-        ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
-        WaitForFinish();
-        if (removeOne) {
-            ASSERT_TRUE(m_list.DeleteRow(rowOf(QStringLiteral("f0.txt"))));
-            ASSERT_TRUE(WaitUntil([this] { return !m_list.IsHiddenSweepPending(); }));
+        if (meets == Meets::ListedOnTheListsThread) {
+            ASSERT_TRUE(m_listing.Fill(PathToPidl(Root()), true, {}));
+            EXPECT_FALSE(m_list.IsHiddenSweepPending());
         } else {
+            ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+            WaitForFinish();
+        }
+        if (meets == Meets::RunAtOnce) {
             m_list.FinishHiddenSweep();
             EXPECT_FALSE(m_list.IsHiddenSweepPending());
+        } else if (meets == Meets::RowRemoved) {
+            ASSERT_TRUE(m_list.DeleteRow(rowOf(QStringLiteral("f0.txt"))));
+        } else if (meets == Meets::ListedAgain) {
+            m_owner = FakeListingOwner();
+            ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+            WaitForFinish();
         }
+        ASSERT_TRUE(WaitUntil([this] { return !m_list.IsHiddenSweepPending(); }));
         const QStringList made = RelativeRows().filter(QRegularExpression(QStringLiteral("^f\\d+\\.txt$")));
-        EXPECT_EQ(made.size(), kFiles - 2 - (removeOne ? 1 : 0)) << removeOne;
-        EXPECT_EQ(rowOf(QStringLiteral("f7.txt")), -1) << removeOne;
-        EXPECT_EQ(rowOf(QStringLiteral("f250.txt")), -1) << removeOne;
+        EXPECT_EQ(made.size(), kFiles - 2 - (meets == Meets::RowRemoved ? 1 : 0)) << int(meets);
+        EXPECT_EQ(rowOf(QStringLiteral("f7.txt")), -1) << int(meets);
+        EXPECT_EQ(rowOf(QStringLiteral("f250.txt")), -1) << int(meets);
     }
 }
 
