@@ -235,8 +235,9 @@ struct ListingFigures {
     double firstRowsMs = 0;
     double allRowsMs = 0;
     double hiddenBitsMs = 0;  // until the rows' stored hidden bits are read, after the listing
-    double longestStallMs = 0;
+    double longestStallMs = 0;  // while the rows arrive
     double endStallMs = 0;
+    double hiddenBitsStallMs = 0;  // the longest while the bits are read
 };
 
 // A listing through the window as the path box starts it, timed until the first rows are painted and until
@@ -260,9 +261,11 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     figures.allRowsMs = timer.nsecsElapsed() / 1e6;
     QApplication::processEvents();  // the turn after the end records its gap
     figures.endStallMs = stalls.LastGapMs();
+    figures.longestStallMs = stalls.LongestMs();
+    const StallWatch sweepStalls;
     ServeUntil([&] { return !dialog.ListCtrl().Model().IsHiddenSweepPending(); });
     figures.hiddenBitsMs = timer.nsecsElapsed() / 1e6;
-    figures.longestStallMs = stalls.LongestMs();
+    figures.hiddenBitsStallMs = sweepStalls.LongestMs();
     window.Settle();
     return figures;
 }
@@ -292,11 +295,11 @@ void ListingFiguresFor(int count)
                     : column == ColName ? "Name"
                                         : "Size",
                     figures.firstRowsMs, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds);
-        std::printf(
-            "    hidden bits read %7.3f s; tree %6.1f ms, start %6.1f ms, end of listing %6.1f ms, longest stall "
-            "between %6.1f ms   reference %6.1f ms\n",
-            figures.hiddenBitsMs / 1e3, figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs,
-            count > 100'000 ? 100.0 : 50.0);
+        std::printf("    tree %6.1f ms, start %6.1f ms, end of listing %6.1f ms, longest stall between %6.1f ms   "
+                    "reference %6.1f ms\n",
+                    figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs, 50.0);
+        std::printf("    hidden bits read %7.3f s, longest stall meanwhile %6.1f ms   reference %6.1f ms\n",
+                    figures.hiddenBitsMs / 1e3, figures.hiddenBitsStallMs, 50.0);
     }
     QElapsedTimer timer;
     timer.start();
