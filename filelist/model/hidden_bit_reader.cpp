@@ -2,6 +2,7 @@
 
 #include "listing/parallel_items.h"
 #include "platform/file_attributes.h"
+#include "platform/name_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,11 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+
+HiddenBitItem HiddenBitItem::Of(const ListItemData& record)
+{
+    return {record.folder, record.name, record.extras ? record.extras->nameBytes : QByteArray()};
+}
 
 void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& cancel, bool shareOut)
 {
@@ -27,9 +33,13 @@ void ReadHiddenBits(std::vector<HiddenBitItem>& items, const std::atomic<bool>& 
     }
     const auto read = [&](size_t item) {
         const int fd = folderFds[fdOfItem[item]];
+        // The row's own bytes are read, never copied: their count is the list's thread's to change.
+        HiddenBitItem& answer = items[item];
+        const QByteArray encoded = answer.nameBytes.isNull() ? NameBytes(answer.name) : QByteArray();
+        const QByteArray& name = answer.nameBytes.isNull() ? encoded : answer.nameBytes;
         uint32_t attributes = 0;
-        items[item].hidden = fd >= 0 && readFileAttributesAt(fd, items[item].name, S_IFREG | S_IWUSR, attributes).ok()
-                             && (attributes & FileAttribute::Hidden) != 0;
+        answer.hidden = fd >= 0 && readFileAttributesAt(fd, name, S_IFREG | S_IWUSR, attributes).ok()
+                        && (attributes & FileAttribute::Hidden) != 0;
     };
     if (shareOut) {
         ItemWorkers workers(cancel);

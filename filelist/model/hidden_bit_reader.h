@@ -12,10 +12,13 @@
 #include <thread>
 #include <vector>
 
-// One row's stored hidden bit: where the item is, and the answer.
+// One row's stored hidden bit: where the item is, and the answer. The name's bytes are made by the reader: a
+// copy of the row's texts costs the list's thread less than their encoding.
 struct HiddenBitItem {
+    static HiddenBitItem Of(const ListItemData& record);
     ListFolderRef folder;
-    QByteArray name;
+    QString name;
+    QByteArray nameBytes {};  // the bytes found on disk when they are not the name's own encoding; else null
     bool hidden = false;
 };
 

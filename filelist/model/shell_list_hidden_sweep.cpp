@@ -73,7 +73,7 @@ void CShellListModel::CopyHiddenSlice()
         if (record.hiddenUnknown) {
             sweep.records.push_back(&record);
             sweep.rows.push_back(sweep.cursor);
-            items.push_back({record.folder, record.NameBytes()});
+            items.push_back(HiddenBitItem::Of(record));
         }
         paused = sweep.cursor % 1024 == 1023 && slice.elapsed() >= kLongestSweepSliceMs;
     }
@@ -166,7 +166,7 @@ void CShellListModel::FinishHiddenSweep()
         if (record.hiddenUnknown) {
             records.push_back(&record);
             rows.push_back(row);
-            items.push_back({record.folder, record.NameBytes()});
+            items.push_back(HiddenBitItem::Of(record));
         }
     }
     const std::atomic<bool> notCancelled {false};
