@@ -35,12 +35,18 @@ void CShellListModel::StartHiddenSweep()
     if (!m_hiddenSweep)
         m_hiddenSweep = std::make_unique<HiddenSweep>();
     m_hiddenSweep->cursor = 0;
-    // A listing on the list's own thread ends with every row's bits known, as does one whose answers could not
-    // be handed back.
-    if (m_synchronousFill || !m_hiddenReader.IsUsable())
+    // Without a way to hand the answers back, the rows are read at once.
+    if (!m_hiddenReader.IsUsable())
         FinishHiddenSweep();
     else if (!m_hiddenSweep->reading)
         CopyHiddenSlice();
+}
+
+void CShellListModel::ReadHiddenBitsNow()
+{
+    if (!m_hiddenSweep)
+        m_hiddenSweep = std::make_unique<HiddenSweep>();
+    FinishHiddenSweep();
 }
 
 bool CShellListModel::IsHiddenSweepPending() const

@@ -78,6 +78,8 @@ public:
     void StartHiddenSweep();
     bool IsHiddenSweepPending() const;
     void FinishHiddenSweep();
+    // The same at once, for a listing on the list's thread.
+    void ReadHiddenBitsNow();
 
     // Collaborators and list settings.
     void SetOwner(ITemplateExpander* expander) { m_templateExpander = expander; }

@@ -400,7 +400,8 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
     enumerator.List(filter);
-    m_list.StartHiddenSweep();
+    // A listing on the list's own thread ends with every row's bits known.
+    m_list.ReadHiddenBitsNow();
     return true;
 }
 
