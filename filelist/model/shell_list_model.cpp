@@ -21,7 +21,6 @@ CShellListModel::~CShellListModel()
 {
     m_sortThread.clear();
     m_sortThread.waitForDone();
-    EndHiddenSweep();
     // Closing with a large folder listed: the window goes away without waiting for the allocator.
     DisposeRows(std::move(m_rows));
 }

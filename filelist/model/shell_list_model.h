@@ -405,6 +405,7 @@ private:
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     QThreadPool m_sortThread;
+    // Waits for a read in progress as it goes: a thread left to end by itself would free its slice's texts.
     HiddenBitReader m_hiddenReader;
 };
 
