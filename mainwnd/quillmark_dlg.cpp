@@ -134,6 +134,11 @@ void CQuillmarkDlg::BuildControls()
         UpdateItemCounts();
         PostRecomputeNames();
     });
+    // The numbering counts the rows left.
+    connect(&m_list->Model(), &CShellListModel::HiddenRowsRemoved, this, [this] {
+        UpdateItemCounts();
+        PostRecomputeNames();
+    });
     connect(m_list, &CShellListCtrl::RecomputeNamesRequested, this, &CQuillmarkDlg::PostRecomputeNames);
 }
 

@@ -192,6 +192,8 @@ void CQuillmarkDlg::RunRename(bool preview, bool manual)
 {
     if (m_renameRun->IsBusy() || IsListingInProgress())
         return;
+    // No hidden item is renamed because its bit was still being read.
+    m_list->Model().FinishHiddenSweep();
     // The walk takes the rows as the criteria make them now: a request still queued is served and a
     // preview still in steps ends first.
     QCoreApplication::sendPostedEvents(this, kRecomputeNamesEvent);

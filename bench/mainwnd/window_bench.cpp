@@ -1,9 +1,9 @@
 // The main road through the real main window, offscreen, each figure beside its reference from the same
 // run: 100,000 and 1,000,000 files listed (time to the first rows shown and to all, beside find(1) over the
-// same folder; the longest stall of the window's thread and the one at the end; memory with the rows
-// listed); 100,000 listed and selected rows, a key typed into Replace (time until the rows in view show their
-// new names, the longest event-loop stall while the whole preview runs, the whole preview beside the
-// engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
+// same folder, then until their stored hidden bits are read; the longest stall of the window's thread and the one at
+// the end; memory with the rows listed); 100,000 listed and selected rows, a key typed into Replace (time until the
+// rows in view show their new names, the longest event-loop stall while the whole preview runs, the whole preview
+// beside the engine's own preview of the same rows and criteria); then 20,000 files renamed and undone through the
 // window, without and with the activity log, beside a loop of rename(2) over the same names; then, at 100,000 rows, the
 // longest stall of the window's thread in each command that walks every row (first sorts, selection, removal, a drop of
 // 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
@@ -117,7 +117,7 @@ struct Window {
         CShellTreeCtrl& tree = dialog->FolderTree();
         tree.SelectItem(tree.SelectPath(folder));
         dialog->RefreshFileList();
-        ServeUntil([this] { return !dialog->IsListingBusy(); });
+        ServeUntil([this] { return !dialog->IsListingBusy() && !dialog->ListCtrl().Model().IsHiddenSweepPending(); });
         dialog->ListCtrl().Model().SelectAllRows(true);
         Settle();
     }
@@ -256,8 +256,10 @@ struct ListingFigures {
     double startMs = 0;  // the window's start of the listing
     double firstRowsMs = 0;
     double allRowsMs = 0;
-    double longestStallMs = 0;
+    double hiddenBitsMs = 0;  // until the rows' stored hidden bits are read, after the listing
+    double longestStallMs = 0;  // while the rows arrive
     double endStallMs = 0;
+    double hiddenBitsStallMs = 0;  // the longest while the bits are read
 };
 
 // A listing through the window as the path box starts it, timed until the first rows are painted and until
@@ -282,6 +284,10 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     QApplication::processEvents();  // the turn after the end records its gap
     figures.endStallMs = stalls.LastGapMs();
     figures.longestStallMs = stalls.LongestMs();
+    const StallWatch sweepStalls;
+    ServeUntil([&] { return !dialog.ListCtrl().Model().IsHiddenSweepPending(); });
+    figures.hiddenBitsMs = timer.nsecsElapsed() / 1e6;
+    figures.hiddenBitsStallMs = sweepStalls.LongestMs();
     window.Settle();
     return figures;
 }
@@ -313,8 +319,9 @@ void ListingFiguresFor(int count)
                     figures.firstRowsMs, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds);
         std::printf("    tree %6.1f ms, start %6.1f ms, end of listing %6.1f ms, longest stall between %6.1f ms   "
                     "reference %6.1f ms\n",
-                    figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs,
-                    count > 100'000 ? 100.0 : 50.0);
+                    figures.treeMs, figures.startMs, figures.endStallMs, figures.longestStallMs, 50.0);
+        std::printf("    hidden bits read %7.3f s, longest stall meanwhile %6.1f ms   reference %6.1f ms\n",
+                    figures.hiddenBitsMs / 1e3, figures.hiddenBitsStallMs, 50.0);
     }
     QElapsedTimer timer;
     timer.start();

@@ -31,7 +31,7 @@ ListItemData::ListItemData(const ListItemData& other)
       nameChanged(other.nameChanged), createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
       itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending), factsUnknown(other.factsUnknown),
-      plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      hiddenUnknown(other.hiddenUnknown), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr)
 {
 }

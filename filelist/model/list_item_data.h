@@ -95,6 +95,9 @@ struct ListItemData {
     bool factsPending = false;
     // The disk refused them: they show empty and no date is made of them.
     bool factsUnknown = false;
+    // A listing that leaves hidden items out has not read the stored hidden bit yet: the list reads it
+    // after the rows show and removes the row if it is set.
+    bool hiddenUnknown = false;
     std::unique_ptr<ListItemPlan> plan;
     std::unique_ptr<ListItemExtras> extras;
 

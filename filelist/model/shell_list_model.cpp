@@ -12,6 +12,9 @@ CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
 {
     m_sortThread.setMaxThreadCount(1);
+    m_hiddenSweepTurn.setSingleShot(true);
+    connect(&m_hiddenSweepTurn, &QTimer::timeout, this, &CShellListModel::ContinueHiddenSweep);
+    m_hiddenReader.Watch(this, [this] { TakeHiddenBits(); });
 }
 
 CShellListModel::~CShellListModel()
@@ -130,6 +133,7 @@ void CShellListModel::DeleteAllRows()
     ++m_reorderCount;
     ++m_removalCount;
     ++m_sortRequest;  // a listing or a clearing: an order on its way has no rows left to order
+    EndHiddenSweep();
     beginResetModel();
     std::vector<RowPointer> rows = std::move(m_rows);
     m_rows.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hidden_bit_reader.h"
 #include "list_column.h"
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
@@ -71,6 +72,15 @@ public:
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
     // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
+
+    // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden; starts over
+    // from the top when one runs. A run that must not meet such a row finishes the read at once, on the list's
+    // thread with a few helpers. Clearing the list ends the read.
+    void StartHiddenSweep();
+    bool IsHiddenSweepPending() const;
+    void FinishHiddenSweep();
+    // The same at once, for a listing on the list's thread.
+    void ReadHiddenBitsNow();
 
     // Collaborators and list settings.
     void SetOwner(ITemplateExpander* expander) { m_templateExpander = expander; }
@@ -277,6 +287,8 @@ public:
 signals:
     // The selection of these rows changed; views repaint them.
     void RowSelectionChanged(int first, int last);
+    // Rows that a listing left in before their hidden bits were read are gone.
+    void HiddenRowsRemoved();
 
 private:
     std::vector<int> SortedOrder();
@@ -324,6 +336,14 @@ private:
     QString ExpandCustomTemplate(int row) const;
     void PollDigestReads();
     void RemoveRowsByFlags(const std::vector<char>& remove, int count);
+    struct HiddenSweep;
+    void ContinueHiddenSweep();
+    void CopyHiddenSlice();
+    void TakeHiddenBits();
+    void ApplyHiddenBits();
+    // `rows` are where the records were found; records that moved since are looked for.
+    void RemoveHiddenRows(const std::vector<const ListItemData*>& hidden, const std::vector<size_t>& rows);
+    void EndHiddenSweep();
     QString RowFullPath(const ListItemData& record, FolderPathMemo& memo) const;
     void AppendRowLine(QString& out, int row, int mode, FolderPathMemo& memo) const;
 
@@ -343,6 +363,8 @@ private:
     int m_reorderCount = 0;
     int m_removalCount = 0;  // records freed: those a read aside saw may be gone
     std::shared_ptr<FactsRead> m_factsRead;  // the read a sort waits for
+    std::unique_ptr<HiddenSweep> m_hiddenSweep;  // null once every row's hidden bit is known
+    QTimer m_hiddenSweepTurn;  // the sweep's next step, in a later turn of the event loop
     int m_sortRequest = 0;  // counts the sorts asked for and the clearings of the list
     int m_sortAsideRequest = 0;  // the request a thread sorts for, 0 = none
     bool m_sortOnRelease = false;  // a sort met frozen rows
@@ -385,6 +407,8 @@ private:
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     QThreadPool m_sortThread;
+    // Waits for a read in progress as it goes: a thread left to end by itself would free its slice's texts.
+    HiddenBitReader m_hiddenReader;
 };
 
 // Holds one batch of cell updates for its lifetime.

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace {
@@ -76,6 +78,22 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"))
         << "the folder listed again after the undo does not replace its message";
+}
+
+// The hidden bit stored with a file is read after the rows show: however soon a rename follows the listing, a
+// hidden file is not renamed while hidden items stay out.
+TEST_F(RenameThroughWindow, StoredHiddenFileIsNotRenamed)
+{
+    CreateFile(QStringLiteral("secret.txt"));
+    if (::setxattr(QFile::encodeName(FilePath(QStringLiteral("secret.txt"))).constData(), "user.DOSATTRIB", "0x2", 4, 0)
+        != 0)
+        GTEST_SKIP() << "no user extended attributes here";
+    ASSERT_NO_FATAL_FAILURE(PreviewPrefixFor({QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
+    m_window->RunRename(false, false);
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-one.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("secret.txt"))));
+    EXPECT_EQ(m_window->UndoList().size(), 2u);
+    EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
 }
 
 // The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as

@@ -234,12 +234,11 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     // A plain file that the name tests refuse needs no look at the disk.
     probe.passedAsFile = probe.type == DT_REG && PassesFilter(filter, probe.name, PathLength(scan, probe), false);
     probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
-    // A condition script reads the row's facts; otherwise a file's wait for the list, but for the hidden bit
-    // when hidden items stay out.
+    // A condition script reads the row's facts; otherwise a file's wait for the list, its stored hidden bit
+    // too: one look at each item's inode costs many times the folder's read of its name.
     if (probe.passedAsFile && !filter.conditionActive && !m_readAllFacts) {
-        probe.facts = filter.hidden ? ItemProbe::Facts::Deferred : ItemProbe::Facts::HiddenBitOnly;
-        if (probe.facts == ItemProbe::Facts::Deferred)
-            SetDeferredFacts(probe);
+        probe.facts = ItemProbe::Facts::Deferred;
+        SetDeferredFacts(probe);
     }
     return probe.needsFacts;
 }
@@ -303,6 +302,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     record->newAttributes = probe.attributes;
     record->factsPending = probe.facts != ItemProbe::Facts::All && !factsUnknown;
     record->factsUnknown = factsUnknown;
+    record->hiddenUnknown = !single && !filter.hidden && record->factsPending;
 
     if (filter.conditionActive) {
         QString error;

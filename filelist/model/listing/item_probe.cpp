@@ -26,13 +26,6 @@ void SetDeferredFacts(ItemProbe& probe)
 
 void ReadItemFacts(int folderFd, ItemProbe& probe)
 {
-    if (probe.facts == ItemProbe::Facts::HiddenBitOnly) {
-        SetDeferredFacts(probe);
-        // The mode waits with the rest; the stored bits do not depend on it. A file gone meanwhile keeps the bits
-        // its name implies, and the list finds its facts unknown.
-        static_cast<void>(readFileAttributesAt(folderFd, probe.nameBytes, S_IFREG | S_IWUSR, probe.attributes));
-        return;
-    }
     constexpr unsigned kWanted = STATX_TYPE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
     struct statx info { };
     if (::statx(folderFd, probe.nameBytes.constData(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &info) != 0)

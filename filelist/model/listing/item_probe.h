@@ -13,8 +13,8 @@ struct ItemProbe {
     bool needsFacts = false;  // passed the tests that need no look at the disk
     bool passedAsFile = false;  // a plain file by the folder's word that passed the filter as a file
     // Such a file leaves its size, times and attributes to the list, which reads them when a column, a sort
-    // or a run asks; the listing may still need its hidden bit.
-    enum class Facts : unsigned char { All, HiddenBitOnly, Deferred } facts = Facts::All;
+    // or a run asks, and its stored hidden bit after the rows show.
+    enum class Facts : unsigned char { All, Deferred } facts = Facts::All;
 
     bool factsRead = false;
     bool isFolder = false;

@@ -400,6 +400,8 @@ bool CShellListing::Fill(const CShellPidl& folder, bool clearFirst, const QStrin
     DirectProgress progress(m_list, m_owner);
     CFolderEnumerator enumerator(neverCancelled, progress, condition ? &*condition : nullptr);
     enumerator.List(filter);
+    // A listing on the list's own thread ends with every row's bits known.
+    m_list.ReadHiddenBitsNow();
     return true;
 }
 
@@ -622,6 +624,7 @@ void CShellListing::FinishListing(const std::vector<ListItemData*>& order)
         // Dropped rows stay where they went in, above the rows before.
         m_dropping = false;
         m_busy = false;
+        m_list.StartHiddenSweep();
         if (m_owner)
             m_owner->OnDropListed();
         return;
@@ -634,6 +637,7 @@ void CShellListing::FinishListing(const std::vector<ListItemData*>& order)
             m_list.SortItems();
     }
     m_busy = false;
+    m_list.StartHiddenSweep();
     if (m_owner)
         m_owner->OnScanFinished();
 }

@@ -1,4 +1,8 @@
 #include "listing_test_support.h"
+#include "wait_until.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <sys/xattr.h>
 
@@ -142,6 +146,57 @@ TEST_F(FilterTableTest, StoredHiddenAttributeHidesTheItem)
     FilterSettings settings = Mask("*.txt", true, false);
     settings.hidden = true;
     EXPECT_TRUE(ListRoot(settings).contains("c.txt"));
+}
+
+// The rows show before their stored hidden bits are read, and whatever meets the read on its way, the rows
+// left are those not hidden: a run that reads the rest at once, a row removed (the read looks at the rows then
+// there, never at freed ones), the folder listed again (the new rows are read, not the old answers applied to
+// them), a listing on the list's own thread (done with every bit read).
+TEST_F(FilterTableTest, StoredHiddenBitsReadAfterTheRowsShow)
+{
+    constexpr int kFiles = 300;  // enough for the read to share its items out
+    for (int file = 0; file < kFiles; ++file)
+        MakeFile(QStringLiteral("f%1.txt").arg(file));
+    for (const char* name : {"f7.txt", "f250.txt"}) {
+        if (::setxattr(QFile::encodeName(PathOf(QString::fromLatin1(name))).constData(), "user.DOSATTRIB", "0x2", 4, 0)
+            != 0)
+            GTEST_SKIP() << "no user extended attributes here";
+    }
+    const FilterSettings settings = Mask("*.txt", true, false);
+    const auto rowOf = [this](const QString& name) {
+        for (int row = 0; row < m_list.GetRowCount(); ++row) {
+            if (m_list.GetItemName(row) == name)
+                return row;
+        }
+        return -1;
+    };
+    enum class Meets { RunAtOnce, RowRemoved, ListedAgain, ListedOnTheListsThread };
+    for (const Meets meets : {Meets::RunAtOnce, Meets::RowRemoved, Meets::ListedAgain, Meets::ListedOnTheListsThread}) {
+        settings.ApplyTo(m_listing);
+        m_owner = FakeListingOwner();
+        if (meets == Meets::ListedOnTheListsThread) {
+            ASSERT_TRUE(m_listing.Fill(PathToPidl(Root()), true, {}));
+            EXPECT_FALSE(m_list.IsHiddenSweepPending());
+        } else {
+            ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+            WaitForFinish();
+        }
+        if (meets == Meets::RunAtOnce) {
+            m_list.FinishHiddenSweep();
+            EXPECT_FALSE(m_list.IsHiddenSweepPending());
+        } else if (meets == Meets::RowRemoved) {
+            ASSERT_TRUE(m_list.DeleteRow(rowOf(QStringLiteral("f0.txt"))));
+        } else if (meets == Meets::ListedAgain) {
+            m_owner = FakeListingOwner();
+            ASSERT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
+            WaitForFinish();
+        }
+        ASSERT_TRUE(WaitUntil([this] { return !m_list.IsHiddenSweepPending(); }));
+        const QStringList made = RelativeRows().filter(QRegularExpression(QStringLiteral("^f\\d+\\.txt$")));
+        EXPECT_EQ(made.size(), kFiles - 2 - (meets == Meets::RowRemoved ? 1 : 0)) << int(meets);
+        EXPECT_EQ(rowOf(QStringLiteral("f7.txt")), -1) << int(meets);
+        EXPECT_EQ(rowOf(QStringLiteral("f250.txt")), -1) << int(meets);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "listing_test_support.h"
 
 #include "script/script_engine.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -63,6 +64,7 @@ QStringList ListingTest::ListRoot(const FilterSettings& settings)
     EXPECT_TRUE(m_listing.FillAsync(PathToPidl(Root())));
     WaitForFinish();
     EXPECT_FALSE(m_listing.IsFilling());
+    EXPECT_TRUE(WaitUntil([this] { return !m_list.IsHiddenSweepPending(); }));
     return RelativeRows();
 }
 

@@ -72,33 +72,27 @@ TEST_F(WalkTest, RowsArriveInTheFoldedNameOrder)
     EXPECT_EQ(order, expected);
 }
 
-// An entry that goes between the folder's read and the look at it: a file left to the list keeps the bits its
-// name implies, and the list finds its facts unknown; a file that needed the look tells it failed.
+// An entry that goes between the folder's read and the look at it tells the look failed; one gone before the
+// list reads its hidden bit counts as not hidden, as it would have been listed.
 TEST(ItemFacts, EntryGoneBeforeTheLook)
 {
     QTemporaryDir folder;
     const int fd = ::open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    struct Case {
-        const char* name;
-        ItemProbe::Facts facts;
-        bool read;
-        uint32_t attributes;
-    };
-    for (const Case& c : {Case {"gone.txt", ItemProbe::Facts::HiddenBitOnly, true, FileAttribute::Normal},
-                          Case {".gone", ItemProbe::Facts::HiddenBitOnly, true, FileAttribute::Hidden},
-                          Case {"gone.txt", ItemProbe::Facts::All, false, 0}}) {
-        ItemProbe probe;
-        probe.nameBytes = c.name;
-        probe.name = QString::fromUtf8(c.name);
-        probe.facts = c.facts;
-        ReadItemFacts(fd, probe);
-        EXPECT_EQ(probe.factsRead, c.read) << c.name;
-        if (c.read) {
-            EXPECT_EQ(probe.attributes, c.attributes) << c.name;
-        }
-    }
+    ItemProbe probe;
+    probe.nameBytes = "gone.txt";
+    probe.name = QStringLiteral("gone.txt");
+    ReadItemFacts(fd, probe);
+    EXPECT_FALSE(probe.factsRead);
     ::close(fd);
+
+    const ListFolderRef listFolder(new ListFolder(PathToPidl(folder.path()), {}, folder.path(), {}));
+    std::vector<HiddenBitItem> items {{listFolder, "gone.txt"}, {ListFolderRef(), "gone.txt"}};
+    items[1].hidden = true;
+    const std::atomic<bool> notCancelled {false};
+    ReadHiddenBits(items, notCancelled, true);
+    EXPECT_FALSE(items[0].hidden);
+    EXPECT_FALSE(items[1].hidden);
 }
 
 TEST_F(WalkTest, FifoIsListedWithoutWaitingOnIt)
