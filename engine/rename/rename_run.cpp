@@ -255,7 +255,10 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
     std::vector<RENAMEPAIR> pairs;
     pairs.reserve(planned.size());
     RenamePairReader reader(m_list, newLocation);
+    // As many pairs as rows take a while too: the window goes on meanwhile, the rows held as they were.
+    RunPacing pacing(m_host, QString());
     for (const PlannedRow& row : planned) {
+        pacing.ServeEvents();
         if (RENAMEPAIR pair; reader.Read(row, pair))
             pairs.push_back(std::move(pair));
     }
