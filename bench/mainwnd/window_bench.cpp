@@ -9,7 +9,11 @@
 // 20,000 files, a large picture in the viewer, closing until the window has gone); the selection commands
 // again with two threads that keep the benchmark's cores busy, as other programs would; then the six digests of
 // two 1 GiB files asked by the custom column and by the Add stage's tags (the total time beside one read of the
-// files for all six digests without the window, and the longest stall of the window's thread meanwhile).
+// files for all six digests without the window, and the longest stall of the window's thread meanwhile); then, at
+// 100,000 and at 1,000,000 rows, quiet and with two busy threads, the longest stall in each command that walks
+// every row: Ctrl+A, Ctrl+D, Ctrl+I, Ctrl+C of every row (with the memory it takes beside the text it copies),
+// autosize, the attribute and timestamp dialogs' OK, selecting a row by name, a hand-over of a file and the
+// preview dialog.
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
@@ -815,11 +819,11 @@ void AutosizeStall(Window& window, int rows)
     QHeaderView* header = list.horizontalHeader();
     for (int column = 0; column < header->count(); ++column)
         header->resizeSection(column, 40);
-    const auto sized = [&] { return header->sectionSize(ColName) > 40; };
-    PrintCommandStall("autosize all columns (Ctrl+Alt++)",
-                      LongestStallMs([&] { QTest::keyClick(&list, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier); },
-                                     sized),
-                      rows);
+    const auto sized = [&] { return !list.IsAutoSizing() && header->sectionSize(ColName) > 40; };
+    PrintCommandStall(
+        "autosize all columns (Ctrl+Alt++)",
+        LongestStallMs([&] { QTest::keyClick(&list, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier); }, sized),
+        rows);
     window.Settle();
 }
 
@@ -896,8 +900,8 @@ void SelectByNameStalls(Window& window, int rows)
     model.SelectAllRows(false);
     list.scrollToTop();
     window.Settle();
-    const double ms =
-        LongestStallMs([&] { list.SelectByNames({name}, false, false, true); }, [&] { return true; });
+    const double ms = LongestStallMs([&] { list.SelectByNamesInSteps({name}, false, false, true); },
+                                     [&] { return !list.IsSelectingByNames(); });
     if (model.GetSelectedCount() != 1 || !model.IsRowSelected(last) || list.rowAt(0) > last
         || list.rowAt(list.viewport()->height() - 1) < last)
         std::printf("error: selecting %s by name did not select and show that row\n", qPrintable(name));
@@ -906,21 +910,26 @@ void SelectByNameStalls(Window& window, int rows)
     window.Settle();
 }
 
-// A second start hands over a file's path: the folder is listed again and the row selected at the end.
+// A second start hands over a file's path: the folder is listed again and the row selected once the listing has
+// ended; the stall is the longest from the turn that ends the listing until the row is selected.
 void HandOverStall(Window& window, int rows, const QString& folder)
 {
     CQuillmarkDlg& dialog = *window.dialog;
-    CShellListModel& model = dialog.ListCtrl().Model();
+    CShellListCtrl& list = dialog.ListCtrl();
+    CShellListModel& model = list.Model();
     const QString name = QString::fromLatin1(FileName("", rows - 1));
-    const StallWatch stalls;
+    const StallWatch listing;
     dialog.TakeHandedOverCommandLine(QStringLiteral("/here:") + folder + u'/' + name);
     ServeUntil([&] { return dialog.IsListingBusy(); });  // the listing starts from a posted command
     ServeUntil([&] { return !dialog.IsListingBusy(); });
+    const double endMs = listing.LastGapMs();
+    const StallWatch selecting;
+    ServeUntil([&] { return !list.IsSelectingByNames(); });
     QApplication::processEvents();  // the turn after the end records its gap
     const int row = model.GetNextSelectedRow(-1);
     if (model.GetSelectedCount() != 1 || model.GetItemName(row) != name)
         std::printf("error: the hand-over selected %d rows\n", model.GetSelectedCount());
-    PrintCommandStall("hand-over of a file: the listing's last turn", stalls.LastGapMs(), rows);
+    PrintCommandStall("hand-over of a file, from the listing's end", std::max(endMs, selecting.LongestMs()), rows);
     window.ListAndSelect(folder);
 }
 
@@ -1079,8 +1088,8 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename", "stalls", "commands" or "digests" runs one part alone, for a profiler; "itemdate" the sort on
-    // Item Date alone, with file properties on.
+    // "listing", "preview", "rename", "stalls", "commands" or "digests" runs one part alone, for a profiler; "itemdate"
+    // the sort on Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
