@@ -775,6 +775,26 @@ void SelectionCommandStalls(Window& window, int rows)
     window.Settle();
 }
 
+// Ctrl+D with every row's new name previewed: each row's plan goes with its selection.
+void DeselectPlannedStall(Window& window, int rows)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    CShellListModel& model = dialog.ListCtrl().Model();
+    model.SelectAllRows(true);
+    dialog.Panels().Edit(kEditPrefix)->setText(QStringLiteral("g"));
+    window.Settle();
+    const int last = model.GetRowCount() - 1;
+    if (!model.IsItemNameChanged(last))
+        std::printf("error: the last row has no new name\n");
+    CommandKeyStall(window, rows, "select none, names previewed (Ctrl+D)", Qt::Key_D, Qt::ControlModifier,
+                    [&] { return model.GetSelectedCount() == 0; });
+    if (model.IsItemNameChanged(last))
+        std::printf("error: the last row kept its new name\n");
+    dialog.Panels().Edit(kEditPrefix)->clear();
+    model.SelectAllRows(true);
+    window.Settle();
+}
+
 double PeakMegabytes()
 {
     std::ifstream status("/proc/self/status");
@@ -971,6 +991,7 @@ void CommandStallsAt(int rows)
         if (busy)
             hogs.emplace(2);
         SelectionCommandStalls(window, rows);
+        DeselectPlannedStall(window, rows);
         CopyAllStall(window, rows);
         AutosizeStall(window, rows);
         DialogOkStalls(window, rows);

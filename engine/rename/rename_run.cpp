@@ -56,6 +56,16 @@ bool IsSleepTestOn()
     return ReadRegistryString(QString::fromUtf16(kProfileKey), QStringLiteral("rename_sleep_test"), value);
 }
 
+// Empties a list of many rows' names from its end, serving the window's events meanwhile: freeing a million
+// names at once would hold it. The room stays for the next run.
+template <typename Item> void ReleaseServingEvents(std::vector<Item>& items, RunPacing& pacing)
+{
+    while (!items.empty()) {
+        items.pop_back();
+        pacing.ServeEvents();
+    }
+}
+
 }  // namespace
 
 CRenameRun::CRenameRun(IRenameHost& host, CShellListModel& list) : m_host(host), m_list(list)
@@ -122,10 +132,13 @@ void CRenameRun::RunRename(bool preview, bool manual)
     }
     if (preview) {
         bool locationFlag = false;
-        const std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
+        std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
         rowsLock.unlock();
         m_host.SetStatusMessage(QString());
-        if (ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag))
+        const bool accepted = ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag);
+        RunPacing pacing(m_host, QString());
+        ReleaseServingEvents(pairs, pacing);
+        if (accepted)
             m_host.PostCommand(kCommandRename);
         return;
     }
@@ -263,6 +276,6 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
             pairs.push_back(std::move(pair));
     }
     locationFlag = reader.AnyNewLocation();
-    m_planned.clear();
+    ReleaseServingEvents(m_planned, pacing);
     return pairs;
 }
