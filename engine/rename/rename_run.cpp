@@ -254,7 +254,8 @@ const std::vector<PlannedRow>& CRenameRun::CollectPlannedRows()
     planned.reserve(size_t(m_list.GetSelectedCount()));
     // A hundred thousand rows take a while: the window goes on meanwhile, with the selection as it was.
     RunPacing pacing(m_host, QString());
-    for (const int row : m_list.GetSelectedRows()) {
+    // Row by row rather than a list of every selected row made first, which at a million rows holds the window.
+    for (int row = m_list.GetNextSelectedRow(-1); row >= 0; row = m_list.GetNextSelectedRow(row)) {
         pacing.ServeEvents();
         if (m_list.IsItemChanged(row))
             planned.push_back({row, m_list.GetItemNewName(row), m_list.GetItemNewLocation(row)});

@@ -331,6 +331,7 @@ private:
     void NotifyCells(int row, int firstColumn, int lastColumn);
     void NotifyRow(int row);
     void SetSelected(ListItemData& record, bool selected);
+    void PrefetchRecordAhead(size_t row) const;
     void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;

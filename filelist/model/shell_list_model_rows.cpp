@@ -40,6 +40,14 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
     record.attributesChanged = false;
 }
 
+// A pass that reads every record waits on memory for each one in turn unless it asks for the next ones early.
+void CShellListModel::PrefetchRecordAhead(size_t row) const
+{
+    constexpr size_t kRecordsAhead = 8;
+    if (row + kRecordsAhead < m_rows.size())
+        __builtin_prefetch(m_rows[row + kRecordsAhead].get(), 1);
+}
+
 void CShellListModel::SelectRow(int row, bool clamp)
 {
     if (!IsValidRow(row)) {
@@ -118,10 +126,13 @@ void CShellListModel::SelectAllRows(bool select)
     // Rows that carry no planned change have none to drop: the pass then touches no more of a record than its
     // flag, which at a million rows is most of the time the command takes.
     const bool clearPlans = !select && m_rowsMayCarryChanges;
-    for (RowPointer& record : m_rows) {
-        record->selected = select;
-        if (clearPlans)
-            ClearPlannedChanges(*record);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        ListItemData& record = *m_rows[row];
+        record.selected = select;
+        if (clearPlans) {
+            PrefetchRecordAhead(row);
+            ClearPlannedChanges(record);
+        }
     }
     m_selectedCount = select ? GetRowCount() : 0;
     ++m_selectionChangeCount;
@@ -131,10 +142,12 @@ void CShellListModel::SelectAllRows(bool select)
 
 void CShellListModel::InvertSelection()
 {
-    for (RowPointer& record : m_rows) {
-        record->selected = !record->selected;
-        if (!record->selected && m_rowsMayCarryChanges)
-            ClearPlannedChanges(*record);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        ListItemData& record = *m_rows[row];
+        PrefetchRecordAhead(row);
+        record.selected = !record.selected;
+        if (!record.selected && m_rowsMayCarryChanges)
+            ClearPlannedChanges(record);
     }
     m_selectedCount = GetRowCount() - m_selectedCount;
     ++m_selectionChangeCount;
