@@ -2,16 +2,21 @@
 
 #include "column_picker_order.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 constexpr int kSmallestRememberedWidth = 10;
 constexpr int kNarrowShownWidth = 5;
+// A slice of an autosize leaves the window most of a frame.
+constexpr int kAutoSizeSliceMs = 8;
 
 }  // namespace
 
@@ -23,6 +28,15 @@ CListCtrl_Column_Picker::CListCtrl_Column_Picker(QWidget* parent) : QTableView(p
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::customContextMenuRequested, this, &CListCtrl_Column_Picker::ShowHeaderMenu);
     connect(header, &QHeaderView::sectionMoved, this, &CListCtrl_Column_Picker::OnSectionMoved);
+    m_autoSizeTimer.setSingleShot(true);
+    m_autoSizeTimer.setInterval(0);
+    connect(&m_autoSizeTimer, &QTimer::timeout, this, &CListCtrl_Column_Picker::AutoSizeSlice);
+}
+
+CListCtrl_Column_Picker::~CListCtrl_Column_Picker()
+{
+    if (m_autoSizeBusy)
+        QApplication::restoreOverrideCursor();
 }
 
 void CListCtrl_Column_Picker::RegisterColumn(int column, bool visible, bool defaultVisible, bool canHide, int width)
@@ -89,18 +103,47 @@ void CListCtrl_Column_Picker::AutoSizeColumn(int column, bool useHeader)
 {
     if (!model())
         return;
-    const int first = column < 0 ? 0 : column;
-    const int last = column < 0 ? model()->columnCount() - 1 : column;
-    for (int c = first; c <= last; ++c) {
-        // Measuring a column takes a thousand rows' texts; a hidden one keeps its width anyway.
-        if (!IsColumnShown(c))
-            continue;
-        int width = sizeHintForColumn(c);
-        // A column with nothing to show would shrink to its padding and pass for hidden.
-        if (useHeader || IsColumnEmptyInView(c))
-            width = std::max(width, horizontalHeader()->sectionSizeHint(c));
-        SetColumnWidth(c, width);
+    if (column >= 0) {
+        AutoSizeOneColumn(column, useHeader);
+        return;
     }
+    const bool wasRunning = IsAutoSizing();
+    m_autoSizeNext = 0;
+    m_autoSizeUseHeader = useHeader;
+    if (!wasRunning)
+        AutoSizeSlice();
+}
+
+void CListCtrl_Column_Picker::AutoSizeSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int columns = model() ? model()->columnCount() : 0;
+    while (m_autoSizeNext >= 0 && m_autoSizeNext < columns && clock.elapsed() < kAutoSizeSliceMs)
+        AutoSizeOneColumn(m_autoSizeNext++, m_autoSizeUseHeader);
+    if (m_autoSizeNext >= 0 && m_autoSizeNext < columns) {
+        if (!m_autoSizeBusy) {
+            m_autoSizeBusy = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        m_autoSizeTimer.start();
+        return;
+    }
+    m_autoSizeNext = -1;
+    if (std::exchange(m_autoSizeBusy, false))
+        QApplication::restoreOverrideCursor();
+}
+
+void CListCtrl_Column_Picker::AutoSizeOneColumn(int column, bool useHeader)
+{
+    // Measuring a column takes a thousand rows' texts; a hidden one keeps its width anyway.
+    if (!IsColumnShown(column))
+        return;
+    int width = sizeHintForColumn(column);
+    // A column with nothing to show would shrink to its padding and pass for hidden.
+    if (useHeader || IsColumnEmptyInView(column))
+        width = std::max(width, horizontalHeader()->sectionSizeHint(column));
+    SetColumnWidth(column, width);
 }
 
 bool CListCtrl_Column_Picker::IsColumnEmptyInView(int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <QTimer>
 
 #include <vector>
 
@@ -19,10 +20,14 @@ public:
     };
 
     explicit CListCtrl_Column_Picker(QWidget* parent = nullptr);
+    ~CListCtrl_Column_Picker() override;
 
     void RegisterColumn(int column, bool visible, bool defaultVisible, bool canHide, int width);
     bool ShowColumn(int column, bool show);
+    // Column -1 sizes every column, a few in each turn of the event loop under the busy cursor: each takes
+    // a thousand rows' texts. What fits the first turn is done at once.
     void AutoSizeColumn(int column, bool useHeader);
+    bool IsAutoSizing() const { return m_autoSizeNext >= 0; }
     bool BuildColumnMenu(QMenu& menu);
     void HandleColumnMenuCommand(int id);
 
@@ -43,8 +48,14 @@ private:
     void OnSectionMoved(int column, int oldPosition, int newPosition);
     std::vector<bool> VisibleFlags() const;
     bool IsColumnEmptyInView(int column) const;
+    void AutoSizeOneColumn(int column, bool useHeader);
+    void AutoSizeSlice();
 
     std::vector<ColumnState> m_states;
     std::vector<ColumnState> m_defaultStates;
     bool m_movingSection = false;
+    int m_autoSizeNext = -1;  // the next column of an autosize of all in slices, -1 none
+    bool m_autoSizeUseHeader = false;
+    bool m_autoSizeBusy = false;  // the busy cursor is shown
+    QTimer m_autoSizeTimer;
 };

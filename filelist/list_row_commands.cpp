@@ -53,8 +53,8 @@ void ListRowCommands::InvertSelection()
 void ListRowCommands::SelectFromClipboardText(const QString& text)
 {
     m_list.Model().SelectAllRows(false);
-    m_list.SelectByNames(SplitClipboardNames(text), true, true, true);
-    m_list.SetFocusRow(m_list.Model().GetNextSelectedRow(-1));
+    m_list.SelectByNamesInSteps(SplitClipboardNames(text), true, true, true,
+                                [&list = m_list](int first, int) { list.SetFocusRow(first); });
 }
 
 void ListRowCommands::MoveSelected(RowMove move)

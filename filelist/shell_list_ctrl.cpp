@@ -146,14 +146,31 @@ void CShellListCtrl::SetSortColumn(int column, bool ascending, bool toggle, bool
 std::pair<int, int> CShellListCtrl::SelectByNames(const QStringList& names, bool partial, bool allMatches, bool scroll)
 {
     const std::pair<int, int> found = m_model.SelectByNames(names, partial, allMatches);
-    if (scroll && found.first >= 0) {
-        const int top = rowAt(0);
-        const int bottom = rowAt(viewport()->height() - 1);
-        const bool bothVisible = top >= 0 && found.first >= top && (bottom < 0 || found.second <= bottom);
-        if (!bothVisible)
-            scrollTo(m_model.index(found.first, 0), QAbstractItemView::PositionAtTop);
-    }
+    if (scroll)
+        ShowFoundRows(found.first, found.second);
     return found;
+}
+
+void CShellListCtrl::SelectByNamesInSteps(const QStringList& names, bool partial, bool allMatches, bool scroll,
+                                          RowsNameSelection::Then then)
+{
+    m_nameSelection.Start(names, partial, allMatches, [this, scroll, then](int first, int last) {
+        if (scroll)
+            ShowFoundRows(first, last);
+        if (then)
+            then(first, last);
+    });
+}
+
+void CShellListCtrl::ShowFoundRows(int first, int last)
+{
+    if (first < 0)
+        return;
+    const int top = rowAt(0);
+    const int bottom = rowAt(viewport()->height() - 1);
+    const bool bothVisible = top >= 0 && first >= top && (bottom < 0 || last <= bottom);
+    if (!bothVisible)
+        scrollTo(m_model.index(first, 0), QAbstractItemView::PositionAtTop);
 }
 
 bool CShellListCtrl::SwapRows(int a, int b)

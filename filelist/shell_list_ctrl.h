@@ -2,6 +2,7 @@
 
 #include "file_drop_list.h"
 #include "model/shell_list_model.h"
+#include "rows_name_selection.h"
 #include "shell_list_delegate.h"
 
 #include <QStringList>
@@ -34,6 +35,10 @@ public:
 
     void SetSortColumn(int column, bool ascending, bool toggle, bool sortNow);
     std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches, bool scroll);
+    // The same in slices of the window's time (RowsNameSelection); `then` follows the scroll.
+    void SelectByNamesInSteps(const QStringList& names, bool partial, bool allMatches, bool scroll,
+                              RowsNameSelection::Then then = nullptr);
+    bool IsSelectingByNames() const { return m_nameSelection.IsRunning(); }
     // Exchanges two rows; row b takes row a's focus.
     bool SwapRows(int a, int b);
     void ScrollRowIntoView(int row);
@@ -57,11 +62,14 @@ protected:
 
 private:
     void FitRowsToFont();
+    // Unless both lie in view, scrolls so that the block found starts at the top.
+    void ShowFoundRows(int first, int last);
     std::vector<std::pair<QString, qint64>> ColumnLayout() const;
     void ShowListWarning(const QString& text) override;
 
     CShellListModel m_model;
     ShellListDelegate m_delegate;
+    RowsNameSelection m_nameSelection {m_model};
     ProfileStore* m_profile = nullptr;
     // Where a Shift+click's range starts: the row last clicked without Shift, or the focus row
     // after a key moved it.

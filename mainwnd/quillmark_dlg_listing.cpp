@@ -84,7 +84,8 @@ void CQuillmarkDlg::OnScanFinished()
         m_startSelection.clear();
         for (QString& name : names)
             name = GetLastPathComponent(name);
-        m_list->SelectByNames(names, false, false, true);
+        // In steps: a search through a million rows would hold the window.
+        m_list->SelectByNamesInSteps(names, false, false, true);
         m_list->setFocus();
     }
     // The rows came selected unless someone changed that meanwhile: no pass over a million rows here.

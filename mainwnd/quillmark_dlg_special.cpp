@@ -20,7 +20,9 @@ void CQuillmarkDlg::OnChangeAttributes()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_criteria.attributeChanges = dialog.GetFlags();
-    RefreshPreview();
+    // In steps, as typing asks for it: a run over every row at once would hold the window. A rename finishes the
+    // run first, so it still changes exactly the selected rows' files.
+    PostRecomputeNames();
     SetStatusMessage(QStringLiteral("Attributes Stored"));
     UpdateSpecialStatus(kCheckSpecialAttributes);
 }
@@ -44,7 +46,7 @@ void CQuillmarkDlg::OnChangeTimestamps()
     store(m_criteria.created, CChangeTimestamp::kCreated);
     store(m_criteria.modified, CChangeTimestamp::kModified);
     store(m_criteria.accessed, CChangeTimestamp::kAccessed);
-    RefreshPreview();
+    PostRecomputeNames();  // in steps, as after the attributes
     SetStatusMessage(QStringLiteral("Timestamp settings stored"));
     UpdateSpecialStatus(kCheckSpecialTimestamps);
 }
@@ -60,7 +62,7 @@ void CQuillmarkDlg::OnCharacterTranslations()
         MessageBoxFor(TooManyTranslationPairsMessage(), kMbOk | kMbIconWarning);
     PrepareTranslationPairs(pairs);
     m_criteria.translations = pairs;
-    RefreshPreview();
+    PostRecomputeNames();  // in steps, as after the attributes
     SetStatusMessage(QStringLiteral("Character Translations settings stored"));
     UpdateSpecialStatus(kCheckSpecialTranslations);
 }

@@ -12,19 +12,27 @@
 // files for all six digests without the window, and the longest stall of the window's thread meanwhile); then, at
 // 100,000 and 1,000,000 selected rows, memory listed and with names previewed, and a key into each criteria panel
 // with the list at its top and at its end, quiet and with two busy threads (the time until the rows in view show
-// their new names and the longest stall until the whole preview has ended).
+// their new names and the longest stall until the whole preview has ended); then, at 100,000 and at 1,000,000
+// rows, quiet and with two busy threads, the longest stall in each command that walks every row: Ctrl+A, Ctrl+D,
+// Ctrl+I, Ctrl+C of every row (with the memory it takes beside the text it copies), autosize, the attribute and
+// timestamp dialogs' OK, selecting a row by name, a hand-over of a file and the preview dialog.
 
 #include "app/core/ini_file.h"
 #include "app/core/key_state.h"
 #include "engine/preview/preview_host.h"
 #include "engine/preview/preview_runner.h"
 #include "engine/rename/key_state.h"
+#include "engine/rename/rename_run.h"
 #include "filelist/model/list_column.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/mount_table.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "filelist/viewer/picture_viewer.h"
 #include "mainwnd/criteria_panels.h"
+#include "mainwnd/dialogs/change_attributes.h"
+#include "mainwnd/dialogs/change_timestamp.h"
+#include "mainwnd/dialogs/preview_dlg.h"
+#include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
 #include "mainwnd/quillmark_dlg.h"
 #include "metadata/digest/file_hashes.h"
@@ -33,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +65,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -757,6 +767,268 @@ void StallFigures()
     ClosingStall(window);
 }
 
+// The commands that walk every row, at 100,000 and at 1,000,000 rows, each stall beside its reference.
+double CommandReferenceMs(int rows)
+{
+    return rows > 100'000 ? 100.0 : 50.0;
+}
+
+void PrintCommandStall(const char* what, double ms, int rows)
+{
+    std::printf("  %-44s longest stall %7.1f ms   reference %5.1f ms\n", what, ms, CommandReferenceMs(rows));
+}
+
+void CommandKeyStall(Window& window, int rows, const char* what, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                     const std::function<bool()>& done)
+{
+    if (done())
+        std::printf("error: before %s, the list is as the command would leave it\n", what);
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    PrintCommandStall(what, LongestStallMs([&] { QTest::keyClick(&list, key, modifiers); }, done), rows);
+    window.Settle();
+}
+
+void SelectionCommandStalls(Window& window, int rows)
+{
+    CShellListModel& model = window.dialog->ListCtrl().Model();
+    const auto all = [&] { return model.GetSelectedCount() == model.GetRowCount(); };
+    const auto none = [&] { return model.GetSelectedCount() == 0; };
+    model.SelectAllRows(false);
+    window.Settle();
+    CommandKeyStall(window, rows, "select all (Ctrl+A)", Qt::Key_A, Qt::ControlModifier, all);
+    CommandKeyStall(window, rows, "select none (Ctrl+D)", Qt::Key_D, Qt::ControlModifier, none);
+    CommandKeyStall(window, rows, "invert selection, none to all (Ctrl+I)", Qt::Key_I, Qt::ControlModifier, all);
+    CommandKeyStall(window, rows, "invert selection, all to none (Ctrl+I)", Qt::Key_I, Qt::ControlModifier, none);
+    model.SelectAllRows(true);
+    window.Settle();
+}
+
+// Ctrl+D with every row's new name previewed: each row's plan goes with its selection.
+void DeselectPlannedStall(Window& window, int rows)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    CShellListModel& model = dialog.ListCtrl().Model();
+    model.SelectAllRows(true);
+    dialog.Panels().Edit(kEditPrefix)->setText(QStringLiteral("g"));
+    window.Settle();
+    const int last = model.GetRowCount() - 1;
+    if (!model.IsItemNameChanged(last))
+        std::printf("error: the last row has no new name\n");
+    CommandKeyStall(window, rows, "select none, names previewed (Ctrl+D)", Qt::Key_D, Qt::ControlModifier,
+                    [&] { return model.GetSelectedCount() == 0; });
+    if (model.IsItemNameChanged(last))
+        std::printf("error: the last row kept its new name\n");
+    dialog.Panels().Edit(kEditPrefix)->clear();
+    model.SelectAllRows(true);
+    window.Settle();
+}
+
+double PeakMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// The peak of resident memory starts again from what is resident now.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void CopyAllStall(Window& window, int rows)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QApplication::processEvents();
+    bool copied = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(clipboard, &QClipboard::dataChanged, [&] { copied = clipboard->mimeData() != nullptr; });
+    ResetPeakMemory();
+    const double beforeMb = ResidentMegabytes();
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    const double ms =
+        LongestStallMs([&] { QTest::keyClick(&list, Qt::Key_C, Qt::ControlModifier); }, [&] { return copied; });
+    QObject::disconnect(seen);
+    const double textMb = double(clipboard->mimeData()->data(QStringLiteral("text/plain")).size()) / (1024 * 1024);
+    PrintCommandStall("copy of every row (Ctrl+C)", ms, rows);
+    std::printf("    memory over the copy's start: %.1f MB at its peak, %.1f MB after; the text %.1f MB\n",
+                PeakMegabytes() - beforeMb, ResidentMegabytes() - beforeMb, textMb);
+    clipboard->clear();
+    window.Settle();
+}
+
+void AutosizeStall(Window& window, int rows)
+{
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    QHeaderView* header = list.horizontalHeader();
+    for (int column = 0; column < header->count(); ++column)
+        header->resizeSection(column, 40);
+    const auto sized = [&] { return !list.IsAutoSizing() && header->sectionSize(ColName) > 40; };
+    PrintCommandStall(
+        "autosize all columns (Ctrl+Alt++)",
+        LongestStallMs([&] { QTest::keyClick(&list, Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier); }, sized),
+        rows);
+    window.Settle();
+}
+
+// The longest stall from OK in the next modal `Dialog`, once `prepare` has set it, until `done`: from the click,
+// through the rest of the command and every turn of the event loop that follows until then.
+template <typename Dialog>
+double DialogOkStallMs(int command, Window& window, const std::function<void(Dialog&)>& prepare,
+                       const std::function<bool()>& done)
+{
+    std::unique_ptr<StallWatch> stalls;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog || stalls)
+            return;
+        prepare(*dialog);
+        stalls = std::make_unique<StallWatch>();
+        dialog->accept();
+    });
+    poll.start();
+    window.dialog->PostCommand(command);
+    QElapsedTimer limit;
+    limit.start();
+    ServeUntil([&] { return (stalls && done()) || limit.elapsed() > 300'000; });
+    if (!done())
+        std::printf("error: a dialog's OK never ended\n");
+    QApplication::processEvents();  // the turn after the end records its gap
+    return stalls ? stalls->LongestMs() : -1;
+}
+
+void DialogOkStalls(Window& window, int rows)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    const CShellListModel& model = dialog.ListCtrl().Model();
+    const int last = model.GetRowCount() - 1;
+    // The preview's plan has reached the first row, the last and the one in the middle.
+    const auto planned = [&](const std::function<bool(int)>& changed, bool on) {
+        return !dialog.IsPreviewRunning() && changed(0) == on && changed(last / 2) == on && changed(last) == on;
+    };
+    const auto attributes = [&](int row) { return model.IsItemAttributesChanged(row); };
+    const auto times = [&](int row) { return model.IsItemTimeChanged(row); };
+    for (const bool on : {true, false}) {
+        PrintCommandStall(on ? "Change Attributes OK, read-only set" : "Change Attributes OK, no change",
+                          DialogOkStallMs<CChangeAttributes>(
+                              kCommandChangeAttributes, window,
+                              [on](CChangeAttributes& box) { box.SetFlags(on ? 0x1 : 0); },
+                              [&] { return planned(attributes, on); }),
+                          rows);
+        window.Settle();
+    }
+    for (const bool on : {true, false}) {
+        PrintCommandStall(on ? "Change Timestamps OK, modified time fixed" : "Change Timestamps OK, no change",
+                          DialogOkStallMs<CChangeTimestamp>(
+                              kCommandChangeTimestamps, window,
+                              [on](CChangeTimestamp& box) {
+                                  box.SetModified(on ? CChangeTimestamp::kFixed : CChangeTimestamp::kNoChange,
+                                                  1'600'000'000, 0, 0);
+                              },
+                              [&] { return planned(times, on); }),
+                          rows);
+        window.Settle();
+    }
+}
+
+// Selecting one row by name as a start with a file's path does once the folder is listed: the last row, which
+// the list then scrolls to.
+void SelectByNameStalls(Window& window, int rows)
+{
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    CShellListModel& model = list.Model();
+    const int last = model.GetRowCount() - 1;
+    const QString name = model.GetItemName(last);
+    model.SelectAllRows(false);
+    list.scrollToTop();
+    window.Settle();
+    const double ms = LongestStallMs([&] { list.SelectByNamesInSteps({name}, false, false, true); },
+                                     [&] { return !list.IsSelectingByNames(); });
+    if (model.GetSelectedCount() != 1 || !model.IsRowSelected(last) || list.rowAt(0) > last
+        || list.rowAt(list.viewport()->height() - 1) < last)
+        std::printf("error: selecting %s by name did not select and show that row\n", qPrintable(name));
+    PrintCommandStall("select one row by name, the last", ms, rows);
+    model.SelectAllRows(true);
+    window.Settle();
+}
+
+// A second start hands over a file's path: the folder is listed again and the row selected once the listing has
+// ended; the stall is the longest from the turn that ends the listing until the row is selected.
+void HandOverStall(Window& window, int rows, const QString& folder)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    CShellListCtrl& list = dialog.ListCtrl();
+    CShellListModel& model = list.Model();
+    const QString name = QString::fromLatin1(FileName("", rows - 1));
+    const StallWatch listing;
+    dialog.TakeHandedOverCommandLine(QStringLiteral("/here:") + folder + u'/' + name);
+    ServeUntil([&] { return dialog.IsListingBusy(); });  // the listing starts from a posted command
+    ServeUntil([&] { return !dialog.IsListingBusy(); });
+    const double endMs = listing.LastGapMs();
+    const StallWatch selecting;
+    ServeUntil([&] { return !list.IsSelectingByNames(); });
+    QApplication::processEvents();  // the turn after the end records its gap
+    const int row = model.GetNextSelectedRow(-1);
+    if (model.GetSelectedCount() != 1 || model.GetItemName(row) != name)
+        std::printf("error: the hand-over selected %d rows\n", model.GetSelectedCount());
+    PrintCommandStall("hand-over of a file, from the listing's end", std::max(endMs, selecting.LongestMs()), rows);
+    window.ListAndSelect(folder);
+}
+
+void PreviewDialogStall(Window& window, int rows)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    dialog.Panels().Edit(kEditPrefix)->setText(QStringLiteral("g"));
+    window.Settle();
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<CPreviewDlg*>(QApplication::activeModalWidget());
+        if (!preview || shown)
+            return;
+        shown = true;
+        preview->reject();
+    });
+    poll.start();
+    PrintCommandStall("preview dialog, shown and closed",
+                      LongestStallMs([&] { dialog.PostCommand(kCommandPreview); },
+                                     [&] { return shown && !dialog.Renamer().IsBusy(); }),
+                      rows);
+    dialog.Panels().Edit(kEditPrefix)->clear();
+    window.Settle();
+}
+
+void CommandStallsAt(int rows)
+{
+    QTemporaryDir files;
+    CreateFiles(files.path(), rows);
+    QTemporaryDir settings;
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
+                    busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        SelectionCommandStalls(window, rows);
+        DeselectPlannedStall(window, rows);
+        CopyAllStall(window, rows);
+        AutosizeStall(window, rows);
+        DialogOkStalls(window, rows);
+        SelectByNameStalls(window, rows);
+        HandOverStall(window, rows, files.path());
+        PreviewDialogStall(window, rows);
+    }
+}
+
 const QString kSixDigests =
     QStringLiteral("<(hash:crc32) (hash:md5) (hash:sha1) (hash:sha256) (hash:keccak) (hash:sha3)>");
 // The six digests' hexadecimal digits and the blanks between them.
@@ -1026,8 +1298,8 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename", "stalls", "digests" or "panels" runs one part alone, for a profiler; "itemdate"
-    // the sort on Item Date alone, with file properties on.
+    // "listing", "preview", "rename", "stalls", "digests", "panels" or "commands" runs one part alone, for a profiler;
+    // "itemdate" the sort on Item Date alone, with file properties on.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -1055,6 +1327,15 @@ int main(int argc, char** argv)
         } else {
             PanelFigures(100'000);
             PanelFigures(1'000'000);
+        }
+    }
+    if (part.isEmpty() || part == "commands") {
+        // "commands N" times them at N rows alone.
+        if (argc > 2) {
+            CommandStallsAt(std::atoi(argv[2]));
+        } else {
+            CommandStallsAt(100'000);
+            CommandStallsAt(1'000'000);
         }
     }
     if (part == "itemdate") {

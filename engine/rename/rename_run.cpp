@@ -56,6 +56,16 @@ bool IsSleepTestOn()
     return ReadRegistryString(QString::fromUtf16(kProfileKey), QStringLiteral("rename_sleep_test"), value);
 }
 
+// Empties a list of many rows' names from its end, serving the window's events meanwhile: freeing a million
+// names at once would hold it. The room stays for the next run.
+template <typename Item> void ReleaseServingEvents(std::vector<Item>& items, RunPacing& pacing)
+{
+    while (!items.empty()) {
+        items.pop_back();
+        pacing.ServeEvents();
+    }
+}
+
 }  // namespace
 
 CRenameRun::CRenameRun(IRenameHost& host, CShellListModel& list) : m_host(host), m_list(list)
@@ -122,10 +132,13 @@ void CRenameRun::RunRename(bool preview, bool manual)
     }
     if (preview) {
         bool locationFlag = false;
-        const std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
+        std::vector<RENAMEPAIR> pairs = CollectRenamePairs(NameBytes(location), locationFlag);
         rowsLock.unlock();
         m_host.SetStatusMessage(QString());
-        if (ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag))
+        const bool accepted = ShowPreviewDialog(pairs, m_settings.subfoldersListed, locationFlag);
+        RunPacing pacing(m_host, QString());
+        ReleaseServingEvents(pairs, pacing);
+        if (accepted)
             m_host.PostCommand(kCommandRename);
         return;
     }
@@ -241,7 +254,8 @@ const std::vector<PlannedRow>& CRenameRun::CollectPlannedRows()
     planned.reserve(size_t(m_list.GetSelectedCount()));
     // A hundred thousand rows take a while: the window goes on meanwhile, with the selection as it was.
     RunPacing pacing(m_host, QString());
-    for (const int row : m_list.GetSelectedRows()) {
+    // Row by row rather than a list of every selected row made first, which at a million rows holds the window.
+    for (int row = m_list.GetNextSelectedRow(-1); row >= 0; row = m_list.GetNextSelectedRow(row)) {
         pacing.ServeEvents();
         if (m_list.IsItemChanged(row))
             planned.push_back({row, m_list.GetItemNewName(row), m_list.GetItemNewLocation(row)});
@@ -255,11 +269,14 @@ std::vector<RENAMEPAIR> CRenameRun::CollectRenamePairs(const QByteArray& newLoca
     std::vector<RENAMEPAIR> pairs;
     pairs.reserve(planned.size());
     RenamePairReader reader(m_list, newLocation);
+    // As many pairs as rows take a while too: the window goes on meanwhile, the rows held as they were.
+    RunPacing pacing(m_host, QString());
     for (const PlannedRow& row : planned) {
+        pacing.ServeEvents();
         if (RENAMEPAIR pair; reader.Read(row, pair))
             pairs.push_back(std::move(pair));
     }
     locationFlag = reader.AnyNewLocation();
-    m_planned.clear();
+    ReleaseServingEvents(m_planned, pacing);
     return pairs;
 }

@@ -12,6 +12,8 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
@@ -245,6 +247,21 @@ public:
     // Rows selected by their cell-0 text, ignoring case; returns the smallest and largest found row
     // (-1, -1 when none).
     std::pair<int, int> SelectByNames(const QStringList& names, bool partial, bool allMatches);
+    // The same in steps: where a selection by names stands between them.
+    struct NameSelectionCursor {
+        NameSelectionCursor(const QStringList& names, bool partialNames, bool all);
+        bool partial;
+        bool allMatches;
+        QHash<QString, bool> found;  // folded name: a row matched it already
+        QSet<uint64_t> hashes;  // of the folded names
+        std::vector<qsizetype> lengths;  // of the folded names, ascending, each once
+        size_t nextRow = 0;
+        int smallest = -1;
+        int largest = -1;
+        QString folded;
+    };
+    // Looks at up to `rowBudget` more rows; true once every row has been looked at.
+    bool SelectByNamesStep(NameSelectionCursor& cursor, int rowBudget);
     // Without announcing it: for the view's selection commands, which repaint on their own.
     void SetRowsSelected(int first, int last, bool selected);
 
@@ -327,6 +344,7 @@ private:
     void NotifyCells(int row, int firstColumn, int lastColumn);
     void NotifyRow(int row);
     void SetSelected(ListItemData& record, bool selected);
+    void PrefetchRecordAhead(size_t row) const;
     void ClearPlannedChanges(ListItemData& record) const;
     void LoadItemDate(ListItemData& record) const;
     const QString& LoadCustomText(int row) const;

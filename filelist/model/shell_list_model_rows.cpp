@@ -40,6 +40,14 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
     record.attributesChanged = false;
 }
 
+// A pass that reads every record waits on memory for each one in turn unless it asks for the next ones early.
+void CShellListModel::PrefetchRecordAhead(size_t row) const
+{
+    constexpr size_t kRecordsAhead = 8;
+    if (row + kRecordsAhead < m_rows.size())
+        __builtin_prefetch(m_rows[row + kRecordsAhead].get(), 1);
+}
+
 void CShellListModel::SelectRow(int row, bool clamp)
 {
     if (!IsValidRow(row)) {
@@ -115,10 +123,16 @@ std::vector<int> CShellListModel::GetSelectedRows() const
 
 void CShellListModel::SelectAllRows(bool select)
 {
-    for (RowPointer& record : m_rows) {
-        record->selected = select;
-        if (!select)
-            ClearPlannedChanges(*record);
+    // Rows that carry no planned change have none to drop: the pass then touches no more of a record than its
+    // flag, which at a million rows is most of the time the command takes.
+    const bool clearPlans = !select && m_rowsMayCarryChanges;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        ListItemData& record = *m_rows[row];
+        record.selected = select;
+        if (clearPlans) {
+            PrefetchRecordAhead(row);
+            ClearPlannedChanges(record);
+        }
     }
     m_selectedCount = select ? GetRowCount() : 0;
     ++m_selectionChangeCount;
@@ -128,10 +142,12 @@ void CShellListModel::SelectAllRows(bool select)
 
 void CShellListModel::InvertSelection()
 {
-    for (RowPointer& record : m_rows) {
-        record->selected = !record->selected;
-        if (!record->selected)
-            ClearPlannedChanges(*record);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        ListItemData& record = *m_rows[row];
+        PrefetchRecordAhead(row);
+        record.selected = !record.selected;
+        if (!record.selected && m_rowsMayCarryChanges)
+            ClearPlannedChanges(record);
     }
     m_selectedCount = GetRowCount() - m_selectedCount;
     ++m_selectionChangeCount;
@@ -176,14 +192,12 @@ bool MayMatchFolded(const QString& name, const std::vector<qsizetype>& lengths, 
 
 }  // namespace
 
-std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, bool partial, bool allMatches)
+CShellListModel::NameSelectionCursor::NameSelectionCursor(const QStringList& names, bool partialNames, bool all)
+    : partial(partialNames), allMatches(all)
 {
     // One pass over the rows against a hash of the folded names. Folding keeps a text's length, so a row is
     // folded only when its name is as long as some name (partial: at least as long as the shortest), and then
     // only as far as the longest name reaches.
-    QHash<QString, bool> found;  // folded name: a row matched it already
-    QSet<uint64_t> hashes;  // of the folded names
-    std::vector<qsizetype> lengths;
     for (const QString& name : names) {
         const QString folded = FoldCaseUnits(name);
         found.insert(folded, false);
@@ -195,17 +209,29 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
     }
     std::sort(lengths.begin(), lengths.end());
     lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    if (lengths.empty())
-        return {-1, -1};
+}
 
-    int smallest = -1;
-    int largest = -1;
-    QString folded;  // one buffer, refilled for every row that may match
-    for (size_t row = 0; row < m_rows.size(); ++row) {
+std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, bool partial, bool allMatches)
+{
+    NameSelectionCursor cursor(names, partial, allMatches);
+    SelectByNamesStep(cursor, GetRowCount());
+    return {cursor.smallest, cursor.largest};
+}
+
+bool CShellListModel::SelectByNamesStep(NameSelectionCursor& cursor, int rowBudget)
+{
+    const std::vector<qsizetype>& lengths = cursor.lengths;
+    if (lengths.empty())
+        cursor.nextRow = m_rows.size();
+    const size_t end = std::min(m_rows.size(), cursor.nextRow + size_t(std::max(rowBudget, 0)));
+    int first = -1;
+    int last = -1;
+    QString& folded = cursor.folded;  // one buffer, refilled for every row that may match
+    for (size_t row = cursor.nextRow; row < end; ++row) {
         const QString& name = m_rows[row]->name;
-        const bool candidate =
-            partial ? name.size() >= lengths.front() : std::binary_search(lengths.begin(), lengths.end(), name.size());
-        if (!candidate || !MayMatchFolded(name, lengths, hashes, partial))
+        const bool candidate = cursor.partial ? name.size() >= lengths.front()
+                                              : std::binary_search(lengths.begin(), lengths.end(), name.size());
+        if (!candidate || !MayMatchFolded(name, lengths, cursor.hashes, cursor.partial))
             continue;
         folded.resize(std::min(name.size(), lengths.back()));
         char16_t* units = reinterpret_cast<char16_t*>(folded.data());
@@ -215,10 +241,10 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
         for (const qsizetype length : lengths) {
             if (length > folded.size())
                 break;
-            if (!partial && length != folded.size())
+            if (!cursor.partial && length != folded.size())
                 continue;
-            const auto entry = found.find(length == folded.size() ? folded : folded.left(length));
-            if (entry != found.end() && (allMatches || !entry.value())) {
+            const auto entry = cursor.found.find(length == folded.size() ? folded : folded.left(length));
+            if (entry != cursor.found.end() && (cursor.allMatches || !entry.value())) {
                 entry.value() = true;
                 matched = true;
             }
@@ -226,12 +252,16 @@ std::pair<int, int> CShellListModel::SelectByNames(const QStringList& names, boo
         if (!matched)
             continue;
         SetSelected(*m_rows[row], true);
-        smallest = smallest < 0 ? int(row) : smallest;
-        largest = int(row);
+        first = first < 0 ? int(row) : first;
+        last = int(row);
     }
-    if (smallest >= 0)
-        emit RowSelectionChanged(smallest, largest);
-    return {smallest, largest};
+    cursor.nextRow = std::max(cursor.nextRow, end);
+    if (first >= 0) {
+        cursor.smallest = cursor.smallest < 0 ? first : cursor.smallest;
+        cursor.largest = last;
+        emit RowSelectionChanged(first, last);
+    }
+    return cursor.nextRow >= m_rows.size();
 }
 
 namespace {

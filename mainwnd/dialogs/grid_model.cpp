@@ -12,11 +12,16 @@ namespace {
 constexpr COLORREF kHighlightBackground = 0xF0F8FF;
 constexpr COLORREF kEvenRowBackground = 0xF7F7F9;
 constexpr COLORREF kHeaderBackground = 0xDEE6DB;
+// Rows the view takes in one turn of the event loop: its books cost it a few milliseconds for these.
+constexpr size_t kRowsShownPerTurn = 16384;
 
 }  // namespace
 
 CGridModel::CGridModel(const IGridSource& source, QObject* parent) : QAbstractTableModel(parent), m_source(&source)
 {
+    m_moreRows.setSingleShot(true);
+    m_moreRows.setInterval(0);
+    connect(&m_moreRows, &QTimer::timeout, this, &CGridModel::ShowMoreRows);
 }
 
 CGridModel::~CGridModel() = default;
@@ -24,8 +29,10 @@ CGridModel::~CGridModel() = default;
 void CGridModel::Detach()
 {
     beginResetModel();
+    m_moreRows.stop();
     m_source = nullptr;
     m_order.clear();
+    m_shown = 0;
     m_columns = 0;
     endResetModel();
 }
@@ -35,13 +42,28 @@ void CGridModel::Reset(int rowCount, int columnCount)
     beginResetModel();
     m_order.resize(size_t(std::max(0, rowCount)));
     std::iota(m_order.begin(), m_order.end(), 0);
+    m_shown = std::min(m_order.size(), kRowsShownPerTurn);
     m_columns = std::max(0, columnCount);
     endResetModel();
+    if (IsShowingRows())
+        m_moreRows.start();
+}
+
+void CGridModel::ShowMoreRows()
+{
+    const size_t more = std::min(m_order.size() - m_shown, kRowsShownPerTurn);
+    if (more == 0)
+        return;
+    beginInsertRows({}, int(m_shown), int(m_shown + more) - 1);
+    m_shown += more;
+    endInsertRows();
+    if (IsShowingRows())
+        m_moreRows.start();
 }
 
 int CGridModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_order.size());
+    return parent.isValid() ? 0 : int(m_shown);
 }
 
 int CGridModel::columnCount(const QModelIndex& parent) const
@@ -51,7 +73,7 @@ int CGridModel::columnCount(const QModelIndex& parent) const
 
 QString CGridModel::Text(int row, int column) const
 {
-    if (row < 0 || row >= int(m_order.size()) || column < 0 || column >= m_columns)
+    if (row < 0 || row >= int(m_shown) || column < 0 || column >= m_columns)
         return {};
     return m_source->CellText(m_order[size_t(row)], column);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <vector>
 
@@ -17,7 +18,9 @@ public:
 };
 
 // A read-only table that asks its source for every cell it shows, so no text is copied into it.
-// Sorting reorders an index of the source's rows.
+// Sorting reorders an index of the source's rows. Many rows reach the view in batches, one a turn of the
+// event loop: the view's books on a million rows at once would hold the window. Until the last batch, the
+// rows shown are the first of the order, and sorting orders all of them.
 class CGridModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -37,9 +40,15 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
     QString Text(int row, int column) const;
+    // Rows are still to reach the view.
+    bool IsShowingRows() const { return m_shown < m_order.size(); }
 
 private:
+    void ShowMoreRows();
+
     const IGridSource* m_source;
     std::vector<int> m_order;
+    size_t m_shown = 0;  // the rows the view has been told of
     int m_columns = 0;
+    QTimer m_moreRows;
 };

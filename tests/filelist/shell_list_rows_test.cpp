@@ -93,31 +93,45 @@ TEST(ListSelection, SelectedRowsBeforeFollowEveryChange)
     }
 }
 
+// Each search whole and in steps of a few rows, which must find what the whole search finds.
 TEST(ListSelection, SelectByNamesIgnoresCaseAndMatchesPrefixes)
 {
-    CShellListModel list;
-    AddRows(list, {{"IMG_1.jpg", false}, {"notes.txt", false}, {"img_2.jpg", false}, {"Img", false}});
-    const auto [first, last] = list.SelectByNames({"img"}, true, true);
-    EXPECT_EQ(Selected(list), std::vector<int>({0, 2, 3}));
-    EXPECT_EQ(first, 0);
-    EXPECT_EQ(last, 3);
-
-    list.SelectAllRows(false);
-    list.SelectByNames({"img", "NOTES.TXT"}, false, false);
-    EXPECT_EQ(Selected(list), std::vector<int>({1, 3}));
-
-    list.SelectAllRows(false);
-    list.SelectByNames({"img"}, true, false);
-    EXPECT_EQ(Selected(list), std::vector<int>({0})) << "the first match alone";
-    EXPECT_EQ(list.SelectByNames({"zzz"}, true, true), std::make_pair(-1, -1));
-
-    // Names of several lengths, each finding its own first row; one name twice finds one row.
-    list.SelectAllRows(false);
-    EXPECT_EQ(list.SelectByNames({"NO", "img_2", "i", "no"}, true, false), std::make_pair(0, 2));
-    EXPECT_EQ(Selected(list), std::vector<int>({0, 1, 2}));
-    list.SelectAllRows(false);
-    list.SelectByNames({"img_1.JPG", "IMG", "img"}, false, true);
-    EXPECT_EQ(Selected(list), std::vector<int>({0, 3}));
+    struct Case {
+        QStringList names;
+        bool partial;
+        bool allMatches;
+        std::vector<int> selected;
+        std::pair<int, int> found;
+    };
+    const Case cases[] = {
+        {{"img"}, true, true, {0, 2, 3}, {0, 3}},
+        {{"img", "NOTES.TXT"}, false, false, {1, 3}, {1, 3}},
+        {{"img"}, true, false, {0}, {0, 0}},  // the first match alone
+        {{"zzz"}, true, true, {}, {-1, -1}},
+        {{}, true, true, {}, {-1, -1}},
+        // Names of several lengths, each finding its own first row; one name twice finds one row.
+        {{"NO", "img_2", "i", "no"}, true, false, {0, 1, 2}, {0, 2}},
+        {{"img_1.JPG", "IMG", "img"}, false, true, {0, 3}, {0, 3}},
+    };
+    for (const Case& c : cases) {
+        for (const int budget : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << c.names.join(u',').toStdString() << ", rows a step " << budget);
+            CShellListModel list;
+            AddRows(list, {{"IMG_1.jpg", false}, {"notes.txt", false}, {"img_2.jpg", false}, {"Img", false}});
+            std::pair<int, int> found;
+            if (budget == 0) {
+                found = list.SelectByNames(c.names, c.partial, c.allMatches);
+            } else {
+                CShellListModel::NameSelectionCursor cursor(c.names, c.partial, c.allMatches);
+                int steps = 0;
+                while (!list.SelectByNamesStep(cursor, budget))
+                    ASSERT_LT(++steps, 10);
+                found = {cursor.smallest, cursor.largest};
+            }
+            EXPECT_EQ(Selected(list), c.selected);
+            EXPECT_EQ(found, c.found);
+        }
+    }
 }
 
 TEST(ListRowOperations, SwapAndDuplicate)

@@ -69,6 +69,32 @@ TEST(ShellListView, SwapMovesFocusAndSelectionWithTheRow)
     EXPECT_EQ(view.Model().GetSelectedRows(), std::vector<int>({2}));
 }
 
+// A search in steps ends with the row found selected and in view, its `then` told once, whether or not rows
+// moved under it.
+TEST(ShellListView, SelectionByNamesInStepsSelectsAndShowsTheRow)
+{
+    CShellListCtrl view;
+    view.resize(900, 500);
+    FillSyntheticRows(view.Model(), 60000);
+    view.show();
+    std::vector<std::pair<int, int>> told;
+    const auto tell = [&told](int first, int last) { told.emplace_back(first, last); };
+    view.SelectByNamesInSteps({QStringLiteral("IMG_059990.jpg")}, false, false, true, tell);
+    // The last row moves to the top while the search may still run.
+    ASSERT_TRUE(view.SwapRows(0, 59999));
+    ASSERT_TRUE(WaitUntil([&] { return !view.IsSelectingByNames(); }));
+    EXPECT_EQ(view.Model().GetSelectedRows(), std::vector<int>({59990}));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>> {{59990, 59990}}));
+    EXPECT_LE(view.rowAt(0), 59990);
+    EXPECT_GE(view.rowAt(view.viewport()->height() - 1), 59990);
+
+    view.Model().SelectAllRows(false);
+    view.SelectByNamesInSteps({QStringLiteral("nothing.jpg")}, false, false, true, tell);
+    ASSERT_TRUE(WaitUntil([&] { return !view.IsSelectingByNames(); }));
+    EXPECT_EQ(told.back(), std::make_pair(-1, -1));
+    EXPECT_EQ(view.Model().GetSelectedCount(), 0);
+}
+
 TEST(ShellListView, ColumnLayoutComesFromAndGoesToTheProfile)
 {
     QTemporaryDir temp;

@@ -462,8 +462,11 @@ TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
     ASSERT_GE(chosen, 0);
     EXPECT_TRUE(List().IsColumnShown(chosen));
 
+    // Many rows are measured over several turns of the event loop.
+    const auto autosized = [this] { return WaitUntil([this] { return !List().IsAutoSizing(); }); };
     List().setColumnWidth(0, 3);
     m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+    ASSERT_TRUE(autosized());
     EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt")));
 
     // Every form a keyboard types Ctrl+Alt++ in: "+" of its own, on the keypad, Shift with "=" as on a
@@ -479,6 +482,7 @@ TEST_F(ListCommandsTest, ColumnItemsActOnTheListsColumns)
         SCOPED_TRACE(QKeySequence(QKeyCombination(modifiers, key)).toString().toStdString());
         List().setColumnWidth(0, 3);
         QTest::keyClick(&List(), key, modifiers);
+        ASSERT_TRUE(autosized());
         EXPECT_GT(List().columnWidth(0), List().fontMetrics().horizontalAdvance(QStringLiteral("a.txt")));
     }
     // Shift without "+" is another key.
@@ -494,6 +498,7 @@ TEST_F(ListCommandsTest, AutosizeKeepsEmptyShownColumnsAsWideAsTheirHeaders)
     for (int column : {ColSubfolder, ColLocation, ColStatus})
         ASSERT_TRUE(List().ShowColumn(column, true)) << column;
     QTest::keyClick(&List(), Qt::Key_Plus, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([this] { return !List().IsAutoSizing(); }));
     QHeaderView* header = List().horizontalHeader();
     for (int column : {ColSubfolder, ColLocation, ColStatus}) {
         EXPECT_TRUE(List().IsColumnShown(column)) << column;
@@ -505,6 +510,7 @@ TEST_F(ListCommandsTest, AutosizeKeepsEmptyShownColumnsAsWideAsTheirHeaders)
     ServePostedEvents();
     ASSERT_EQ(List().Model().GetRowCount(), 0);
     m_window->MainMenu().Action(kCommandAutosizeColumns)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return !List().IsAutoSizing(); }));
     for (int column = 0; column < kListColumnCount; ++column) {
         if (List().IsColumnShown(column)) {
             EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column)) << column;

@@ -2,6 +2,7 @@
 #include "main_window_commands_fixture.h"
 #include "pointer_move.h"
 
+#include "engine/rename/rename_run.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/criteria_group_box.h"
@@ -519,6 +520,48 @@ TEST_F(MainWindowCommandsTest, SpecialBoxesSetTheirStagesAndARenameAppliesThem)
     // The write bits, not isWritable(): the tests may run as root, who may write any file.
     EXPECT_FALSE(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
     EXPECT_EQ(info.lastModified().toSecsSinceEpoch(), 1599999960);
+}
+
+// The attribute and timestamp dialogs' OK previews in steps; a rename at once, before any step has run, still
+// changes the first and last rows' files, which are selected, and neither of the two between them.
+TEST_F(MainWindowCommandsTest, DialogsOkChangesExactlyTheSelectedRowsFiles)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    const QStringList names = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    for (const QString& name : names)
+        CreateFile(name);
+    Open();
+    ListFiles();
+    CShellListModel& rows = m_window->ListCtrl().Model();
+    ASSERT_EQ(rows.GetRowCount(), 4);
+    rows.SelectAllRows(false);
+    rows.SelectRow(0);
+    rows.SelectRow(3);
+    const QStringList selected = {rows.GetItemName(0), rows.GetItemName(3)};
+    ASSERT_TRUE(WaitUntil([this] { return !m_window->IsPreviewRunning(); }));
+
+    m_modals.Queue([](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("1149")), Qt::LeftButton);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    m_window->OnCommand(kCommandChangeAttributes);
+    m_modals.Queue([](QWidget* dialog) {
+        static_cast<CChangeTimestamp*>(dialog)->SetModified(CChangeTimestamp::kFixed, 1599999960, 0, 0);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    m_window->OnCommand(kCommandChangeTimestamps);
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(WaitUntil([&] { return !m_window->Renamer().IsBusy(); }));
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo info(FilePath(name));
+        const bool changed = selected.contains(name);
+        // The write bits, not isWritable(): the tests may run as root, who may write any file.
+        EXPECT_EQ(!(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)),
+                  changed);
+        EXPECT_EQ(info.lastModified().toSecsSinceEpoch() == 1599999960, changed);
+    }
 }
 
 // From the menu: extract EXIF data, list again, add a camera tag: the preview shows its value.

@@ -119,6 +119,28 @@ TEST_F(GridDialogs, PreviewColumnsCellsHighlightAndSorting)
     EXPECT_EQ(folderOnly.Model()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Folder"));
 }
 
+// Many rows reach the grid a batch at a time; a sort meanwhile orders all of them, the rows shown being the first
+// of that order, and the last row comes in the end.
+TEST_F(GridDialogs, ManyPreviewRowsArriveInBatchesAndSortAsAWhole)
+{
+    constexpr int kRows = 40000;
+    PreviewRows rows;
+    for (int row = 0; row < kRows; ++row) {
+        rows.cells.append({QStringLiteral("n%1.txt").arg(row, 5, 10, QLatin1Char('0'))});
+        rows.folders.append(false);
+    }
+    CPreviewDlg dialog;
+    dialog.SetRowSource(kRows, PreviewCells, &rows);
+    EXPECT_EQ(Control<QLabel>(&dialog, 1337)->text(), QStringLiteral("总数: 40000"));
+    CGridModel& model = *dialog.Model();
+    ASSERT_LT(model.rowCount(), kRows) << "the first batch alone";
+    model.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(CellAt(dialog, 0, 0), QStringLiteral("n39999.txt"));
+    ASSERT_TRUE(WaitUntil([&] { return !model.IsShowingRows(); }));
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_EQ(CellAt(dialog, kRows - 1, 0), QStringLiteral("n00000.txt"));
+}
+
 TEST_F(GridDialogs, PreviewRenameButtonAcceptsAndCloseRejects)
 {
     PreviewRows rows = SamplePreview();
