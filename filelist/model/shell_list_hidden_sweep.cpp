@@ -1,3 +1,4 @@
+#include "shell_list_hidden_sweep.h"
 #include "shell_list_model.h"
 
 #include <QElapsedTimer>
@@ -15,20 +16,6 @@ constexpr qint64 kLongestSweepSliceMs = 5;
 constexpr int kFrozenRowsRetryMs = 50;
 
 }  // namespace
-
-// A listing that leaves hidden items out hands its rows over before their stored hidden bits are read: the
-// bits are read in slices of rows on the reader's thread, and the rows found hidden leave the list. The
-// records of a slice are trusted only while no row was removed meanwhile; else the slice's answers are dropped
-// and the rows looked at again. The look starts again from the top after rows moved or came.
-struct CShellListModel::HiddenSweep {
-    size_t cursor = 0;
-    int removals = 0;
-    int reorders = 0;
-    bool reading = false;  // a slice is with the reader, or its answers wait for the rows' release
-    std::vector<ListItemData*> records;
-    std::vector<size_t> rows;  // where the records were when the slice was made
-    std::optional<std::vector<HiddenBitItem>> answers;
-};
 
 void CShellListModel::StartHiddenSweep()
 {

@@ -4,6 +4,7 @@
 #include "engine/text/text_conversion.h"
 #include "property_item_date_source.h"
 #include "row_disposal.h"
+#include "shell_list_hidden_sweep.h"
 
 #include <algorithm>
 #include <iterator>
