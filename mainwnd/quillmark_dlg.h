@@ -14,6 +14,7 @@
 #include "engine/rename/rename_records.h"
 #include "filelist/model/list_host_interfaces.h"
 #include "filelist/model/listing/listing_owner.h"
+#include "filelist/model/listing/renamed_rows_check.h"
 #include "filelist/model/listing/shell_listing.h"
 #include "mainwnd/closing_saves.h"
 #include "mainwnd/own_files_at_start.h"
@@ -168,6 +169,7 @@ public:
     void PostCommand(int command) override;
     void PostRecomputeNames() override;
     RenameHistoryList& UndoList() override { return m_undoList; }
+    void ShowFilesRenamedBack(std::vector<RenamedBack> files) override;
 
     // The listing's view.
     void OnScanProgress() override;
@@ -279,6 +281,10 @@ public:
     void OnOpenDeferredPath();
     // Lists the folder on the listing thread, whether the tree holds it or not.
     void ListFolder(const QString& folder);
+    // Files renamed back show under their old names in the rows they have, once a check off the window's
+    // thread finds that the folder holds what the rows then name and nothing more; otherwise the folder is
+    // listed again. The list is busy as with a listing meanwhile.
+    void ListRenamedBackInPlace(std::vector<RenamedBack> files);
     QString ContextPath() const { return m_contextPath; }
 
     // Controls beside the panels; Revert is enabled while a favourites file is loaded.
@@ -353,6 +359,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Shows the rows the check answered for, or lists the folder when they are not what a listing would show.
+    void OnRenamedRowsChecked();
     void BuildControls();
     QWidget* BuildCaptionRow();
     void ArrangeCaptionRow(QWidget* row, bool stacked);
@@ -451,6 +459,14 @@ private:
     std::unique_ptr<CMainMenu> m_menu;
 
     std::unique_ptr<CShellListing> m_listing;
+    RenamedRowsCheck m_renamedRowsCheck;
+    QSocketNotifier* m_renamedRowsWake = nullptr;
+    // The check the rows wait for (0 = none), and the rows as it saw them.
+    int m_renamedRowsTicket = 0;
+    int m_renamedRowsReorderCount = 0;
+    int m_renamedRowsCount = 0;
+    // Files an undo renamed back, shown once the undo lets the rows go.
+    std::vector<RenamedBack> m_renamedBackAfterRun;
     CPreviewRunner m_preview {*this};
     std::unique_ptr<CRenameRun> m_renameRun;
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;

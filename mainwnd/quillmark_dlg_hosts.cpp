@@ -255,7 +255,10 @@ void CQuillmarkDlg::AfterRenameRun()
         RefreshFileList();
         // The run's closing message stays over the listing it asked for.
         m_listingOwnsStatus = false;
+    } else if (!m_renamedBackAfterRun.empty()) {
+        ListRenamedBackInPlace(std::exchange(m_renamedBackAfterRun, {}));
     }
+    m_renamedBackAfterRun.clear();
     if (!m_listingBusy)
         ShowBoxesAfterListing();
     // Dropped meanwhile: now, or after the listing just asked for, which would replace their rows.

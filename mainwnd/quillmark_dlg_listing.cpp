@@ -20,6 +20,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include <optional>
+
 void CQuillmarkDlg::RefreshFileList()
 {
     // A rename or undo writes the rows by index: the listing waits for its end.
@@ -34,6 +36,8 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
 {
     SaveCriteria();
     m_listing->CancelFill();
+    m_renamedRowsCheck.Cancel();
+    m_renamedRowsTicket = 0;
     m_listingBusy = true;
     m_listingOwnsStatus = true;
     // A new listing reads every file again.
@@ -59,6 +63,68 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
     }
     UpdateItemCounts();
     ::PostRecomputeNames(this);
+}
+
+void CQuillmarkDlg::ShowFilesRenamedBack(std::vector<RenamedBack> files)
+{
+    // The undo holds the rows until it ends.
+    if (m_renameRun->IsBusy())
+        m_renamedBackAfterRun = std::move(files);
+    else
+        ListRenamedBackInPlace(std::move(files));
+}
+
+void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
+{
+    SaveCriteria();
+    const FavouriteSelections& f = m_filters;
+    const PreferenceSet& p = m_preferences;
+    const QString folder = m_tree->SelectedPath();
+    // What only a listing can tell: names a filter takes, subfolders, tags read from the files.
+    const bool namesAlone = !f.subfolders && (f.filter.isEmpty() || (f.filter == u'*' && !f.filterUseRegex))
+                            && f.minNameLength.toInt() <= 0 && f.minPathLength.toInt() <= 0
+                            && f.maxNameLength.toInt() <= 0 && f.maxPathLength.toInt() <= 0
+                            && f.condition.trimmed().isEmpty() && !p.extractExifData && !p.extractId3Data
+                            && !p.extractWindowsFileProperties;
+    CShellListModel& rows = m_list->Model();
+    std::optional<std::vector<RowNameCopy>> names;
+    if (namesAlone && !folder.isEmpty() && !m_listing->IsFilling())
+        names = rows.CopyRowNamesIn(folder);
+    // The undo's closing message stays over the rows, as over a listing it asks for.
+    m_listingOwnsStatus = false;
+    if (!names) {
+        RefreshFileList();
+        m_listingOwnsStatus = false;
+        return;
+    }
+    m_listingBusy = true;
+    // As a listing would: every file is read again.
+    ClearExifCache();
+    ClearHashCache();
+    m_renamedRowsReorderCount = rows.GetReorderCount();
+    m_renamedRowsCount = rows.GetRowCount();
+    m_renamedRowsTicket = m_renamedRowsCheck.Start(NameBytes(folder), ListedKinds {f.files, f.folders, f.hidden},
+                                                   std::move(*names), std::move(files));
+}
+
+void CQuillmarkDlg::OnRenamedRowsChecked()
+{
+    while (std::optional<RenamedRowsAnswer> answer = m_renamedRowsCheck.Answers().Take()) {
+        if (answer->ticket != m_renamedRowsTicket)
+            continue;  // a listing took over
+        m_renamedRowsTicket = 0;
+        CShellListModel& rows = m_list->Model();
+        if (!answer->matches || rows.GetReorderCount() != m_renamedRowsReorderCount
+            || rows.GetRowCount() != m_renamedRowsCount
+            || !rows.ListRowsAgainInPlace(answer->renamed, m_preferences.autoSelectEntries != 0)) {
+            m_listingBusy = false;
+            RefreshFileList();
+            m_listingOwnsStatus = false;
+            continue;
+        }
+        rows.SortItems();
+        OnScanFinished();
+    }
 }
 
 void CQuillmarkDlg::OnTreeFolderSelected()

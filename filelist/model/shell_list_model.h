@@ -4,6 +4,7 @@
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
 #include "list_sort_keys.h"
+#include "listing/renamed_rows_check.h"
 #include "metadata/digest/background_digests.h"
 #include "row_facts_reader.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -246,6 +248,13 @@ public:
     // The rows whose full path is one of `paths` or lies below one (items that no longer stand where
     // they were listed, with everything listed from inside them).
     int RemoveRowsOfGonePaths(const QStringList& paths);
+    // Copies of the rows' names in row order, when every row lies in the folder at `folderPath`.
+    std::optional<std::vector<RowNameCopy>> CopyRowNamesIn(const QString& folderPath) const;
+    // The rows as a listing of their folder would give them after files were renamed back: the rows in `renamed`
+    // take their names and types, and every row drops its status, its planned changes and the cells made on
+    // demand, reads its size, times and attributes again when they are asked for, and is selected or not.
+    // False, changing nothing, while the rows are frozen or when a row named is not there.
+    bool ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select);
     // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);

@@ -126,6 +126,65 @@ void CShellListModel::SelectAllRows(bool select)
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
 
+std::optional<std::vector<RowNameCopy>> CShellListModel::CopyRowNamesIn(const QString& folderPath) const
+{
+    const auto withoutSlash = [](const QString& path) {
+        return path.size() > 1 && path.endsWith(u'/') ? QStringView(path).chopped(1) : QStringView(path);
+    };
+    const QStringView folder = withoutSlash(folderPath);
+    std::vector<RowNameCopy> names;
+    names.reserve(m_rows.size());
+    const ListFolder* checked = nullptr;  // rows of one folder share it
+    for (const RowPointer& record : m_rows) {
+        if (record->folder.get() != checked || !checked) {
+            if (!record->folder || withoutSlash(record->FolderPath()) != folder)
+                return std::nullopt;
+            checked = record->folder.get();
+        }
+        const ListItemExtras* extras = record->FindExtras();
+        names.push_back({record->name, extras ? extras->nameBytes : QByteArray()});
+    }
+    return names;
+}
+
+bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select)
+{
+    if (m_rowsFrozen || std::any_of(renamed.begin(), renamed.end(), [this](const RowNewName& row) {
+            return !IsValidRow(row.row);
+        }))
+        return false;
+    for (const RowNewName& row : renamed) {
+        ListItemData& record = *m_rows[size_t(row.row)];
+        record.SetName(row.name, row.bytes);
+        record.typeNumber = row.typeNumber;
+    }
+    for (RowPointer& record : m_rows) {
+        record->status = 0;
+        record->selected = select;
+        record->factsPending = true;
+        record->factsUnknown = false;
+        ClearPlannedChanges(*record);
+        if (ListItemExtras* extras = record->extras.get()) {
+            extras->statusText.clear();
+            extras->statusFromPreview = false;
+            extras->itemDateLoaded = false;
+            extras->customTextLoaded = false;
+        }
+    }
+    m_selectedCount = select ? GetRowCount() : 0;
+    ++m_selectionChangeCount;
+    m_rowsMayCarryChanges = false;
+    if (m_digests) {
+        m_digests->Cancel();  // of the names the rows had
+        m_digests->Forget();
+    }
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, 0), index(GetRowCount() - 1, columnCount() - 1));
+        emit RowSelectionChanged(0, GetRowCount() - 1);
+    }
+    return true;
+}
+
 void CShellListModel::InvertSelection()
 {
     for (RowPointer& record : m_rows) {
