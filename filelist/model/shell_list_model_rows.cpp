@@ -149,9 +149,8 @@ std::optional<std::vector<RowNameCopy>> CShellListModel::CopyRowNamesIn(const QS
 
 bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select)
 {
-    if (m_rowsFrozen || std::any_of(renamed.begin(), renamed.end(), [this](const RowNewName& row) {
-            return !IsValidRow(row.row);
-        }))
+    if (m_rowsFrozen
+        || std::any_of(renamed.begin(), renamed.end(), [this](const RowNewName& row) { return !IsValidRow(row.row); }))
         return false;
     for (const RowNewName& row : renamed) {
         ListItemData& record = *m_rows[size_t(row.row)];
