@@ -285,6 +285,8 @@ public:
     // thread finds that the folder holds what the rows then name and nothing more; otherwise the folder is
     // listed again. The list is busy as with a listing meanwhile.
     void ListRenamedBackInPlace(std::vector<RenamedBack> files);
+    // Stops the check and a taking-over of rows under way, for a listing or a drop that replaces the rows.
+    void CancelRenamedRows();
     QString ContextPath() const { return m_contextPath; }
 
     // Controls beside the panels; Revert is enabled while a favourites file is loaded.
@@ -361,6 +363,9 @@ protected:
 private:
     // Shows the rows the check answered for, or lists the folder when they are not what a listing would show.
     void OnRenamedRowsChecked();
+    // Takes the rows over a slice at a time, then frees what the check was given and answered.
+    void ContinueRowsAgain();
+    void ListAgainAfterRenamedRows();
     void BuildControls();
     QWidget* BuildCaptionRow();
     void ArrangeCaptionRow(QWidget* row, bool stacked);
@@ -467,6 +472,16 @@ private:
     int m_renamedRowsCount = 0;
     // Files an undo renamed back, shown once the undo lets the rows go.
     std::vector<RenamedBack> m_renamedBackAfterRun;
+    // The check's answer while the rows take it over, and until it is freed.
+    struct RowsAgain {
+        RenamedRowsAnswer answer;
+        RowsAgainCursor cursor;
+        bool applied = false;
+    };
+    std::unique_ptr<RowsAgain> m_rowsAgain;
+    // Rename runs that changed the rows since they were listed, and the rows' order count at the listing's end.
+    int m_runsSinceListing = 0;
+    int m_listingReorderCount = -1;
     CPreviewRunner m_preview {*this};
     std::unique_ptr<CRenameRun> m_renameRun;
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;

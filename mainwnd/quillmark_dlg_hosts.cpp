@@ -202,6 +202,8 @@ void CQuillmarkDlg::RunRename(bool preview, bool manual)
         const FrozenRowsScope frozen(*m_list);
         m_renameRun->RunRename(preview, manual);
     }
+    if (!m_undoList.empty())
+        ++m_runsSinceListing;
     UpdateItemCounts();
     AfterRenameRun();
 }

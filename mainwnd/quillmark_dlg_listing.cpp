@@ -19,7 +19,9 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 void CQuillmarkDlg::RefreshFileList()
@@ -36,8 +38,7 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
 {
     SaveCriteria();
     m_listing->CancelFill();
-    m_renamedRowsCheck.Cancel();
-    m_renamedRowsTicket = 0;
+    CancelRenamedRows();
     m_listingBusy = true;
     m_listingOwnsStatus = true;
     // A new listing reads every file again.
@@ -72,6 +73,15 @@ void CQuillmarkDlg::ShowFilesRenamedBack(std::vector<RenamedBack> files)
         m_renamedBackAfterRun = std::move(files);
     else
         ListRenamedBackInPlace(std::move(files));
+}
+
+void CQuillmarkDlg::CancelRenamedRows()
+{
+    m_renamedRowsCheck.Cancel();
+    m_renamedRowsTicket = 0;
+    // Rows half taken over are listed anew; what is only left to free goes on being freed.
+    if (m_rowsAgain && !m_rowsAgain->applied)
+        m_rowsAgain.reset();
 }
 
 void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
@@ -113,18 +123,63 @@ void CQuillmarkDlg::OnRenamedRowsChecked()
         if (answer->ticket != m_renamedRowsTicket)
             continue;  // a listing took over
         m_renamedRowsTicket = 0;
-        CShellListModel& rows = m_list->Model();
-        if (!answer->matches || rows.GetReorderCount() != m_renamedRowsReorderCount
-            || rows.GetRowCount() != m_renamedRowsCount
-            || !rows.ListRowsAgainInPlace(answer->renamed, m_preferences.autoSelectEntries != 0)) {
-            m_listingBusy = false;
-            RefreshFileList();
-            m_listingOwnsStatus = false;
+        if (!answer->matches) {
+            ListAgainAfterRenamedRows();
             continue;
         }
-        rows.SortItems();
+        m_rowsAgain = std::make_unique<RowsAgain>();
+        m_rowsAgain->answer = std::move(*answer);
+        ContinueRowsAgain();
+    }
+}
+
+void CQuillmarkDlg::ListAgainAfterRenamedRows()
+{
+    m_rowsAgain.reset();
+    m_listingBusy = false;
+    RefreshFileList();
+    m_listingOwnsStatus = false;
+}
+
+void CQuillmarkDlg::ContinueRowsAgain()
+{
+    if (!m_rowsAgain)
+        return;
+    constexpr int kSliceMs = 5;
+    const QDeadlineTimer deadline(kSliceMs);
+    RowsAgain& again = *m_rowsAgain;
+    if (!again.applied) {
+        CShellListModel& rows = m_list->Model();
+        if (rows.AreRowsFrozen() || rows.GetReorderCount() != m_renamedRowsReorderCount
+            || rows.GetRowCount() != m_renamedRowsCount) {
+            ListAgainAfterRenamedRows();
+            return;
+        }
+        if (!rows.ListRowsAgainInPlace(again.answer.renamed, m_preferences.autoSelectEntries != 0, again.cursor,
+                                       deadline)) {
+            QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowsAgain);
+            return;
+        }
+        again.applied = true;
+        // Rows that only the undone run renamed, never moved since they were listed, have their listed names in
+        // their listed order again.
+        if (m_runsSinceListing != 1 || rows.GetReorderCount() != m_listingReorderCount)
+            rows.SortItems();
         OnScanFinished();
     }
+    // What the check was given and answered goes a slice at a time: freed at once it would hold the window.
+    RenamedRowsAnswer& spent = again.answer;
+    constexpr size_t kFreedBetweenLooks = 256;
+    while (!deadline.hasExpired()
+           && (!spent.renamed.empty() || !spent.spentRows.empty() || !spent.spentFiles.empty())) {
+        spent.renamed.resize(spent.renamed.size() - std::min(spent.renamed.size(), kFreedBetweenLooks));
+        spent.spentRows.resize(spent.spentRows.size() - std::min(spent.spentRows.size(), kFreedBetweenLooks));
+        spent.spentFiles.resize(spent.spentFiles.size() - std::min(spent.spentFiles.size(), kFreedBetweenLooks));
+    }
+    if (spent.renamed.empty() && spent.spentRows.empty() && spent.spentFiles.empty())
+        m_rowsAgain.reset();
+    else
+        QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowsAgain);
 }
 
 void CQuillmarkDlg::OnTreeFolderSelected()
@@ -145,6 +200,8 @@ void CQuillmarkDlg::OnScanFinished()
     UpdateItemCounts();
     ShowListingStatus(m_tree->SelectedPath());
     m_listingBusy = false;
+    m_runsSinceListing = 0;
+    m_listingReorderCount = m_list->Model().GetReorderCount();
     if (!m_startSelection.isEmpty()) {
         QStringList names = SplitHerePaths(m_startSelection);
         m_startSelection.clear();

@@ -591,14 +591,16 @@ public:
         return changedMs;
     }
 
-    // Until none of the areas has changed for `quietMs`; the time of the last change of any.
-    double UntilAllStill(const std::vector<Area>& areas, double quietMs)
+    // Until none of the areas has changed for `quietMs`; the time of the last change of any, or `lastChangeMs`,
+    // a change known before the watch, when none came since.
+    double UntilAllStill(const std::vector<Area>& areas, double quietMs, double lastChangeMs)
     {
         std::vector<size_t> last;
         for (const Area& area : areas)
             last.push_back(Look(area).hash);
-        double changedMs = Now();
-        while (Now() - changedMs < quietMs) {
+        double changedMs = lastChangeMs;
+        const double watchedFrom = Now();
+        while (Now() - std::max(changedMs, watchedFrom) < quietMs) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             for (size_t area = 0; area < areas.size(); ++area) {
                 const size_t hash = Look(areas[area]).hash;
@@ -858,7 +860,8 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     Step("undoing");
     figures.undo = RunSeconds(
         program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); }, figures, question);
-    figures.relisted = (program.UntilAllStill({kFirstRows, kCountPane}, 3000) - start) / 1e3;
+    figures.relisted =
+        (program.UntilAllStill({kFirstRows, kCountPane}, 3000, start + figures.undo * 1e3) - start) / 1e3;
     figures.undoStall = program.Pings().LongestStall(start, start + figures.undo * 1e3);
     figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
 

@@ -11,6 +11,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
@@ -251,10 +252,12 @@ public:
     // Copies of the rows' names in row order, when every row lies in the folder at `folderPath`.
     std::optional<std::vector<RowNameCopy>> CopyRowNamesIn(const QString& folderPath) const;
     // The rows as a listing of their folder would give them after files were renamed back: the rows in `renamed`
-    // take their names and types, and every row drops its status, its planned changes and the cells made on
-    // demand, reads its size, times and attributes again when they are asked for, and is selected or not.
-    // False, changing nothing, while the rows are frozen or when a row named is not there.
-    bool ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select);
+    // take their names (and types), and every row drops its status, its planned changes and the cells made on
+    // demand, reads its size, times and attributes again when they are asked for, and is selected or not. Goes
+    // on from `cursor` until the deadline; true once every row is done and the views are told. Rows named must
+    // be there, and the rows must not be frozen, added, removed or moved between the slices.
+    bool ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select, RowsAgainCursor& cursor,
+                              const QDeadlineTimer& deadline);
     // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);

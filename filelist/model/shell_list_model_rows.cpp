@@ -147,23 +147,29 @@ std::optional<std::vector<RowNameCopy>> CShellListModel::CopyRowNamesIn(const QS
     return names;
 }
 
-bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select)
+bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select, RowsAgainCursor& cursor,
+                                           const QDeadlineTimer& deadline)
 {
-    if (m_rowsFrozen
-        || std::any_of(renamed.begin(), renamed.end(), [this](const RowNewName& row) { return !IsValidRow(row.row); }))
-        return false;
-    for (const RowNewName& row : renamed) {
+    constexpr size_t kRowsBetweenLooks = 1024;
+    for (; cursor.renamed < renamed.size(); ++cursor.renamed) {
+        if (cursor.renamed % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return false;
+        const RowNewName& row = renamed[cursor.renamed];
         ListItemData& record = *m_rows[size_t(row.row)];
         record.SetName(row.name, row.bytes);
-        record.typeNumber = row.typeNumber;
+        if (row.typeChanged)
+            record.typeNumber = row.typeNumber;
     }
-    for (RowPointer& record : m_rows) {
-        record->status = 0;
-        record->selected = select;
-        record->factsPending = true;
-        record->factsUnknown = false;
-        ClearPlannedChanges(*record);
-        if (ListItemExtras* extras = record->extras.get()) {
+    for (; cursor.row < m_rows.size(); ++cursor.row) {
+        if (cursor.row % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return false;
+        ListItemData& record = *m_rows[cursor.row];
+        record.status = 0;
+        record.selected = select;
+        record.factsPending = true;
+        record.factsUnknown = false;
+        ClearPlannedChanges(record);
+        if (ListItemExtras* extras = record.extras.get()) {
             extras->statusText.clear();
             extras->statusFromPreview = false;
             extras->itemDateLoaded = false;

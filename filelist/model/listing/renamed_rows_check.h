@@ -24,12 +24,20 @@ struct RowNameCopy {
     QByteArray bytes;
 };
 
-// A row that takes another name: its text, its bytes and the number of the type it gives.
+// A row that takes another name: its text, its bytes and, where the name's ending changes, the number of the
+// type it gives.
 struct RowNewName {
     int row = 0;
     QString name;
     QByteArray bytes;
     uint32_t typeNumber = 0;
+    bool typeChanged = false;
+};
+
+// Where the list stands between the slices in which its rows take an answer over.
+struct RowsAgainCursor {
+    size_t renamed = 0;
+    size_t row = 0;
 };
 
 // Which of a folder's entries a listing gives a row.
@@ -53,7 +61,9 @@ struct RenamedRowsAnswer {
 // Whether the folder's rows, named `rows` in row order, once the files renamed back in `files` take their old
 // names, are what a listing of the folder would show now; with the rows that take a name. An entry that only a
 // look at the item could place (a link where files or folders stay out, a type the folder does not tell) counts
-// as not matching, and so does one that a listing leaves out for a hidden bit stored with the item.
+// as not matching, and so does one that a listing leaves out for a hidden bit stored with the item. The folder's
+// names and the rows' are compared as two multisets through sums of seeded hashes, which two different ones pass
+// for equal by a chance of about one in 2^64; the folder is read on a second thread beside the rows.
 RenamedRowsAnswer CheckRenamedRows(const QByteArray& folder, ListedKinds kinds, const std::vector<RowNameCopy>& rows,
                                    const std::vector<RenamedBack>& files, const std::atomic<bool>& cancel);
 
