@@ -363,6 +363,8 @@ protected:
 private:
     // Shows the rows the check answered for, or lists the folder when they are not what a listing would show.
     void OnRenamedRowsChecked();
+    // Copies the rows' names for the check a slice at a time, then starts it.
+    void ContinueRowNamesCopy();
     // Takes the rows over a slice at a time, then frees what the check was given and answered.
     void ContinueRowsAgain();
     void ListAgainAfterRenamedRows();
@@ -472,6 +474,14 @@ private:
     int m_renamedRowsCount = 0;
     // Files an undo renamed back, shown once the undo lets the rows go.
     std::vector<RenamedBack> m_renamedBackAfterRun;
+    // What the check is to be given, while the rows' names are copied.
+    struct RowNamesForCheck {
+        QString folder;
+        ListedKinds kinds;
+        std::vector<RenamedBack> files;
+        std::vector<RowNameCopy> names;
+    };
+    std::unique_ptr<RowNamesForCheck> m_rowNamesCopy;
     // The check's answer while the rows take it over, and until it is freed.
     struct RowsAgain {
         RenamedRowsAnswer answer;

@@ -77,6 +77,7 @@ void CQuillmarkDlg::ShowFilesRenamedBack(std::vector<RenamedBack> files)
 
 void CQuillmarkDlg::CancelRenamedRows()
 {
+    m_rowNamesCopy.reset();
     m_renamedRowsCheck.Cancel();
     m_renamedRowsTicket = 0;
     // Rows half taken over are listed anew; what is only left to free goes on being freed.
@@ -96,13 +97,9 @@ void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
                             && f.maxNameLength.toInt() <= 0 && f.maxPathLength.toInt() <= 0
                             && f.condition.trimmed().isEmpty() && !p.extractExifData && !p.extractId3Data
                             && !p.extractWindowsFileProperties;
-    CShellListModel& rows = m_list->Model();
-    std::optional<std::vector<RowNameCopy>> names;
-    if (namesAlone && !folder.isEmpty() && !m_listing->IsFilling())
-        names = rows.CopyRowNamesIn(folder);
     // The undo's closing message stays over the rows, as over a listing it asks for.
     m_listingOwnsStatus = false;
-    if (!names) {
+    if (!namesAlone || folder.isEmpty() || m_listing->IsFilling()) {
         RefreshFileList();
         m_listingOwnsStatus = false;
         return;
@@ -111,10 +108,38 @@ void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
     // As a listing would: every file is read again.
     ClearExifCache();
     ClearHashCache();
+    const CShellListModel& rows = m_list->Model();
     m_renamedRowsReorderCount = rows.GetReorderCount();
     m_renamedRowsCount = rows.GetRowCount();
-    m_renamedRowsTicket = m_renamedRowsCheck.Start(NameBytes(folder), ListedKinds {f.files, f.folders, f.hidden},
-                                                   std::move(*names), std::move(files));
+    m_rowNamesCopy = std::make_unique<RowNamesForCheck>();
+    m_rowNamesCopy->folder = folder;
+    m_rowNamesCopy->kinds = ListedKinds {f.files, f.folders, f.hidden};
+    m_rowNamesCopy->files = std::move(files);
+    ContinueRowNamesCopy();
+}
+
+void CQuillmarkDlg::ContinueRowNamesCopy()
+{
+    if (!m_rowNamesCopy)
+        return;
+    constexpr int kSliceMs = 5;
+    const CShellListModel& rows = m_list->Model();
+    RowNamesForCheck& copy = *m_rowNamesCopy;
+    const CShellListModel::RowNamesCopy copied =
+        rows.GetReorderCount() != m_renamedRowsReorderCount || rows.GetRowCount() != m_renamedRowsCount
+            ? CShellListModel::RowNamesCopy::Elsewhere
+            : rows.CopyRowNamesIn(copy.folder, copy.names, QDeadlineTimer(kSliceMs));
+    if (copied == CShellListModel::RowNamesCopy::Later) {
+        QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowNamesCopy);
+        return;
+    }
+    const std::unique_ptr<RowNamesForCheck> done = std::move(m_rowNamesCopy);
+    if (copied == CShellListModel::RowNamesCopy::Elsewhere) {
+        ListAgainAfterRenamedRows();
+        return;
+    }
+    m_renamedRowsTicket =
+        m_renamedRowsCheck.Start(NameBytes(done->folder), done->kinds, std::move(done->names), std::move(done->files));
 }
 
 void CQuillmarkDlg::OnRenamedRowsChecked()

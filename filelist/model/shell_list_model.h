@@ -249,8 +249,12 @@ public:
     // The rows whose full path is one of `paths` or lies below one (items that no longer stand where
     // they were listed, with everything listed from inside them).
     int RemoveRowsOfGonePaths(const QStringList& paths);
-    // Copies of the rows' names in row order, when every row lies in the folder at `folderPath`.
-    std::optional<std::vector<RowNameCopy>> CopyRowNamesIn(const QString& folderPath) const;
+    // Copies of the rows' names in row order, appended to `names` from the row after its last until the
+    // deadline: Done once every row is in, Later to go on, Elsewhere when a row lies outside the folder at
+    // `folderPath`.
+    enum class RowNamesCopy { Done, Later, Elsewhere };
+    RowNamesCopy CopyRowNamesIn(const QString& folderPath, std::vector<RowNameCopy>& names,
+                                const QDeadlineTimer& deadline) const;
     // The rows as a listing of their folder would give them after files were renamed back: the rows in `renamed`
     // take their names (and types), and every row drops its status, its planned changes and the cells made on
     // demand, reads its size, times and attributes again when they are asked for, and is selected or not. Goes

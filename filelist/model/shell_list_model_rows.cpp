@@ -126,25 +126,30 @@ void CShellListModel::SelectAllRows(bool select)
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
 
-std::optional<std::vector<RowNameCopy>> CShellListModel::CopyRowNamesIn(const QString& folderPath) const
+CShellListModel::RowNamesCopy CShellListModel::CopyRowNamesIn(const QString& folderPath,
+                                                              std::vector<RowNameCopy>& names,
+                                                              const QDeadlineTimer& deadline) const
 {
+    constexpr size_t kRowsBetweenLooks = 1024;
     const auto withoutSlash = [](const QString& path) {
         return path.size() > 1 && path.endsWith(u'/') ? QStringView(path).chopped(1) : QStringView(path);
     };
     const QStringView folder = withoutSlash(folderPath);
-    std::vector<RowNameCopy> names;
     names.reserve(m_rows.size());
     const ListFolder* checked = nullptr;  // rows of one folder share it
-    for (const RowPointer& record : m_rows) {
-        if (record->folder.get() != checked || !checked) {
-            if (!record->folder || withoutSlash(record->FolderPath()) != folder)
-                return std::nullopt;
-            checked = record->folder.get();
+    for (size_t row = names.size(); row < m_rows.size(); ++row) {
+        if (row % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return RowNamesCopy::Later;
+        const ListItemData& record = *m_rows[row];
+        if (record.folder.get() != checked || !checked) {
+            if (!record.folder || withoutSlash(record.FolderPath()) != folder)
+                return RowNamesCopy::Elsewhere;
+            checked = record.folder.get();
         }
-        const ListItemExtras* extras = record->FindExtras();
-        names.push_back({record->name, extras ? extras->nameBytes : QByteArray()});
+        const ListItemExtras* extras = record.FindExtras();
+        names.push_back({record.name, extras ? extras->nameBytes : QByteArray()});
     }
-    return names;
+    return RowNamesCopy::Done;
 }
 
 bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select, RowsAgainCursor& cursor,

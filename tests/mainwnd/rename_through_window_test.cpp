@@ -184,6 +184,36 @@ INSTANTIATE_TEST_SUITE_P(
                                    false}),
     [](const testing::TestParamInfo<UndoShownCase>& info) { return std::string(info.param.label); });
 
+// An undo of the second of two runs leaves the names of the first, which the listed order does not follow: the
+// rows are sorted as a listing would sort them.
+TEST_F(RenameThroughWindow, UndoOfASecondRunSortsTheNamesOfTheFirst)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    for (const char* name : {"b.txt", "c.txt", "d.txt"})
+        CreateFile(QString::fromUtf8(name));
+    CreateWindow();
+    CShellListModel& model = m_window->ListCtrl().Model();
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+    ListFiles();
+    model.SelectAllRows(false);
+    model.SelectRow(1);  // c.txt alone, twice
+    for (const QString& prefix : {QStringLiteral("z-"), QStringLiteral("a-")}) {
+        m_window->Panels().Edit(kEditPrefix)->setText(prefix);
+        ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+        m_window->RunRename(false, false);
+    }
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("a-z-c.txt"))));
+    m_window->Panels().Edit(kEditPrefix)->clear();
+
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+    EXPECT_EQ(ShownRows(*m_window),
+              (QStringList {QStringLiteral("b.txt -"), QStringLiteral("d.txt -"), QStringLiteral("z-c.txt -")}));
+}
+
 // The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as
 // undo left them, even ones older than the modified times.
 TEST_F(RenameThroughWindow, TheListingAfterAnUndoLeavesAPicturesAccessedTime)
