@@ -162,6 +162,9 @@ bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& rename
         const RowNewName& row = renamed[cursor.renamed];
         ListItemData& record = *m_rows[size_t(row.row)];
         record.SetName(row.name, row.bytes);
+        // The run left its name as the new one, which no flag marks as a change.
+        record.newName = record.name;
+        record.newNameLength = int(record.name.size());
         if (row.typeChanged)
             record.typeNumber = row.typeNumber;
     }
