@@ -82,6 +82,7 @@ CQuillmarkDlg::CQuillmarkDlg(ProfileStore& profile, const QString& preferencesPa
     m_ini.SetOwnFile(true);
     BuildControls();
     m_listing = std::make_unique<CShellListing>(m_list->Model(), this, this);
+    m_renamedRowsWake = m_renamedRowsCheck.Answers().Watch(this, [this] { OnRenamedRowsChecked(); });
     m_renameRun = std::make_unique<CRenameRun>(*this, m_list->Model());
     m_scriptData = std::make_unique<CMainScriptDataProvider>(this);
     SetScriptDataProvider(m_scriptData.get());
@@ -96,6 +97,7 @@ CQuillmarkDlg::~CQuillmarkDlg()
     qApp->removeEventFilter(this);
     m_listing->CancelFill();
     m_listing->WaitForCancelledWorkers();
+    delete m_renamedRowsWake;  // before the mailbox it watches
     SetScriptDataProvider(nullptr);
     m_list->SaveColumnLayout();
 }

@@ -14,6 +14,7 @@
 #include "engine/rename/rename_records.h"
 #include "filelist/model/list_host_interfaces.h"
 #include "filelist/model/listing/listing_owner.h"
+#include "filelist/model/listing/renamed_rows_check.h"
 #include "filelist/model/listing/shell_listing.h"
 #include "mainwnd/closing_saves.h"
 #include "mainwnd/own_files_at_start.h"
@@ -168,6 +169,7 @@ public:
     void PostCommand(int command) override;
     void PostRecomputeNames() override;
     RenameHistoryList& UndoList() override { return m_undoList; }
+    void ShowFilesRenamedBack(std::vector<RenamedBack> files) override;
 
     // The listing's view.
     void OnScanProgress() override;
@@ -279,6 +281,12 @@ public:
     void OnOpenDeferredPath();
     // Lists the folder on the listing thread, whether the tree holds it or not.
     void ListFolder(const QString& folder);
+    // Files renamed back show under their old names in the rows they have, once a check off the window's
+    // thread finds that the folder holds what the rows then name and nothing more; otherwise the folder is
+    // listed again. The list is busy as with a listing meanwhile.
+    void ListRenamedBackInPlace(std::vector<RenamedBack> files);
+    // Stops the check and a taking-over of rows under way, for a listing or a drop that replaces the rows.
+    void CancelRenamedRows();
     QString ContextPath() const { return m_contextPath; }
 
     // Controls beside the panels; Revert is enabled while a favourites file is loaded.
@@ -353,6 +361,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Shows the rows the check answered for, or lists the folder when they are not what a listing would show.
+    void OnRenamedRowsChecked();
+    // Copies the rows' names for the check a slice at a time, then starts it.
+    void ContinueRowNamesCopy();
+    // Takes the rows over a slice at a time, then frees what the check was given and answered.
+    void ContinueRowsAgain();
+    void ListAgainAfterRenamedRows();
     void BuildControls();
     QWidget* BuildCaptionRow();
     void ArrangeCaptionRow(QWidget* row, bool stacked);
@@ -451,6 +466,32 @@ private:
     std::unique_ptr<CMainMenu> m_menu;
 
     std::unique_ptr<CShellListing> m_listing;
+    RenamedRowsCheck m_renamedRowsCheck;
+    QSocketNotifier* m_renamedRowsWake = nullptr;
+    // The check the rows wait for (0 = none), and the rows as it saw them.
+    int m_renamedRowsTicket = 0;
+    int m_renamedRowsReorderCount = 0;
+    int m_renamedRowsCount = 0;
+    // Files an undo renamed back, shown once the undo lets the rows go.
+    std::vector<RenamedBack> m_renamedBackAfterRun;
+    // What the check is to be given, while the rows' names are copied.
+    struct RowNamesForCheck {
+        QString folder;
+        ListedKinds kinds;
+        std::vector<RenamedBack> files;
+        std::vector<RowNameCopy> names;
+    };
+    std::unique_ptr<RowNamesForCheck> m_rowNamesCopy;
+    // The check's answer while the rows take it over, and until it is freed.
+    struct RowsAgain {
+        RenamedRowsAnswer answer;
+        RowsAgainCursor cursor;
+        bool applied = false;
+    };
+    std::unique_ptr<RowsAgain> m_rowsAgain;
+    // Rename runs that changed the rows since they were listed, and the rows' order count at the listing's end.
+    int m_runsSinceListing = 0;
+    int m_listingReorderCount = -1;
     CPreviewRunner m_preview {*this};
     std::unique_ptr<CRenameRun> m_renameRun;
     std::unique_ptr<CMainScriptDataProvider> m_scriptData;

@@ -204,6 +204,8 @@ void CQuillmarkDlg::RunRename(bool preview, bool manual)
         const FrozenRowsScope frozen(*m_list);
         m_renameRun->RunRename(preview, manual);
     }
+    if (!m_undoList.empty())
+        ++m_runsSinceListing;
     UpdateItemCounts();
     AfterRenameRun();
 }
@@ -257,7 +259,10 @@ void CQuillmarkDlg::AfterRenameRun()
         RefreshFileList();
         // The run's closing message stays over the listing it asked for.
         m_listingOwnsStatus = false;
+    } else if (!m_renamedBackAfterRun.empty()) {
+        ListRenamedBackInPlace(std::exchange(m_renamedBackAfterRun, {}));
     }
+    m_renamedBackAfterRun.clear();
     if (!m_listingBusy)
         ShowBoxesAfterListing();
     // Dropped meanwhile: now, or after the listing just asked for, which would replace their rows.

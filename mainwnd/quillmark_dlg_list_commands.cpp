@@ -489,6 +489,7 @@ void CQuillmarkDlg::OnFileDropped(const QStringList& paths, bool controlHeld)
     }
     // Also collects the worker of the last listing, which the drop's worker takes over from.
     m_listing->CancelFill();
+    CancelRenamedRows();
     m_listingBusy = false;
     const DROPSETTINGS& settings = m_list->GetDropSettings();
     m_listing->FillDroppedAsync(paths, controlHeld,

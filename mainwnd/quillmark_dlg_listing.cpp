@@ -19,6 +19,10 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 void CQuillmarkDlg::RefreshFileList()
 {
@@ -34,6 +38,7 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
 {
     SaveCriteria();
     m_listing->CancelFill();
+    CancelRenamedRows();
     m_listingBusy = true;
     m_listingOwnsStatus = true;
     // A new listing reads every file again.
@@ -61,6 +66,147 @@ void CQuillmarkDlg::ListFolder(const QString& folder)
     ::PostRecomputeNames(this);
 }
 
+void CQuillmarkDlg::ShowFilesRenamedBack(std::vector<RenamedBack> files)
+{
+    // The undo holds the rows until it ends.
+    if (m_renameRun->IsBusy())
+        m_renamedBackAfterRun = std::move(files);
+    else
+        ListRenamedBackInPlace(std::move(files));
+}
+
+void CQuillmarkDlg::CancelRenamedRows()
+{
+    m_rowNamesCopy.reset();
+    m_renamedRowsCheck.Cancel();
+    m_renamedRowsTicket = 0;
+    // Rows half taken over are listed anew; what is only left to free goes on being freed.
+    if (m_rowsAgain && !m_rowsAgain->applied)
+        m_rowsAgain.reset();
+}
+
+void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
+{
+    SaveCriteria();
+    const FavouriteSelections& f = m_filters;
+    const PreferenceSet& p = m_preferences;
+    const QString folder = m_tree->SelectedPath();
+    // What only a listing can tell: names a filter takes, subfolders, tags read from the files.
+    const bool namesAlone = !f.subfolders && (f.filter.isEmpty() || (f.filter == u'*' && !f.filterUseRegex))
+                            && f.minNameLength.toInt() <= 0 && f.minPathLength.toInt() <= 0
+                            && f.maxNameLength.toInt() <= 0 && f.maxPathLength.toInt() <= 0
+                            && f.condition.trimmed().isEmpty() && !p.extractExifData && !p.extractId3Data
+                            && !p.extractWindowsFileProperties;
+    // The undo's closing message stays over the rows, as over a listing it asks for.
+    m_listingOwnsStatus = false;
+    if (!namesAlone || folder.isEmpty() || m_listing->IsFilling()) {
+        RefreshFileList();
+        m_listingOwnsStatus = false;
+        return;
+    }
+    m_listingBusy = true;
+    // As a listing would: every file is read again.
+    ClearExifCache();
+    ClearHashCache();
+    const CShellListModel& rows = m_list->Model();
+    m_renamedRowsReorderCount = rows.GetReorderCount();
+    m_renamedRowsCount = rows.GetRowCount();
+    m_rowNamesCopy = std::make_unique<RowNamesForCheck>();
+    m_rowNamesCopy->folder = folder;
+    m_rowNamesCopy->kinds = ListedKinds {f.files, f.folders, f.hidden};
+    m_rowNamesCopy->files = std::move(files);
+    ContinueRowNamesCopy();
+}
+
+void CQuillmarkDlg::ContinueRowNamesCopy()
+{
+    if (!m_rowNamesCopy)
+        return;
+    constexpr int kSliceMs = 5;
+    const CShellListModel& rows = m_list->Model();
+    RowNamesForCheck& copy = *m_rowNamesCopy;
+    const CShellListModel::RowNamesCopy copied =
+        rows.GetReorderCount() != m_renamedRowsReorderCount || rows.GetRowCount() != m_renamedRowsCount
+            ? CShellListModel::RowNamesCopy::Elsewhere
+            : rows.CopyRowNamesIn(copy.folder, copy.names, QDeadlineTimer(kSliceMs));
+    if (copied == CShellListModel::RowNamesCopy::Later) {
+        QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowNamesCopy);
+        return;
+    }
+    const std::unique_ptr<RowNamesForCheck> done = std::move(m_rowNamesCopy);
+    if (copied == CShellListModel::RowNamesCopy::Elsewhere) {
+        ListAgainAfterRenamedRows();
+        return;
+    }
+    m_renamedRowsTicket =
+        m_renamedRowsCheck.Start(NameBytes(done->folder), done->kinds, std::move(done->names), std::move(done->files));
+}
+
+void CQuillmarkDlg::OnRenamedRowsChecked()
+{
+    while (std::optional<RenamedRowsAnswer> answer = m_renamedRowsCheck.Answers().Take()) {
+        if (answer->ticket != m_renamedRowsTicket)
+            continue;  // a listing took over
+        m_renamedRowsTicket = 0;
+        if (!answer->matches) {
+            ListAgainAfterRenamedRows();
+            continue;
+        }
+        m_rowsAgain = std::make_unique<RowsAgain>();
+        m_rowsAgain->answer = std::move(*answer);
+        ContinueRowsAgain();
+    }
+}
+
+void CQuillmarkDlg::ListAgainAfterRenamedRows()
+{
+    m_rowsAgain.reset();
+    m_listingBusy = false;
+    RefreshFileList();
+    m_listingOwnsStatus = false;
+}
+
+void CQuillmarkDlg::ContinueRowsAgain()
+{
+    if (!m_rowsAgain)
+        return;
+    constexpr int kSliceMs = 5;
+    const QDeadlineTimer deadline(kSliceMs);
+    RowsAgain& again = *m_rowsAgain;
+    if (!again.applied) {
+        CShellListModel& rows = m_list->Model();
+        if (rows.AreRowsFrozen() || rows.GetReorderCount() != m_renamedRowsReorderCount
+            || rows.GetRowCount() != m_renamedRowsCount) {
+            ListAgainAfterRenamedRows();
+            return;
+        }
+        if (!rows.ListRowsAgainInPlace(again.answer.renamed, m_preferences.autoSelectEntries != 0, again.cursor,
+                                       deadline)) {
+            QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowsAgain);
+            return;
+        }
+        again.applied = true;
+        // Rows that only the undone run renamed, never moved since they were listed, have their listed names in
+        // their listed order again.
+        if (m_runsSinceListing != 1 || rows.GetReorderCount() != m_listingReorderCount)
+            rows.SortItems();
+        OnScanFinished();
+    }
+    // What the check was given and answered goes a slice at a time: freed at once it would hold the window.
+    RenamedRowsAnswer& spent = again.answer;
+    constexpr size_t kFreedBetweenLooks = 256;
+    while (!deadline.hasExpired()
+           && (!spent.renamed.empty() || !spent.spentRows.empty() || !spent.spentFiles.empty())) {
+        spent.renamed.resize(spent.renamed.size() - std::min(spent.renamed.size(), kFreedBetweenLooks));
+        spent.spentRows.resize(spent.spentRows.size() - std::min(spent.spentRows.size(), kFreedBetweenLooks));
+        spent.spentFiles.resize(spent.spentFiles.size() - std::min(spent.spentFiles.size(), kFreedBetweenLooks));
+    }
+    if (spent.renamed.empty() && spent.spentRows.empty() && spent.spentFiles.empty())
+        m_rowsAgain.reset();
+    else
+        QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowsAgain);
+}
+
 void CQuillmarkDlg::OnTreeFolderSelected()
 {
     if (m_notificationsEnabled)
@@ -79,6 +225,8 @@ void CQuillmarkDlg::OnScanFinished()
     UpdateItemCounts();
     ShowListingStatus(m_tree->SelectedPath());
     m_listingBusy = false;
+    m_runsSinceListing = 0;
+    m_listingReorderCount = m_list->Model().GetReorderCount();
     if (!m_startSelection.isEmpty()) {
         QStringList names = SplitHerePaths(m_startSelection);
         m_startSelection.clear();

@@ -11,18 +11,19 @@
 //     longest stall until the program holds the clipboard, and the memory the copy adds;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
-//     in the same folder; then the menu's Undo, answered Yes, beside the loop that renames them back; the
-//     longest stall of each, and the longest within 100 ms of the progress popup's first show and of its
-//     close. Three rounds, each beside the mean of the loops right before and right after it, since the
-//     machine's load changes from second to second; the median and the worst ratio count.
+//     in the same folder; then the menu's Undo, answered Yes, until the list shows the old names again with
+//     their counts and new names, beside the loop that renames them back; the longest stall of each, and the
+//     longest within 100 ms of the progress popup's first show and of its close. Three rounds (or as many as
+//     a number after the files asks), each beside the mean of the loops right before and right after it,
+//     since the machine's load changes from second to second; the median and the worst ratio count.
 // A run ends when the last name is on disk, no dialog of the program is shown, the status bar's message
-// has stopped changing and the window answers; an undo is also timed until its folder is listed again.
+// has stopped changing and the window answers; an undo is also timed until its list shows the names again.
 //
 // Not part of the test command. It needs a display of its own with a window manager, for example:
 //   taskset -c 4-7 Xvfb :22 -screen 0 1600x1000x24 &
 //   DISPLAY=:22 taskset -c 4-7 openbox &
 //   DISPLAY=:22 QMK_BENCH_PROGRAM_CPUS=4-7 taskset -c 2-7 build/bench/mainwnd/user_bench build/bin/quillmark
-//       [listing|rename]   (one command line)
+//       [listing|rename [files [rounds]]]   (one command line)
 // QMK_BENCH_PROGRAM_CPUS (a list such as "4-7" or "1,4-5") names the cores the program, find(1) and the
 // rename(2) loops run on; the benchmark's own threads, the pinger and the one that reads the screen, keep
 // to the other cores it was given, so that a busy program never delays a ping's sending or its reading.
@@ -418,6 +419,8 @@ struct Area {
 };
 // The first rows of the Name column, and the item count at the left of the status bar.
 constexpr Area kNameCells {0.20, 0.10, 0.38, 0.24};
+// The first rows from the Name column to the Status column: names, new names and statuses.
+constexpr Area kFirstRows {0.20, 0.10, 0.85, 0.24};
 constexpr Area kCountPane {0.01, 0.965, 0.19, 0.99};
 // The status bar's message, which tells that a folder is being scanned until the listing ends.
 constexpr Area kMessagePane {0.38, 0.965, 0.95, 0.99};
@@ -583,6 +586,28 @@ public:
             if (look.hash != last.hash) {
                 last = look;
                 changedMs = Now();
+            }
+        }
+        return changedMs;
+    }
+
+    // Until none of the areas has changed for `quietMs`; the time of the last change of any, or `lastChangeMs`,
+    // a change known before the watch, when none came since.
+    double UntilAllStill(const std::vector<Area>& areas, double quietMs, double lastChangeMs)
+    {
+        std::vector<size_t> last;
+        for (const Area& area : areas)
+            last.push_back(Look(area).hash);
+        double changedMs = lastChangeMs;
+        const double watchedFrom = Now();
+        while (Now() - std::max(changedMs, watchedFrom) < quietMs) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (size_t area = 0; area < areas.size(); ++area) {
+                const size_t hash = Look(areas[area]).hash;
+                if (hash != last[area]) {
+                    last[area] = hash;
+                    changedMs = Now();
+                }
             }
         }
         return changedMs;
@@ -770,12 +795,14 @@ double Median(std::vector<double> values)
 struct RoundFigures {
     double rename = 0;
     double undo = 0;
-    double relisted = 0;  // the undo until its folder is listed again
+    // The undo until its list shows the old names again, counted and their new names previewed: what a person
+    // waits for, and the figure beside the loop.
+    double relisted = 0;
     double renameLoop = 0;
     double undoLoop = 0;
     double renameStall = 0;
     double undoStall = 0;
-    double relistStall = 0;  // while the folder is listed again and its new names previewed
+    double relistStall = 0;  // after the undo until its names show again and their new names are previewed
     // Around the progress popup's first show and its close, of the rename and of the undo.
     double popupShowStall = 0;
     double popupCloseStall = 0;
@@ -833,7 +860,8 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     Step("undoing");
     figures.undo = RunSeconds(
         program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); }, figures, question);
-    figures.relisted = (program.UntilStill(kCountPane, 3000) - start) / 1e3;
+    figures.relisted =
+        (program.UntilAllStill({kFirstRows, kCountPane}, 3000, start + figures.undo * 1e3) - start) / 1e3;
     figures.undoStall = program.Pings().LongestStall(start, start + figures.undo * 1e3);
     figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
 
@@ -861,25 +889,25 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
     for (int round = 0; round < rounds; ++round) {
         const RoundFigures f = RenameRound(program, folder, count);
         renameRatios.push_back(f.rename / f.renameLoop);
-        undoRatios.push_back(f.undo / f.undoLoop);
+        undoRatios.push_back(f.relisted / f.undoLoop);
         stalls[0] = std::max(stalls[0], f.renameStall);
         stalls[1] = std::max(stalls[1], f.undoStall);
         stalls[2] = std::max(stalls[2], f.relistStall);
         stalls[3] = std::max(stalls[3], f.popupShowStall);
         stalls[4] = std::max(stalls[4], f.popupCloseStall);
-        std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s loop %6.3f s "
-                    "%.2fx, stall %5.1f ms; listed again %6.3f s, stall %5.1f ms; popup shown stall %5.1f ms, "
+        std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s, names shown again "
+                    "%6.3f s, loop %6.3f s %.2fx, stall %5.1f ms, after it %5.1f ms; popup shown stall %5.1f ms, "
                     "closed stall %5.1f ms\n",
-                    round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.undoLoop,
-                    undoRatios.back(), f.undoStall, f.relisted, f.relistStall, f.popupShowStall, f.popupCloseStall);
+                    round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.relisted,
+                    f.undoLoop, undoRatios.back(), f.undoStall, f.relistStall, f.popupShowStall, f.popupCloseStall);
     }
     std::printf("  rename: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
                 "50.0 ms)\n",
                 Median(renameRatios), *std::max_element(renameRatios.begin(), renameRatios.end()), stalls[0]);
-    std::printf("  undo:   median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
-                "50.0 ms)\n",
+    std::printf("  undo until its names show again: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest "
+                "stall %6.1f ms (reference 50.0 ms)\n",
                 Median(undoRatios), *std::max_element(undoRatios.begin(), undoRatios.end()), stalls[1]);
-    std::printf("  listing again after the undo: longest stall %6.1f ms (reference 50.0 ms)\n", stalls[2]);
+    std::printf("  showing the names after the undo: longest stall %6.1f ms (reference 50.0 ms)\n", stalls[2]);
     std::printf("  progress popup: longest stall at its first show %6.1f ms, at its close %6.1f ms (reference 50.0 "
                 "ms)\n",
                 stalls[3], stalls[4]);
@@ -923,7 +951,7 @@ int main(int argc, char** argv)
             ListingFigures(display, quillmark, listed);
     }
     if (part.isEmpty() || part == "rename")
-        RenameFigures(display, quillmark, count > 0 ? count : 100'000, 3);
+        RenameFigures(display, quillmark, count > 0 ? count : 100'000, argc > 4 ? std::max(1, std::atoi(argv[4])) : 3);
     XCloseDisplay(display);
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include "engine/rename/key_state.h"
 #include "engine/rename/rename_records.h"
+#include "filelist/model/listing/renamed_rows_check.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 enum class MessageIcon { None, Warning, Error };
 
@@ -96,6 +98,9 @@ public:
     virtual void PostRecomputeNames() = 0;
     virtual void RefreshPreview() = 0;
     virtual void RefreshFileList() = 0;
+    // After an undo that did nothing but rename files back within their folders, all of them: the list
+    // may take the old names in place of a listing when it can tell that the folder holds nothing else.
+    virtual void ShowFilesRenamedBack(std::vector<RenamedBack> /*files*/) { RefreshFileList(); }
 
     virtual RenameHistoryList& UndoList() = 0;
 };

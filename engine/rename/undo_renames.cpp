@@ -175,6 +175,17 @@ bool GoesAhead(const RENAMEHISTORY& entry)
     return entry.kind == RenameHistoryKind::Moved && !entry.isFolder && entry.DetailsOrNone().createdFolders.empty();
 }
 
+// A file renamed back within its folder and nothing more: the list can take its old name back without a
+// listing.
+bool RenamedWithinItsFolder(const RENAMEHISTORY& entry)
+{
+    if (!GoesAhead(entry) || entry.attributesChanged || entry.timesChanged)
+        return false;
+    const qsizetype folder = entry.oldPath.lastIndexOf('/');
+    return folder >= 0 && folder == entry.newPath.lastIndexOf('/')
+           && QByteArrayView(entry.oldPath).first(folder) == QByteArrayView(entry.newPath).first(folder);
+}
+
 QString UndoingStatusText()
 {
     return QStringLiteral("撤销重命名，请稍候... 按 ESC 或 ALT 取消。");
@@ -298,6 +309,11 @@ void CRenameRun::UndoNow()
     // back after it may have moved it since.
     RenameHistoryList& history = m_host.UndoList();
     const std::map<size_t, LiftedFolder> lifted = LiftReadOnlyOfFolders(history, pacing);
+    // A run of plain renames only: the list is told the names instead of listing the folders again.
+    const bool tellNames = std::all_of(history.begin(), history.end(), RenamedWithinItsFolder);
+    std::vector<RenamedBack> renamedBack;
+    if (tellNames)
+        renamedBack.reserve(history.size());
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
     std::vector<bool> keep(history.size(), true);
@@ -344,6 +360,8 @@ void CRenameRun::UndoNow()
                 log.WriteLine(QStringLiteral("UNDO! Renamed \"%1\" back to \"%2\"")
                                   .arg(NameText(entry.newPath), NameText(entry.oldPath)));
             entry.kind = RenameHistoryKind::AttributesOnly;
+            if (tellNames)
+                renamedBack.push_back({std::move(entry.newPath), entry.oldPath});
             entry.newPath.clear();
             keep[index] = false;
         } else {
@@ -464,7 +482,10 @@ void CRenameRun::UndoNow()
     const qsizetype undone = qsizetype(history.size() - kept);
     log.Close();
     history.resize(kept);
-    m_host.RefreshFileList();
+    if (tellNames && kept == 0 && failures.isEmpty() && apart.isEmpty())
+        m_host.ShowFilesRenamedBack(std::move(renamedBack));
+    else
+        m_host.RefreshFileList();
     const QString status = UndoStatusText(undone, apart.size(), qsizetype(kept), stopped);
     m_host.SetStatusMessage(status);
     // The status line gives way to the listing at once; what could not be undone, or came back apart

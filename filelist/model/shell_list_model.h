@@ -5,6 +5,7 @@
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
 #include "list_sort_keys.h"
+#include "listing/renamed_rows_check.h"
 #include "metadata/digest/background_digests.h"
 #include "packed_texts.h"
 #include "row_facts_reader.h"
@@ -12,6 +13,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -20,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -274,6 +277,19 @@ public:
     // The rows whose full path is one of `paths` or lies below one (items that no longer stand where
     // they were listed, with everything listed from inside them).
     int RemoveRowsOfGonePaths(const QStringList& paths);
+    // Copies of the rows' names in row order, appended to `names` from the row after its last until the
+    // deadline: Done once every row is in, Later to go on, Elsewhere when a row lies outside the folder at
+    // `folderPath`.
+    enum class RowNamesCopy { Done, Later, Elsewhere };
+    RowNamesCopy CopyRowNamesIn(const QString& folderPath, std::vector<RowNameCopy>& names,
+                                const QDeadlineTimer& deadline) const;
+    // The rows as a listing of their folder would give them after files were renamed back: the rows in `renamed`
+    // take their names (and types), and every row drops its status, its planned changes and the cells made on
+    // demand, reads its size, times and attributes again when they are asked for, and is selected or not. Goes
+    // on from `cursor` until the deadline; true once every row is done and the views are told. Rows named must
+    // be there, and the rows must not be frozen, added, removed or moved between the slices.
+    bool ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select, RowsAgainCursor& cursor,
+                              const QDeadlineTimer& deadline);
     // Removes every row from `first` on for which `remove` holds, stopping early when `stop` says so.
     template <typename RemovePredicate, typename StopPredicate>
     int RemoveRowsWhere(RemovePredicate remove, StopPredicate stop);

@@ -140,6 +140,78 @@ void CShellListModel::SelectAllRows(bool select)
         emit RowSelectionChanged(0, GetRowCount() - 1);
 }
 
+CShellListModel::RowNamesCopy CShellListModel::CopyRowNamesIn(const QString& folderPath,
+                                                              std::vector<RowNameCopy>& names,
+                                                              const QDeadlineTimer& deadline) const
+{
+    constexpr size_t kRowsBetweenLooks = 1024;
+    const auto withoutSlash = [](const QString& path) {
+        return path.size() > 1 && path.endsWith(u'/') ? QStringView(path).chopped(1) : QStringView(path);
+    };
+    const QStringView folder = withoutSlash(folderPath);
+    names.reserve(m_rows.size());
+    const ListFolder* checked = nullptr;  // rows of one folder share it
+    for (size_t row = names.size(); row < m_rows.size(); ++row) {
+        if (row % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return RowNamesCopy::Later;
+        const ListItemData& record = *m_rows[row];
+        if (record.folder.get() != checked || !checked) {
+            if (!record.folder || withoutSlash(record.FolderPath()) != folder)
+                return RowNamesCopy::Elsewhere;
+            checked = record.folder.get();
+        }
+        const ListItemExtras* extras = record.FindExtras();
+        names.push_back({record.name, extras ? extras->nameBytes : QByteArray()});
+    }
+    return RowNamesCopy::Done;
+}
+
+bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& renamed, bool select, RowsAgainCursor& cursor,
+                                           const QDeadlineTimer& deadline)
+{
+    constexpr size_t kRowsBetweenLooks = 1024;
+    for (; cursor.renamed < renamed.size(); ++cursor.renamed) {
+        if (cursor.renamed % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return false;
+        const RowNewName& row = renamed[cursor.renamed];
+        ListItemData& record = *m_rows[size_t(row.row)];
+        record.SetName(row.name, row.bytes);
+        // The run left its name as the new one, which no flag marks as a change.
+        record.newName = record.name;
+        record.newNameLength = int(record.name.size());
+        if (row.typeChanged)
+            record.typeNumber = row.typeNumber;
+    }
+    for (; cursor.row < m_rows.size(); ++cursor.row) {
+        if (cursor.row % kRowsBetweenLooks == 0 && deadline.hasExpired())
+            return false;
+        ListItemData& record = *m_rows[cursor.row];
+        record.status = 0;
+        record.selected = select;
+        record.factsPending = true;
+        record.factsUnknown = false;
+        ClearPlannedChanges(record);
+        if (ListItemExtras* extras = record.extras.get()) {
+            extras->statusText.clear();
+            extras->statusFromPreview = false;
+            extras->itemDateLoaded = false;
+            extras->customTextLoaded = false;
+        }
+    }
+    m_selectedCount = select ? GetRowCount() : 0;
+    ++m_selectionChangeCount;
+    m_rowsMayCarryChanges = false;
+    if (m_digests) {
+        m_digests->Cancel();  // of the names the rows had
+        m_digests->Forget();
+    }
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, 0), index(GetRowCount() - 1, columnCount() - 1));
+        emit RowSelectionChanged(0, GetRowCount() - 1);
+    }
+    return true;
+}
+
 void CShellListModel::InvertSelection()
 {
     for (size_t row = 0; row < m_rows.size(); ++row) {

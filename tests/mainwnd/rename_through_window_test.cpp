@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
+#include "filelist/model/list_column.h"
 #include "filelist/model/list_item_data.h"
 #include "filelist/shell_list_ctrl.h"
 #include "mainwnd/criteria_panels.h"
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -94,6 +96,140 @@ TEST_F(RenameThroughWindow, StoredHiddenFileIsNotRenamed)
     EXPECT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("secret.txt"))));
     EXPECT_EQ(m_window->UndoList().size(), 2u);
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("新-one.txt"), QStringLiteral("新-two.txt")}));
+}
+
+// What a folder holds by the time of an undo that renamed one file back, and the rows the window then shows:
+// as a listing of the folder would, sorted and selected as listed, with nothing left of the run in them.
+struct UndoShownCase {
+    const char* label;
+    int autoSelect;
+    const char* createdMeanwhile;  // a file made between the rename and the undo, or null
+    const char* removedMeanwhile;
+    QStringList shown;
+    bool rowsKept;  // the rows are taken over, not listed again
+};
+
+class UndoShowsTheFolder : public RenameThroughWindow, public testing::WithParamInterface<UndoShownCase> { };
+
+TEST_P(UndoShowsTheFolder, AsAListingWouldAfterIt)
+{
+    const UndoShownCase& c = GetParam();
+    WritePreference(QStringLiteral("Auto Select Entries"), c.autoSelect);
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    for (const char* name : {"b.txt", "c.txt", "d.txt"})
+        CreateFile(QString::fromUtf8(name));
+    CreateWindow();
+    CShellListModel& model = m_window->ListCtrl().Model();
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+    ListFiles();
+    model.SelectAllRows(false);
+    model.SelectRow(1);  // c.txt alone
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-c.txt"))));
+    // Sorted again, the renamed row goes last: the undo's rows must be sorted once more.
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, true);
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+    ASSERT_EQ(RowNames(), (QStringList {QStringLiteral("b.txt"), QStringLiteral("d.txt"), QStringLiteral("新-c.txt")}));
+    std::set<const ListItemData*> records;
+    for (int row = 0; row < model.GetRowCount(); ++row)
+        records.insert(model.GetRecord(row));
+    if (c.createdMeanwhile) {
+        CreateFile(QString::fromUtf8(c.createdMeanwhile));
+    }
+    if (c.removedMeanwhile) {
+        ASSERT_TRUE(QFile::remove(FilePath(QString::fromUtf8(c.removedMeanwhile))));
+    }
+
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+
+    EXPECT_EQ(ShownRows(*m_window), c.shown);
+    const int selected = c.autoSelect ? int(c.shown.size()) : 0;
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::CountsPane),
+              QStringLiteral("%1 个对象 (%2 个选择)").arg(c.shown.size()).arg(selected));
+    std::set<const ListItemData*> recordsAfter;
+    for (int row = 0; row < model.GetRowCount(); ++row) {
+        recordsAfter.insert(model.GetRecord(row));
+        EXPECT_EQ(model.GetItemStatus(row), 0u) << model.GetItemName(row).toStdString();
+    }
+    if (c.rowsKept) {
+        EXPECT_EQ(recordsAfter, records);
+    }
+    // The preview plans the prefix for the rows selected as listed, and nothing for the others.
+    QStringList newNames;
+    for (const QString& row : c.shown)
+        newNames << (c.autoSelect ? QStringLiteral("新-") : QString()) + row.chopped(2);
+    EXPECT_TRUE(WaitUntil([&] { return NewNames() == newNames; })) << NewNames().join(u' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RenameThroughWindow, UndoShowsTheFolder,
+    testing::Values(UndoShownCase {"NothingElseChanged",
+                                   1,
+                                   nullptr,
+                                   nullptr,
+                                   {QStringLiteral("b.txt +"), QStringLiteral("c.txt +"), QStringLiteral("d.txt +")},
+                                   true},
+                    UndoShownCase {"NothingSelectedAsListed",
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   {QStringLiteral("b.txt -"), QStringLiteral("c.txt -"), QStringLiteral("d.txt -")},
+                                   true},
+                    UndoShownCase {"HiddenFileMadeMeanwhile",
+                                   1,
+                                   ".h.txt",
+                                   nullptr,
+                                   {QStringLiteral("b.txt +"), QStringLiteral("c.txt +"), QStringLiteral("d.txt +")},
+                                   true},
+                    UndoShownCase {"FileMadeMeanwhile",
+                                   1,
+                                   "a.txt",
+                                   nullptr,
+                                   {QStringLiteral("a.txt +"), QStringLiteral("b.txt +"), QStringLiteral("c.txt +"),
+                                    QStringLiteral("d.txt +")},
+                                   false},
+                    UndoShownCase {"FileRemovedMeanwhile",
+                                   1,
+                                   nullptr,
+                                   "d.txt",
+                                   {QStringLiteral("b.txt +"), QStringLiteral("c.txt +")},
+                                   false}),
+    [](const testing::TestParamInfo<UndoShownCase>& info) { return std::string(info.param.label); });
+
+// An undo of the second of two runs leaves the names of the first, which the listed order does not follow: the
+// rows are sorted as a listing would sort them.
+TEST_F(RenameThroughWindow, UndoOfASecondRunSortsTheNamesOfTheFirst)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    for (const char* name : {"b.txt", "c.txt", "d.txt"})
+        CreateFile(QString::fromUtf8(name));
+    CreateWindow();
+    CShellListModel& model = m_window->ListCtrl().Model();
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+    ListFiles();
+    model.SelectAllRows(false);
+    model.SelectRow(1);  // c.txt alone, twice
+    for (const QString& prefix : {QStringLiteral("z-"), QStringLiteral("a-")}) {
+        m_window->Panels().Edit(kEditPrefix)->setText(prefix);
+        ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+        m_window->RunRename(false, false);
+    }
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("a-z-c.txt"))));
+    m_window->Panels().Edit(kEditPrefix)->clear();
+
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+    EXPECT_EQ(ShownRows(*m_window),
+              (QStringList {QStringLiteral("b.txt -"), QStringLiteral("d.txt -"), QStringLiteral("z-c.txt -")}));
 }
 
 // The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as

@@ -47,6 +47,7 @@ public:
     QStringList progressTexts;
     int previewRefreshes = 0;
     int listRefreshes = 0;
+    std::vector<RenamedBack> renamedBack;
     int recomputeRequests = 0;
     int64_t retainedNumber = -1;
     bool closeRequested = false;
@@ -78,6 +79,7 @@ public:
     void PostRecomputeNames() override { ++recomputeRequests; }
     void RefreshPreview() override { ++previewRefreshes; }
     void RefreshFileList() override { ++listRefreshes; }
+    void ShowFilesRenamedBack(std::vector<RenamedBack> files) override { renamedBack = std::move(files); }
     RenameHistoryList& UndoList() override { return undoList; }
 
     QString LastStatus() const { return statuses.isEmpty() ? QString() : statuses.back(); }

@@ -37,6 +37,51 @@ TEST_F(RenameTest, UndoPutsBackNameAttributesAndTimes)
     EXPECT_EQ(host.listRefreshes, 1);
 }
 
+// An undo that did nothing but rename files back within their folder tells the window which, newest first;
+// a move into a subfolder, or a file it could not take back, has the folder listed again.
+struct UndoToldCase {
+    const char* label;
+    const char* newName;  // of "a.txt"; "b.txt" becomes "y.txt"
+    bool oldNameTaken;  // "a.txt" made again before the undo
+    bool namesTold;
+};
+
+class UndoTellsTheWindow : public RenameTest, public testing::WithParamInterface<UndoToldCase> { };
+
+TEST_P(UndoTellsTheWindow, TheFilesRenamedBackOrToListTheFolder)
+{
+    const UndoToldCase& c = GetParam();
+    host.settings.allowFolderCreation = true;
+    list.SetAllowSubfolderNames(true);
+    writeFile("a.txt", "A");
+    writeFile("b.txt", "B");
+    AddRow("a.txt", QString::fromUtf8(c.newName));
+    AddRow("b.txt", QStringLiteral("y.txt"));
+    Rename();
+    ASSERT_EQ(host.undoList.size(), 2u);
+    if (c.oldNameTaken)
+        writeFile("a.txt", "taken meanwhile");
+    Undo();
+    EXPECT_EQ(host.listRefreshes, c.namesTold ? 0 : 1);
+    if (!c.namesTold) {
+        EXPECT_TRUE(host.renamedBack.empty());
+        return;
+    }
+    ASSERT_EQ(host.renamedBack.size(), 2u);
+    EXPECT_EQ(host.renamedBack[0].from, path("y.txt"));
+    EXPECT_EQ(host.renamedBack[0].to, path("b.txt"));
+    EXPECT_EQ(host.renamedBack[1].from, path(c.newName));
+    EXPECT_EQ(host.renamedBack[1].to, path("a.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RenameTest, UndoTellsTheWindow,
+                         testing::Values(UndoToldCase {"PlainRenames", "x.txt", false, true},
+                                         UndoToldCase {"OldNameTaken", "x.txt", true, false},
+                                         UndoToldCase {"MovedIntoASubfolder", "sub\\x.txt", false, false}),
+                         [](const testing::TestParamInfo<UndoToldCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
 TEST_F(RenameTest, UndoAnsweredNoChangesNothing)
 {
     writeFile("a.txt", "A");
