@@ -1,7 +1,6 @@
 #include "script_run.h"
 
 #include "script_engine.h"
-#include "script_function_run.h"
 #include "script_globals.h"
 #include "script_include.h"
 #include "script_isolate_data.h"
@@ -214,7 +213,6 @@ struct CompiledRenameScript::Handle {
     // when the same compiled script declares them again, where a script compiled afresh throws.
     bool mayDeclareLexically = false;
     mutable bool ran = false;
-    mutable ScriptFunctionRun function;  // what the batch's runs learn decides when the function stands in
 };
 
 CompiledRenameScript::CompiledRenameScript() = default;
@@ -225,11 +223,6 @@ CompiledRenameScript& CompiledRenameScript::operator=(CompiledRenameScript&&) no
 void CompiledRenameScript::Reset(std::unique_ptr<Handle> handle)
 {
     m_handle = std::move(handle);
-}
-
-bool CompiledRenameScript::HasFunctionForm() const
-{
-    return m_handle && m_handle->function.IsPrepared();
 }
 
 namespace {
@@ -243,14 +236,14 @@ bool MayDeclareLexically(const QString& text)
 }
 
 // Runs the compiled script, or the text compiled for this run alone.
-bool RunAsScript(const QString& text, const CompiledRenameScript* compiled, v8::Local<v8::Value>& result)
+bool RunCompiledOrText(const QString& text, const CompiledRenameScript* compiled, v8::Local<v8::Value>& result)
 {
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
     const CompiledRenameScript::Handle* handle = compiled ? compiled->Get() : nullptr;
-    v8::Local<v8::Script> script;
     if (compiled && !handle)
         return false;
+    v8::Local<v8::Script> script;
     if (handle && !(handle->mayDeclareLexically && handle->ran))
         script = handle->script.Get(isolate);
     else if (!v8::Script::Compile(context, ToScriptString(isolate, text)).ToLocal(&script))
@@ -283,33 +276,9 @@ QByteArray SourceExcerpt(const QByteArray& line, int startColumn, int endColumn)
     return excerpt.toUtf8();
 }
 
-// Line `number` (from 1) of the text, as the engine counts lines.
-QString ScriptLine(const QString& text, int number)
-{
-    int line = 1;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        if (line == number)
-            return text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        ++line;
-        start = i + 1;
-    }
-    return line == number ? text.mid(start) : QString();
-}
-
-int Unshifted(const ScriptSourceMap& map, int column)
-{
-    return column >= map.from + map.shift ? column - map.shift : std::min(column, map.from);
-}
-
 }  // namespace
 
-QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch, const ScriptSourceMap* map)
+QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCatch)
 {
     if (tryCatch.HasTerminated())
         return StopText(isolate).toUtf8();
@@ -318,22 +287,14 @@ QByteArray FormatScriptException(v8::Isolate* isolate, const v8::TryCatch& tryCa
     if (message.IsEmpty())
         return exception;
     const v8::Local<v8::Context> context = isolate->GetCurrentContext();
-    const int lineNumber = message->GetLineNumber(context).FromMaybe(0);
-    int start = message->GetStartColumn();
-    int end = message->GetEndColumn();
-    QByteArray line;
     v8::Local<v8::String> sourceLine;
-    if (map && message->GetScriptOrigin().ScriptId() == map->scriptId) {
-        line = ScriptLine(*map->script, lineNumber).toUtf8();
-        if (lineNumber == map->line) {
-            start = Unshifted(*map, start);
-            end = Unshifted(*map, end);
-        }
-    } else {
-        line = message->GetSourceLine(context).ToLocal(&sourceLine) ? Utf8Text(isolate, sourceLine)
-                                                                    : QByteArrayLiteral("<string conversion failed>");
-    }
-    return exception + " in : " + SourceExcerpt(line, start, end) + " [Line:" + QByteArray::number(lineNumber)
+    const QByteArray line = message->GetSourceLine(context).ToLocal(&sourceLine)
+                                ? Utf8Text(isolate, sourceLine)
+                                : QByteArrayLiteral("<string conversion failed>");
+    const int start = message->GetStartColumn();
+    const int end = message->GetEndColumn();
+    return exception + " in : " + SourceExcerpt(line, start, end)
+           + " [Line:" + QByteArray::number(message->GetLineNumber(context).FromMaybe(0))
            + " Start:" + QByteArray::number(start) + " End:" + QByteArray::number(end) + "]";
 }
 
@@ -355,7 +316,7 @@ bool RunScriptSource(const QByteArray& source, QString& error, v8::TryCatch& try
     return false;
 }
 
-bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled, ScriptRunForm form)
+bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled)
 {
     compiled.Reset();
     v8::Isolate* isolate = v8::Isolate::GetCurrent();
@@ -372,8 +333,6 @@ bool CompileRenameScript(const QString& script, QString& error, CompiledRenameSc
     auto handle = std::make_unique<CompiledRenameScript::Handle>();
     handle->script.Reset(isolate, result);
     handle->mayDeclareLexically = MayDeclareLexically(script);
-    if (form == ScriptRunForm::AsFunction)
-        handle->function.Prepare(isolate->GetCurrentContext(), script);
     compiled.Reset(std::move(handle));
     return true;
 }
@@ -427,17 +386,12 @@ bool RunRenameScript(const QString& script, const ScriptItemInfo& item, QString&
         || (current.includeDate && !Preload(*data, data->dateLoaded, "js/date.js", error, tryCatch)))
         return false;
 
-    const CompiledRenameScript::Handle* handle = compiled ? compiled->Get() : nullptr;
-    const bool asFunction = handle && handle->function.CanCall(context);
     v8::Local<v8::Value> result;
-    if (asFunction ? !handle->function.Call(context).ToLocal(&result) : !RunAsScript(script, compiled, result)) {
-        error = asFunction ? QString::fromUtf8(handle->function.ErrorText(isolate, tryCatch))
-                           : ErrorText(isolate, tryCatch);
+    if (!RunCompiledOrText(script, compiled, result)) {
+        error = ErrorText(isolate, tryCatch);
         MentionMissingLibraries(*data, error);
         return false;
     }
-    if (handle && !asFunction)
-        handle->function.ScriptRan(context);
 
     const bool keepItem = result->BooleanValue(isolate);
     const QString& extension = keepItem ? ScriptOutputs.newExt : current.extension;

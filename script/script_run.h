@@ -17,8 +17,6 @@ public:
     CompiledRenameScript& operator=(CompiledRenameScript&&) noexcept;
 
     bool IsEmpty() const { return !m_handle; }
-    // Whether items after the batch's first run as a function that V8 optimises (script_function_form.h).
-    bool HasFunctionForm() const;
     const Handle* Get() const { return m_handle.get(); }
     void Reset(std::unique_ptr<Handle> handle = nullptr);
 
@@ -26,14 +24,9 @@ private:
     std::unique_ptr<Handle> m_handle;
 };
 
-// AsFunction lets a function do for each item what the script does, where the two cannot differ; AsScript
-// runs the script itself for every item.
-enum class ScriptRunForm { AsFunction, AsScript };
-
 // Compiles in the current context of the calling thread's isolate. On failure `error` holds the
 // FormatScriptException text and `compiled` is empty.
-bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled,
-                         ScriptRunForm form = ScriptRunForm::AsFunction);
+bool CompileRenameScript(const QString& script, QString& error, CompiledRenameScript& compiled);
 
 // Runs the script for one item. True when it ran to its end; only then are the outputs written (and
 // `keep`, the truth of the completion value). Without `compiled` the script is compiled for this run.

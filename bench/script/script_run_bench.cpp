@@ -46,7 +46,7 @@ double HeapMegabytes()
     return double(statistics.used_heap_size()) / (1024.0 * 1024.0);
 }
 
-void RenameScriptBatch(benchmark::State& state, ScriptRunForm form, const char* figure)
+void RenameScriptBatch(benchmark::State& state)
 {
     const ScriptBatch batch;
     if (!batch.IsReady()) {
@@ -55,7 +55,7 @@ void RenameScriptBatch(benchmark::State& state, ScriptRunForm form, const char* 
     }
     QString error;
     CompiledRenameScript compiled;
-    if (!CompileRenameScript(kScript, error, compiled, form)) {
+    if (!CompileRenameScript(kScript, error, compiled)) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
@@ -76,22 +76,12 @@ void RenameScriptBatch(benchmark::State& state, ScriptRunForm form, const char* 
         }
         benchmark::DoNotOptimize(newName);
     }
-    g_cpuMs[figure] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
+    g_cpuMs["script"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kItems);
     state.counters["heap_MB_after"] = HeapMegabytes();
-    state.counters["as_function"] = compiled.HasFunctionForm() ? 1 : 0;
 }
 
-// The items after the first run as a function that V8 optimises; the second figure runs the script itself for
-// every item, as a script that the function cannot stand in for does.
-BENCHMARK_CAPTURE(RenameScriptBatch, as_function, ScriptRunForm::AsFunction, "script")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(RenameScriptBatch, as_script, ScriptRunForm::AsScript, "script as script")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->MeasureProcessCPUTime();
+BENCHMARK(RenameScriptBatch)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 // One node process per iteration; node times its own loop, so its start-up is not counted. It prints the
 // wall and processor milliseconds of its loop.
@@ -146,23 +136,16 @@ void NodePlainFunction(benchmark::State& state, const char* names)
 
 void PrintComparison()
 {
-    std::printf("\nProcessor time for %d items:\n", kItems);
-    for (const char* host : {"script", "script as script"}) {
-        const auto script = g_cpuMs.find(host);
-        if (script == g_cpuMs.end())
-            continue;
-        std::printf("  %-16s %8.1f ms", host, script->second);
-        for (const char* names : {"literal", "fresh"}) {
-            const auto node = g_cpuMs.find(names);
-            if (node != g_cpuMs.end() && node->second > 0)
-                std::printf("   / node %s %.2f", names, script->second / node->second);
-        }
-        std::printf("\n");
-    }
+    const auto script = g_cpuMs.find("script");
+    if (script == g_cpuMs.end())
+        return;
+    std::printf("\nProcessor time for %d items:\n  script host %8.1f ms\n", kItems, script->second);
     for (const char* names : {"literal", "fresh"}) {
         const auto node = g_cpuMs.find(names);
-        if (node != g_cpuMs.end())
-            std::printf("  node, %-9s %8.1f ms\n", names, node->second);
+        if (node != g_cpuMs.end() && node->second > 0) {
+            std::printf("  node, %-7s %6.1f ms   host / node = %.2f\n", names, node->second,
+                        script->second / node->second);
+        }
     }
 }
 
