@@ -29,10 +29,11 @@
 // to the other cores it was given, so that a busy program never delays a ping's sending or its reading.
 // Without it everything shares the cores the benchmark was started on. Give the X server the program's
 // cores, as above.
-// "listing" or "rename" runs one part alone, and a number after it sets the files; the folders live in the
-// system's temporary folder. Each step is told on standard error. The waits read the screen: a window that
-// cannot be seen (another window over it, or none shown) ends the run after a step's time-out with a
-// message that says so, rather than a wait for ever.
+// "listing" or "rename" runs one part alone, and a number after it sets the files ("rename" then takes the
+// rounds); the folders live in one folder in the system's temporary folder. Each step is told on standard
+// error. The waits read the screen: a window that cannot be seen (another window over it, or none shown) ends
+// the run after a step's time-out with a message that says so, rather than a wait for ever, and removes the
+// folders it made.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -85,6 +87,8 @@ std::atomic<const char*> g_step {nullptr};
 std::atomic<bool> g_stepWatched {false};
 std::atomic<Clock::rep> g_stepStarted {0};
 std::atomic<qint64> g_programPid {0};
+// Every folder the run makes lives in this one, which a run that gives up removes before it ends.
+std::string g_scratchFolder;
 
 // `watched`: the step waits on what the window shows and ends the run when it takes too long.
 void Step(const char* what, bool watched = true)
@@ -109,6 +113,8 @@ void StartStepWatch()
                          kStepTimeoutSeconds, g_step.load());
             if (const qint64 pid = g_programPid)
                 ::kill(pid_t(pid), SIGKILL);
+            std::error_code ignored;
+            std::filesystem::remove_all(g_scratchFolder, ignored);
             std::_Exit(3);
         }
     }).detach();
@@ -942,6 +948,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the X server lacks the XTest extension\n");
         return 2;
     }
+    // The temporary folders made from here on, the program's too, are made in the scratch folder.
+    const QTemporaryDir scratch;
+    g_scratchFolder = QFile::encodeName(scratch.path()).toStdString();
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
     StartStepWatch();
     const QString quillmark = QFile::decodeName(argv[1]);
     const QByteArray part = argc > 2 ? QByteArray(argv[2]) : QByteArray();
