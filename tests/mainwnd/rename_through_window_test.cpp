@@ -45,6 +45,20 @@ protected:
         m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
         ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
     }
+
+    // b.txt, c.txt and d.txt listed by name, with c.txt alone selected.
+    void ListThreeFilesSelectingTheMiddle()
+    {
+        WritePreference(QStringLiteral("Display Warning Message"), 0);
+        WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+        for (const char* name : {"b.txt", "c.txt", "d.txt"})
+            CreateFile(QString::fromUtf8(name));
+        CreateWindow();
+        m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
+        ListFiles();
+        m_window->ListCtrl().Model().SelectAllRows(false);
+        m_window->ListCtrl().Model().SelectRow(1);
+    }
 };
 
 // The rows as the window shows them: names in list order, each with whether it is selected.
@@ -115,16 +129,8 @@ TEST_P(UndoShowsTheFolder, AsAListingWouldAfterIt)
 {
     const UndoShownCase& c = GetParam();
     WritePreference(QStringLiteral("Auto Select Entries"), c.autoSelect);
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    for (const char* name : {"b.txt", "c.txt", "d.txt"})
-        CreateFile(QString::fromUtf8(name));
-    CreateWindow();
+    ListThreeFilesSelectingTheMiddle();
     CShellListModel& model = m_window->ListCtrl().Model();
-    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
-    ListFiles();
-    model.SelectAllRows(false);
-    model.SelectRow(1);  // c.txt alone
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
     ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
     m_window->RunRename(false, false);
@@ -206,16 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
 // rows are sorted as a listing would sort them.
 TEST_F(RenameThroughWindow, UndoOfASecondRunSortsTheNamesOfTheFirst)
 {
-    WritePreference(QStringLiteral("Display Warning Message"), 0);
-    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
-    for (const char* name : {"b.txt", "c.txt", "d.txt"})
-        CreateFile(QString::fromUtf8(name));
-    CreateWindow();
+    ListThreeFilesSelectingTheMiddle();  // renamed twice
     CShellListModel& model = m_window->ListCtrl().Model();
-    m_window->ListCtrl().SetSortColumn(ColName, true, false, false);
-    ListFiles();
-    model.SelectAllRows(false);
-    model.SelectRow(1);  // c.txt alone, twice
     for (const QString& prefix : {QStringLiteral("z-"), QStringLiteral("a-")}) {
         m_window->Panels().Edit(kEditPrefix)->setText(prefix);
         ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
