@@ -333,11 +333,7 @@ void ListingFiguresFor(int count)
         std::printf("    hidden bits read %7.3f s, longest stall meanwhile %6.1f ms   reference %6.1f ms\n",
                     figures.hiddenBitsMs / 1e3, figures.hiddenBitsStallMs, 50.0);
     }
-    QElapsedTimer timer;
-    timer.start();
-    list.SelectByNames({QStringLiteral("file_000001.txt")}, false, false, true);
-    std::printf("  select one row by name          %6.1f ms                      reference %6.1f ms\n",
-                timer.nsecsElapsed() / 1e6, count > 100'000 ? 100.0 : 50.0);
+    // Selecting a row by name is timed through the window's own path with the other row commands.
     std::printf("  memory: %.0f MB listed, %.0f MB the empty window, %.0f MB before it: %.0f bytes a row\n",
                 ResidentMegabytes(), windowMb, emptyMb, (ResidentMegabytes() - windowMb) * 1024 * 1024 / count);
 }
