@@ -154,7 +154,7 @@ std::pair<int, int> CShellListCtrl::SelectByNames(const QStringList& names, bool
 void CShellListCtrl::SelectByNamesInSteps(const QStringList& names, bool partial, bool allMatches, bool scroll,
                                           RowsNameSelection::Then then)
 {
-    m_nameSelection.Start(names, partial, allMatches, [this, scroll, then](int first, int last) {
+    m_nameSelection.Start(names, partial, allMatches, [this, scroll, then = std::move(then)](int first, int last) {
         if (scroll)
             ShowFoundRows(first, last);
         if (then)

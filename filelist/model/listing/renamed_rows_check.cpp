@@ -65,7 +65,7 @@ std::optional<NameSum> ListedNames(const QByteArray& folder, ListedKinds kinds, 
     bool told = true;
     while (told && !cancel.load()) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = ::readdir(dir);  // NOLINT(concurrency-mt-unsafe): a stream of its own
         if (!entry) {
             told = errno == 0;
             break;
