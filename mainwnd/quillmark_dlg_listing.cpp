@@ -10,6 +10,7 @@
 #include "engine/rename/rename_run.h"
 #include "engine/text/command_line_arguments.h"
 #include "engine/text/path_parts.h"
+#include "engine/text/text_conversion.h"
 #include "filelist/shell_list_ctrl.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "metadata/digest/hash_cache.h"
@@ -93,8 +94,8 @@ void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
     const QString folder = m_tree->SelectedPath();
     // What only a listing can tell: names a filter takes, subfolders, tags read from the files.
     const bool namesAlone = !f.subfolders && (f.filter.isEmpty() || (f.filter == u'*' && !f.filterUseRegex))
-                            && f.minNameLength.toInt() <= 0 && f.minPathLength.toInt() <= 0
-                            && f.maxNameLength.toInt() <= 0 && f.maxPathLength.toInt() <= 0
+                            && TextToInt(f.minNameLength) <= 0 && TextToInt(f.minPathLength) <= 0
+                            && TextToInt(f.maxNameLength) <= 0 && TextToInt(f.maxPathLength) <= 0
                             && f.condition.trimmed().isEmpty() && !p.extractExifData && !p.extractId3Data
                             && !p.extractWindowsFileProperties;
     // The undo's closing message stays over the rows, as over a listing it asks for.
