@@ -29,11 +29,11 @@ for run in "${runs[@]}"; do
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" > /dev/null
   if [ -z "$label" ]; then
     cmake --build "$dir"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    bash "$root/tools/run_ctest.sh" "$dir" -j "$jobs"
   else
     # Only the programs under test: a test is named after its program, with "/<shard>" when split.
     mapfile -t targets < <(ctest --test-dir "$dir" -N -L "$label" | sed -n 's/^ *Test *#[0-9]*: \([^/ ]*\).*/\1/p' | sort -u)
     cmake --build "$dir" --target "${targets[@]}"
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
+    bash "$root/tools/run_ctest.sh" "$dir" -j "$jobs" -L "$label"
   fi
 done

@@ -13,7 +13,7 @@ export QT_QPA_PLATFORM=offscreen
 # The tests need no debug information, which costs a third of the compile time.
 cmake -S "$root" -B "$build" -G Ninja -Wno-dev -DQMK_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" > /dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+bash "$root/tools/run_ctest.sh" "$build" -j "$jobs"
 # The installed program: a relocated install into a temporary prefix, validated and started offscreen.
 QMK_BUILD_DIR=$build bash "$root/tools/install_check.sh"
 

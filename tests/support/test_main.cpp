@@ -101,6 +101,15 @@ bool UseSmallScreen(const PrivateFolder& home)
     return true;
 }
 
+QtMessageHandler g_qtMessageHandler = nullptr;
+
+// The headless platform says, window after window, what it cannot do: lines that bury a failure's own.
+void DropHeadlessPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (!message.startsWith(QLatin1String("This plugin does not support")))
+        g_qtMessageHandler(type, context, message);
+}
+
 }  // namespace
 
 // One start for every test program: headless on a small screen, in a home of its own, with texts of sizes and dates
@@ -113,6 +122,7 @@ int main(int argc, char** argv)
     const PrivateFolder home;
     if (!UsePrivateHome(home) || !UseSmallScreen(home))
         return 1;
+    g_qtMessageHandler = qInstallMessageHandler(DropHeadlessPlatformNotes);
     QApplication application(argc, argv);
     KeyStateTracker::install();
     testing::InitGoogleTest(&argc, argv);
