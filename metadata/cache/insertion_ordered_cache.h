@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A bounded cache of values by text key, newest insert first. A full cache drops its oldest insert; a
 // look-up does not count as use. Safe to call from several threads.
@@ -37,6 +39,23 @@ public:
         if (!inserted)
             sequence.relocate(sequence.begin(), it);
         if (sequence.size() > m_capacity)
+            sequence.pop_back();
+    }
+
+    // Every entry in one step, in the order given, a key already present taking the new value: a reader on another
+    // thread never finds some of them in and the others still out. The first given is the first a full cache drops.
+    void Put(const std::vector<std::pair<QString, Value>>& entries)
+    {
+        std::lock_guard lock(m_mutex);
+        auto& sequence = m_records.template get<0>();
+        for (const auto& [key, value] : entries) {
+            const auto [it, inserted] = sequence.push_front(Record {key, value});
+            if (!inserted) {
+                sequence.replace(it, Record {key, value});
+                sequence.relocate(sequence.begin(), it);
+            }
+        }
+        while (sequence.size() > m_capacity)
             sequence.pop_back();
     }
 

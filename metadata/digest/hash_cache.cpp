@@ -1,5 +1,8 @@
 #include "metadata/digest/hash_cache.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // The tag whose digest another names: "hash:sha2" is SHA-256.
@@ -12,6 +15,9 @@ QString CacheKey(const QString& path, const QString& storedTag)
 {
     return path + QLatin1Char('|') + storedTag;
 }
+
+// The tag whose digest tells whether a file's digests are cached.
+const QString kReadMarkTag = QStringLiteral("hash:crc32");
 
 thread_local CachedDigestsOnlyScope* t_cachedOnly = nullptr;
 
@@ -61,8 +67,16 @@ int GetFileHashCached(const QString& path, const QString& tag, FileDigestMap& di
     if (status != kHashOk)
         return status;
     if (identity) {
-        for (auto it = digests.cbegin(); it != digests.cend(); ++it)
-            cache.Insert(CacheKey(path, it.key()), CachedDigest {*identity, it.value()});
+        // All at once, replacing what an earlier version of the file left, and the tag HasCachedDigests looks at
+        // first: a full cache drops it first too, so while it is there the others are.
+        std::vector<std::pair<QString, CachedDigest>> entries;
+        entries.reserve(size_t(digests.size()));
+        for (auto it = digests.cbegin(); it != digests.cend(); ++it) {
+            entries.emplace_back(CacheKey(path, it.key()), CachedDigest {*identity, it.value()});
+            if (it.key() == kReadMarkTag)
+                std::swap(entries.front(), entries.back());
+        }
+        cache.Put(entries);
     }
     if (tag == QLatin1StringView("hash:sha2"))
         digests.insert(tag, digests.value(StoredTag(tag)));
@@ -74,7 +88,7 @@ bool HasCachedDigests(const QString& path)
     const std::optional<FileIdentity> identity = ReadFileIdentity(path);
     if (!identity)
         return false;
-    const std::optional<CachedDigest> cached = HashCache::Instance().Find(CacheKey(path, QStringLiteral("hash:crc32")));
+    const std::optional<CachedDigest> cached = HashCache::Instance().Find(CacheKey(path, kReadMarkTag));
     return cached && cached->identity == *identity;
 }
 

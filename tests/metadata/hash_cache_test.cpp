@@ -4,8 +4,10 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -89,9 +91,43 @@ TEST_F(HashCacheFiles, SameSizeRewriteWithTheModifiedTimePutBackIsReadAgain)
     FileDigestMap again;
     ASSERT_EQ(GetFileHashCached(path, "hash:crc32", again, error), kHashOk);
     FileDigestMap reference;
-    ASSERT_EQ(ComputeFileHashes(path, "hash:crc32", reference, error), kHashOk);
+    ASSERT_EQ(ComputeFileHashes(path, QString(), reference, error), kHashOk);
     EXPECT_EQ(again.value("hash:crc32"), reference.value("hash:crc32"));
     EXPECT_NE(again.value("hash:crc32"), "cbf43926");
+    // Else a reader aside that waits for the file's digests to be cached reads it for ever.
+    EXPECT_TRUE(HasCachedDigests(path)) << "the new digests replace the old file's";
+    FileDigestMap hit;
+    ASSERT_EQ(GetFileHashCached(path, "hash:md5", hit, error), kHashOk);
+    EXPECT_EQ(hit.value("hash:md5"), reference.value("hash:md5"));
+}
+
+// The window takes a file's digests from the cache once HasCachedDigests says they are there, while the reader
+// aside may still be putting them in.
+TEST_F(HashCacheFiles, AFileSeenCachedHasEveryDigestCached)
+{
+    QStringList paths;
+    for (int i = 0; i < 1000; ++i)
+        paths << folder.Write(QString::number(i), "123456789");
+    std::atomic<int> reading {0};
+    std::thread reader([&] {
+        QString error;
+        for (const QString& path : std::as_const(paths)) {
+            FileDigestMap digests;
+            GetFileHashCached(path, QString(), digests, error);
+            reading.fetch_add(1);
+        }
+    });
+    int seen = 0;
+    int incomplete = 0;
+    for (int i; (i = reading.load()) < paths.size();) {
+        if (!HasCachedDigests(paths[i]))
+            continue;
+        ++seen;
+        for (const char* tag : {"hash:md5", "hash:sha1", "hash:sha256", "hash:keccak", "hash:sha3"})
+            incomplete += HashCache::Instance().Find(paths[i] + "|" + tag) ? 0 : 1;
+    }
+    reader.join();
+    EXPECT_EQ(incomplete, 0) << "of " << seen << " looks";
 }
 
 TEST_F(HashCacheFiles, AFileRenamedOverAnotherGetsItsOwnDigest)
