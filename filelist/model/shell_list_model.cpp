@@ -12,16 +12,14 @@
 CShellListModel::CShellListModel(QObject* parent)
     : QAbstractTableModel(parent), m_itemDateSource(&PropertyItemDateSource())
 {
-    m_sortThread.setMaxThreadCount(1);
     m_hiddenSweepTurn.setSingleShot(true);
     connect(&m_hiddenSweepTurn, &QTimer::timeout, this, &CShellListModel::ContinueHiddenSweep);
     m_hiddenReader.Watch(this, [this] { TakeHiddenBits(); });
+    m_sorter.Watch(this, [this] { TakeSortedOrders(); });
 }
 
 CShellListModel::~CShellListModel()
 {
-    m_sortThread.clear();
-    m_sortThread.waitForDone();
     // Closing with a large folder listed: the window goes away without waiting for the allocator.
     DisposeRows(std::move(m_rows));
 }

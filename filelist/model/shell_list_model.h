@@ -9,6 +9,7 @@
 #include "metadata/digest/background_digests.h"
 #include "packed_texts.h"
 #include "row_facts_reader.h"
+#include "row_order_sorter.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -17,7 +18,6 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -325,19 +325,13 @@ signals:
 
 private:
     std::vector<int> SortedOrder();
-    // What a sort on the thread saw when it started.
-    struct SortAsideStart {
-        int request = 0;
-        int reorderCount = 0;
-        size_t rowCount = 0;
-    };
     void SortAside(int request, size_t nextCustomRow);
     // Whether every custom text is made; else it makes them for a while and the sort goes on in the next turn.
     bool MakeCustomTexts(int request, size_t from);
-    // Copies the rows' sort keys for a while, then the next turn goes on; the thread orders them once all are in.
-    struct SortKeyCopy;
-    void CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy);
-    void FinishSortAside(const SortAsideStart& start, const std::vector<int>& order);
+    // Copies the rows' sort keys for a while, then the next turn goes on; the sorter orders them once all are in.
+    void CopySortKeys(const std::shared_ptr<RowSortJob>& job);
+    void TakeSortedOrders();
+    void FinishSortAside(const RowSortJob& job);
     // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
     struct FactsRead;
@@ -440,7 +434,7 @@ private:
     IItemDateSource* m_itemDateSource = nullptr;
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
-    QThreadPool m_sortThread;
+    RowOrderSorter m_sorter;
     // Waits for a read in progress as it goes: a thread left to end by itself would free its slice's texts.
     HiddenBitReader m_hiddenReader;
 };

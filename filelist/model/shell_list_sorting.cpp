@@ -104,7 +104,7 @@ void CShellListModel::SortItems()
         ApplyRowOrder(ShuffledOrder(m_rows.size()));
     else if (ReadFactsAside())
         return;
-    else if (m_rows.size() < kFewestRowsSortedAside || !IsValidListColumn(m_sortColumn))
+    else if (m_rows.size() < kFewestRowsSortedAside || !IsValidListColumn(m_sortColumn) || !m_sorter.IsUsable())
         ApplyRowOrder(SortedOrder());
     else
         SortAside(m_sortRequest, 0);
@@ -125,15 +125,6 @@ bool CShellListModel::MakeCustomTexts(int request, size_t from)
     return true;
 }
 
-// Copies of the fields, sharing their texts with the rows: the keys are formed and ordered on the thread.
-struct CShellListModel::SortKeyCopy {
-    SortKeyCopy(const SortAsideStart& sortStart, const ListSortSettings& settings)
-        : start(sortStart), keys(settings) { }
-    SortAsideStart start;
-    ListSortKeys keys;
-    size_t next = 0;
-};
-
 void CShellListModel::SortAside(int request, size_t nextCustomRow)
 {
     if (request != m_sortRequest)
@@ -141,19 +132,18 @@ void CShellListModel::SortAside(int request, size_t nextCustomRow)
     m_sortAsideRequest = request;
     if (m_sortColumn == ColCustom && !MakeCustomTexts(request, nextCustomRow))
         return;
-    auto copy =
-        std::make_shared<SortKeyCopy>(SortAsideStart {request, m_reorderCount, m_rows.size()}, GetSortSettings());
-    copy->keys.Reserve(m_rows.size());
-    CopySortKeys(copy);
+    // Copies of the fields, sharing their texts with the rows: the keys are formed and ordered on the thread.
+    auto job = std::make_shared<RowSortJob>(request, m_reorderCount, m_rows.size(), GetSortSettings());
+    job->keys.Reserve(m_rows.size());
+    CopySortKeys(job);
 }
 
-void CShellListModel::CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy)
+void CShellListModel::CopySortKeys(const std::shared_ptr<RowSortJob>& job)
 {
-    const SortAsideStart start = copy->start;
-    if (start.request != m_sortRequest)
+    if (job->request != m_sortRequest)
         return;
     // Rows that came, went or moved between two turns are not where the keys already copied saw them.
-    if (start.reorderCount != m_reorderCount || start.rowCount != m_rows.size()) {
+    if (job->reorderCount != m_reorderCount || job->rowCount != m_rows.size()) {
         SortItems();
         return;
     }
@@ -162,42 +152,45 @@ void CShellListModel::CopySortKeys(const std::shared_ptr<SortKeyCopy>& copy)
     const bool recordColumn = ListSortKeys::IsRecordColumn(column);
     QElapsedTimer slice;
     slice.start();
-    for (; copy->next < m_rows.size(); ++copy->next) {
-        const size_t row = copy->next;
+    for (; job->copied < m_rows.size(); ++job->copied) {
+        const size_t row = job->copied;
         if (facts)
             m_rows[row]->LoadFacts();  // the few that a read aside left to the sort
         if (recordColumn)
-            copy->keys.AppendRecordFields(*m_rows[row]);
+            job->keys.AppendRecordFields(*m_rows[row]);
         else if (column == ColItemDate)
-            copy->keys.AppendDate(GetItemDate(int(row)));
+            job->keys.AppendDate(GetItemDate(int(row)));
         else
-            copy->keys.AppendCellText(GetCellText(int(row), column));
+            job->keys.AppendCellText(GetCellText(int(row), column));
         if (row % 256 == 255 && slice.elapsed() >= kLongestSliceMs) {
-            ++copy->next;
+            ++job->copied;
+            // The job stays on this thread until every key is in: the turns hand it only to themselves.
             QMetaObject::invokeMethod(
-                this, [this, copy] { CopySortKeys(copy); }, Qt::QueuedConnection);
+                this, [this, job] { CopySortKeys(job); }, Qt::QueuedConnection);
             return;
         }
     }
-    m_sortThread.start([this, copy]() {
-        copy->keys.FormKeys();
-        QMetaObject::invokeMethod(
-            this, [this, start = copy->start, order = copy->keys.SortedOrder()] { FinishSortAside(start, order); },
-            Qt::QueuedConnection);
-    });
+    m_sorter.Sort(std::make_unique<RowSortJob>(std::move(*job)));
 }
 
-void CShellListModel::FinishSortAside(const SortAsideStart& start, const std::vector<int>& order)
+void CShellListModel::TakeSortedOrders()
 {
-    if (start.request != m_sortRequest)
+    // Each job is freed here, after its order is used or found stale.
+    while (const std::unique_ptr<RowSortJob> job = m_sorter.TakeOrdered())
+        FinishSortAside(*job);
+}
+
+void CShellListModel::FinishSortAside(const RowSortJob& job)
+{
+    if (job.request != m_sortRequest)
         return;
     m_sortAsideRequest = 0;
     // Rows that came, went or moved meanwhile are not where the order saw them, and rows a run holds may have
     // been renamed: what the list holds now is sorted, at once or at their release.
-    if (m_rowsFrozen || start.reorderCount != m_reorderCount || start.rowCount != m_rows.size())
+    if (m_rowsFrozen || job.reorderCount != m_reorderCount || job.rowCount != m_rows.size())
         SortItems();
     else
-        ApplyRowOrder(order);
+        ApplyRowOrder(job.order);
 }
 
 // A read aside of the facts or Item Dates that rows lack. The rows are looked over in turns of the event loop,

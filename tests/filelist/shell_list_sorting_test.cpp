@@ -3,6 +3,7 @@
 #include "engine/text/case_mapping.h"
 #include "filelist/model/list_sort_keys.h"
 #include "filelist/model/row_facts_reader.h"
+#include "wait_until.h"
 
 #include <QSet>
 
@@ -179,6 +180,34 @@ TEST(ListSorting, ShuffleIsAPermutationThatKeepsSelection)
         selected.push_back(list.GetItemName(row));
     selected.sort();
     EXPECT_EQ(selected, QStringList({"300", "7"}));
+}
+
+// Enough rows for the order to be worked out on the sorter's thread; a second sort asked before the first one's
+// answer is back is the one that lands, and the selection goes with the rows.
+TEST(ListSorting, ManyRowsAreOrderedAsideAndTheLatestSortLands)
+{
+    constexpr int kRows = 5'000;
+    CShellListModel list;
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(MakeRow(QStringLiteral("n%1").arg((i * 7'919) % kRows, 5, 10, QLatin1Char('0'))));
+    list.AppendRows(std::move(rows));
+    const int chosen = 1'234;
+    const QString chosenName = list.GetItemName(chosen);
+    list.SelectRow(chosen);
+
+    list.SetSortState(ColName, true);
+    list.SortItems();
+    EXPECT_TRUE(list.IsSorting()) << "so many rows are ordered on a thread";
+    list.SetSortState(ColName, false);
+    list.SortItems();
+    ASSERT_TRUE(WaitUntil([&] { return !list.IsSorting(); }));
+
+    const QStringList names = RowNames(list);
+    EXPECT_EQ(names.front(), QStringLiteral("n04999"));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), std::greater<>())) << "descending, the latest sort";
+    ASSERT_EQ(list.GetSelectedRows().size(), 1u);
+    EXPECT_EQ(list.GetItemName(list.GetSelectedRows().front()), chosenName);
 }
 
 // Names that sort differently by code unit and folded, beyond ASCII too: "ſ" folds to "s", "É" to "é".

@@ -20,10 +20,19 @@ void FillSyntheticRows(CShellListModel& list, int count)
     list.AppendRows(std::move(batch));
 }
 
+// Qt paints a shown view in bands on its own thread pool, whose locks ThreadSanitizer cannot see: under it, the
+// tests that paint are left to the other builds.
+#ifdef __SANITIZE_THREAD__
+#define SKIP_WHERE_PAINTING_RACES() GTEST_SKIP() << "Qt paints on threads the thread checker cannot follow"
+#else
+#define SKIP_WHERE_PAINTING_RACES() static_cast<void>(0)
+#endif
+
 }  // namespace
 
 TEST(ShellListView, HundredThousandRowsAndSelectionFollowsBothWays)
 {
+    SKIP_WHERE_PAINTING_RACES();
     CShellListCtrl view;
     view.resize(900, 500);
     FillSyntheticRows(view.Model(), 100000);
@@ -73,6 +82,7 @@ TEST(ShellListView, SwapMovesFocusAndSelectionWithTheRow)
 // moved under it.
 TEST(ShellListView, SelectionByNamesInStepsSelectsAndShowsTheRow)
 {
+    SKIP_WHERE_PAINTING_RACES();
     CShellListCtrl view;
     view.resize(900, 500);
     FillSyntheticRows(view.Model(), 60000);
@@ -122,6 +132,7 @@ TEST(ShellListView, ColumnLayoutComesFromAndGoesToTheProfile)
 
 TEST(ShellListView, ScreenshotOfChangeColours)
 {
+    SKIP_WHERE_PAINTING_RACES();
     CShellListCtrl view;
     view.SetupColumns(nullptr);
     view.resize(760, 220);
