@@ -5,6 +5,7 @@
 #include "list_host_interfaces.h"
 #include "list_item_data.h"
 #include "list_sort_keys.h"
+#include "listing/item_type_names.h"
 #include "listing/renamed_rows_check.h"
 #include "metadata/digest/background_digests.h"
 #include "packed_texts.h"
@@ -351,6 +352,8 @@ private:
     // For the size, times and attributes, which a listing may leave unread until asked.
     const ListItemData* FindRecordWithFacts(int row) const;
     ListItemData* RecordForSetter(int row);
+    // The type a listing gives an item of this name.
+    QString TypeNameOf(const QString& name);
     void NotifyCells(int row, int firstColumn, int lastColumn);
     void NotifyRow(int row);
     void SetSelected(ListItemData& record, bool selected);
@@ -398,6 +401,7 @@ private:
     bool m_sortOnRelease = false;  // a sort met frozen rows
     bool m_rowsMayCarryChanges = false;
     PackedTexts m_newNames;  // the rows' new names that differ from their names
+    std::unique_ptr<ItemTypeNames> m_typeNames;  // made at the first rename that may change a type
 
     // Open cell-update batches and the cells they changed so far (first row above last row: none).
     int m_cellBatchDepth = 0;

@@ -454,12 +454,25 @@ void CShellListModel::CommitItemAttributes(int row, uint32_t attributes)
 void CShellListModel::SetItemName(int row, const QString& name, const QByteArray& nameBytes)
 {
     if (ListItemData* record = RecordForSetter(row)) {
+        // A file's type comes from its name, as a listing gives it; a folder's never changes.
+        const bool retype = !record->isFolder && MayTypeNameDiffer(record->name, name);
         record->SetName(name, nameBytes);
+        if (retype)
+            record->SetType(TypeNameOf(name));
         m_rowsMayCarryChanges = true;
         if (record->isFolder)
             record->itemPidlDropped = true;
-        NotifyCells(row, ColName, ColName);
+        NotifyCells(row, ColName, retype ? ColType : ColName);
     }
+}
+
+QString CShellListModel::TypeNameOf(const QString& name)
+{
+    static const std::atomic<bool> neverCancelled {false};
+    if (!m_typeNames)
+        m_typeNames = std::make_unique<ItemTypeNames>(neverCancelled);
+    // A name moved into a subfolder shows its path there; the type is the file's own.
+    return m_typeNames->TypeName(name.sliced(name.lastIndexOf(u'\\') + 1));
 }
 
 void CShellListModel::SetItemStatus(int row, uint32_t flags, const QString& text)

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 #include "modal_driver.h"
 
+#include "engine/rename_criteria.h"
 #include "filelist/model/list_column.h"
 #include "filelist/model/list_item_data.h"
 #include "filelist/shell_list_ctrl.h"
@@ -13,11 +14,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -94,6 +97,38 @@ TEST_F(RenameThroughWindow, RenameOfTwoFilesAndUndo)
     EXPECT_EQ(RowNames(), (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.txt")}));
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QStringLiteral("上一个更改成功撤销。"))
         << "the folder listed again after the undo does not replace its message";
+}
+
+// A rename that changes a file's extension shows the type a listing gives the new name, and the undo that puts
+// the old name back shows the old type.
+TEST_F(RenameThroughWindow, TypeFollowsTheExtensionThroughRenameAndUndo)
+{
+    WritePreference(QStringLiteral("Display Warning Message"), 0);
+    WritePreference(QStringLiteral("Display Confirmation Message"), 0);
+    CreateFile(QStringLiteral("notes.txt"));
+    CreateWindow();
+    ListFiles();
+    SelectAllRows();
+    const CShellListModel& model = m_window->ListCtrl().Model();
+    const QMimeDatabase types;
+    const QString textType = types.mimeTypeForFile(QStringLiteral("x.txt"), QMimeDatabase::MatchExtension).comment();
+    const QString pictureType = types.mimeTypeForFile(QStringLiteral("x.png"), QMimeDatabase::MatchExtension).comment();
+    ASSERT_NE(textType, pictureType);
+    ASSERT_EQ(model.GetCellText(0, ColType), textType);
+
+    m_window->Panels().Combo(kComboExtensionMode)->setCurrentIndex(RenameCriteria::Extension::Fixed);
+    m_window->Panels().Edit(kEditExtension)->setText(QStringLiteral("png"));
+    ASSERT_TRUE(WaitUntil([this] { return NewNames() == QStringList {QStringLiteral("notes.png")}; }));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("notes.png"))));
+    ASSERT_EQ(RowNames(), QStringList {QStringLiteral("notes.png")});
+    EXPECT_EQ(model.GetCellText(0, ColType), pictureType);
+
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_TRUE(WaitUntil([this] { return RowNames() == QStringList {QStringLiteral("notes.txt")}; }));
+    EXPECT_EQ(model.GetCellText(0, ColType), textType);
 }
 
 // The hidden bit stored with a file is read after the rows show: however soon a rename follows the listing, a

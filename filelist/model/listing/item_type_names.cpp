@@ -77,7 +77,19 @@ const NamePatterns* Patterns(const std::atomic<bool>& cancel)
     return patterns.get();
 }
 
+QStringView Ending(const QString& name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    return dot < 0 ? QStringView() : QStringView(name).sliced(dot);
+}
+
 }  // namespace
+
+bool MayTypeNameDiffer(const QString& before, const QString& after)
+{
+    const QStringView ending = Ending(after);
+    return ending.isEmpty() || ending != Ending(before);
+}
 
 QString ItemTypeNames::LookUp(const QString& name) const
 {

@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+// Whether renaming an item may change its type text: a type follows from the text after a name's first dot, or
+// from the whole name when it has none.
+bool MayTypeNameDiffer(const QString& before, const QString& after);
+
 // The type texts of the listed items, by name only as CShellPidl::GetTypeName gives them, for one
 // listing. Asking the MIME database costs microseconds a name; but unless a name is one of the few
 // that a whole-name or wildcard pattern matches, its type follows from the text after its first dot

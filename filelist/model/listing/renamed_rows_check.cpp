@@ -28,12 +28,6 @@ QByteArrayView NameInFolder(const QByteArray& path, const QByteArray& folder)
 }
 
 // The text after a name's first dot, which alone gives most names with one their type.
-QStringView Ending(const QString& name)
-{
-    const qsizetype dot = name.indexOf(u'.');
-    return dot < 0 ? QStringView() : QStringView(name).sliced(dot);
-}
-
 // A multiset of names in 128 bits: a sum of the names' hashes and a sum of a non-linear function of them. The
 // hash's seed is the process's random one, so no choice of names makes two different multisets look alike but
 // by a chance of about one in 2^64.
@@ -196,8 +190,7 @@ RenamedRowsAnswer CheckRenamedRows(const QByteArray& folder, ListedKinds kinds, 
                 renamed.bytes = bytes.toByteArray();
                 renamed.name = NameText(renamed.bytes);
             }
-            const QStringView ending = Ending(renamed.name);
-            if (ending.isEmpty() || ending != Ending(rows[row].name)) {
+            if (MayTypeNameDiffer(rows[row].name, renamed.name)) {
                 if (!types)
                     types.emplace(cancel);
                 renamed.typeNumber = RowTypeNames::Number(types->TypeName(renamed.name));
