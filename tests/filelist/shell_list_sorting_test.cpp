@@ -183,7 +183,7 @@ TEST(ListSorting, ShuffleIsAPermutationThatKeepsSelection)
 }
 
 // Enough rows for the order to be worked out on the sorter's thread; a second sort asked before the first one's
-// answer is back is the one that lands, and the selection goes with the rows.
+// answer is back is the one that lands, a later one lands too, and the selection goes with the rows.
 TEST(ListSorting, ManyRowsAreOrderedAsideAndTheLatestSortLands)
 {
     constexpr int kRows = 5'000;
@@ -206,6 +206,15 @@ TEST(ListSorting, ManyRowsAreOrderedAsideAndTheLatestSortLands)
     const QStringList names = RowNames(list);
     EXPECT_EQ(names.front(), QStringLiteral("n04999"));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), std::greater<>())) << "descending, the latest sort";
+    ASSERT_EQ(list.GetSelectedRows().size(), 1u);
+    EXPECT_EQ(list.GetItemName(list.GetSelectedRows().front()), chosenName);
+
+    // Once more, to the sorter's thread that the first sorts started.
+    list.SetSortState(ColName, true);
+    list.SortItems();
+    ASSERT_TRUE(WaitUntil([&] { return !list.IsSorting(); }));
+    EXPECT_EQ(list.GetItemName(0), QStringLiteral("n00000"));
+    EXPECT_EQ(list.GetItemName(kRows - 1), QStringLiteral("n04999"));
     ASSERT_EQ(list.GetSelectedRows().size(), 1u);
     EXPECT_EQ(list.GetItemName(list.GetSelectedRows().front()), chosenName);
 }
