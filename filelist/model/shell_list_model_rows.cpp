@@ -28,8 +28,8 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
 {
     if (!record.IsChanged() && !record.plan)
         return;
-    record.newName = record.name;
-    record.newNameLength = int(record.newName.size());
+    record.changedName = QString();
+    record.newNameLength = int(record.name.size());
     record.nameChanged = false;
     // The name on disk is no new name, whatever characters it holds.
     record.invalid = false;
@@ -177,7 +177,7 @@ bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& rename
         ListItemData& record = *m_rows[size_t(row.row)];
         record.SetName(row.name, row.bytes);
         // The run left its name as the new one, which no flag marks as a change.
-        record.newName = record.name;
+        record.changedName = QString();
         record.newNameLength = int(record.name.size());
         if (row.typeChanged)
             record.typeNumber = row.typeNumber;

@@ -291,7 +291,6 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     record->created = probe.created;
     record->modified = probe.modified;
     record->accessed = probe.accessed;
-    record->newName = name;
     record->newNameLength = int(name.size());
     record->isFolder = probe.isFolder;
     if (!probe.isFolder && filter.extractExif)
