@@ -1265,7 +1265,7 @@ void PreviewedMemoryAt(int count)
     PreviewedMemoryFigures(window);
 }
 
-// Ctrl+D with every name previewed alone, at N rows, quiet and busy.
+// The selection commands and Ctrl+D with every name previewed alone, at N rows, quiet and busy.
 void DeselectPlannedStallsAt(int rows)
 {
     QTemporaryDir files;
@@ -1278,6 +1278,7 @@ void DeselectPlannedStallsAt(int rows)
         std::optional<CpuHogs> hogs;
         if (busy)
             hogs.emplace(2);
+        SelectionCommandStalls(window, rows);
         DeselectPlannedStall(window, rows);
     }
 }

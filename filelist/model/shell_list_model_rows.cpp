@@ -44,8 +44,13 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
 void CShellListModel::PrefetchRecordAhead(size_t row) const
 {
     constexpr size_t kRecordsAhead = 8;
-    if (row + kRecordsAhead < m_rows.size())
-        __builtin_prefetch(m_rows[row + kRecordsAhead].get(), 1);
+    constexpr size_t kCacheLine = 64;
+    if (row + kRecordsAhead >= m_rows.size())
+        return;
+    // A record spans three cache lines, and its flags sit past the first.
+    const char* record = reinterpret_cast<const char*>(m_rows[row + kRecordsAhead].get());
+    for (size_t offset = 0; offset < sizeof(ListItemData); offset += kCacheLine)
+        __builtin_prefetch(record + offset, 1);
 }
 
 void CShellListModel::SelectRow(int row, bool clamp)
