@@ -336,7 +336,8 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     record->nameChanged = !text.isEmpty() && text != record->name;
     record->changedName = record->nameChanged ? m_newNames.Pack(text) : QString();
     record->newNameLength = int(record->NewName().size());
-    const NewNameCheck check = record->nameChanged ? CheckNewName(record->changedName, m_allowSubPaths) : NewNameCheck {};
+    const NewNameCheck check =
+        record->nameChanged ? CheckNewName(record->changedName, m_allowSubPaths) : NewNameCheck {};
     record->invalid = check.invalid;
     record->subPath = check.subPath;
     m_rowsMayCarryChanges |= record->nameChanged;
