@@ -38,7 +38,6 @@ struct SyntheticRows {
         record->folder = folder;
         record->SetName(name);
         record->SetType(QStringLiteral("JPEG image"));
-        record->newName = name;
         record->newNameLength = int(name.size());
         record->size = uint64_t(numbers[size_t(i)]) * 1237 % 5000000;
         // Every row its own three times: the worst case for the time texts.

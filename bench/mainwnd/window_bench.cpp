@@ -1231,19 +1231,11 @@ void ScrollListTo(Window& window, bool end)
     QApplication::processEvents();
 }
 
-// A key into one free-text field of each criteria panel, every row selected, the list at its top and at its end,
-// quiet and with two threads busy on the benchmark's cores. At a million rows, memory listed and with names
-// previewed too.
-void PanelFigures(int count, const QByteArray& onlyPanel = {})
+// Memory with every row listed and selected, then with a prefix typed into Add and a second key after it; Add is
+// reset afterwards.
+void PreviewedMemoryFigures(Window& window)
 {
-    QTemporaryDir settings;
-    QTemporaryDir files;
-    CreateFiles(files.path(), count);
-    Window window(settings);
-    window.ListAndSelect(files.path());
     CQuillmarkDlg& dialog = *window.dialog;
-    const double reference = count > 100'000 ? 100.0 : 50.0;
-    std::printf("%d rows selected, a key into each criteria panel\n", dialog.ListCtrl().Model().GetSelectedCount());
     const double listedMb = ResidentMegabytes();
     ResetPeakResident();
     QLineEdit* prefix = dialog.Panels().Edit(kEditPrefix);
@@ -1258,6 +1250,53 @@ void PanelFigures(int count, const QByteArray& onlyPanel = {})
                 listedMb, previewedMb, ResidentMegabytes(), PeakResidentMegabytes(), 375.0);
     dialog.ResetCriteriaGroup(7, true, false);
     window.Settle();
+}
+
+// The memory figures of the panels part without its keys: 100,000 rows listed and previewed in a window of their
+// own, then a million in the same process, as the panels part meets them; "memory N" lists N rows alone.
+void PreviewedMemoryAt(int count)
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), count);
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    std::printf("%d rows selected\n", window.dialog->ListCtrl().Model().GetSelectedCount());
+    PreviewedMemoryFigures(window);
+}
+
+// The selection commands and Ctrl+D with every name previewed alone, at N rows, quiet and busy.
+void DeselectPlannedStallsAt(int rows)
+{
+    QTemporaryDir files;
+    CreateFiles(files.path(), rows);
+    QTemporaryDir settings;
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s\n", rows, busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        SelectionCommandStalls(window, rows);
+        DeselectPlannedStall(window, rows);
+    }
+}
+
+// A key into one free-text field of each criteria panel, every row selected, the list at its top and at its end,
+// quiet and with two threads busy on the benchmark's cores. At a million rows, memory listed and with names
+// previewed too.
+void PanelFigures(int count, const QByteArray& onlyPanel = {})
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFiles(files.path(), count);
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    CQuillmarkDlg& dialog = *window.dialog;
+    const double reference = count > 100'000 ? 100.0 : 50.0;
+    std::printf("%d rows selected, a key into each criteria panel\n", dialog.ListCtrl().Model().GetSelectedCount());
+    PreviewedMemoryFigures(window);
     for (const PanelKey& panel : PanelKeys()) {
         if (!onlyPanel.isEmpty() && onlyPanel != panel.panel)
             continue;
@@ -1295,7 +1334,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     KeyStateTracker::install();
     // "listing", "preview", "rename", "stalls", "digests", "panels" or "commands" runs one part alone, for a profiler;
-    // "itemdate" the sort on Item Date alone, with file properties on.
+    // "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory figures alone,
+    // "deselect" Ctrl+D with names previewed alone.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -1334,6 +1374,16 @@ int main(int argc, char** argv)
             CommandStallsAt(1'000'000);
         }
     }
+    if (part == "memory") {
+        if (argc > 2) {
+            PreviewedMemoryAt(std::atoi(argv[2]));
+        } else {
+            PreviewedMemoryAt(100'000);
+            PreviewedMemoryAt(1'000'000);
+        }
+    }
+    if (part == "deselect")
+        DeselectPlannedStallsAt(argc > 2 ? std::atoi(argv[2]) : 1'000'000);
     if (part == "itemdate") {
         QTemporaryDir files;
         CreateFiles(files.path(), kStallRows);

@@ -24,7 +24,7 @@ bool EncodesTo(const QString& text, const QByteArray& bytes)
 }  // namespace
 
 ListItemData::ListItemData(const ListItemData& other)
-    : folder(other.folder), name(other.name), newName(other.newName), size(other.size), created(other.created),
+    : folder(other.folder), name(other.name), changedName(other.changedName), size(other.size), created(other.created),
       modified(other.modified), accessed(other.accessed), newNameLength(other.newNameLength),
       attributes(other.attributes), newAttributes(other.newAttributes), typeNumber(other.typeNumber),
       status(other.status), isFolder(other.isFolder), invalid(other.invalid), subPath(other.subPath),

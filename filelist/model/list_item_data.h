@@ -73,7 +73,9 @@ inline QString DoneStatusText()
 struct ListItemData {
     ListFolderRef folder;  // shared by the rows of one folder; null = none
     QString name;
-    QString newName;
+    // The new name when it differs from the name, else null: dropping a plan then leaves the name's own text
+    // untouched, which at a million rows is most of what dropping costs.
+    QString changedName;
     uint64_t size = 0;
     int64_t created = 0, modified = 0, accessed = 0;
     int newNameLength = 0;
@@ -106,6 +108,7 @@ struct ListItemData {
     ListItemData& operator=(const ListItemData&) = delete;
 
     bool IsChanged() const;
+    const QString& NewName() const { return changedName.isNull() ? name : changedName; }
     const QString& Type() const { return RowTypeNames::Text(typeNumber); }
     void SetType(const QString& text) { typeNumber = RowTypeNames::Number(text); }
     const ListFolder& Folder() const;

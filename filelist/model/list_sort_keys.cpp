@@ -172,7 +172,7 @@ void ListSortKeys::Reserve(size_t count)
 const QString& ListSortKeys::KeyText(const ListItemData& record) const
 {
     if (m_settings.column == ColNewName)
-        return record.newName;
+        return record.NewName();
     if (m_settings.column == ColSubfolder)
         return record.Subfolder();
     if (m_settings.column == ColType)

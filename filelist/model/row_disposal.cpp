@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <iterator>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -45,20 +46,43 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_queue.push_back(std::move(rows));
-            if (!m_thread.joinable())
-                m_thread = std::thread(&RowDisposal::Run, this);
+            StartThread();
+        }
+        m_wake.notify_one();
+    }
+
+    void Trim()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_trimWanted = true;
+            StartThread();
         }
         m_wake.notify_one();
     }
 
 private:
+    // Under the lock.
+    void StartThread()
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread(&RowDisposal::Run, this);
+    }
+
     void Run()
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty(); });
-            if (m_ending || m_queue.empty())
+            m_wake.wait(lock, [this] { return m_ending || !m_queue.empty() || m_trimWanted; });
+            if (m_ending)
                 return;
+            if (m_queue.empty()) {
+                m_trimWanted = false;
+                lock.unlock();
+                malloc_trim(0);
+                lock.lock();
+                continue;
+            }
             Rows& rows = m_queue.front();
             lock.unlock();
             // From the back in steps, so that the process's end can stop it between two.
@@ -74,9 +98,16 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Rows> m_queue;  // the front one is being freed, outside the lock
+    bool m_trimWanted = false;  // once the rows before are freed
     std::atomic<bool> m_ending {false};
     std::thread m_thread;
 };
+
+RowDisposal& Disposal()
+{
+    static RowDisposal disposal;
+    return disposal;
+}
 
 }  // namespace
 
@@ -84,6 +115,10 @@ void DisposeRows(Rows rows)
 {
     if (rows.size() < kFewestRowsFreedAside)
         return;
-    static RowDisposal disposal;
-    disposal.Add(std::move(rows));
+    Disposal().Add(std::move(rows));
+}
+
+void ReturnFreeMemoryAside()
+{
+    Disposal().Trim();
 }

@@ -9,3 +9,8 @@
 // listing, a removal nor closing the window waits for the allocator; a small one at once. Sets are freed in
 // the order given; what is left of them when the process ends is left to the system.
 void DisposeRows(std::vector<std::unique_ptr<ListItemData>> rows);
+
+// Gives the allocator's free pages back to the system on the same thread, after the rows handed over before:
+// a listing leaves tens of megabytes free in the arenas of its threads, which later work on the window's
+// thread does not reuse.
+void ReturnFreeMemoryAside();

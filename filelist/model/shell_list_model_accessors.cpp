@@ -41,7 +41,7 @@ QByteArray CShellListModel::GetItemPathIn(int row, const QByteArray& folder) con
 QString CShellListModel::GetItemNewName(int row) const
 {
     const ListItemData* record = FindRecord(row);
-    return record ? record->newName : QString();
+    return record ? record->NewName() : QString();
 }
 
 QString CShellListModel::GetItemType(int row) const
@@ -330,16 +330,14 @@ void CShellListModel::SetItemNewName(int row, const QString& text)
     ListItemData* record = RecordForSetter(row);
     if (!record)
         return;
-    // A new name equal to the name shares its text: a preview of a million unchanged rows adds no copies.
+    // A new name equal to the name is the name itself: a preview of a million unchanged rows adds no copies.
     // Another is packed beside the names set before it: a heap block of its own would cost a million rows
     // its header and rounding, and a name built by appends its spare room besides.
-    if (text.isEmpty() || text == record->name)
-        record->newName = record->name;
-    else
-        record->newName = m_newNames.Pack(text);
-    record->newNameLength = int(record->newName.size());
-    record->nameChanged = record->newName != record->name;
-    const NewNameCheck check = record->nameChanged ? CheckNewName(record->newName, m_allowSubPaths) : NewNameCheck {};
+    record->nameChanged = !text.isEmpty() && text != record->name;
+    record->changedName = record->nameChanged ? m_newNames.Pack(text) : QString();
+    record->newNameLength = int(record->NewName().size());
+    const NewNameCheck check =
+        record->nameChanged ? CheckNewName(record->changedName, m_allowSubPaths) : NewNameCheck {};
     record->invalid = check.invalid;
     record->subPath = check.subPath;
     m_rowsMayCarryChanges |= record->nameChanged;

@@ -141,7 +141,7 @@ QString CShellListModel::GetCellText(int row, int column) const
     case ColName:
         return record.name;
     case ColNewName:
-        return record.newName;
+        return record.NewName();
     case ColSubfolder:
         return record.Subfolder();
     case ColType:

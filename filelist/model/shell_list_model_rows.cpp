@@ -28,8 +28,8 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
 {
     if (!record.IsChanged() && !record.plan)
         return;
-    record.newName = record.name;
-    record.newNameLength = int(record.newName.size());
+    record.changedName = QString();
+    record.newNameLength = int(record.name.size());
     record.nameChanged = false;
     // The name on disk is no new name, whatever characters it holds.
     record.invalid = false;
@@ -44,8 +44,13 @@ void CShellListModel::ClearPlannedChanges(ListItemData& record) const
 void CShellListModel::PrefetchRecordAhead(size_t row) const
 {
     constexpr size_t kRecordsAhead = 8;
-    if (row + kRecordsAhead < m_rows.size())
-        __builtin_prefetch(m_rows[row + kRecordsAhead].get(), 1);
+    constexpr size_t kCacheLine = 64;
+    if (row + kRecordsAhead >= m_rows.size())
+        return;
+    // A record spans three cache lines, and its flags sit past the first.
+    const char* record = reinterpret_cast<const char*>(m_rows[row + kRecordsAhead].get());
+    for (size_t offset = 0; offset < sizeof(ListItemData); offset += kCacheLine)
+        __builtin_prefetch(record + offset, 1);
 }
 
 void CShellListModel::SelectRow(int row, bool clamp)
@@ -177,7 +182,7 @@ bool CShellListModel::ListRowsAgainInPlace(const std::vector<RowNewName>& rename
         ListItemData& record = *m_rows[size_t(row.row)];
         record.SetName(row.name, row.bytes);
         // The run left its name as the new one, which no flag marks as a change.
-        record.newName = record.name;
+        record.changedName = QString();
         record.newNameLength = int(record.name.size());
         if (row.typeChanged)
             record.typeNumber = row.typeNumber;

@@ -53,20 +53,20 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
         AppendClipboardField(out, record.name, false);
         return;
     case 5:
-        AppendClipboardField(out, GetNameWithoutExtension(record.newName), false);
+        AppendClipboardField(out, GetNameWithoutExtension(record.NewName()), false);
         return;
     case 6:
-        AppendClipboardField(out, record.newName, false);
+        AppendClipboardField(out, record.NewName(), false);
         return;
     case 7:
         AppendClipboardField(out, GetNameWithoutExtension(record.name), tabbed);
         out += u'\t';
-        AppendClipboardField(out, GetNameWithoutExtension(record.newName), tabbed);
+        AppendClipboardField(out, GetNameWithoutExtension(record.NewName()), tabbed);
         return;
     case 8:
         AppendClipboardField(out, record.name, tabbed);
         out += u'\t';
-        AppendClipboardField(out, record.newName, tabbed);
+        AppendClipboardField(out, record.NewName(), tabbed);
         return;
     default:
         break;
@@ -89,7 +89,7 @@ void CShellListModel::AppendRowLine(QString& out, int row, int mode, FolderPathM
             AppendClipboardField(out, GetCellText(row, column), tabbed);
         out += u'\t';
     }
-    AppendClipboardField(out, record.newName, tabbed);
+    AppendClipboardField(out, record.NewName(), tabbed);
     if (!m_customTemplate.isEmpty()) {
         out += u'\t';
         AppendClipboardField(out, GetCellText(row, ColCustom), tabbed);

@@ -13,7 +13,6 @@ inline std::unique_ptr<ListItemData> MakeRow(const QString& name, bool isFolder 
                                   MakePidlItem(PidlItemKind::PathComponent, "data").Get()),
                       QStringLiteral("/data"), QStringLiteral("data"));
     record->SetName(name);
-    record->newName = name;
     record->newNameLength = int(name.size());
     record->isFolder = isFolder;
     record->size = size;

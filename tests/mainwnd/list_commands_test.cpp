@@ -518,8 +518,17 @@ TEST_F(ListCommandsTest, AutosizeKeepsEmptyShownColumnsAsWideAsTheirHeaders)
     }
 }
 
-TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
+TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnceAndTheNextSelectionIsPreviewedAfresh)
 {
+    const auto newNamesArePrefixed = [this](bool prefixed) {
+        const CShellListModel& rows = List().Model();
+        for (int row = 0; row < rows.GetRowCount(); ++row) {
+            const QString name = rows.GetItemName(row);
+            if (rows.GetItemNewName(row) != (prefixed ? QStringLiteral("新-") + name : name))
+                return false;
+        }
+        return true;
+    };
     SelectAllRows();
     m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
     ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
@@ -535,6 +544,15 @@ TEST_F(ListCommandsTest, DeselectedRowLosesItsPlannedChangeAtOnce)
     QTest::keyClick(&List(), Qt::Key_D, kCtrl);
     for (int row = 0; row < List().Model().GetRowCount(); ++row)
         EXPECT_FALSE(List().Model().IsItemChanged(row)) << row;
+    EXPECT_TRUE(newNamesArePrefixed(false));
+
+    // Every row again, then none by inverting, then every row by inverting: each time as a fresh preview.
+    for (const auto& [key, prefixed] : {std::pair {Qt::Key_A, true}, {Qt::Key_I, false}, {Qt::Key_I, true}}) {
+        QTest::keyClick(&List(), key, kCtrl);
+        EXPECT_TRUE(WaitUntil([&] { return newNamesArePrefixed(prefixed) && !m_window->IsPreviewRunning(); }))
+            << key << ' ' << prefixed;
+        EXPECT_TRUE(newNamesArePrefixed(prefixed)) << key << ' ' << prefixed;
+    }
 }
 
 struct DragCase {

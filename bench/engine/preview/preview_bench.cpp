@@ -48,7 +48,6 @@ public:
             const QString name = QString::fromUtf16(kWords[i % 10]) + u'_' + QString::number(i * 7919 % 100'000) + u' '
                                  + QString::fromUtf16(kWords[(i / 10) % 10]) + QString::fromUtf16(kExtensions[i % 5]);
             record->SetName(name);
-            record->newName = name;
             record->SetFolder({}, QStringLiteral("/data/photos"));
             record->attributes = record->newAttributes = 0x80;
             record->selected = true;

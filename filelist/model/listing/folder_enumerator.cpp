@@ -285,13 +285,12 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     if (!scan.rowFolder)
         scan.rowFolder = ListFolderRef(new ListFolder(scan.folder, scan.folderName, scan.folderPath, scan.subfolder));
     record->folder = scan.rowFolder;
-    record->SetName(name, nameBytes);
+    record->SetName(m_names.Pack(name), nameBytes);
     record->SetType(probe.isFolder ? m_typeNames.FolderTypeName() : m_typeNames.TypeName(name));
     record->size = probe.size;
     record->created = probe.created;
     record->modified = probe.modified;
     record->accessed = probe.accessed;
-    record->newName = name;
     record->newNameLength = int(name.size());
     record->isFolder = probe.isFolder;
     if (!probe.isFolder && filter.extractExif)

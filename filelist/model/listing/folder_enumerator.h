@@ -8,6 +8,7 @@
 #include "parallel_items.h"
 
 #include "filelist/model/list_item_data.h"
+#include "filelist/model/packed_texts.h"
 
 #include <QString>
 
@@ -75,6 +76,8 @@ private:
     NameMasks m_masks;
     ItemTypeNames m_typeNames;
     ItemWorkers m_workers;
+    // The rows' names side by side: a million names cost their characters rather than a heap block each.
+    PackedTexts m_names;
     std::set<std::pair<dev_t, ino_t>> m_visited;
     std::vector<std::unique_ptr<ListItemData>> m_waitingRows;
     int m_waitingPosition = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/text/path_parts.h"
 #include "engine/text/text_conversion.h"
+#include "filelist/model/row_disposal.h"
 #include "filelist/model/shell_list_model.h"
 #include "platform/fileops/system_error_text.h"
 #include "platform/thread_state.h"
@@ -620,6 +621,7 @@ void CShellListing::Handle(ListingReport& report)
 void CShellListing::FinishListing(const std::vector<ListItemData*>& order)
 {
     InsertWaitingRows();
+    ReturnFreeMemoryAside();
     if (m_dropping) {
         // Dropped rows stay where they went in, above the rows before.
         m_dropping = false;

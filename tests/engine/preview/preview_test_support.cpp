@@ -38,7 +38,6 @@ void FakePreviewHost::AddSelectedRows(const QStringList& paths)
                           subfolder.isEmpty() ? QString() : u'/' + subfolder);
         const QString name = GetFileNamePart(path).isEmpty() ? path : GetFileNamePart(path);
         record->SetName(name);
-        record->newName = name;
         record->newNameLength = int(name.size());
         record->attributes = 0x80;
         record->newAttributes = 0x80;

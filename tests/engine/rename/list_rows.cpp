@@ -11,7 +11,6 @@ int AppendPlannedRow(CShellListModel& list, const QByteArray& folder, const QByt
     auto record = std::make_unique<ListItemData>();
     record->SetFolder(NativePathToPidl(folder), NameText(folder));
     record->SetName(NameText(name), name);
-    record->newName = record->name;
     struct stat info { };
     record->factsPending = factsUnread;
     if (!factsUnread && ::lstat((folder + '/' + name).constData(), &info) == 0) {
