@@ -356,6 +356,14 @@ void CreateFilesWithDetails(const QString& folder, int count)
     }
 }
 
+// Processor time of the whole process, every thread, in seconds.
+double ProcessorSeconds()
+{
+    timespec time {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
 // Whether the first rows stand in the sort's order by the column's value; only the first, as reading a value
 // reads the row's details again.
 bool RowsOrderedOn(const CShellListModel& model, int column)
@@ -386,21 +394,25 @@ void DetailSortListingFigures(int count)
     Window window(settings);
     CShellListCtrl& list = window.dialog->ListCtrl();
     std::printf("%d files in one folder, listed through the window sorted on a detail\n", count);
-    for (const int column : {int(ColSize), int(ColCreated), int(ColModified), int(ColAccessed)}) {
+    // The attributes last: their sort reads every file's stored bits with the rows, as each of these once did.
+    for (const int column : {int(ColSize), int(ColCreated), int(ColModified), int(ColAccessed), int(ColAttributes)}) {
         list.SetSortColumn(column, true, false, false);
+        const double processorBefore = ProcessorSeconds();
         const ListingFigures figures = ListThroughWindow(window, files.path());
+        const double processorSeconds = ProcessorSeconds() - processorBefore;
         if (list.Model().GetRowCount() != count)
             std::printf("error: %d rows listed\n", list.Model().GetRowCount());
-        if (!RowsOrderedOn(list.Model(), column))
+        if (column != ColAttributes && !RowsOrderedOn(list.Model(), column))
             std::printf("error: the rows are not in order\n");
         const char* name = column == ColSize       ? "Size"
                            : column == ColCreated  ? "Created"
                            : column == ColModified ? "Modified"
-                                                   : "Accessed";
-        std::printf("  sorted on %-8s all rows %7.3f s   find %7.3f s: %.2fx (reference 3.00x)   longest stall "
-                    "%6.1f ms, at the end %6.1f ms (reference %4.1f ms)\n",
+                           : column == ColAccessed ? "Accessed"
+                                                   : "Attributes";
+        std::printf("  sorted on %-10s all rows %7.3f s   find %7.3f s: %.2fx (reference 3.00x)   longest stall "
+                    "%6.1f ms, at the end %6.1f ms (reference %4.1f ms)   processor %6.3f s with the hidden bits\n",
                     name, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds,
-                    figures.longestStallMs, figures.endStallMs, kStallReferenceMs);
+                    figures.longestStallMs, figures.endStallMs, kStallReferenceMs, processorSeconds);
     }
 }
 
