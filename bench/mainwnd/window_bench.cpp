@@ -67,6 +67,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -336,6 +337,83 @@ void ListingFiguresFor(int count)
     // Selecting a row by name is timed through the window's own path with the other row commands.
     std::printf("  memory: %.0f MB listed, %.0f MB the empty window, %.0f MB before it: %.0f bytes a row\n",
                 ResidentMegabytes(), windowMb, emptyMb, (ResidentMegabytes() - windowMb) * 1024 * 1024 / count);
+}
+
+// Files of many sizes and modified and accessed times, so that a sort on those columns has work to do; the
+// creation time cannot be set and stays close to the same second for all.
+void CreateFilesWithDetails(const QString& folder, int count)
+{
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    for (int k = 0; k < count; ++k) {
+        const int fd = ::open((base + FileName("", k)).constData(), O_WRONLY | O_CREAT, 0644);
+        // Sparse: the sizes take no room on the disk.
+        if (::ftruncate(fd, off_t(uint64_t(k) * 7919 % 1'000'003)) != 0)
+            std::printf("error: no size for file %d\n", k);
+        const int64_t seconds = 1'500'000'000 + int64_t(k) * 104'729 % 99'991;
+        const timespec times[2] = {{seconds + 17, 0}, {seconds, 0}};
+        ::futimens(fd, times);
+        ::close(fd);
+    }
+}
+
+// Processor time of the whole process, every thread, in seconds.
+double ProcessorSeconds()
+{
+    timespec time {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+// Whether the first rows stand in the sort's order by the column's value; only the first, as reading a value
+// reads the row's details again.
+bool RowsOrderedOn(const CShellListModel& model, int column)
+{
+    const auto value = [&](int row) -> int64_t {
+        if (column == ColSize)
+            return int64_t(model.GetItemSize(row));
+        if (column == ColCreated)
+            return model.GetItemCreated(row);
+        return column == ColModified ? model.GetItemModified(row) : model.GetItemAccessed(row);
+    };
+    for (int row = 1; row < std::min(model.GetRowCount(), 10'000); ++row) {
+        if (value(row - 1) > value(row))
+            return false;
+    }
+    return true;
+}
+
+// A listing through the window sorted on each column that needs the files' details, beside find(1).
+void DetailSortListingFigures(int count)
+{
+    QTemporaryDir settings;
+    QTemporaryDir files;
+    CreateFilesWithDetails(files.path(), count);
+    double findSeconds = 1e9;
+    for (int round = 0; round < 2; ++round)  // neither side meets the folder cold
+        findSeconds = std::min(findSeconds, FindSeconds(files.path()));
+    Window window(settings);
+    CShellListCtrl& list = window.dialog->ListCtrl();
+    std::printf("%d files in one folder, listed through the window sorted on a detail\n", count);
+    // The attributes last: their sort reads every file's stored bits with the rows, as each of these once did.
+    for (const int column : {int(ColSize), int(ColCreated), int(ColModified), int(ColAccessed), int(ColAttributes)}) {
+        list.SetSortColumn(column, true, false, false);
+        const double processorBefore = ProcessorSeconds();
+        const ListingFigures figures = ListThroughWindow(window, files.path());
+        const double processorSeconds = ProcessorSeconds() - processorBefore;
+        if (list.Model().GetRowCount() != count)
+            std::printf("error: %d rows listed\n", list.Model().GetRowCount());
+        if (column != ColAttributes && !RowsOrderedOn(list.Model(), column))
+            std::printf("error: the rows are not in order\n");
+        const char* name = column == ColSize       ? "Size"
+                           : column == ColCreated  ? "Created"
+                           : column == ColModified ? "Modified"
+                           : column == ColAccessed ? "Accessed"
+                                                   : "Attributes";
+        std::printf("  sorted on %-10s all rows %7.3f s   find %7.3f s: %.2fx (reference 3.00x)   longest stall "
+                    "%6.1f ms, at the end %6.1f ms (reference %4.1f ms)   processor %6.3f s with the hidden bits\n",
+                    name, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds,
+                    figures.longestStallMs, figures.endStallMs, kStallReferenceMs, processorSeconds);
+    }
 }
 
 struct KeyFigures {
@@ -1335,7 +1413,8 @@ int main(int argc, char** argv)
     KeyStateTracker::install();
     // "listing", "preview", "rename", "stalls", "digests", "panels" or "commands" runs one part alone, for a profiler;
     // "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory figures alone,
-    // "deselect" Ctrl+D with names previewed alone.
+    // "deselect" Ctrl+D with names previewed alone; "detailsort" listings sorted on Size and each time, which are not
+    // part of a whole run.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -1384,6 +1463,15 @@ int main(int argc, char** argv)
     }
     if (part == "deselect")
         DeselectPlannedStallsAt(argc > 2 ? std::atoi(argv[2]) : 1'000'000);
+    if (part == "detailsort") {
+        // "detailsort N" lists N files alone.
+        if (argc > 2) {
+            DetailSortListingFigures(std::atoi(argv[2]));
+        } else {
+            DetailSortListingFigures(100'000);
+            DetailSortListingFigures(1'000'000);
+        }
+    }
     if (part == "itemdate") {
         QTemporaryDir files;
         CreateFiles(files.path(), kStallRows);

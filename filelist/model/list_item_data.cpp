@@ -30,8 +30,9 @@ ListItemData::ListItemData(const ListItemData& other)
       status(other.status), isFolder(other.isFolder), invalid(other.invalid), subPath(other.subPath),
       nameChanged(other.nameChanged), createdChanged(other.createdChanged), modifiedChanged(other.modifiedChanged),
       accessedChanged(other.accessedChanged), attributesChanged(other.attributesChanged), selected(other.selected),
-      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending), factsUnknown(other.factsUnknown),
-      hiddenUnknown(other.hiddenUnknown), plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
+      itemPidlDropped(other.itemPidlDropped), factsPending(other.factsPending),
+      storedBitsPending(other.storedBitsPending), factsUnknown(other.factsUnknown), hiddenUnknown(other.hiddenUnknown),
+      plan(other.plan ? std::make_unique<ListItemPlan>(*other.plan) : nullptr),
       extras(other.extras ? std::make_unique<ListItemExtras>(*other.extras) : nullptr)
 {
 }
@@ -55,7 +56,7 @@ bool ListItemData::IsChanged() const
 
 void ListItemData::LoadFacts()
 {
-    if (!factsPending)
+    if (!FactsPending(true))
         return;
     ItemProbe probe;
     PrepareFactsProbe(FolderPidl().GetNativePath(), probe);
@@ -72,6 +73,7 @@ void ListItemData::PrepareFactsProbe(const QByteArray& folderPath, ItemProbe& pr
 void ListItemData::SetFacts(const ItemProbe& probe)
 {
     factsPending = false;
+    storedBitsPending = false;
     if (!probe.factsRead) {
         factsUnknown = true;
         return;

@@ -95,6 +95,8 @@ struct ListItemData {
     bool itemPidlDropped = false;
     // Size, times and attributes are not read yet: a listing leaves them to the first that needs them.
     bool factsPending = false;
+    // Size and times are read, the stored attribute bits not: a listing sorted on size or a time leaves those.
+    bool storedBitsPending = false;
     // The disk refused them: they show empty and no date is made of them.
     bool factsUnknown = false;
     // A listing that leaves hidden items out has not read the stored hidden bit yet: the list reads it
@@ -134,6 +136,8 @@ struct ListItemData {
     int64_t NewModified() const { return plan ? plan->newModified : 0; }
     int64_t NewAccessed() const { return plan ? plan->newAccessed : 0; }
     const QString& NewLocation() const;
+    // Whether a look at the disk is still due for the attributes too, or only for the size and times.
+    bool FactsPending(bool attributes) const { return factsPending || (attributes && storedBitsPending); }
     // Reads the pending size, times and attributes from the disk; when that fails they stay unknown.
     void LoadFacts();
     // The same in two steps, for a read elsewhere: the probe of the item in this folder path, then its answer.

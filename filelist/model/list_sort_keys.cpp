@@ -99,6 +99,28 @@ template <typename T, typename Less> void SortInParts(std::vector<T>& items, con
     }
 }
 
+// Row indices ordered by number keys. Each key sorts beside its row: a comparison then reads no key of another
+// place in memory, which with a million rows is most of a sort's time.
+template <typename Key>
+std::vector<int> NumberSortedOrder(const std::vector<Key>& keys, int direction, unsigned threads)
+{
+    struct Entry {
+        Key key;
+        int row;
+    };
+    std::vector<Entry> entries(keys.size());
+    for (size_t row = 0; row < keys.size(); ++row)
+        entries[row] = {keys[row], int(row)};
+    const auto less = [direction](const Entry& a, const Entry& b) {
+        return direction > 0 ? a.key < b.key : b.key < a.key;
+    };
+    SortInParts(entries, less, threads);
+    std::vector<int> order(entries.size());
+    for (size_t position = 0; position < entries.size(); ++position)
+        order[position] = entries[position].row;
+    return order;
+}
+
 template <typename T> void InsertAt(std::vector<T>& keys, size_t row, T key)
 {
     keys.insert(keys.begin() + std::ptrdiff_t(std::min(row, keys.size())), std::move(key));
@@ -316,6 +338,10 @@ std::vector<int> ListSortKeys::SortedOrder(unsigned threads) const
     const int direction = m_settings.ascending ? 1 : -1;
     if (m_kind == KeyKind::Text && IsValidListColumn(m_settings.column))
         return HeadSortedOrder(direction, threads);
+    if (m_kind == KeyKind::Unsigned)
+        return NumberSortedOrder(m_unsigned, direction, threads);
+    if (m_kind == KeyKind::Signed && IsValidListColumn(m_settings.column))
+        return NumberSortedOrder(m_signed, direction, threads);
     std::vector<int> order(m_count);
     std::iota(order.begin(), order.end(), 0);
     if (!IsValidListColumn(m_settings.column))

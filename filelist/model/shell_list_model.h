@@ -336,7 +336,7 @@ private:
     // Whether the sort waits for facts or Item Dates read aside (starting the read when none runs).
     bool ReadFactsAside();
     struct FactsRead;
-    static bool IsUnread(const ListItemData& record, bool dates);
+    static bool IsUnread(const ListItemData& record, const FactsRead& read);
     // Whether a sort on the column reads the Item Dates aside (else only the facts, on their columns).
     bool WantsDatesRead() const;
     // Whether the read is still the one a sort waits for and its records the rows'; a read whose rows went is

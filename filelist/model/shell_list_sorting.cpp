@@ -62,13 +62,17 @@ std::vector<int> CShellListModel::SortedOrder()
         return keys.SortedOrder();
     const size_t count = m_rows.size();
     keys.Reserve(count);
-    const auto pending = [](const RowPointer& record) { return record->factsPending; };
+    const bool attributes = column == ColAttributes;
+    const auto pending = [attributes](const RowPointer& record) { return record->FactsPending(attributes); };
     if (IsFactsColumn(column) && std::any_of(m_rows.begin(), m_rows.end(), pending)) {
         // A stat a row not read yet, mostly waiting on the disk: a few threads hide the waits, so the first
         // sort of a large folder on such a column does not hold the window long; later sorts start no threads.
         const std::atomic<bool> neverCancelled {false};
         ItemWorkers workers(neverCancelled);
-        workers.ForEach(count, [this](size_t row) { m_rows[row]->LoadFacts(); });
+        workers.ForEach(count, [this, attributes](size_t row) {
+            if (m_rows[row]->FactsPending(attributes))
+                m_rows[row]->LoadFacts();
+        });
     }
     for (size_t row = 0; row < count; ++row) {
         if (ListSortKeys::IsRecordColumn(column)) {
@@ -154,7 +158,7 @@ void CShellListModel::CopySortKeys(const std::shared_ptr<RowSortJob>& job)
     slice.start();
     for (; job->copied < m_rows.size(); ++job->copied) {
         const size_t row = job->copied;
-        if (facts)
+        if (facts && m_rows[row]->FactsPending(column == ColAttributes))
             m_rows[row]->LoadFacts();  // the few that a read aside left to the sort
         if (recordColumn)
             job->keys.AppendRecordFields(*m_rows[row]);
@@ -199,6 +203,7 @@ void CShellListModel::FinishSortAside(const RowSortJob& job)
 // applied in turns too.
 struct CShellListModel::FactsRead {
     bool dates = false;
+    bool attributes = false;  // a sort on the attributes, which needs their stored bits too
     int removals = 0;
     std::vector<ListItemData*> rows;  // every row when the read started
     size_t looked = 0;
@@ -209,9 +214,9 @@ struct CShellListModel::FactsRead {
     size_t applied = 0;
 };
 
-bool CShellListModel::IsUnread(const ListItemData& record, bool dates)
+bool CShellListModel::IsUnread(const ListItemData& record, const FactsRead& read)
 {
-    return dates ? !(record.extras && record.extras->itemDateLoaded) : record.factsPending;
+    return read.dates ? !(record.extras && record.extras->itemDateLoaded) : record.FactsPending(read.attributes);
 }
 
 bool CShellListModel::WantsDatesRead() const
@@ -234,6 +239,7 @@ bool CShellListModel::ReadFactsAside()
         return false;
     auto read = std::make_shared<FactsRead>();
     read->dates = dates;
+    read->attributes = m_sortColumn == ColAttributes;
     read->removals = m_removalCount;
     read->rows.reserve(m_rows.size());
     std::transform(m_rows.begin(), m_rows.end(), std::back_inserter(read->rows),
@@ -273,7 +279,7 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
     slice.start();
     for (; read->looked < read->rows.size(); ++read->looked) {
         ListItemData& record = *read->rows[read->looked];
-        if (IsUnread(record, read->dates)) {
+        if (IsUnread(record, *read)) {
             read->records.push_back(&record);
             // Copies share their texts with the rows; the reader's thread works out the paths.
             read->items.emplace_back(record);
@@ -326,7 +332,7 @@ void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)
     slice.start();
     for (; read->applied < read->records.size(); ++read->applied) {
         ListItemData& record = *read->records[read->applied];
-        if (IsUnread(record, read->dates)) {
+        if (IsUnread(record, *read)) {
             if (read->dates)
                 SetItemDate(record, read->answers[read->applied]);
             else

@@ -236,9 +236,11 @@ bool CFolderEnumerator::ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, boo
     probe.needsFacts = probe.type != DT_REG || probe.passedAsFile;
     // A condition script reads the row's facts; otherwise a file's wait for the list, its stored hidden bit
     // too: one look at each item's inode costs many times the folder's read of its name.
-    if (probe.passedAsFile && !filter.conditionActive && !m_readAllFacts) {
+    if (probe.passedAsFile && !filter.conditionActive && m_fileFacts == ListedFileFacts::None) {
         probe.facts = ItemProbe::Facts::Deferred;
         SetDeferredFacts(probe);
+    } else if (probe.passedAsFile && !filter.conditionActive && m_fileFacts == ListedFileFacts::SizeAndTimes) {
+        probe.facts = ItemProbe::Facts::SizeAndTimes;
     }
     return probe.needsFacts;
 }
@@ -299,9 +301,10 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
         ReadItemId3(scan.readers, nativePath(), name, *record);
     record->attributes = probe.attributes;
     record->newAttributes = probe.attributes;
-    record->factsPending = probe.facts != ItemProbe::Facts::All && !factsUnknown;
+    record->factsPending = probe.facts == ItemProbe::Facts::Deferred && !factsUnknown;
+    record->storedBitsPending = probe.facts == ItemProbe::Facts::SizeAndTimes && !factsUnknown;
     record->factsUnknown = factsUnknown;
-    record->hiddenUnknown = !single && !filter.hidden && record->factsPending;
+    record->hiddenUnknown = !single && !filter.hidden && record->FactsPending(true);
 
     if (filter.conditionActive) {
         QString error;

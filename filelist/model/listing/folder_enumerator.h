@@ -37,14 +37,19 @@ public:
     virtual void OnListingError(const QString& text) = 0;
 };
 
+// What a listing reads of the plain files that pass, beyond their names: nothing (the list reads what it needs
+// later), their size and times for a sort on one of those, or all their facts.
+enum class ListedFileFacts { None, SizeAndTimes, All };
+
 // Walks a folder, or one named item of it, through the filter into rows. Symbolic links to folders are
 // listed but never entered, every folder is entered once, and pseudo file systems never.
 class CFolderEnumerator {
 public:
     CFolderEnumerator(const std::atomic<bool>& cancel, IListingProgress& progress, const ListingCondition* condition);
 
-    // Reads every row's size, times and attributes rather than leave those of plain files to the list.
-    void SetReadAllFacts(bool all) { m_readAllFacts = all; }
+    // How much of the plain files' facts to read rather than leave to the list; folders and the rows of a
+    // condition script are always read whole.
+    void SetFileFacts(ListedFileFacts facts) { m_fileFacts = facts; }
     // Lists the filter's folder, or its single item, handing the rows to the progress as they are found. May
     // run again with another filter; a failed filter is reported once for all.
     void List(LISTFILTER& filter);
@@ -83,5 +88,5 @@ private:
     int m_waitingPosition = 0;
     std::chrono::steady_clock::time_point m_lastHandOver;
     bool m_reported = false;
-    bool m_readAllFacts = false;
+    ListedFileFacts m_fileFacts = ListedFileFacts::None;
 };

@@ -38,12 +38,16 @@ void ReadItemFacts(int folderFd, ItemProbe& probe)
         else
             info.stx_size = 0;
     }
+    // An entry that is no longer a plain file is read whole, as any other.
+    if (probe.facts == ItemProbe::Facts::SizeAndTimes && !S_ISREG(info.stx_mode))
+        probe.facts = ItemProbe::Facts::All;
     probe.isFolder = S_ISDIR(info.stx_mode);
     probe.size = probe.isFolder ? 0 : info.stx_size;
     probe.created = (info.stx_mask & STATX_BTIME) ? SecondsOf(info.stx_btime) : 0;
     probe.modified = SecondsOf(info.stx_mtime);
     probe.accessed = SecondsOf(info.stx_atime);
-    if (!readFileAttributesAt(folderFd, probe.nameBytes, info.stx_mode, probe.attributes).ok())
+    if (probe.facts == ItemProbe::Facts::SizeAndTimes
+        || !readFileAttributesAt(folderFd, probe.nameBytes, info.stx_mode, probe.attributes).ok())
         probe.attributes = probe.name.startsWith(u'.') ? FileAttribute::Hidden : FileAttribute::Normal;
     probe.factsRead = true;
 }

@@ -369,8 +369,11 @@ void CShellListing::ListingThreadProc(const std::shared_ptr<ListingRun>& run, LI
         }
         PostedProgress progress(*run, sort, selectRows);
         CFolderEnumerator enumerator(run->CancelFlag(), progress, condition ? &*condition : nullptr);
-        // The sort at the end needs them; read now, they cost no wait later.
-        enumerator.SetReadAllFacts(IsFactsColumn(sort.column));
+        // The sort at the end needs them; read now, they cost no wait later. The stored attribute bits cost a
+        // look of their own at every file: only a sort on the attributes reads them with the rows.
+        enumerator.SetFileFacts(!IsFactsColumn(sort.column)    ? ListedFileFacts::None
+                                : sort.column == ColAttributes ? ListedFileFacts::All
+                                                               : ListedFileFacts::SizeAndTimes);
         enumerator.List(filter);
         progress.HandOver();
         // A cancel waits for this thread: the list sorts what it got instead.

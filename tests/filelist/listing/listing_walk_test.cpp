@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -386,6 +387,94 @@ TEST_F(WalkTest, ListingEndsInTheOrderOfTheSortColumn)
     sizes = sizesInOrder();
     ASSERT_EQ(sizes.size(), size_t(kFiles));
     EXPECT_TRUE(std::is_sorted(sizes.rbegin(), sizes.rend()));
+}
+
+// What a listing sorted on a detail is checked against: the folder's own order of its entries, with the details
+// the disk gives, stably sorted by the column's value.
+struct EntryDetails {
+    QByteArray name;
+    int64_t values[4] = {};  // size, created, modified, accessed
+};
+
+std::vector<EntryDetails> FolderOrderWithDetails(const QString& folder, const QByteArray& left)
+{
+    std::vector<EntryDetails> entries;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    while (const dirent* entry = dir ? ::readdir(dir) : nullptr) {  // NOLINT(concurrency-mt-unsafe): its own
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == ".." || name == left)
+            continue;
+        struct statx info { };
+        EXPECT_EQ(::statx(::dirfd(dir), entry->d_name, 0, STATX_BASIC_STATS | STATX_BTIME, &info), 0);
+        const bool isFolder = S_ISDIR(info.stx_mode);
+        entries.push_back(
+            {name,
+             {isFolder ? 0 : int64_t(info.stx_size), (info.stx_mask & STATX_BTIME) ? int64_t(info.stx_btime.tv_sec) : 0,
+              int64_t(info.stx_mtime.tv_sec), int64_t(info.stx_atime.tv_sec)}});
+    }
+    if (dir)
+        ::closedir(dir);
+    return entries;
+}
+
+// A listing sorted on Size or a time orders its rows by the value alone, folders among the files, ties in the
+// folder's order in either direction, as the list's own sort does; names keep their bytes. The stored attribute
+// bits it leaves for later are still read: a hidden file goes, a system file shows its bit.
+TEST_F(WalkTest, ListingSortedOnADetailOrdersByItsValueWithTiesInFolderOrder)
+{
+    constexpr int kFiles = 300;  // enough for the helper threads to share
+    const QByteArray root = QFile::encodeName(Root()) + '/';
+    for (int file = 0; file < kFiles; ++file) {
+        const QByteArray name = (file % 4 == 1 ? QByteArray("f\xff") : QByteArray("f")) + QByteArray::number(file);
+        const bool folder = file % 50 == 7;
+        const QByteArray path = root + name;
+        if (folder) {
+            ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+        } else {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, file % 7 * 100), 0);
+            ::close(fd);
+        }
+        const timespec times[2] = {{1'600'000'000 + file * 13 % 5, 0}, {1'500'000'000 + file * 37 % 11, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    }
+    const QByteArray hiddenName("f2"), systemName("f3");
+    const bool stored = ::setxattr((root + hiddenName).constData(), "user.DOSATTRIB", "0x22", 5, 0) == 0
+                        && ::setxattr((root + systemName).constData(), "user.DOSATTRIB", "0x24", 5, 0) == 0;
+    const std::vector<EntryDetails> folderOrder = FolderOrderWithDetails(Root(), stored ? hiddenName : QByteArray());
+
+    const auto listedNames = [this] {
+        std::vector<QByteArray> names;
+        for (int row = 0; row < m_list.GetRowCount(); ++row)
+            names.push_back(m_list.GetItemNameBytes(row));
+        return names;
+    };
+    const int columns[] = {ColSize, ColCreated, ColModified, ColAccessed};
+    for (size_t value = 0; value < std::size(columns); ++value) {
+        for (const bool ascending : {true, false}) {
+            std::vector<EntryDetails> expected = folderOrder;
+            std::stable_sort(expected.begin(), expected.end(), [&](const EntryDetails& a, const EntryDetails& b) {
+                return ascending ? a.values[value] < b.values[value] : b.values[value] < a.values[value];
+            });
+            std::vector<QByteArray> expectedNames;
+            for (const EntryDetails& entry : expected)
+                expectedNames.push_back(entry.name);
+
+            m_list.SetSortState(columns[value], ascending);
+            ListRoot(Everything(false));
+            EXPECT_EQ(listedNames(), expectedNames) << "column " << columns[value] << ", ascending " << ascending;
+            m_list.SortItems();
+            EXPECT_EQ(listedNames(), expectedNames) << "sorted again, column " << columns[value];
+            if (!stored)
+                continue;
+            for (int row = 0; row < m_list.GetRowCount(); ++row) {
+                if (m_list.GetItemNameBytes(row) == systemName) {
+                    EXPECT_EQ(m_list.GetItemAttributes(row), FileAttribute::System | FileAttribute::Archive);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(WalkTest, SecondListingIsRefusedUntilTheFirstIsCollected)
