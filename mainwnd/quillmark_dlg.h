@@ -170,6 +170,7 @@ public:
     void PostRecomputeNames() override;
     RenameHistoryList& UndoList() override { return m_undoList; }
     void ShowFilesRenamedBack(std::vector<RenamedBack> files) override;
+    void ExpectFilesRenamedBack(size_t files) override;
 
     // The listing's view.
     void OnScanProgress() override;
@@ -363,7 +364,11 @@ protected:
 private:
     // Shows the rows the check answered for, or lists the folder when they are not what a listing would show.
     void OnRenamedRowsChecked();
-    // Copies the rows' names for the check a slice at a time, then starts it.
+    // Whether the rows, the folder's and nothing else, can be checked by the folder's names alone.
+    bool RowsShowNamesAlone();
+    // Starts copying the rows' names for the check; false when the rows cannot be checked by names alone.
+    bool StartRowNamesCopy(size_t files = 0);
+    // Copies the rows' names for the check a slice at a time, then starts it once the files are known.
     void ContinueRowNamesCopy();
     // Takes the rows over a slice at a time, then frees what the check was given and answered.
     void ContinueRowsAgain();
@@ -480,6 +485,10 @@ private:
         ListedKinds kinds;
         std::vector<RenamedBack> files;
         std::vector<RowNameCopy> names;
+        bool filesKnown = false;  // the undo has ended and told them
+        // Room for the check's answer, touched while the renames run: a first touch costs a fault a page.
+        size_t expectedFiles = 0;
+        std::vector<RowNewName> room;
     };
     std::unique_ptr<RowNamesForCheck> m_rowNamesCopy;
     // The check's answer while the rows take it over, and until it is freed.

@@ -86,21 +86,53 @@ void CQuillmarkDlg::CancelRenamedRows()
         m_rowsAgain.reset();
 }
 
-void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
+void CQuillmarkDlg::ExpectFilesRenamedBack(size_t files)
+{
+    // The window mostly waits while the renames run: the rows' names are copied meanwhile, unless an earlier
+    // undo's rows are still under way.
+    if (!m_rowNamesCopy && m_renamedRowsTicket == 0 && !m_rowsAgain)
+        StartRowNamesCopy(files);
+}
+
+bool CQuillmarkDlg::RowsShowNamesAlone()
 {
     SaveCriteria();
     const FavouriteSelections& f = m_filters;
     const PreferenceSet& p = m_preferences;
-    const QString folder = m_tree->SelectedPath();
     // What only a listing can tell: names a filter takes, subfolders, tags read from the files.
-    const bool namesAlone = !f.subfolders && (f.filter.isEmpty() || (f.filter == u'*' && !f.filterUseRegex))
-                            && TextToInt(f.minNameLength) <= 0 && TextToInt(f.minPathLength) <= 0
-                            && TextToInt(f.maxNameLength) <= 0 && TextToInt(f.maxPathLength) <= 0
-                            && f.condition.trimmed().isEmpty() && !p.extractExifData && !p.extractId3Data
-                            && !p.extractWindowsFileProperties;
+    return !f.subfolders && (f.filter.isEmpty() || (f.filter == u'*' && !f.filterUseRegex))
+           && TextToInt(f.minNameLength) <= 0 && TextToInt(f.minPathLength) <= 0 && TextToInt(f.maxNameLength) <= 0
+           && TextToInt(f.maxPathLength) <= 0 && f.condition.trimmed().isEmpty() && !p.extractExifData
+           && !p.extractId3Data && !p.extractWindowsFileProperties && !m_tree->SelectedPath().isEmpty()
+           && !m_listing->IsFilling();
+}
+
+bool CQuillmarkDlg::StartRowNamesCopy(size_t files)
+{
+    if (!RowsShowNamesAlone())
+        return false;
+    const CShellListModel& rows = m_list->Model();
+    m_renamedRowsReorderCount = rows.GetReorderCount();
+    m_renamedRowsCount = rows.GetRowCount();
+    m_rowNamesCopy = std::make_unique<RowNamesForCheck>();
+    m_rowNamesCopy->folder = m_tree->SelectedPath();
+    m_rowNamesCopy->kinds = ListedKinds {m_filters.files, m_filters.folders, m_filters.hidden};
+    // Each file the undo tells takes a row, or the check finds they differ.
+    m_rowNamesCopy->expectedFiles = std::min(files, size_t(m_renamedRowsCount));
+    ContinueRowNamesCopy();
+    return true;
+}
+
+void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
+{
     // The undo's closing message stays over the rows, as over a listing it asks for.
     m_listingOwnsStatus = false;
-    if (!namesAlone || folder.isEmpty() || m_listing->IsFilling()) {
+    // A copy made while the undo ran holds only for the folder and filters as they are now.
+    if (m_rowNamesCopy
+        && (m_rowNamesCopy->filesKnown || !RowsShowNamesAlone() || m_rowNamesCopy->folder != m_tree->SelectedPath()
+            || !(m_rowNamesCopy->kinds == ListedKinds {m_filters.files, m_filters.folders, m_filters.hidden})))
+        m_rowNamesCopy.reset();
+    if (!m_rowNamesCopy && !StartRowNamesCopy()) {
         RefreshFileList();
         m_listingOwnsStatus = false;
         return;
@@ -109,13 +141,8 @@ void CQuillmarkDlg::ListRenamedBackInPlace(std::vector<RenamedBack> files)
     // As a listing would: every file is read again.
     ClearExifCache();
     ClearHashCache();
-    const CShellListModel& rows = m_list->Model();
-    m_renamedRowsReorderCount = rows.GetReorderCount();
-    m_renamedRowsCount = rows.GetRowCount();
-    m_rowNamesCopy = std::make_unique<RowNamesForCheck>();
-    m_rowNamesCopy->folder = folder;
-    m_rowNamesCopy->kinds = ListedKinds {f.files, f.folders, f.hidden};
     m_rowNamesCopy->files = std::move(files);
+    m_rowNamesCopy->filesKnown = true;
     ContinueRowNamesCopy();
 }
 
@@ -134,13 +161,25 @@ void CQuillmarkDlg::ContinueRowNamesCopy()
         QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowNamesCopy);
         return;
     }
-    const std::unique_ptr<RowNamesForCheck> done = std::move(m_rowNamesCopy);
-    if (copied == CShellListModel::RowNamesCopy::Elsewhere) {
-        ListAgainAfterRenamedRows();
+    // Copied while the undo runs: the answer's room is made, and the check waits for the files the undo tells.
+    if (copied == CShellListModel::RowNamesCopy::Done && !copy.filesKnown) {
+        constexpr size_t kRoomStep = 4096;
+        copy.room.reserve(copy.expectedFiles);
+        const QDeadlineTimer deadline(kSliceMs);
+        while (copy.room.size() < copy.expectedFiles && !deadline.hasExpired())
+            copy.room.resize(std::min(copy.room.size() + kRoomStep, copy.expectedFiles));
+        if (copy.room.size() < copy.expectedFiles)
+            QTimer::singleShot(0, this, &CQuillmarkDlg::ContinueRowNamesCopy);
         return;
     }
-    m_renamedRowsTicket =
-        m_renamedRowsCheck.Start(NameBytes(done->folder), done->kinds, std::move(done->names), std::move(done->files));
+    const std::unique_ptr<RowNamesForCheck> done = std::move(m_rowNamesCopy);
+    if (copied == CShellListModel::RowNamesCopy::Elsewhere) {
+        if (done->filesKnown)
+            ListAgainAfterRenamedRows();
+        return;
+    }
+    m_renamedRowsTicket = m_renamedRowsCheck.Start(NameBytes(done->folder), done->kinds, std::move(done->names),
+                                                   std::move(done->files), std::move(done->room));
 }
 
 void CQuillmarkDlg::OnRenamedRowsChecked()

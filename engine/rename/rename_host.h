@@ -101,6 +101,9 @@ public:
     // After an undo that did nothing but rename files back within their folders, all of them: the list
     // may take the old names in place of a listing when it can tell that the folder holds nothing else.
     virtual void ShowFilesRenamedBack(std::vector<RenamedBack> /*files*/) { RefreshFileList(); }
+    // Before the first rename of an undo that will call ShowFilesRenamedBack with `files` files if every one
+    // comes back: the list may ready itself while the renames run. The undo may still end with RefreshFileList.
+    virtual void ExpectFilesRenamedBack(size_t /*files*/) { }
 
     virtual RenameHistoryList& UndoList() = 0;
 };

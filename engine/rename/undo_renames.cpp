@@ -312,8 +312,10 @@ void CRenameRun::UndoNow()
     // A run of plain renames only: the list is told the names instead of listing the folders again.
     const bool tellNames = std::all_of(history.begin(), history.end(), RenamedWithinItsFolder);
     std::vector<RenamedBack> renamedBack;
-    if (tellNames)
+    if (tellNames) {
         renamedBack.reserve(history.size());
+        m_host.ExpectFilesRenamedBack(history.size());
+    }
     // A stop leaves the older entries not yet reached as they are: they stay in the undo list, which
     // still describes the rest of the run, and a second undo goes on from there.
     std::vector<bool> keep(history.size(), true);

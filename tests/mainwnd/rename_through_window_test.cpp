@@ -265,6 +265,30 @@ TEST_F(RenameThroughWindow, UndoOfASecondRunSortsTheNamesOfTheFirst)
               (QStringList {QStringLiteral("b.txt -"), QStringLiteral("d.txt -"), QStringLiteral("z-c.txt -")}));
 }
 
+// The rows' names are copied while the undo's renames run; rows sorted after that copy, as a click on a column's
+// header between the renames does, still get each its own name back.
+TEST_F(RenameThroughWindow, RowsSortedWhileTheUndoRunsGetTheirOwnNames)
+{
+    WritePreference(QStringLiteral("Auto Select Entries"), 1);
+    ListThreeFilesSelectingTheMiddle();
+    CShellListModel& model = m_window->ListCtrl().Model();
+    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
+    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+    m_window->RunRename(false, false);
+    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-c.txt"))));
+    m_window->ExpectFilesRenamedBack(1);
+    m_window->ListCtrl().SetSortColumn(ColName, true, false, true);
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+    ASSERT_EQ(RowNames(), (QStringList {QStringLiteral("b.txt"), QStringLiteral("d.txt"), QStringLiteral("新-c.txt")}));
+
+    AnswerNextMessageBox(0);  // Yes: take every change back
+    m_window->UndoRenames();
+    WaitForListing();
+    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+    EXPECT_EQ(ShownRows(*m_window),
+              (QStringList {QStringLiteral("b.txt +"), QStringLiteral("c.txt +"), QStringLiteral("d.txt +")}));
+}
+
 // The folder listed again after an undo reads the pictures' tags, and leaves their accessed times as
 // undo left them, even ones older than the modified times.
 TEST_F(RenameThroughWindow, TheListingAfterAnUndoLeavesAPicturesAccessedTime)

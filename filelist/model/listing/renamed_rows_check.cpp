@@ -158,9 +158,12 @@ private:
 }  // namespace
 
 RenamedRowsAnswer CheckRenamedRows(const QByteArray& folder, ListedKinds kinds, const std::vector<RowNameCopy>& rows,
-                                   const std::vector<RenamedBack>& files, const std::atomic<bool>& cancel)
+                                   const std::vector<RenamedBack>& files, const std::atomic<bool>& cancel,
+                                   std::vector<RowNewName> room)
 {
     RenamedRowsAnswer answer;
+    answer.renamed = std::move(room);
+    answer.renamed.clear();
     const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
     // The folder is read beside the rows, and both are waited for at every way out.
     std::optional<NameSum> listed;
@@ -220,7 +223,7 @@ void RenamedRowsCheck::Cancel()
 }
 
 int RenamedRowsCheck::Start(QByteArray folder, ListedKinds kinds, std::vector<RowNameCopy> rows,
-                            std::vector<RenamedBack> files)
+                            std::vector<RenamedBack> files, std::vector<RowNewName> room)
 {
     Cancel();
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -232,8 +235,8 @@ int RenamedRowsCheck::Start(QByteArray folder, ListedKinds kinds, std::vector<Ro
     }
     // Detached, as only the destructor waits for it; a cancelled check posts nothing.
     std::thread([this, cancel, ticket, folder = std::move(folder), kinds, rows = std::move(rows),
-                 files = std::move(files)]() mutable {
-        RenamedRowsAnswer answer = CheckRenamedRows(folder, kinds, rows, files, *cancel);
+                 files = std::move(files), room = std::move(room)]() mutable {
+        RenamedRowsAnswer answer = CheckRenamedRows(folder, kinds, rows, files, *cancel, std::move(room));
         answer.ticket = ticket;
         answer.spentRows = std::move(rows);
         answer.spentFiles = std::move(files);

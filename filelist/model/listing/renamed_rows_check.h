@@ -45,6 +45,7 @@ struct ListedKinds {
     bool files = true;
     bool folders = true;
     bool hidden = false;
+    bool operator==(const ListedKinds&) const = default;
 };
 
 struct RenamedRowsAnswer {
@@ -63,9 +64,11 @@ struct RenamedRowsAnswer {
 // look at the item could place (a link where files or folders stay out, a type the folder does not tell) counts
 // as not matching, and so does one that a listing leaves out for a hidden bit stored with the item. The folder's
 // names and the rows' are compared as two multisets through sums of seeded hashes, which two different ones pass
-// for equal by a chance of about one in 2^64; the folder is read on a second thread beside the rows.
+// for equal by a chance of about one in 2^64; the folder is read on a second thread beside the rows. The rows that
+// take a name go into `room`, emptied first: memory touched before costs no faults here.
 RenamedRowsAnswer CheckRenamedRows(const QByteArray& folder, ListedKinds kinds, const std::vector<RowNameCopy>& rows,
-                                   const std::vector<RenamedBack>& files, const std::atomic<bool>& cancel);
+                                   const std::vector<RenamedBack>& files, const std::atomic<bool>& cancel,
+                                   std::vector<RowNewName> room = {});
 
 // Runs CheckRenamedRows on a thread of its own, so that showing files renamed back costs the list's thread no
 // listing: it reads the folder's names, never the items. The answers come through a mailbox, in the list's
@@ -79,7 +82,8 @@ public:
     RenamedRowsCheck& operator=(const RenamedRowsCheck&) = delete;
 
     // The ticket its answer will carry.
-    int Start(QByteArray folder, ListedKinds kinds, std::vector<RowNameCopy> rows, std::vector<RenamedBack> files);
+    int Start(QByteArray folder, ListedKinds kinds, std::vector<RowNameCopy> rows, std::vector<RenamedBack> files,
+              std::vector<RowNewName> room = {});
     void Cancel();
     ThreadMailbox<RenamedRowsAnswer>& Answers() { return m_answers; }
 

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <unistd.h>
 
 // Key state that a test scripts: a key may be held for a number of polls, and a press may arrive
 // after a number of walked items.
@@ -48,6 +49,10 @@ public:
     int previewRefreshes = 0;
     int listRefreshes = 0;
     std::vector<RenamedBack> renamedBack;
+    // Whether an undo said it would tell the files, and whether the last of them was still to rename then.
+    bool filesExpected = false;
+    bool filesExpectedBeforeRenames = false;
+    QByteArray lastRenamedPath;
     int recomputeRequests = 0;
     int64_t retainedNumber = -1;
     bool closeRequested = false;
@@ -80,6 +85,11 @@ public:
     void RefreshPreview() override { ++previewRefreshes; }
     void RefreshFileList() override { ++listRefreshes; }
     void ShowFilesRenamedBack(std::vector<RenamedBack> files) override { renamedBack = std::move(files); }
+    void ExpectFilesRenamedBack(size_t files) override
+    {
+        filesExpected = files > 0;
+        filesExpectedBeforeRenames = ::access(lastRenamedPath.constData(), F_OK) == 0;
+    }
     RenameHistoryList& UndoList() override { return undoList; }
 
     QString LastStatus() const { return statuses.isEmpty() ? QString() : statuses.back(); }

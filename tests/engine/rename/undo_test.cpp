@@ -43,6 +43,7 @@ struct UndoToldCase {
     const char* label;
     const char* newName;  // of "a.txt"; "b.txt" becomes "y.txt"
     bool oldNameTaken;  // "a.txt" made again before the undo
+    bool namesExpected;  // before the first rename
     bool namesTold;
 };
 
@@ -61,7 +62,10 @@ TEST_P(UndoTellsTheWindow, TheFilesRenamedBackOrToListTheFolder)
     ASSERT_EQ(host.undoList.size(), 2u);
     if (c.oldNameTaken)
         writeFile("a.txt", "taken meanwhile");
+    host.lastRenamedPath = path("y.txt");
     Undo();
+    EXPECT_EQ(host.filesExpected, c.namesExpected);
+    EXPECT_EQ(host.filesExpectedBeforeRenames, c.namesExpected);
     EXPECT_EQ(host.listRefreshes, c.namesTold ? 0 : 1);
     if (!c.namesTold) {
         EXPECT_TRUE(host.renamedBack.empty());
@@ -75,9 +79,9 @@ TEST_P(UndoTellsTheWindow, TheFilesRenamedBackOrToListTheFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(RenameTest, UndoTellsTheWindow,
-                         testing::Values(UndoToldCase {"PlainRenames", "x.txt", false, true},
-                                         UndoToldCase {"OldNameTaken", "x.txt", true, false},
-                                         UndoToldCase {"MovedIntoASubfolder", "sub\\x.txt", false, false}),
+                         testing::Values(UndoToldCase {"PlainRenames", "x.txt", false, true, true},
+                                         UndoToldCase {"OldNameTaken", "x.txt", true, true, false},
+                                         UndoToldCase {"MovedIntoASubfolder", "sub\\x.txt", false, false, false}),
                          [](const testing::TestParamInfo<UndoToldCase>& info) {
                              return std::string(info.param.label);
                          });
