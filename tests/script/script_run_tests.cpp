@@ -3,6 +3,8 @@
 #include "script/script_batch.h"
 #include "script/script_run.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <v8-context.h>
@@ -220,6 +222,74 @@ TEST(ScriptRun, CompileFailureGivesTheMessage)
     EXPECT_FALSE(CompileRenameScript(QStringLiteral("\n\nif ("), error, compiled));
     EXPECT_TRUE(compiled.IsEmpty());
     EXPECT_EQ(error, QStringLiteral("SyntaxError: Unexpected end of input in : if ( [Line:3 Start:4 End:4]"));
+}
+
+// Runs `script`, compiled once, for five items named n1..n5 in one batch, and joins what each gave: its new
+// name, or "error:" and the error text.
+QString RunOverFiveItems(const QString& script)
+{
+    const ScriptBatch batch;
+    if (!batch.IsReady())
+        return batch.ErrorText();
+    QString error;
+    CompiledRenameScript compiled;
+    if (!CompileRenameScript(script, error, compiled))
+        return error;
+    QStringList outcomes;
+    for (int counter = 1; counter <= 5; ++counter) {
+        ScriptItemInfo item = SampleItem();
+        item.name = QStringLiteral("n%1").arg(counter);
+        item.counter = counter;
+        QString name, ext, location;
+        const bool ran = RunRenameScript(script, item, name, ext, location, error, nullptr, &compiled);
+        outcomes.append(ran ? name : QStringLiteral("error:") + error);
+    }
+    return outcomes.join(u'|');
+}
+
+// What a script reads and writes through newName, item after item: each item starts from its own name,
+// whatever the item before left there.
+TEST(ScriptRun, NewNameAcrossItems)
+{
+    const QString redefined = QStringLiteral(
+        "error:TypeError: Cannot redefine property: newName in : Object.defineProperty(globalThis, 'newName', "
+        "{get() { return 'g'; }}); true [Line:1 Start:7 End:8]");
+    const QString declared = QStringLiteral("error:SyntaxError: Identifier 'newName' has already been declared in : "
+                                            "function newName() {} true [Line:1 Start:0 End:1]");
+    const std::pair<const char*, QString> cases[] = {
+        {"newName = newName + '!'; true", QStringLiteral("n1!|n2!|n3!|n4!|n5!")},
+        {"if (counter % 2 == 0) newName = 'even' + counter; true", QStringLiteral("n1|even2|n3|even4|n5")},
+        {"var first = (typeof first === 'undefined') ? newName : first; newName = first + counter; true",
+         QStringLiteral("n11|n12|n13|n14|n15")},
+        {"newName = 'k' + counter; counter != 3", QStringLiteral("k1|k2|n3|k4|k5")},
+        {"newName = 'e' + counter;\nif (counter == 3)\n  throw new Error('third');\ntrue",
+         QStringLiteral("e1|e2|error:Error: third in :   throw new Error('third'); [Line:3 Start:2 End:3]|e4|e5")},
+        // Values that are not strings are taken as text when written.
+        {"newName = counter * 10; newName = newName + 1; true", QStringLiteral("101|201|301|401|501")},
+        {"newName = null; true", QStringLiteral("null|null|null|null|null")},
+        {"newName = ['a', counter]; true", QStringLiteral("a,1|a,2|a,3|a,4|a,5")},
+        {"newName = {toString() { return 'o' + counter; }}; true", QStringLiteral("o1|o2|o3|o4|o5")},
+        {"newName = {toString() { throw 'bad'; }}; newName += counter; true",
+         QStringLiteral("<string conversion failed>1|<string conversion failed>2|<string conversion failed>3|"
+                        "<string conversion failed>4|<string conversion failed>5")},
+        // Reached as a property of the global object, from a function and through eval.
+        {"this.newName = 't' + counter; true", QStringLiteral("t1|t2|t3|t4|t5")},
+        {"globalThis['new' + 'Name'] += counter; true", QStringLiteral("n11|n22|n33|n44|n55")},
+        {"(function () { 'use strict'; newName = 'st' + counter; })(); true", QStringLiteral("st1|st2|st3|st4|st5")},
+        {"eval('newName = \"ev\" + counter'); true", QStringLiteral("ev1|ev2|ev3|ev4|ev5")},
+        // The variable outlives attempts to remove or replace it.
+        {"newName = 'd' + delete newName; true", QStringLiteral("dfalse|dfalse|dfalse|dfalse|dfalse")},
+        {"var newName; true", QStringLiteral("n1|n2|n3|n4|n5")},
+        {"Object.defineProperty(globalThis, 'newName', {get() { return 'g'; }}); true",
+         QStringList(5, redefined).join(u'|')},
+        {"Object.defineProperty(globalThis, 'newName', {value: 'v' + counter}); true",
+         QStringLiteral("v1|v2|v3|v4|v5")},
+        {"if (counter == 2) Object.freeze(globalThis); newName = 'f' + counter; true",
+         QStringLiteral("f1|n2|n3|n4|n5")},
+        {"function newName() {} true", QStringList(5, declared).join(u'|')},
+    };
+    for (const auto& [script, expected] : cases)
+        EXPECT_EQ(RunOverFiveItems(QString::fromUtf8(script)), expected) << script;
 }
 
 }  // namespace
