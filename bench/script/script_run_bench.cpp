@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kItems = 100'000;
+// The host may take at most this multiple of node's processor time for the same items.
+constexpr double kReferenceRatio = 1.5;
 
 // Processor milliseconds per 100,000 items, by benchmark, for the closing comparison.
 std::map<std::string, double> g_cpuMs;
@@ -143,8 +145,8 @@ void PrintComparison()
     for (const char* names : {"literal", "fresh"}) {
         const auto node = g_cpuMs.find(names);
         if (node != g_cpuMs.end() && node->second > 0) {
-            std::printf("  node, %-7s %6.1f ms   host / node = %.2f\n", names, node->second,
-                        script->second / node->second);
+            std::printf("  node, %-7s %6.1f ms   host / node = %.2f (reference %.1f)\n", names, node->second,
+                        script->second / node->second, kReferenceRatio);
         }
     }
 }
