@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -166,7 +167,9 @@ public:
     bool IsItemTimeChanged(int row) const;
     bool IsItemChanged(int row) const;
     bool IsItemNameInvalid(int row, bool& subPath) const;
-    bool CheckSelectedNewNames(bool& subPath) const;
+    // Whether a selected row's new name is invalid; else sets subPath when one makes folders. Calls
+    // betweenRows before each row, where a caller that holds the rows may serve the window's events.
+    bool CheckSelectedNewNames(bool& subPath, const std::function<void()>& betweenRows) const;
     uint32_t GetItemStatus(int row) const;
     // The size, times and attributes could not be read from the disk.
     bool AreItemFactsUnknown(int row) const;
