@@ -51,7 +51,7 @@ public:
     void SetStatusText(const QString& text) override { m_window.SetStatusMessage(text); }
     void ShowError(const QString& message) override { m_window.ShowError(message); }
     void UpdatePairsImportedLabel() override { m_window.UpdatePairsImportedLabel(); }
-    void RefreshPreview() override { m_window.RefreshPreview(); }
+    void PreviewInSteps(const QString& statusAtEnd) override { m_window.PreviewInSteps(statusAtEnd); }
     bool WaitForPairsFile(const std::function<void()>& step) override
     {
         std::function<bool()> work = [step] {
@@ -203,7 +203,7 @@ void CQuillmarkDlg::OnClearRenamePairs()
     m_criteria.renamePairs = ImportedRenamePairs();
     UpdatePairsImportedLabel();
     MessageBoxFor(QStringLiteral("导入双的数据已被删除。"), kMbOk | kMbIconInformation);
-    RefreshPreview();
+    PostRecomputeNames();
 }
 
 void CQuillmarkDlg::UpdatePairsImportedLabel()

@@ -78,6 +78,11 @@ public:
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
     // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
+    // Appends a copy of the row, which shares its texts, when its size, times and attributes are still unread;
+    // for a read of them aside.
+    bool CopyRowWithUnreadFacts(int row, std::vector<ListItemData>& copies) const;
+    // Takes what a read aside found, unless the row has read its own meanwhile.
+    void TakeItemFacts(int row, const ItemProbe& probe);
 
     // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden; starts over
     // from the top when one runs. A run that must not meet such a row finishes the read at once, on the list's
