@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kRecentFavouriteCount = 8;
+constexpr int kPairsQuickAnswerMs = 20;
 const QString kFavouritesExtension = QStringLiteral("qmk");
 
 // A filter of the form "name (*.a)|*.a|other (*.b)|*.b||" as the file dialog takes it.
@@ -58,7 +59,8 @@ public:
             step();
             return true;
         };
-        return WaitCancellable(std::move(work)).has_value();
+        // A long pairs file takes longer to read than a frame lasts: the window goes on painting meanwhile.
+        return WaitCancellable(std::move(work), kPairsQuickAnswerMs).has_value();
     }
 
 private:
