@@ -1087,6 +1087,13 @@ void PairsStalls(Window& window, int rows, const QString& pairsPath)
     window.Settle();
 }
 
+// A choice in a criteria panel's list as the person makes it.
+void ChooseInPanel(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
 // The first preview of a date prefix, on rows whose times no one has read yet: the folder is listed afresh first.
 void FirstAutoDateStall(Window& window, int rows, const QString& folder)
 {
@@ -1094,12 +1101,14 @@ void FirstAutoDateStall(Window& window, int rows, const QString& folder)
     window.ListAndSelect(folder);
     const CShellListModel& model = dialog.ListCtrl().Model();
     const int last = model.GetRowCount() - 1;
+    ChooseInPanel(dialog.Panels().Combo(kComboDateSource), 2);  // modified, which every file system keeps
+    window.Settle();
     QComboBox* mode = dialog.Panels().Combo(kComboAutoDateMode);
     PrintCommandStall("first Auto Date preview, times not yet read",
-                      LongestStallMs([&] { mode->setCurrentIndex(RenameCriteria::AutoDate::Prefix); },
+                      LongestStallMs([&] { ChooseInPanel(mode, RenameCriteria::AutoDate::Prefix); },
                                      [&] { return !dialog.IsPreviewRunning() && model.IsItemNameChanged(last); }),
                       rows);
-    mode->setCurrentIndex(RenameCriteria::AutoDate::None);
+    ChooseInPanel(mode, RenameCriteria::AutoDate::None);
     window.Settle();
 }
 
