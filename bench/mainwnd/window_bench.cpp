@@ -1046,19 +1046,25 @@ void CloseNextBoxSoon()
     timer->start();
 }
 
-// Imports a pair for every row through the window's file dialog, then clears them: the longest stall of each
-// from the dialog's OK (or the command) until every row shows what the pairs give and no preview runs.
+// A pairs file holds at most 16 MB: about 470,000 pairs of these names.
+constexpr int kMostPairs = 400'000;
+
+// Imports a pair for every row (the first kMostPairs rows of more) through the window's file dialog, then clears them:
+// the longest stall of each from the dialog's OK (or the command) until every row shows what the pairs give and no
+// preview runs.
 void PairsStalls(Window& window, int rows, const QString& pairsPath)
 {
     CQuillmarkDlg& dialog = *window.dialog;
     const CShellListModel& model = dialog.ListCtrl().Model();
-    const int last = model.GetRowCount() - 1;
+    const int paired = std::min(rows, kMostPairs);
+    const int last = paired - 1;
     const QString lastNew = QStringLiteral("p_") + model.GetItemName(last);
     const auto imported = [&] {
-        return dialog.RenamePairs().newNames.size() == rows && !dialog.IsPreviewRunning()
+        return dialog.RenamePairs().newNames.size() == paired && !dialog.IsPreviewRunning()
                && model.GetItemNewName(last) == lastNew && model.GetItemNewName(0).startsWith(u'p');
     };
-    PrintCommandStall("import a pair for every row, from the file's OK",
+    PrintCommandStall(rows > kMostPairs ? "import 400,000 pairs, from the file's OK"
+                                        : "import a pair for every row, from the file's OK",
                       DialogOkStallMs<QFileDialog>(
                           kCommandImportRenamePairs, window,
                           [&](QFileDialog& box) {
@@ -1124,7 +1130,7 @@ void LeftoverStallsAt(int rows)
         QFile pairs(pairsPath);
         if (!pairs.open(QIODevice::WriteOnly))
             std::printf("error: no pairs file\n");
-        for (int k = 0; k < rows; ++k)
+        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
             pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
     }
     Window window(settings);
