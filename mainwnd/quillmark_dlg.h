@@ -108,6 +108,8 @@ public:
 
     // New names, rename and undo.
     void RefreshPreview() override;
+    // The preview in steps, as typing asks for it; `statusAtEnd` shows once it has run.
+    void PreviewInSteps(const QString& statusAtEnd) { m_preview.RequestRun(statusAtEnd); }
     void RunRename(bool preview, bool manual);
     void UndoRenames();
     void WriteUndoBatch();

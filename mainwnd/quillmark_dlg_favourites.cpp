@@ -25,6 +25,7 @@
 namespace {
 
 constexpr int kRecentFavouriteCount = 8;
+constexpr int kPairsQuickAnswerMs = 20;
 const QString kFavouritesExtension = QStringLiteral("qmk");
 
 // A filter of the form "name (*.a)|*.a|other (*.b)|*.b||" as the file dialog takes it.
@@ -51,14 +52,15 @@ public:
     void SetStatusText(const QString& text) override { m_window.SetStatusMessage(text); }
     void ShowError(const QString& message) override { m_window.ShowError(message); }
     void UpdatePairsImportedLabel() override { m_window.UpdatePairsImportedLabel(); }
-    void RefreshPreview() override { m_window.RefreshPreview(); }
+    void PreviewInSteps(const QString& statusAtEnd) override { m_window.PreviewInSteps(statusAtEnd); }
     bool WaitForPairsFile(const std::function<void()>& step) override
     {
         std::function<bool()> work = [step] {
             step();
             return true;
         };
-        return WaitCancellable(std::move(work)).has_value();
+        // A long pairs file takes longer to read than a frame lasts: the window goes on painting meanwhile.
+        return WaitCancellable(std::move(work), kPairsQuickAnswerMs).has_value();
     }
 
 private:
@@ -203,7 +205,7 @@ void CQuillmarkDlg::OnClearRenamePairs()
     m_criteria.renamePairs = ImportedRenamePairs();
     UpdatePairsImportedLabel();
     MessageBoxFor(QStringLiteral("导入双的数据已被删除。"), kMbOk | kMbIconInformation);
-    RefreshPreview();
+    PostRecomputeNames();
 }
 
 void CQuillmarkDlg::UpdatePairsImportedLabel()

@@ -24,7 +24,7 @@ bool ReadRenamePairsFile(RenamePairsWindow& window, ImportedRenamePairs& pairs, 
     if (!read->ok) {
         // The new names the old pairs gave must go with them, or they would stay on screen with
         // nothing left to clear or view.
-        window.RefreshPreview();
+        window.PreviewInSteps(QString());
         window.ShowError(read->error);
         return false;
     }
@@ -42,9 +42,10 @@ void ImportRenamePairs(RenamePairsWindow& window, PreferenceSet& preferences, Im
     window.SetStatusText(QStringLiteral("导入成双从 ") + GetLastPathComponent(*chosen));
     if (!ReadRenamePairsFile(window, pairs, *chosen))
         return;
-    window.RefreshPreview();
-    window.SetStatusText(
-        QStringLiteral("导入 %1 Pair(s).  请根据导入的列表选择要重命名的项目。").arg(pairs.newNames.size()));
+    const QString imported =
+        QStringLiteral("导入 %1 Pair(s).  请根据导入的列表选择要重命名的项目。").arg(pairs.newNames.size());
+    window.PreviewInSteps(imported);
+    window.SetStatusText(imported);
 }
 
 QString RenamePairsFileFilter()

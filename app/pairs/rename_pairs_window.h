@@ -16,7 +16,9 @@ public:
     virtual void ShowError(const QString& message) = 0;
     // Shows the label of imported pairs while there are any, hides it otherwise.
     virtual void UpdatePairsImportedLabel() = 0;
-    virtual void RefreshPreview() = 0;
+    // Asks for the preview in steps between events, as typing does; `statusAtEnd`, when given, shows in the
+    // status line once that preview has run.
+    virtual void PreviewInSteps(const QString& statusAtEnd) = 0;
     // Runs the read of the chosen file where a share that stopped answering cannot hold the window, as the folder
     // the person opened is read; false when the person gave the wait up.
     virtual bool WaitForPairsFile(const std::function<void()>& step) = 0;

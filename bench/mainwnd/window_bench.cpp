@@ -34,6 +34,7 @@
 #include "mainwnd/dialogs/preview_dlg.h"
 #include "mainwnd/list_command_ids.h"
 #include "mainwnd/main_commands.h"
+#include "mainwnd/main_status_bar.h"
 #include "mainwnd/quillmark_dlg.h"
 #include "metadata/digest/file_hashes.h"
 #include "metadata/digest/hash_cache.h"
@@ -45,6 +46,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -964,7 +966,7 @@ double DialogOkStallMs(int command, Window& window, const std::function<void(Dia
             return;
         prepare(*dialog);
         stalls = std::make_unique<StallWatch>();
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, which a file dialog keeps protected
     });
     poll.start();
     window.dialog->PostCommand(command);
@@ -1100,6 +1102,126 @@ void CommandStallsAt(int rows)
         SelectByNameStalls(window, rows);
         HandOverStall(window, rows, files.path());
         PreviewDialogStall(window, rows);
+    }
+}
+
+// Closes the next modal box that shows, with its OK or accept.
+void CloseNextBoxSoon()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (QAbstractButton* ok = message ? message->button(QMessageBox::Ok) : nullptr)
+            ok->click();
+        else
+            box->accept();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+// A pairs file holds at most 16 MB: about 470,000 pairs of these names.
+constexpr int kMostPairs = 400'000;
+
+// Imports a pair for every row (the first kMostPairs rows of more) through the window's file dialog, then clears them:
+// the longest stall of each from the dialog's OK (or the command) until every row shows what the pairs give and no
+// preview runs.
+void PairsStalls(Window& window, int rows, const QString& pairsPath)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    const CShellListModel& model = dialog.ListCtrl().Model();
+    const int paired = std::min(rows, kMostPairs);
+    const int last = paired - 1;
+    const QString lastNew = QStringLiteral("p_") + model.GetItemName(last);
+    const auto imported = [&] {
+        return dialog.RenamePairs().newNames.size() == paired && !dialog.IsPreviewRunning()
+               && model.GetItemNewName(last) == lastNew && model.GetItemNewName(0).startsWith(u'p');
+    };
+    PrintCommandStall(rows > kMostPairs ? "import 400,000 pairs, from the file's OK"
+                                        : "import a pair for every row, from the file's OK",
+                      DialogOkStallMs<QFileDialog>(
+                          kCommandImportRenamePairs, window,
+                          [&](QFileDialog& box) {
+                              box.selectFile(pairsPath);
+                              if (auto* name = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                                  name->setText(pairsPath);
+                          },
+                          imported),
+                      rows);
+    const QString status = dialog.StatusText(CMainStatusBar::MessagePane);
+    if (!status.startsWith(QStringLiteral("导入 ")))
+        std::printf("error: the status after the import reads %s\n", qPrintable(status));
+    window.Settle();
+    const auto cleared = [&] {
+        return dialog.RenamePairs().newNames.isEmpty() && !dialog.IsPreviewRunning() && !model.IsItemNameChanged(last)
+               && !model.IsItemNameChanged(0);
+    };
+    PrintCommandStall("clear the imported pairs",
+                      LongestStallMs(
+                          [&] {
+                              CloseNextBoxSoon();
+                              dialog.PostCommand(kCommandClearRenamePairs);
+                          },
+                          cleared),
+                      rows);
+    window.Settle();
+}
+
+// A choice in a criteria panel's list as the person makes it.
+void ChooseInPanel(QComboBox* combo, int index)
+{
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// The first preview of a date prefix, on rows whose times no one has read yet: the folder is listed afresh first.
+void FirstAutoDateStall(Window& window, int rows, const QString& folder)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    window.ListAndSelect(folder);
+    const CShellListModel& model = dialog.ListCtrl().Model();
+    const int last = model.GetRowCount() - 1;
+    ChooseInPanel(dialog.Panels().Combo(kComboDateSource), 2);  // modified, which every file system keeps
+    window.Settle();
+    QComboBox* mode = dialog.Panels().Combo(kComboAutoDateMode);
+    PrintCommandStall("first Auto Date preview, times not yet read",
+                      LongestStallMs([&] { ChooseInPanel(mode, RenameCriteria::AutoDate::Prefix); },
+                                     [&] { return !dialog.IsPreviewRunning() && model.IsItemNameChanged(last); }),
+                      rows);
+    ChooseInPanel(mode, RenameCriteria::AutoDate::None);
+    window.Settle();
+}
+
+// What the other commands left to walk every row at once: the preview dialog's check of the new names, importing
+// and clearing name pairs, and the first Auto Date preview.
+void LeftoverStallsAt(int rows)
+{
+    QTemporaryDir files;
+    CreateFiles(files.path(), rows);
+    QTemporaryDir settings;
+    const QString pairsPath = settings.filePath(QStringLiteral("pairs.txt"));
+    {
+        QFile pairs(pairsPath);
+        if (!pairs.open(QIODevice::WriteOnly))
+            std::printf("error: no pairs file\n");
+        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
+            pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
+    }
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
+                    busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        PreviewDialogStall(window, rows);
+        PairsStalls(window, rows, pairsPath);
+        FirstAutoDateStall(window, rows, files.path());
     }
 }
 
@@ -1411,10 +1533,10 @@ int main(int argc, char** argv)
     UseMountTable({{"/", "ext4", "/dev/root"}});
     QApplication application(argc, argv);
     KeyStateTracker::install();
-    // "listing", "preview", "rename", "stalls", "digests", "panels" or "commands" runs one part alone, for a profiler;
-    // "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory figures alone,
-    // "deselect" Ctrl+D with names previewed alone; "detailsort" listings sorted on Size and each time, which are not
-    // part of a whole run.
+    // "listing", "preview", "rename", "stalls", "digests", "panels", "commands" or "leftovers" runs one part alone, for
+    // a profiler; "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory
+    // figures alone, "deselect" Ctrl+D with names previewed alone; "detailsort" listings sorted on Size and each time,
+    // which are not part of a whole run.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -1470,6 +1592,15 @@ int main(int argc, char** argv)
         } else {
             DetailSortListingFigures(100'000);
             DetailSortListingFigures(1'000'000);
+        }
+    }
+    if (part.isEmpty() || part == "leftovers") {
+        // "leftovers N" times them at N rows alone.
+        if (argc > 2) {
+            LeftoverStallsAt(std::atoi(argv[2]));
+        } else {
+            LeftoverStallsAt(100'000);
+            LeftoverStallsAt(1'000'000);
         }
     }
     if (part == "itemdate") {

@@ -1,6 +1,7 @@
 #include "preview_runner.h"
 
 #include "preview_dates.h"
+#include "preview_facts_read.h"
 #include "preview_host.h"
 #include "preview_numbering.h"
 #include "recompute_request.h"
@@ -22,6 +23,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,10 @@ constexpr qint64 kRowUpdateIntervalMs = 100;
 constexpr int kDigestPollMilliseconds = 30;
 // The files of the rows after the one a run waits on, asked together, so that the reads follow one another.
 constexpr int kDigestReadAhead = 32;
+// How often a run waiting on the rows' facts read aside looks again.
+constexpr int kFactsPollMilliseconds = 5;
+// Fewer selected rows read their facts themselves, each as the run reaches it.
+constexpr int kFewestRowsReadAside = 256;
 
 const QString kSelectingText = QStringLiteral("选择项目...按 ESC 取消。");
 
@@ -71,6 +77,20 @@ public:
 private:
     IPreviewHost& m_host;
 };
+
+// Whether the run reads the rows' size, times or attributes, which a listing may have left unread.
+bool ReadsRowFacts(const RenameCriteria& criteria)
+{
+    using Change = RenameCriteria::TimestampChange;
+    const bool plansTimes = criteria.created.mode != Change::NoChange || criteria.modified.mode != Change::NoChange
+                            || criteria.accessed.mode != Change::NoChange;
+    // Sources 0, 2 and 4 are the row's own created, modified and accessed times.
+    const int source = criteria.autoDate.source;
+    const bool datesFromTimes = (IsCriteriaGroupActive(criteria, kGroupAutoDate) || IsScriptStageOn(criteria))
+                                && (source == 0 || source == 2 || source == 4);
+    const bool attributes = criteria.special.applyAttributes && criteria.attributeChanges != 0;
+    return plansTimes || datesFromTimes || attributes;
+}
 
 PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& criteria)
 {
@@ -118,9 +138,12 @@ struct CPreviewRunner::Run {
     bool readsDigests = false;  // each row's digests are read aside before its name is computed
     bool digestMissed = false;  // a row asked for a digest that was not read aside
     std::optional<DigestWaitScope> digestWait;  // while the run waits on a row's digests
+    std::unique_ptr<PreviewFactsRead> factsRead;  // until the rows in order have their facts
+    bool factsWait = false;  // the facts read aside are not all in
     // The rows' changes since the list last heard of them; the rows in view are told at once.
     std::optional<CellUpdateBatch> rowUpdates;
     QElapsedTimer sinceRowUpdate;
+    QString statusAtEnd;
 };
 
 CPreviewRunner::CPreviewRunner(IPreviewHost& host) : m_host(host)
@@ -162,6 +185,12 @@ void CPreviewRunner::RefreshPreview()
     AbandonRun();
     if (StartRun())
         Step(QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void CPreviewRunner::RequestRun(const QString& statusAtEnd)
+{
+    m_statusAtNextEnd = statusAtEnd;
+    PostRecomputeNames(m_host.EventTarget());
 }
 
 void CPreviewRunner::FinishRun()
@@ -241,6 +270,8 @@ bool CPreviewRunner::StartRun()
     if (m_host.IsListingInProgress())
         return false;
     m_pending = false;  // this run serves whatever was asked before it
+    // A run that does not get far enough to end leaves the status line as it is, with the text already there.
+    QString statusAtEnd = std::exchange(m_statusAtNextEnd, QString());
     WatchListChanges();
     // Pulling the criteria and waiting for Escape's release may serve events; a request among them
     // waits for this run.
@@ -266,9 +297,12 @@ bool CPreviewRunner::StartRun()
                         || (IsScriptStageOn(run->criteria) && run->criteria.scriptText == m_scriptAskingDigests);
     if (run->readsDigests)
         m_host.List().DigestReads().Forget();  // a new run asks again for what an earlier Escape gave up
+    if (ReadsRowFacts(run->criteria) && m_host.List().GetSelectedCount() >= kFewestRowsReadAside)
+        run->factsRead = std::make_unique<PreviewFactsRead>(m_factsReader);
     run->visibleFirst = !job.script && job.debugRow < 0 && run->numbering.breakLength <= 0
                         && !run->numbering.restartPerFolder && !run->readsDigests;
     run->rowUpdates.emplace(m_host.List());
+    run->statusAtEnd = std::move(statusAtEnd);
     m_run = std::move(run);
     if (PlansNothing(*m_run)) {
         // Every row would keep its name and plan nothing, which the rows already say: a listing of a
@@ -322,7 +356,7 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
             run.rowUpdates.emplace(m_host.List());
             run.sinceRowUpdate.start();
         }
-        m_stepTimer.start(run.digestWait ? kDigestPollMilliseconds : 0);
+        m_stepTimer.start(run.digestWait ? kDigestPollMilliseconds : run.factsWait ? kFactsPollMilliseconds : 0);
     }
     lock.unlock();
     if (startOver && deadline.isForever()) {
@@ -345,13 +379,22 @@ bool CPreviewRunner::RunRows(Run& run, const QDeadlineTimer& deadline)
         run.visibleFirst = false;
         PreviewVisibleRows(run);
     }
+    switch (AwaitRowFacts(run, deadline)) {
+    case Wait::Ready:
+        break;
+    case Wait::Waiting:
+        return false;
+    case Wait::Cancelled:
+        CancelSelection();
+        return true;
+    }
     for (int row = list.GetNextSelectedRow(run.lastRow); row >= 0; row = list.GetNextSelectedRow(row)) {
-        switch (run.readsDigests ? AwaitDigests(run, row, deadline) : DigestWait::Ready) {
-        case DigestWait::Ready:
+        switch (run.readsDigests ? AwaitDigests(run, row, deadline) : Wait::Ready) {
+        case Wait::Ready:
             break;
-        case DigestWait::Waiting:
+        case Wait::Waiting:
             return false;
-        case DigestWait::Cancelled:
+        case Wait::Cancelled:
             CancelSelection();
             return true;
         }
@@ -375,35 +418,50 @@ void CPreviewRunner::CancelSelection()
     m_host.List().SelectAllRows(false);
 }
 
+// The rows in view have gone first; the rest wait for their facts read aside. A run that must end now has the
+// rows read their own, each as it reaches them.
+CPreviewRunner::Wait CPreviewRunner::AwaitRowFacts(Run& run, const QDeadlineTimer& deadline)
+{
+    if (!run.factsRead)
+        return Wait::Ready;
+    if (!deadline.isForever() && !run.factsRead->Advance(m_host.List(), deadline)) {
+        run.factsWait = true;
+        return IsEscapePressed() ? Wait::Cancelled : Wait::Waiting;
+    }
+    run.factsRead.reset();
+    run.factsWait = false;
+    return Wait::Ready;
+}
+
 // The window's thread never reads a file for its digests: they are read aside, and the run waits for them in
 // steps between events, or, when it must end now, while it serves the window's events.
-CPreviewRunner::DigestWait CPreviewRunner::AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline)
+CPreviewRunner::Wait CPreviewRunner::AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline)
 {
     CShellListModel& list = m_host.List();
     if (list.IsItemFolder(row))
-        return DigestWait::Ready;
+        return Wait::Ready;
     BackgroundDigests& reads = list.DigestReads();
     for (;;) {
         switch (reads.Ask(list.GetItemFullPath(row))) {
         case BackgroundDigests::State::Ready:
         case BackgroundDigests::State::Failed:  // the name gets what a failed read gives
             run.digestWait.reset();
-            return DigestWait::Ready;
+            return Wait::Ready;
         case BackgroundDigests::State::Cancelled:
-            return DigestWait::Cancelled;
+            return Wait::Cancelled;
         case BackgroundDigests::State::Pending:
             break;
         }
         if (IsEscapePressed()) {
             reads.Cancel();
-            return DigestWait::Cancelled;
+            return Wait::Cancelled;
         }
         if (!run.digestWait) {
             run.digestWait.emplace(m_host);
             ReadDigestsAhead(row);
         }
         if (!deadline.isForever() || run.abandoned)
-            return DigestWait::Waiting;
+            return Wait::Waiting;
         m_host.KeyState().WaitBriefly();
     }
 }
@@ -525,8 +583,11 @@ void CPreviewRunner::EndRun()
     m_state.anySelectedAffected = run->anySelectedAffected;
     m_state.affectedCount = run->affectedCount;
     m_state.nextNumber = run->number;
+    const QString statusAtEnd = std::move(run->statusAtEnd);
     run.reset();  // the job's expressions and script context go, then the wait for Escape's release
     RemoveQueuedRecomputeNames(m_host.EventTarget());
     m_host.UpdateItemCounts();
     m_host.SetStatusMessage(regexInvalid ? QStringLiteral("Regular Expression RegEx(1) is invalid") : QString());
+    if (!statusAtEnd.isEmpty())
+        m_host.SetStatusMessage(statusAtEnd);
 }

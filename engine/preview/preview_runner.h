@@ -2,6 +2,8 @@
 
 #include "preview_run_state.h"
 
+#include "filelist/model/row_facts_reader.h"
+
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
@@ -26,6 +28,9 @@ public:
 
     // The whole run now, for callers that read the rows right afterwards.
     void RefreshPreview();
+    // A run in steps, through the event queue; `statusAtEnd` replaces the status line the run leaves, unless
+    // a later request starts the run over.
+    void RequestRun(const QString& statusAtEnd);
     // Answers the recompute request; returns 1.
     int OnRecomputeNames(quintptr wParam, qintptr lParam);
     // Traces the first selected row in the next run.
@@ -48,8 +53,9 @@ private:
     bool PlansNothing(const Run& run) const;
     void Step(const QDeadlineTimer& deadline);
     bool RunRows(Run& run, const QDeadlineTimer& deadline);
-    enum class DigestWait { Ready, Waiting, Cancelled };
-    DigestWait AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline);
+    enum class Wait { Ready, Waiting, Cancelled };
+    Wait AwaitRowFacts(Run& run, const QDeadlineTimer& deadline);
+    Wait AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline);
     void ReadDigestsAhead(int row);
     void CancelSelection();
     void PreviewVisibleRows(Run& run);
@@ -70,6 +76,10 @@ private:
     bool m_running = false;
     bool m_pending = false;
     bool m_retryScheduled = false;
+    // Reads the rows' facts aside for the runs that use them; a run's read ends with it.
+    RowFactsReader m_factsReader;
+    // What the next run to start shows in the status line at its end, when anything.
+    QString m_statusAtNextEnd;
     // A script that asked for digests without naming them in its text; its runs read them aside first.
     QString m_scriptAskingDigests;
 };

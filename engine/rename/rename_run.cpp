@@ -173,7 +173,12 @@ bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
     }
     m_host.SetStatusMessage(QString());
     bool subPath = false;
-    if (m_list.CheckSelectedNewNames(subPath)) {
+    const std::optional<bool> invalid = CheckSelectedNewNames(subPath, preview);
+    if (!invalid) {
+        m_host.SetStatusMessage(kCanceled);
+        return false;
+    }
+    if (*invalid) {
         m_host.ShowMessage(InvalidNamesText(m_settings.allowFolderCreation), MessageIcon::Warning);
         if (!preview)
             return false;
@@ -207,6 +212,19 @@ bool CRenameRun::PassChecks(bool preview, bool manual, bool& creatingFolders)
         }
     }
     return true;
+}
+
+std::optional<bool> CRenameRun::CheckSelectedNewNames(bool& subPath, bool serveEvents)
+{
+    // A rename serves no event before it has taken its key guards, which come after its questions.
+    if (!serveEvents)
+        return m_list.CheckSelectedNewNames(subPath, [] {});
+    // A million rows take a while: the window goes on meanwhile, the rows held as the run holds them.
+    const std::unique_lock<std::mutex> rowsLock(g_listMutex, std::try_to_lock);
+    if (!rowsLock.owns_lock())
+        return std::nullopt;
+    RunPacing pacing(m_host, QString());
+    return m_list.CheckSelectedNewNames(subPath, [&pacing] { pacing.ServeEvents(); });
 }
 
 bool CRenameRun::ConfirmRename(int64_t count, bool& previewPressed)

@@ -99,6 +99,9 @@ private:
     friend class RenameWalk;
 
     bool PassChecks(bool preview, bool manual, bool& creatingFolders);
+    // Whether a selected row's new name is invalid; with `serveEvents` (a preview) the rows are walked while the
+    // window's events are served, and nothing comes back when another command holds the rows.
+    std::optional<bool> CheckSelectedNewNames(bool& subPath, bool serveEvents);
     // `rowsLock` holds g_listMutex until the walk is done with the rows.
     void RunWalk(const std::vector<PlannedRow>& planned, const QByteArray& newLocation, bool manual,
                  bool creatingFolders, std::unique_lock<std::mutex> rowsLock);

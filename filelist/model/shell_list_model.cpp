@@ -165,6 +165,24 @@ const ListItemData* CShellListModel::GetRecord(int row) const
     return FindRecordWithFacts(row);
 }
 
+bool CShellListModel::CopyRowWithUnreadFacts(int row, std::vector<ListItemData>& copies) const
+{
+    const ListItemData* record = FindRecord(row);
+    if (!record || !record->factsPending)
+        return false;
+    copies.emplace_back(*record);
+    return true;
+}
+
+void CShellListModel::TakeItemFacts(int row, const ItemProbe& probe)
+{
+    ListItemData* record = FindRecord(row);
+    if (!record || !record->factsPending)
+        return;
+    record->SetFacts(probe);
+    NotifyRow(row);
+}
+
 ListItemData* CShellListModel::FindRecord(int row)
 {
     return IsValidRow(row) ? m_rows[size_t(row)].get() : nullptr;

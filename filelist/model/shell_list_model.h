@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -78,6 +79,11 @@ public:
     bool IsValidRow(int row) const { return row >= 0 && row < GetRowCount(); }
     // The row's record with its size, times and attributes read.
     const ListItemData* GetRecord(int row) const;
+    // Appends a copy of the row, which shares its texts, when its size, times and attributes are still unread;
+    // for a read of them aside.
+    bool CopyRowWithUnreadFacts(int row, std::vector<ListItemData>& copies) const;
+    // Takes what a read aside found, unless the row has read its own meanwhile.
+    void TakeItemFacts(int row, const ItemProbe& probe);
 
     // Reads aside the stored hidden bits a listing left unread and removes the rows found hidden; starts over
     // from the top when one runs. A run that must not meet such a row finishes the read at once, on the list's
@@ -167,7 +173,9 @@ public:
     bool IsItemTimeChanged(int row) const;
     bool IsItemChanged(int row) const;
     bool IsItemNameInvalid(int row, bool& subPath) const;
-    bool CheckSelectedNewNames(bool& subPath) const;
+    // Whether a selected row's new name is invalid; else sets subPath when one makes folders. Calls
+    // betweenRows before each row, where a caller that holds the rows may serve the window's events.
+    bool CheckSelectedNewNames(bool& subPath, const std::function<void()>& betweenRows) const;
     uint32_t GetItemStatus(int row) const;
     // The size, times and attributes could not be read from the disk.
     bool AreItemFactsUnknown(int row) const;

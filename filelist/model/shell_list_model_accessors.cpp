@@ -303,10 +303,11 @@ bool CShellListModel::IsItemNameInvalid(int row, bool& subPath) const
     return record->invalid;
 }
 
-bool CShellListModel::CheckSelectedNewNames(bool& subPath) const
+bool CShellListModel::CheckSelectedNewNames(bool& subPath, const std::function<void()>& betweenRows) const
 {
     bool anySubPath = false;
     for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row)) {
+        betweenRows();
         const ListItemData& record = *m_rows[size_t(row)];
         if (record.invalid) {
             subPath = false;

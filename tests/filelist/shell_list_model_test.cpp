@@ -148,17 +148,18 @@ TEST_F(ShellListModelTest, CheckSelectedNewNamesStopsAtTheFirstInvalid)
     list.SetItemNewName(0, "sub\\a.jpg");
     list.SelectRow(0);
     bool subPath = false;
-    EXPECT_FALSE(list.CheckSelectedNewNames(subPath));
+    const auto nothing = [] {};
+    EXPECT_FALSE(list.CheckSelectedNewNames(subPath, nothing));
     EXPECT_TRUE(subPath);
 
     list.SetItemNewName(2, "bad|name");
     list.SelectRow(2);
-    EXPECT_TRUE(list.CheckSelectedNewNames(subPath));
+    EXPECT_TRUE(list.CheckSelectedNewNames(subPath, nothing));
     EXPECT_FALSE(subPath);
 
     list.SelectAllRows(false);
     subPath = true;
-    EXPECT_FALSE(list.CheckSelectedNewNames(subPath));
+    EXPECT_FALSE(list.CheckSelectedNewNames(subPath, nothing));
     EXPECT_TRUE(subPath) << "left as it was when no selected row has a sub-path";
 }
 

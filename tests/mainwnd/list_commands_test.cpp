@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <future>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -726,6 +727,46 @@ TEST_F(ListCommandsTest, AutoDateOfAFileWhoseTimesCannotBeReadIsAnError)
     Choose(panels.Combo(kComboAutoDateMode), 0);
     ASSERT_TRUE(WaitUntil([&] { return model.GetCellText(gone, ColStatus).isEmpty(); }));
     EXPECT_FALSE(model.IsItemNameChanged(RowOf("a.txt")));
+}
+
+// Enough selected rows that the times of those out of view are read aside: every row gets the date the rows in
+// view, which read their own, show for the same time, and a file whose times cannot be read is still an error.
+TEST_F(ListCommandsTest, AutoDateOfRowsWhoseTimesAreReadAsideMatchesTheRowsInView)
+{
+    const timespec sameTime[2] = {{981'201'600, 0}, {981'201'600, 0}};  // 3 February 2001, midday UTC
+    for (int file = 0; file < 300; ++file) {
+        const QString name = QStringLiteral("f%1.txt").arg(file, 3, 10, QLatin1Char('0'));
+        CreateFile(name);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(FilePath(name)).constData(), sameTime, 0), 0);
+    }
+    List().setUpdatesEnabled(false);  // no row out of view is painted, which would read its times
+    ListFiles();
+    List().setUpdatesEnabled(true);
+    const QString goneName = QStringLiteral("f298.txt");
+    const int gone = RowOf(goneName);
+    ASSERT_LT(List().rowAt(List().viewport()->height() - 1), gone) << "the row must not have been painted";
+    ASSERT_TRUE(QFile::remove(FilePath(goneName)));
+
+    SelectAllRows();
+    CCriteriaPanels& panels = m_window->Panels();
+    Choose(panels.Combo(kComboDateSource), 2);  // modified, current
+    Choose(panels.Combo(kComboAutoDateMode), 1);  // prefix
+    const CShellListModel& model = List().Model();
+    const int last = model.GetRowCount() - 1;
+    ASSERT_TRUE(WaitUntil([&] { return !m_window->IsPreviewRunning() && model.IsItemNameChanged(last); }));
+
+    const QString first = model.GetItemNewName(RowOf("f000.txt"));
+    ASSERT_TRUE(first.endsWith(QStringLiteral("f000.txt"))) << first.toStdString();
+    const QString prefix = first.chopped(8);
+    ASSERT_TRUE(prefix.startsWith(QStringLiteral("030201"))) << prefix.toStdString();
+    for (int row = 0; row <= last; ++row) {
+        if (row == gone || !model.GetItemName(row).startsWith(u'f'))
+            continue;  // the fixture's own file has a time of its own
+        ASSERT_EQ(model.GetItemNewName(row), prefix + model.GetItemName(row)) << row;
+    }
+    EXPECT_FALSE(model.IsItemChanged(gone));
+    EXPECT_EQ(model.GetCellText(gone, ColStatus), QStringLiteral("错误 无法读取文件日期"));
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QString());
 }
 
 TEST_F(ListCommandsTest, DeepTreeItemsScrollIntoSightSideways)

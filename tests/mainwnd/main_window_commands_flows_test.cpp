@@ -664,6 +664,28 @@ TEST_F(MainWindowCommandsTest, ImportedPairsLabelShowsThePairsUntilCleared)
     EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
 }
 
+// The rows take the imported pairs' names and the status says how many came, once the preview has run; clearing
+// gives the rows their names back and leaves the status line empty, as a preview's end does.
+TEST_F(MainWindowCommandsTest, ImportedPairsNameTheRowsAndClearingTakesTheNamesBack)
+{
+    CreateFile(QStringLiteral("keep.txt"));
+    CreateFile(QStringLiteral("old.txt"));
+    Open();
+    ListFiles();
+    SelectAllRows();
+    const auto previewed = [this](const QStringList& names) {
+        return !m_window->IsPreviewRunning() && NewNames() == names;
+    };
+    ImportPairs();
+    ASSERT_TRUE(WaitUntil([&] { return previewed({"keep.txt", "new.txt"}); })) << NewNames().join(u',').toStdString();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
+              QStringLiteral("导入 1 Pair(s).  请根据导入的列表选择要重命名的项目。"));
+
+    Trigger(kCommandClearRenamePairs);
+    ASSERT_TRUE(WaitUntil([&] { return previewed({"keep.txt", "old.txt"}); })) << NewNames().join(u',').toStdString();
+    EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QString());
+}
+
 // A pairs file that cannot be read takes the new names of the pairs before it off the list, as it
 // takes the pairs: nothing is left on screen that Clear and View could not reach.
 TEST_F(MainWindowCommandsTest, FailedPairsImportLeavesNoNewNamesOfTheOldPairs)

@@ -1,10 +1,13 @@
 #include "tests/engine/rename/rename_fixture.h"
 
 #include "engine/text/attributes.h"
+#include "filelist/model/list_mutex.h"
 #include "platform/file_attributes.h"
 #include "platform/fileops/temp_journal.h"
 
 #include <QTemporaryDir>
+
+#include <mutex>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,6 +190,40 @@ TEST_F(RenameTest, PreviewWithAnInvalidNameWarnsAndStillShowsTheDialog)
     EXPECT_TRUE(host.messages.back().startsWith("一个或多个文件名包含无效字符。"));
     EXPECT_EQ(host.previewRows, 1);
     EXPECT_TRUE(host.undoList.empty());
+}
+
+// The preview's check of the new names serves the window's events while it walks the rows, and holds the rows
+// meanwhile as the run does: a command served then cannot remove a row under the walk. Rows another command holds
+// end the preview before the check.
+TEST_F(RenameTest, PreviewNewNamesCheckServesEventsWithTheRowsHeld)
+{
+    writeFile("a.txt", "A");
+    writeFile("b.txt", "B");
+    AddRow("a.txt", "x.txt");
+    AddRow("b.txt", "b:c.txt");
+    int pumpsBeforeWarning = 0;
+    bool rowsFreeInPump = false;
+    host.onPump = [&] {
+        if (!host.messages.isEmpty())
+            return;
+        ++pumpsBeforeWarning;
+        rowsFreeInPump |= std::unique_lock(g_listMutex, std::try_to_lock).owns_lock();
+    };
+    run->RunRename(true, false);
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_TRUE(host.messages.front().startsWith("一个或多个文件名包含无效字符。"));
+    EXPECT_GE(pumpsBeforeWarning, 1);
+    EXPECT_FALSE(rowsFreeInPump);
+    host.onPump = nullptr;
+
+    host.messages.clear();
+    {
+        const std::lock_guard held(g_listMutex);
+        run->RunRename(true, false);
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(host.statuses.back(), "Rename operation canceled.");
+    EXPECT_EQ(entries(), (QList<QByteArray> {"a.txt", "b.txt"}));
 }
 
 TEST_F(RenameTest, ManualRenameRenamesTheEditedRowOrPutsItBack)
