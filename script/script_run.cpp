@@ -80,9 +80,7 @@ public:
 
     const QString& Of(const QString& text)
     {
-        // Most items hand in the very text the one before did, which needs no comparing.
-        const bool same = m_made && text.constData() == m_text.constData() && text.size() == m_text.size();
-        if (!same && (!m_made || text != m_text)) {
+        if (!m_made || text != m_text) {
             m_text = text;
             m_normal = m_normalise(text);
             m_made = true;

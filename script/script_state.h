@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,10 +17,9 @@ struct ScriptOutputTexts {
     QString newLocation;
 };
 
-// Serialises runs; a second thread waits for it with a time limit. A free lock is taken and given back with
-// one atomic operation each, without the mutex, since every item of a batch takes it. Waiting is built on a
-// condition variable because std::timed_mutex waits through pthread_mutex_clocklock, which ThreadSanitizer
-// does not follow, so every run of a waiting thread would be reported as a race.
+// Serialises runs; a second thread waits for it with a time limit. Built on a condition variable because
+// std::timed_mutex waits through pthread_mutex_clocklock, which ThreadSanitizer does not follow, so every
+// run of a waiting thread would be reported as a race.
 class ScriptRunMutex {
 public:
     bool try_lock();
@@ -29,10 +27,9 @@ public:
     void unlock();
 
 private:
-    std::atomic<bool> m_held {false};
-    std::atomic<int> m_waiting {0};  // threads in try_lock_for, counted under m_mutex
     std::mutex m_mutex;
     std::condition_variable m_released;
+    bool m_held = false;
 };
 
 extern ScriptItemInfo CurrentScriptItem;

@@ -111,13 +111,11 @@ std::chrono::milliseconds TimeLimit()
 
 void Arm(v8::Isolate* isolate)
 {
-    // Runs are serialised by ScriptRunLock, so only one thread arms at a time, and the watchdog reads the run's
-    // number and limit only after it sees the isolate, which publishes them: plain stores, no locked operation.
     WatchState& state = State();
-    state.paused.store(false, std::memory_order_relaxed);
-    state.runLimitMs.store(state.limitMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    state.run.store(state.run.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    state.watched.store(isolate, std::memory_order_release);
+    state.paused.store(false);
+    state.runLimitMs.store(state.limitMs.load());
+    state.run.fetch_add(1);
+    state.watched.store(isolate);
 }
 
 void Disarm()

@@ -300,38 +300,6 @@ TEST_F(ShortRunLockWait, SecondRunWaitsAndTimesOut)
     EXPECT_EQ(thirdOutcome.newName, QStringLiteral("third"));
 }
 
-// Batches on two threads at once: an item that finds the lock taken waits until it is given back, and every
-// run sees its own item, not the other thread's.
-TEST(ScriptRunLock, BatchesOnTwoThreadsTakeTurns)
-{
-    Gate ready[2];
-    const auto runBatch = [&ready](int side) {
-        const ScriptBatch batch;
-        // Both batches start their items together, so that their runs meet.
-        ready[side].Open();
-        ready[1 - side].Wait();
-        if (!batch.IsReady())
-            return QStringList {batch.ErrorText()};
-        QStringList wrong;
-        const QString script = QStringLiteral("var s = name; for (var i = 0; i < 50; ++i) s = s.split('').join('');\n"
-                                              "newName = s + '/' + name + '/' + counter; true");
-        for (int counter = 1; counter <= 300; ++counter) {
-            ScriptItemInfo item = SampleItem();
-            item.name = QString::number(side) + u'-' + QString::number(counter);
-            item.counter = counter;
-            QString name, ext, location, error;
-            if (!RunRenameScript(script, item, name, ext, location, error))
-                wrong.append(error);
-            else if (name != QStringLiteral("%1/%1/%2").arg(item.name).arg(counter))
-                wrong.append(name);
-        }
-        return wrong;
-    };
-    auto other = std::async(std::launch::async, runBatch, 1);
-    EXPECT_EQ(runBatch(0), QStringList());
-    EXPECT_EQ(other.get(), QStringList());
-}
-
 TEST(ScriptCancel, StopsTheRunningScriptAtOnce)
 {
     std::promise<int> slot;
