@@ -16,6 +16,7 @@ CShellListModel::CShellListModel(QObject* parent)
     connect(&m_hiddenSweepTurn, &QTimer::timeout, this, &CShellListModel::ContinueHiddenSweep);
     m_hiddenReader.Watch(this, [this] { TakeHiddenBits(); });
     m_sorter.Watch(this, [this] { TakeSortedOrders(); });
+    m_factsAnswers->Watch(this, [this] { TakeFactsAnswers(); });
 }
 
 CShellListModel::~CShellListModel()

@@ -9,6 +9,7 @@
 #include "listing/renamed_rows_check.h"
 #include "metadata/digest/background_digests.h"
 #include "packed_texts.h"
+#include "platform/thread_mailbox.h"
 #include "row_facts_reader.h"
 #include "row_order_sorter.h"
 
@@ -353,6 +354,7 @@ private:
     void GiveUpFactsRead();
     void CopyUnreadRows(const std::shared_ptr<FactsRead>& read);
     void ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read);
+    void TakeFactsAnswers();
     // The sort the read waited for, in the next turn of the event loop.
     void SortAfterRead(const std::shared_ptr<FactsRead>& read);
     ListItemData* FindRecord(int row);
@@ -444,6 +446,9 @@ private:
     ITemplateExpander* m_templateExpander = nullptr;
     IListWarningSink* m_warningSink = nullptr;
     IItemDateSource* m_itemDateSource = nullptr;
+    // The facts reader's answers, each applied on this thread when taken.
+    std::shared_ptr<ThreadMailbox<std::function<void()>>> m_factsAnswers =
+        std::make_shared<ThreadMailbox<std::function<void()>>>();
     // Last: a running read or sort ends before anything it answers to goes.
     RowFactsReader m_factsReader;
     RowOrderSorter m_sorter;

@@ -235,7 +235,8 @@ bool CShellListModel::ReadFactsAside()
         // Its rows are gone: a read that may still be waiting on the disk holds up no sort of the rows now.
         GiveUpFactsRead();
     }
-    if (m_rows.size() < kFewestRowsReadAside)
+    // Without a mailbox for the answers the sort reads the facts itself.
+    if (m_rows.size() < kFewestRowsReadAside || !m_factsAnswers->IsUsable())
         return false;
     auto read = std::make_shared<FactsRead>();
     read->dates = dates;
@@ -297,31 +298,34 @@ void CShellListModel::CopyUnreadRows(const std::shared_ptr<FactsRead>& read)
         return;
     }
     std::vector<ListItemData> items = std::move(read->items);
-    // The read and the spent copies go back whole to this thread, which frees them.
+    // The read and the spent copies come back whole to this thread, which frees them.
     if (read->dates) {
-        m_factsReader.StartItemDates(
-            std::move(items), *m_itemDateSource,
-            [this, read = read](std::vector<ItemDateAnswer> answers, std::vector<ListItemData> spent) mutable {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, read = std::move(read), answers = std::move(answers), spent = std::move(spent)]() mutable {
-                        read->answers = std::move(answers);
-                        ApplyFactsAnswers(read);
-                    },
-                    Qt::QueuedConnection);
-            });
+        m_factsReader.StartItemDates(std::move(items), *m_itemDateSource,
+                                     [this, answers = m_factsAnswers, read = read](
+                                         std::vector<ItemDateAnswer> dates, std::vector<ListItemData> spent) mutable {
+                                         answers->Post([this, read = std::move(read), dates = std::move(dates),
+                                                        spent = std::move(spent)]() mutable {
+                                             read->answers = std::move(dates);
+                                             ApplyFactsAnswers(read);
+                                         });
+                                     });
     } else {
-        m_factsReader.Start(std::move(items), [this, read = read](std::vector<ItemProbe> probes,
-                                                                  std::vector<ListItemData> spent) mutable {
-            QMetaObject::invokeMethod(
-                this,
-                [this, read = std::move(read), probes = std::move(probes), spent = std::move(spent)]() mutable {
-                    read->probes = std::move(probes);
-                    ApplyFactsAnswers(read);
-                },
-                Qt::QueuedConnection);
-        });
+        m_factsReader.Start(std::move(items),
+                            [this, answers = m_factsAnswers, read = read](std::vector<ItemProbe> probes,
+                                                                          std::vector<ListItemData> spent) mutable {
+                                answers->Post([this, read = std::move(read), probes = std::move(probes),
+                                               spent = std::move(spent)]() mutable {
+                                    read->probes = std::move(probes);
+                                    ApplyFactsAnswers(read);
+                                });
+                            });
     }
+}
+
+void CShellListModel::TakeFactsAnswers()
+{
+    while (const std::optional<std::function<void()>> apply = m_factsAnswers->Take())
+        (*apply)();
 }
 
 void CShellListModel::ApplyFactsAnswers(const std::shared_ptr<FactsRead>& read)

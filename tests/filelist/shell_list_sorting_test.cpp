@@ -5,7 +5,9 @@
 #include "filelist/model/row_facts_reader.h"
 #include "wait_until.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <ctime>
@@ -217,6 +219,42 @@ TEST(ListSorting, ManyRowsAreOrderedAsideAndTheLatestSortLands)
     EXPECT_EQ(list.GetItemName(kRows - 1), QStringLiteral("n04999"));
     ASSERT_EQ(list.GetSelectedRows().size(), 1u);
     EXPECT_EQ(list.GetItemName(list.GetSelectedRows().front()), chosenName);
+}
+
+// Sizes a listing left unread are read on the reader's thread when a sort needs them, and the answers it hands back
+// order every row, equal sizes in list order.
+TEST(ListSorting, FirstSortOnUnreadSizesReadsThemAsideAndOrdersEveryRow)
+{
+    constexpr int kFiles = 2'500;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    for (int file = 0; file < kFiles; ++file) {
+        const QString name = QStringLiteral("f%1").arg(file, 4, 10, QLatin1Char('0'));
+        QFile content(folder.filePath(name));
+        ASSERT_TRUE(content.open(QIODevice::WriteOnly) && content.resize((file * 37) % 101));
+        auto record = std::make_unique<ListItemData>();
+        record->SetFolder(PathToPidl(folder.path()), folder.path());
+        record->SetName(name);
+        record->factsPending = true;
+        rows.push_back(std::move(record));
+    }
+    CShellListModel list;
+    list.AppendRows(std::move(rows));
+
+    list.SetSortState(ColSize, true);
+    list.SortItems();
+    EXPECT_TRUE(list.IsSorting()) << "the sizes are read aside";
+    ASSERT_TRUE(WaitUntil([&] { return !list.IsSorting(); }));
+
+    std::vector<int> files(kFiles);
+    std::iota(files.begin(), files.end(), 0);
+    std::stable_sort(files.begin(), files.end(), [](int a, int b) { return (a * 37) % 101 < (b * 37) % 101; });
+    for (int row = 0; row < kFiles; ++row) {
+        ASSERT_EQ(list.GetItemName(row), QStringLiteral("f%1").arg(files[size_t(row)], 4, 10, QLatin1Char('0')))
+            << "row " << row;
+        ASSERT_EQ(list.GetItemSize(row), uint64_t((files[size_t(row)] * 37) % 101));
+    }
 }
 
 // Names that sort differently by code unit and folded, beyond ASCII too: "ſ" folds to "s", "É" to "é".
