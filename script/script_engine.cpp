@@ -1,9 +1,9 @@
 #include "script_engine.h"
 
 #include "script_isolate_table.h"
+#include "script_platform.h"
 #include "script_watchdog.h"
 
-#include <libplatform/libplatform.h>
 #include <v8-initialization.h>
 
 #include <atomic>
@@ -25,7 +25,7 @@ void StartScriptEngine()
     v8::V8::InitializeICU();
     // A script has no use for WebAssembly, whose memories would escape the isolate's heap limit.
     v8::V8::SetFlagsFromString("--no-expose-wasm");
-    g_platform = v8::platform::NewDefaultPlatform(0);
+    g_platform = NewScriptPlatform();
     v8::V8::InitializePlatform(g_platform.get());
     v8::V8::Initialize();
     ScriptWatchdog::Start();
