@@ -11,11 +11,11 @@
 //     longest stall until the program holds the clipboard, and the memory the copy adds;
 //   - 100,000 files renamed with the Actions menu's Rename (a prefix from a favourites file, every row
 //     selected on listing), with the real progress popup, beside a loop of rename(2) over the same names
-//     in the same folder; then the menu's Undo, answered Yes, until the list shows the old names again with
-//     their counts and new names, beside the loop that renames them back; the longest stall of each, and the
-//     longest within 100 ms of the progress popup's first show and of its close. Three rounds (or as many as
-//     a number after the files asks), each beside the mean of the loops right before and right after it,
-//     since the machine's load changes from second to second; the median and the worst ratio count.
+//     in the same folder; then the menu's Undo, answered by a click on Yes, until the list shows the old
+//     names again with their counts and new names, beside the loop that renames them back; the longest stall
+//     of each, and the longest within 100 ms of the progress popup's first show and of its close. Three
+//     rounds (or as many as a number after the files asks), each beside the median of three loops around
+//     it, since the machine's load changes from second to second; the median and the worst ratio count.
 // A run ends when the last name is on disk, no dialog of the program is shown, the status bar's message
 // has stopped changing and the window answers; an undo is also timed until its list shows the names again.
 //
@@ -99,6 +99,16 @@ void Step(const char* what, bool watched = true)
     std::fprintf(stderr, "user_bench: %s\n", what);
 }
 
+// Ends the run, the program and the folders it made with it.
+[[noreturn]] void GiveUp()
+{
+    if (const qint64 pid = g_programPid)
+        ::kill(pid_t(pid), SIGKILL);
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratchFolder, ignored);
+    std::_Exit(3);
+}
+
 void StartStepWatch()
 {
     std::thread([] {
@@ -111,11 +121,7 @@ void StartStepWatch()
                          "user_bench: gave up after %d s %s: the program's window cannot be seen (another window "
                          "covers it, or it is not shown on this display), or the program hangs\n",
                          kStepTimeoutSeconds, g_step.load());
-            if (const qint64 pid = g_programPid)
-                ::kill(pid_t(pid), SIGKILL);
-            std::error_code ignored;
-            std::filesystem::remove_all(g_scratchFolder, ignored);
-            std::_Exit(3);
+            GiveUp();
         }
     }).detach();
 }
@@ -581,6 +587,64 @@ public:
         XSync(m_display, False);
     }
 
+    // Where a person clicks to give the dialog's default answer, in the root window: the middle of the button
+    // the style outlines in its highlight colour, the only colour of that kind in a box without an icon.
+    std::optional<std::pair<int, int>> DefaultButtonCentre(Window dialog)
+    {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(m_display, dialog, &attributes))
+            return std::nullopt;
+        XImage* image = XGetImage(m_display, dialog, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return std::nullopt;
+        int left = attributes.width;
+        int top = attributes.height;
+        int right = -1;
+        int bottom = -1;
+        for (int row = 0; row < attributes.height; ++row) {
+            for (int column = 0; column < attributes.width; ++column) {
+                const unsigned long pixel = XGetPixel(image, column, row);
+                const int red = int((pixel >> 16) & 0xFF);
+                const int blue = int(pixel & 0xFF);
+                if (blue < 120 || blue < red + 80)
+                    continue;
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+        XDestroyImage(image);
+        if (right < 0)
+            return std::nullopt;
+        int x = 0;
+        int y = 0;
+        Window child = None;
+        XTranslateCoordinates(m_display, dialog, DefaultRootWindow(m_display), (left + right) / 2, (top + bottom) / 2,
+                              &x, &y, &child);
+        return std::pair {x, y};
+    }
+
+    // A click as a hand makes it, the button held a moment, then the pointer out of the way, so that no tooltip
+    // shows over the rows being watched. The time of the button's release, which is when a button answers.
+    double Click(int x, int y)
+    {
+        constexpr auto kHeld = std::chrono::milliseconds(50);
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kHeld);
+        XTestFakeButtonEvent(m_display, Button1, True, CurrentTime);
+        XSync(m_display, False);
+        std::this_thread::sleep_for(kHeld);
+        const double releasedMs = Now();
+        XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
+        XSync(m_display, False);
+        XTestFakeMotionEvent(m_display, -1, 1, 1, CurrentTime);
+        XSync(m_display, False);
+        return releasedMs;
+    }
+
     // Until the area has not changed for `quietMs`; the time of its last change.
     double UntilStill(const Area& area, double quietMs, double limitMs = 600'000)
     {
@@ -777,8 +841,10 @@ void ListingFigures(Display* display, const QString& quillmark, int count)
 }
 
 // A rename(2) loop over the program's own names in its own folder, forward and back: the reference
-// of a round. The machine's load changes from one second to the next, so each round takes the loop
-// right before and right after the program's run and compares with their mean.
+// of a round. The machine's load changes from one second to the next, and a loop of 100,000 renames
+// swings by half its time between seconds, so each round times three loops of each way: before the
+// rename, between the rename and the undo (back, then forward again, as the undo finds the files), and
+// after the undo; the median of the three is the reference.
 struct LoopTimes {
     double forward = 0;
     double back = 0;
@@ -789,6 +855,15 @@ LoopTimes RenameLoops(const QByteArray& folder, int count)
     LoopTimes loops;
     loops.forward = RenameLoopSeconds(folder, count, "", "g");
     loops.back = RenameLoopSeconds(folder, count, "g", "", true);
+    return loops;
+}
+
+// The files renamed by the program are taken back and renamed again, as the program left them.
+LoopTimes RenameLoopsBack(const QByteArray& folder, int count)
+{
+    LoopTimes loops;
+    loops.back = RenameLoopSeconds(folder, count, "g", "", true);
+    loops.forward = RenameLoopSeconds(folder, count, "", "g");
     return loops;
 }
 
@@ -806,6 +881,8 @@ struct RoundFigures {
     double relisted = 0;
     double renameLoop = 0;
     double undoLoop = 0;
+    // The undo's three loops in the order timed: a round slower than all three is the program's.
+    double undoLoops[3] = {0, 0, 0};
     double renameStall = 0;
     double undoStall = 0;
     double relistStall = 0;  // after the undo until its names show again and their new names are previewed
@@ -853,6 +930,7 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     figures.rename = RunSeconds(
         program, start, [&] { return Exists(lastRenamed); }, figures);
     figures.renameStall = program.Pings().LongestStall(start, start + figures.rename * 1e3);
+    const LoopTimes between = RenameLoopsBack(folder, count);
 
     program.Focus();
     program.Key(XK_a, XK_Alt_L);
@@ -861,8 +939,14 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     Step("waiting for the question");
     const Window question = program.UntilDialog();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    start = program.Now();
-    program.Key(XK_y);
+    // Answered as a person does, by a click on Yes: its shortcut key would have the box show the button held
+    // down for 100 ms before it answers, which would be timed as the undo's.
+    const std::optional<std::pair<int, int>> yes = program.DefaultButtonCentre(question);
+    if (!yes) {
+        std::fprintf(stderr, "user_bench: no default button seen on the undo's question\n");
+        GiveUp();
+    }
+    start = program.Click(yes->first, yes->second);
     Step("undoing");
     figures.undo = RunSeconds(
         program, start, [&] { return Exists(lastUndone) && !Exists(lastRenamed); }, figures, question);
@@ -872,8 +956,11 @@ RoundFigures RenameRound(Program& program, const QByteArray& folder, int count)
     figures.relistStall = program.Pings().LongestStall(start + figures.undo * 1e3, start + figures.relisted * 1e3);
 
     const LoopTimes after = RenameLoops(folder, count);
-    figures.renameLoop = (before.forward + after.forward) / 2;
-    figures.undoLoop = (before.back + after.back) / 2;
+    figures.renameLoop = Median({before.forward, between.forward, after.forward});
+    figures.undoLoop = Median({before.back, between.back, after.back});
+    figures.undoLoops[0] = before.back;
+    figures.undoLoops[1] = between.back;
+    figures.undoLoops[2] = after.back;
     return figures;
 }
 
@@ -891,7 +978,9 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
     std::vector<double> renameRatios;
     std::vector<double> undoRatios;
     double stalls[5] = {0, 0, 0, 0, 0};
-    std::printf("%d files renamed through the menu, each round beside the rename(2) loop around it\n", count);
+    std::printf("%d files renamed through the menu, each round beside the median of three rename(2) loops around "
+                "it\n",
+                count);
     for (int round = 0; round < rounds; ++round) {
         const RoundFigures f = RenameRound(program, folder, count);
         renameRatios.push_back(f.rename / f.renameLoop);
@@ -902,10 +991,11 @@ void RenameFigures(Display* display, const QString& quillmark, int count, int ro
         stalls[3] = std::max(stalls[3], f.popupShowStall);
         stalls[4] = std::max(stalls[4], f.popupCloseStall);
         std::printf("  round %d: rename %6.3f s loop %6.3f s %.2fx, stall %5.1f ms; undo %6.3f s, names shown again "
-                    "%6.3f s, loop %6.3f s %.2fx, stall %5.1f ms, after it %5.1f ms; popup shown stall %5.1f ms, "
-                    "closed stall %5.1f ms\n",
+                    "%6.3f s, loop %6.3f s (of %.3f %.3f %.3f) %.2fx, stall %5.1f ms, after it %5.1f ms; popup shown "
+                    "stall %5.1f ms, closed stall %5.1f ms\n",
                     round + 1, f.rename, f.renameLoop, renameRatios.back(), f.renameStall, f.undo, f.relisted,
-                    f.undoLoop, undoRatios.back(), f.undoStall, f.relistStall, f.popupShowStall, f.popupCloseStall);
+                    f.undoLoop, f.undoLoops[0], f.undoLoops[1], f.undoLoops[2], undoRatios.back(), f.undoStall,
+                    f.relistStall, f.popupShowStall, f.popupCloseStall);
     }
     std::printf("  rename: median %.2fx, worst %.2fx the loop (reference 1.3x)   longest stall %6.1f ms (reference "
                 "50.0 ms)\n",

@@ -86,7 +86,10 @@ int CShellListModel::GetNextSelectedRow(int after) const
 {
     if (m_selectedCount == 0)
         return -1;
+    // Walks over the selection ask for row after row and read each row found: the records a few rows on are
+    // fetched meanwhile.
     for (size_t row = size_t(std::max(after + 1, 0)); row < m_rows.size(); ++row) {
+        PrefetchRecordAhead(row);
         if (m_rows[row]->selected)
             return int(row);
     }
