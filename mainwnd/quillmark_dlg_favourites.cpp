@@ -28,7 +28,9 @@
 namespace {
 
 constexpr int kRecentFavouriteCount = 8;
-constexpr int kPairsQuickAnswerMs = 20;
+// A pairs file that answers within this is read without a nested wait; kept short, as the close of the file
+// dialog before it and the events served after it fall in the same turn of the window.
+constexpr int kPairsQuickAnswerMs = 5;
 const QString kFavouritesExtension = QStringLiteral("qmk");
 
 // A filter of the form "name (*.a)|*.a|other (*.b)|*.b||" as the file dialog takes it.
