@@ -125,7 +125,7 @@ struct CPreviewRunner::Run {
     Run() = default;
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
-    // Pairs the window let go of while this run held them would be freed here, on the window's thread.
+    // The window may have let go of the pairs while this run held them: freed here, they would hold its thread.
     ~Run()
     {
         if (!criteria.renamePairs.newNames.isEmpty())
