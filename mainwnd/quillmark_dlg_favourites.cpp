@@ -11,6 +11,7 @@
 #include "engine/text/path_parts.h"
 #include "filelist/cancellable_wait.h"
 #include "filelist/guarded_file_dialog.h"
+#include "filelist/model/row_disposal.h"
 #include "filelist/tree/shell_tree_ctrl.h"
 #include "mainwnd/dialogs/table_grid_dialogs.h"
 #include "platform/dialog_path.h"
@@ -22,10 +23,14 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include <utility>
+
 namespace {
 
 constexpr int kRecentFavouriteCount = 8;
-constexpr int kPairsQuickAnswerMs = 20;
+// A pairs file that answers within this is read without a nested wait; kept short, as the close of the file
+// dialog before it and the events served after it fall in the same turn of the window.
+constexpr int kPairsQuickAnswerMs = 5;
 const QString kFavouritesExtension = QStringLiteral("qmk");
 
 // A filter of the form "name (*.a)|*.a|other (*.b)|*.b||" as the file dialog takes it.
@@ -53,6 +58,7 @@ public:
     void ShowError(const QString& message) override { m_window.ShowError(message); }
     void UpdatePairsImportedLabel() override { m_window.UpdatePairsImportedLabel(); }
     void PreviewInSteps(const QString& statusAtEnd) override { m_window.PreviewInSteps(statusAtEnd); }
+    void DisposePairsAside(ImportedRenamePairs pairs) override { DisposeAside(std::move(pairs)); }
     bool WaitForPairsFile(const std::function<void()>& step) override
     {
         std::function<bool()> work = [step] {
@@ -202,7 +208,8 @@ void CQuillmarkDlg::OnViewRenamePairs()
 
 void CQuillmarkDlg::OnClearRenamePairs()
 {
-    m_criteria.renamePairs = ImportedRenamePairs();
+    // Hundreds of thousands of pairs take the allocator longer than a frame lasts.
+    DisposeAside(std::exchange(m_criteria.renamePairs, ImportedRenamePairs()));
     UpdatePairsImportedLabel();
     MessageBoxFor(QStringLiteral("导入双的数据已被删除。"), kMbOk | kMbIconInformation);
     PostRecomputeNames();

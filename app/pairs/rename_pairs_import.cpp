@@ -7,10 +7,11 @@
 #include "engine/text/path_parts.h"
 
 #include <memory>
+#include <utility>
 
 bool ReadRenamePairsFile(RenamePairsWindow& window, ImportedRenamePairs& pairs, const QString& path)
 {
-    pairs = ImportedRenamePairs();
+    window.DisposePairsAside(std::exchange(pairs, ImportedRenamePairs()));
     window.UpdatePairsImportedLabel();
     struct Read {
         bool ok = false;

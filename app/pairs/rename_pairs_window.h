@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/imported_rename_pairs.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,4 +24,6 @@ public:
     // Runs the read of the chosen file where a share that stopped answering cannot hold the window, as the folder
     // the person opened is read; false when the person gave the wait up.
     virtual bool WaitForPairsFile(const std::function<void()>& step) = 0;
+    // Lets go of pairs no longer wanted without holding the window while they are freed.
+    virtual void DisposePairsAside(ImportedRenamePairs pairs) = 0;
 };

@@ -1171,6 +1171,54 @@ void PairsStalls(Window& window, int rows, const QString& pairsPath)
     window.Settle();
 }
 
+// The pairs file chosen in the window's file dialog; `done` ends the wait after its OK.
+double ImportPairsStallMs(Window& window, const QString& pairsPath, const std::function<bool()>& done)
+{
+    return DialogOkStallMs<QFileDialog>(
+        kCommandImportRenamePairs, window,
+        [&](QFileDialog& box) {
+            box.selectFile(pairsPath);
+            if (auto* name = box.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(pairsPath);
+        },
+        done);
+}
+
+// The old table of pairs let go of while a preview still holds it, and while the window holds it: cleared
+// before their own preview ended, and imported again over themselves.
+void PairsReplacedStalls(Window& window, int rows, const QString& pairsPath)
+{
+    CQuillmarkDlg& dialog = *window.dialog;
+    const CShellListModel& model = dialog.ListCtrl().Model();
+    const int paired = std::min(rows, kMostPairs);
+    const auto read = [&] { return dialog.RenamePairs().newNames.size() == paired; };
+    ImportPairsStallMs(window, pairsPath, read);
+    if (!dialog.IsPreviewRunning())
+        std::printf("error: the pairs' preview ended before they were cleared\n");
+    PrintCommandStall("clear the pairs while their preview runs",
+                      LongestStallMs(
+                          [&] {
+                              CloseNextBoxSoon();
+                              dialog.PostCommand(kCommandClearRenamePairs);
+                          },
+                          [&] {
+                              return dialog.RenamePairs().newNames.isEmpty() && !dialog.IsPreviewRunning()
+                                     && !model.IsItemNameChanged(paired - 1) && !model.IsItemNameChanged(0);
+                          }),
+                      rows);
+    window.Settle();
+    ImportPairsStallMs(window, pairsPath, [&] { return read() && !dialog.IsPreviewRunning(); });
+    window.Settle();
+    dialog.SetStatusMessage(QString());
+    const auto imported = [&] {
+        return read() && !dialog.IsPreviewRunning()
+               && dialog.StatusText(CMainStatusBar::MessagePane).startsWith(QStringLiteral("导入 "));
+    };
+    PrintCommandStall("import the same pairs over themselves, from the file's OK",
+                      ImportPairsStallMs(window, pairsPath, imported), rows);
+    window.Settle();
+}
+
 // A choice in a criteria panel's list as the person makes it.
 void ChooseInPanel(QComboBox* combo, int index)
 {
@@ -1222,6 +1270,32 @@ void LeftoverStallsAt(int rows)
         PreviewDialogStall(window, rows);
         PairsStalls(window, rows, pairsPath);
         FirstAutoDateStall(window, rows, files.path());
+    }
+}
+
+// Name pairs let go of while a preview or the window still holds them, quiet and busy.
+void PairsReplacedStallsAt(int rows)
+{
+    QTemporaryDir files;
+    CreateFiles(files.path(), rows);
+    QTemporaryDir settings;
+    const QString pairsPath = settings.filePath(QStringLiteral("pairs.txt"));
+    {
+        QFile pairs(pairsPath);
+        if (!pairs.open(QIODevice::WriteOnly))
+            std::printf("error: no pairs file\n");
+        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
+            pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
+    }
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
+                    busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        PairsReplacedStalls(window, rows, pairsPath);
     }
 }
 
@@ -1536,7 +1610,8 @@ int main(int argc, char** argv)
     // "listing", "preview", "rename", "stalls", "digests", "panels", "commands" or "leftovers" runs one part alone, for
     // a profiler; "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory
     // figures alone, "deselect" Ctrl+D with names previewed alone; "detailsort" listings sorted on Size and each time,
-    // which are not part of a whole run.
+    // "pairsreplaced" name pairs cleared or imported while a preview or the window holds the old ones, which are not
+    // part of a whole run.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (part.isEmpty() || part == "listing") {
         // "listing N" lists N files alone.
@@ -1601,6 +1676,15 @@ int main(int argc, char** argv)
         } else {
             LeftoverStallsAt(100'000);
             LeftoverStallsAt(1'000'000);
+        }
+    }
+    if (part == "pairsreplaced") {
+        // "pairsreplaced N" times them at N rows alone.
+        if (argc > 2) {
+            PairsReplacedStallsAt(std::atoi(argv[2]));
+        } else {
+            PairsReplacedStallsAt(100'000);
+            PairsReplacedStallsAt(1'000'000);
         }
     }
     if (part == "itemdate") {

@@ -13,6 +13,7 @@
 #include "engine/text/attributes.h"
 #include "filelist/model/list_column.h"
 #include "filelist/model/list_mutex.h"
+#include "filelist/model/row_disposal.h"
 #include "filelist/model/shell_list_model.h"
 #include "metadata/digest/hash_cache.h"
 #include "platform/file_attributes.h"
@@ -121,6 +122,16 @@ PlannedTimes PlanTimes(CShellListModel& list, int row, const RenameCriteria& cri
 // One run from its start to its last row. The criteria are a copy: the panels may change while the run
 // waits between steps, and such a change starts a new run anyway.
 struct CPreviewRunner::Run {
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    // The window may have let go of the pairs while this run held them: freed here, they would hold its thread.
+    ~Run()
+    {
+        if (!criteria.renamePairs.newNames.isEmpty())
+            DisposeAside(std::move(criteria.renamePairs));
+    }
+
     RenameCriteria criteria;
     PreviewNumbering numbering;
     std::optional<KeyReleaseGuard> escapeReleased;  // after the job, as the job goes first

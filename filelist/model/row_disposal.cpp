@@ -14,12 +14,18 @@ namespace {
 
 using Rows = std::vector<std::unique_ptr<ListItemData>>;
 
+// Rows, freed in steps, or one value of another kind.
+struct Disposable {
+    Rows rows;
+    std::shared_ptr<void> held;
+};
+
 // Below this, freeing rows costs less than handing them over.
 constexpr size_t kFewestRowsFreedAside = 10'000;
 constexpr size_t kRowsFreedPerStep = 4'096;
 
 // Volatile, so that the store at exit stays for a leak checker to find the rows through.
-std::deque<Rows>* volatile g_rowsLeftAtExit = nullptr;
+std::deque<Disposable>* volatile g_rowsLeftAtExit = nullptr;
 
 class RowDisposal {
 public:
@@ -36,16 +42,16 @@ public:
         // A million rows take the allocator seconds, which a closed window's process would spend before it
         // ends and gives up its single-instance lock; the system takes its memory back at once. Kept
         // reachable, they are no leak to a checker.
-        g_rowsLeftAtExit = new (std::nothrow) std::deque<Rows>();
+        g_rowsLeftAtExit = new (std::nothrow) std::deque<Disposable>();
         if (g_rowsLeftAtExit)
             std::move(m_queue.begin(), m_queue.end(), std::back_inserter(*g_rowsLeftAtExit));
     }
 
-    void Add(Rows rows)
+    void Add(Disposable disposable)
     {
         {
             const std::lock_guard lock(m_mutex);
-            m_queue.push_back(std::move(rows));
+            m_queue.push_back(std::move(disposable));
             StartThread();
         }
         m_wake.notify_one();
@@ -83,21 +89,24 @@ private:
                 lock.lock();
                 continue;
             }
-            Rows& rows = m_queue.front();
+            Disposable& front = m_queue.front();
             lock.unlock();
+            Rows& rows = front.rows;
             // From the back in steps, so that the process's end can stop it between two.
             while (!rows.empty() && !m_ending) {
                 rows.resize(rows.size() - std::min(rows.size(), kRowsFreedPerStep));
             }
+            if (!m_ending)
+                front.held.reset();
             lock.lock();
-            if (rows.empty())
+            if (rows.empty() && !front.held)
                 m_queue.pop_front();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Rows> m_queue;  // the front one is being freed, outside the lock
+    std::deque<Disposable> m_queue;  // the front one is being freed, outside the lock
     bool m_trimWanted = false;  // once the rows before are freed
     std::atomic<bool> m_ending {false};
     std::thread m_thread;
@@ -115,7 +124,12 @@ void DisposeRows(Rows rows)
 {
     if (rows.size() < kFewestRowsFreedAside)
         return;
-    Disposal().Add(std::move(rows));
+    Disposal().Add({std::move(rows), nullptr});
+}
+
+void DisposeAside(std::shared_ptr<void> held)
+{
+    Disposal().Add({Rows(), std::move(held)});
 }
 
 void ReturnFreeMemoryAside()

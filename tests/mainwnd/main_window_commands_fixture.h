@@ -150,12 +150,12 @@ protected:
     }
 
     // Pairs read from a small file through the import command.
-    void ImportPairs()
+    void ImportPairs(const QByteArray& pairs = "old.txt|new.txt\n")
     {
         const QString path = m_files.filePath(QStringLiteral("pairs.txt"));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old.txt|new.txt\n");
+        file.write(pairs);
         file.close();
         m_modals.Queue(ChooseFile(path));
         Trigger(kCommandImportRenamePairs);

@@ -681,9 +681,19 @@ TEST_F(MainWindowCommandsTest, ImportedPairsNameTheRowsAndClearingTakesTheNamesB
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane),
               QStringLiteral("导入 1 Pair(s).  请根据导入的列表选择要重命名的项目。"));
 
+    // A second import replaces the first's pairs whole.
+    ImportPairs("keep.txt|kept.txt\n");
+    ASSERT_TRUE(WaitUntil([&] { return previewed({"kept.txt", "old.txt"}); })) << NewNames().join(u',').toStdString();
+    EXPECT_EQ(m_window->RenamePairs().newNames.size(), 1);
+
+    m_modals.texts.clear();
     Trigger(kCommandClearRenamePairs);
     ASSERT_TRUE(WaitUntil([&] { return previewed({"keep.txt", "old.txt"}); })) << NewNames().join(u',').toStdString();
     EXPECT_EQ(m_window->StatusText(CMainStatusBar::MessagePane), QString());
+    EXPECT_EQ(m_modals.texts, QStringList({QStringLiteral("导入双的数据已被删除。")}));
+    EXPECT_TRUE(m_window->RenamePairs().newNames.isEmpty());
+    m_window->UpdateCommandStates();
+    EXPECT_FALSE(Action(kCommandClearRenamePairs)->isEnabled());
 }
 
 // A pairs file that cannot be read takes the new names of the pairs before it off the list, as it

@@ -157,6 +157,10 @@ public:
     void ShowError(const QString& message) override { calls.append("error " + message); }
     void UpdatePairsImportedLabel() override { calls.append("label"); }
     void PreviewInSteps(const QString& statusAtEnd) override { calls.append("preview " + statusAtEnd); }
+    void DisposePairsAside(ImportedRenamePairs pairs) override
+    {
+        calls.append(QStringLiteral("dispose %1").arg(pairs.newNames.size()));
+    }
     // A share that stopped, whose wait the person gave up: the read does not run.
     bool WaitForPairsFile(const std::function<void()>& step) override
     {
@@ -190,9 +194,10 @@ TEST(ImportRenamePairs, ImportsRefreshesAndReports)
     window.chosen = path;
     ImportRenamePairs(window, preferences, pairs);
     EXPECT_EQ(preferences.renamePairsPath, path);
-    EXPECT_EQ(window.calls, QStringList({"choose /old/pairs.txt", "status 导入成双从 pairs.csv", "label", "wait",
-                                         "label", "preview 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。",
-                                         "status 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。"}));
+    EXPECT_EQ(window.calls,
+              QStringList({"choose /old/pairs.txt", "status 导入成双从 pairs.csv", "dispose 0", "label", "wait",
+                           "label", "preview 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。",
+                           "status 导入 2 Pair(s).  请根据导入的列表选择要重命名的项目。"}));
 
     // Cancel keeps what was imported.
     window.chosen.reset();
@@ -205,8 +210,8 @@ TEST(ImportRenamePairs, ImportsRefreshesAndReports)
     window.calls.clear();
     ImportRenamePairs(window, preferences, pairs);
     EXPECT_TRUE(pairs.newNames.isEmpty());
-    EXPECT_EQ(window.calls, QStringList({"choose " + path, "status 导入成双从 pairs.csv", "label", "wait", "preview ",
-                                         "error File " + path + " could not be opened. (无响应)"}));
+    EXPECT_EQ(window.calls, QStringList({"choose " + path, "status 导入成双从 pairs.csv", "dispose 2", "label", "wait",
+                                         "preview ", "error File " + path + " could not be opened. (无响应)"}));
 }
 
 TEST(ImportRenamePairs, UnreadableFileEmptiesThePairsAndSaysWhy)
@@ -223,7 +228,7 @@ TEST(ImportRenamePairs, UnreadableFileEmptiesThePairsAndSaysWhy)
     EXPECT_EQ(preferences.renamePairsPath, QStringLiteral("/nonexistent/pairs.txt"));
     // The preview is computed again, so no new name of the old pairs stays on screen.
     EXPECT_EQ(window.calls,
-              QStringList({"choose ", "status 导入成双从 pairs.txt", "label", "wait", "preview ",
+              QStringList({"choose ", "status 导入成双从 pairs.txt", "dispose 1", "label", "wait", "preview ",
                            "error File /nonexistent/pairs.txt could not be opened. The system cannot find the file "
                            "specified."}));
 }
