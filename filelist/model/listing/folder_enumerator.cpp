@@ -160,35 +160,58 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         return false;
     }
     m_progress.OnFolderStarted(scan.folderPath);
-    std::vector<ItemProbe> probes;
-    std::vector<ItemProbe*> unread;
+    // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order. The
+    // helpers look at one round's items while this thread reads the next round's names and makes the rows of
+    // the round before, so that neither waits for the other.
+    ProbeRound current;
+    ProbeRound next;
+    bool more = ReadEntries(dir, scan, current.probes);
+    StartLook(scan, current);
     bool stop = false;
-    for (bool more = true; more && !stop && !m_cancel.load(std::memory_order_relaxed);) {
-        probes.clear();
-        more = ReadEntries(dir, scan, probes);
-        // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-        // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
-        // no helper.
-        unread.clear();
-        for (ItemProbe& probe : probes) {
-            if (!probe.factsRead)
-                unread.push_back(&probe);
-        }
-        m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
-        for (ItemProbe& probe : probes) {
-            if (m_cancel.load(std::memory_order_relaxed))
-                break;
-            const bool descend = AdmitItem(scan, probe, stop, false);
-            if (stop)
-                break;
-            if (descend && filter.subfolders) {
-                const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
-                EnumerateFolder(child, filter, scan.folderFd, scan.device);
-            }
-        }
+    while (!current.probes.empty() && !stop && !m_cancel.load(std::memory_order_relaxed)) {
+        next.probes.clear();
+        if (more)
+            more = ReadEntries(dir, scan, next.probes);
+        m_workers.Finish();
+        StartLook(scan, next);
+        AdmitRound(scan, current, stop);
+        std::swap(current, next);
     }
+    // The helpers look through the folder's descriptor.
+    m_workers.Finish();
     ::closedir(dir);
     return true;
+}
+
+void CFolderEnumerator::StartLook(const FOLDERSCAN& scan, ProbeRound& round)
+{
+    // Only the items that still need it are shared out, so a folder whose files wait for the list wakes no
+    // helper.
+    round.unread.clear();
+    for (ItemProbe& probe : round.probes) {
+        if (!probe.factsRead)
+            round.unread.push_back(&probe);
+    }
+    m_workers.Start(round.unread.size(), [folderFd = scan.folderFd, unread = round.unread.data()](size_t item) {
+        ReadItemFacts(folderFd, *unread[item]);
+    });
+}
+
+void CFolderEnumerator::AdmitRound(FOLDERSCAN& scan, ProbeRound& round, bool& stop)
+{
+    for (ItemProbe& probe : round.probes) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            break;
+        const bool descend = AdmitItem(scan, probe, stop, false);
+        if (stop)
+            break;
+        if (descend && scan.filter->subfolders) {
+            // A subfolder's listing takes the helpers: the round they look at now ends first.
+            m_workers.Finish();
+            const CShellPidl child = AppendPathComponent(scan.folder.Get(), probe.nameBytes);
+            EnumerateFolder(child, *scan.filter, scan.folderFd, scan.device);
+        }
+    }
 }
 
 bool CFolderEnumerator::ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const

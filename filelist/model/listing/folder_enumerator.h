@@ -62,6 +62,15 @@ private:
     // Reads the next entries of an open folder into probes that passed the tests needing no look at the
     // disk; false once the folder has no more.
     bool ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const;
+    // A round of a folder's entries, and those of them whose facts are still to be read.
+    struct ProbeRound {
+        std::vector<ItemProbe> probes;
+        std::vector<ItemProbe*> unread;
+    };
+    // Has the helpers read the round's unread facts while this thread goes on; the workers' Finish waits.
+    void StartLook(const FOLDERSCAN& scan, ProbeRound& round);
+    // Rows for the round's items, in order, each subfolder listed where it stands.
+    void AdmitRound(FOLDERSCAN& scan, ProbeRound& round, bool& stop);
 
     // The tests that need no look at the disk; false when the item is out already.
     bool ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const;
