@@ -186,23 +186,29 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
 void CFolderEnumerator::StartLook(const FOLDERSCAN& scan, ProbeRound& round)
 {
     // Only the items that still need it are shared out, so a folder whose files wait for the list wakes no
-    // helper.
+    // helper. The helpers make those items' records too: the first touch of a new record's memory costs as much
+    // as the look, and this thread's time is the listing's.
     round.unread.clear();
-    for (ItemProbe& probe : round.probes) {
-        if (!probe.factsRead)
-            round.unread.push_back(&probe);
+    for (size_t index = 0; index < round.probes.size(); ++index) {
+        if (!round.probes[index].factsRead)
+            round.unread.push_back(index);
     }
-    m_workers.Start(round.unread.size(), [folderFd = scan.folderFd, unread = round.unread.data()](size_t item) {
-        ReadItemFacts(folderFd, *unread[item]);
+    round.records.clear();
+    round.records.resize(round.probes.size());
+    m_workers.Start(round.unread.size(), [folderFd = scan.folderFd, probes = round.probes.data(),
+                                          unread = round.unread.data(), records = round.records.data()](size_t item) {
+        ReadItemFacts(folderFd, probes[unread[item]]);
+        records[unread[item]] = std::make_unique<ListItemData>();
     });
 }
 
 void CFolderEnumerator::AdmitRound(FOLDERSCAN& scan, ProbeRound& round, bool& stop)
 {
-    for (ItemProbe& probe : round.probes) {
+    for (size_t index = 0; index < round.probes.size(); ++index) {
         if (m_cancel.load(std::memory_order_relaxed))
             break;
-        const bool descend = AdmitItem(scan, probe, stop, false);
+        ItemProbe& probe = round.probes[index];
+        const bool descend = AdmitItem(scan, probe, std::move(round.records[index]), stop, false);
         if (stop)
             break;
         if (descend && scan.filter->subfolders) {
@@ -277,10 +283,11 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single)
         return false;
     if (!probe.factsRead)
         ReadItemFacts(scan.folderFd, probe);
-    return AdmitItem(scan, probe, stop, single);
+    return AdmitItem(scan, probe, nullptr, stop, single);
 }
 
-bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single)
+bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, std::unique_ptr<ListItemData> made, bool& stop,
+                                  bool single)
 {
     LISTFILTER& filter = *scan.filter;
     const bool factsUnknown = !probe.factsRead;
@@ -306,7 +313,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;
     // Only the metadata readers need the full path of a row.
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
-    auto record = std::make_unique<ListItemData>();
+    std::unique_ptr<ListItemData> record = made ? std::move(made) : std::make_unique<ListItemData>();
     if (!scan.rowFolder)
         scan.rowFolder = ListFolderRef(new ListFolder(scan.folder, scan.folderName, scan.folderPath, scan.subfolder));
     record->folder = scan.rowFolder;
