@@ -2,11 +2,25 @@
 
 #include <algorithm>
 
+#include <sched.h>
+
 namespace {
 
 constexpr unsigned kMostHelpers = 3;
 constexpr size_t kSmallestSharedFolder = 256;
 constexpr size_t kItemsPerClaim = 32;
+
+// Helpers beside the calling thread: half the machine's processors less one, and no more than the process may run
+// on less one, so that the window keeps a processor of its own when the program is held to a few.
+unsigned HelperCount()
+{
+    unsigned helpers = std::min(kMostHelpers, std::max(1u, std::thread::hardware_concurrency() / 2) - 1);
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (::sched_getaffinity(0, sizeof usable, &usable) == 0 && CPU_COUNT(&usable) > 0)
+        helpers = std::min(helpers, unsigned(CPU_COUNT(&usable)) - 1);
+    return helpers;
+}
 
 }  // namespace
 
@@ -68,7 +82,7 @@ void ItemWorkers::Start(size_t count, std::function<void(size_t)> work)
     m_started = true;
     m_shared = count >= kSmallestSharedFolder;
     if (m_shared && m_helpers.empty()) {
-        const unsigned helpers = std::min(kMostHelpers, std::max(1u, std::thread::hardware_concurrency() / 2) - 1);
+        const unsigned helpers = HelperCount();
         for (unsigned helper = 0; helper < helpers; ++helper)
             m_helpers.emplace_back(&ItemWorkers::HelperLoop, this);
     }
