@@ -264,11 +264,20 @@ double FindSeconds(const QString& folder)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Processor time of the whole process, every thread, in seconds.
+double ProcessorSeconds()
+{
+    timespec time {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
 struct ListingFigures {
     double treeMs = 0;  // selecting the folder in the tree
     double startMs = 0;  // the window's start of the listing
     double firstRowsMs = 0;
     double allRowsMs = 0;
+    double allRowsProcessorS = 0;  // every thread's, until the last row has arrived
     double hiddenBitsMs = 0;  // until the rows' stored hidden bits are read, after the listing
     double longestStallMs = 0;  // while the rows arrive
     double endStallMs = 0;
@@ -283,6 +292,7 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     CQuillmarkDlg& dialog = *window.dialog;
     QElapsedTimer timer;
     timer.start();
+    const double processorBefore = ProcessorSeconds();
     CShellTreeCtrl& tree = dialog.FolderTree();
     tree.SelectItem(tree.SelectPath(folder));
     figures.treeMs = timer.nsecsElapsed() / 1e6;
@@ -294,6 +304,7 @@ ListingFigures ListThroughWindow(Window& window, const QString& folder)
     figures.firstRowsMs = timer.nsecsElapsed() / 1e6;
     ServeUntil([&] { return !dialog.IsListingBusy(); });
     figures.allRowsMs = timer.nsecsElapsed() / 1e6;
+    figures.allRowsProcessorS = ProcessorSeconds() - processorBefore;
     QApplication::processEvents();  // the turn after the end records its gap
     figures.endStallMs = stalls.LastGapMs();
     figures.longestStallMs = stalls.LongestMs();
@@ -358,14 +369,6 @@ void CreateFilesWithDetails(const QString& folder, int count)
     }
 }
 
-// Processor time of the whole process, every thread, in seconds.
-double ProcessorSeconds()
-{
-    timespec time {};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
-    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
-}
-
 // Whether the first rows stand in the sort's order by the column's value; only the first, as reading a value
 // reads the row's details again.
 bool RowsOrderedOn(const CShellListModel& model, int column)
@@ -411,10 +414,12 @@ void DetailSortListingFigures(int count)
                            : column == ColModified ? "Modified"
                            : column == ColAccessed ? "Accessed"
                                                    : "Attributes";
-        std::printf("  sorted on %-10s all rows %7.3f s   find %7.3f s: %.2fx (reference 3.00x)   longest stall "
-                    "%6.1f ms, at the end %6.1f ms (reference %4.1f ms)   processor %6.3f s with the hidden bits\n",
-                    name, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds,
-                    figures.longestStallMs, figures.endStallMs, kStallReferenceMs, processorSeconds);
+        std::printf(
+            "  sorted on %-10s all rows %7.3f s   find %7.3f s: %.2fx (reference 3.00x)   longest stall "
+            "%6.1f ms, at the end %6.1f ms (reference %4.1f ms)   processor %6.3f s to the last row, %6.3f s with the "
+            "hidden bits\n",
+            name, figures.allRowsMs / 1e3, findSeconds, figures.allRowsMs / 1e3 / findSeconds, figures.longestStallMs,
+            figures.endStallMs, kStallReferenceMs, figures.allRowsProcessorS, processorSeconds);
     }
 }
 

@@ -8,10 +8,13 @@
 #include "engine/text/text_matching.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <numeric>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -99,24 +102,40 @@ template <typename T, typename Less> void SortInParts(std::vector<T>& items, con
     }
 }
 
-// Row indices ordered by number keys. Each key sorts beside its row: a comparison then reads no key of another
-// place in memory, which with a million rows is most of a sort's time.
-template <typename Key>
-std::vector<int> NumberSortedOrder(const std::vector<Key>& keys, int direction, unsigned threads)
+// Row indices ordered by number keys, ties in row order. A radix sort of each key beside its row: a few passes
+// over the rows, one per byte in which the keys differ, rather than a comparison sort's twenty.
+template <typename Key> std::vector<int> NumberSortedOrder(const std::vector<Key>& keys, int direction)
 {
     struct Entry {
-        Key key;
+        uint64_t key;  // ordered as unsigned bytes: the sign bit flipped, every bit for a descending sort
         int row;
     };
-    std::vector<Entry> entries(keys.size());
-    for (size_t row = 0; row < keys.size(); ++row)
-        entries[row] = {keys[row], int(row)};
-    const auto less = [direction](const Entry& a, const Entry& b) {
-        return direction > 0 ? a.key < b.key : b.key < a.key;
-    };
-    SortInParts(entries, less, threads);
-    std::vector<int> order(entries.size());
-    for (size_t position = 0; position < entries.size(); ++position)
+    constexpr int kDigits = sizeof(uint64_t);
+    const uint64_t flip = std::is_signed_v<Key> ? uint64_t(1) << 63 : 0;
+    const uint64_t invert = direction > 0 ? 0 : ~uint64_t(0);
+    const size_t count = keys.size();
+    std::vector<Entry> entries(count);
+    std::array<std::array<size_t, 256>, kDigits> counts {};
+    for (size_t row = 0; row < count; ++row) {
+        const uint64_t key = (uint64_t(keys[row]) ^ flip) ^ invert;
+        entries[row] = {key, int(row)};
+        for (int digit = 0; digit < kDigits; ++digit)
+            ++counts[digit][(key >> (8 * digit)) & 0xff];
+    }
+    std::vector<Entry> sorted(count);
+    for (int digit = 0; digit < kDigits; ++digit) {
+        std::array<size_t, 256>& starts = counts[digit];
+        if (std::find(starts.begin(), starts.end(), count) != starts.end())
+            continue;  // the same byte in every key
+        size_t start = 0;
+        for (size_t& bucket : starts)
+            start += std::exchange(bucket, start);
+        for (const Entry& entry : entries)
+            sorted[starts[(entry.key >> (8 * digit)) & 0xff]++] = entry;
+        entries.swap(sorted);
+    }
+    std::vector<int> order(count);
+    for (size_t position = 0; position < count; ++position)
         order[position] = entries[position].row;
     return order;
 }
@@ -339,9 +358,9 @@ std::vector<int> ListSortKeys::SortedOrder(unsigned threads) const
     if (m_kind == KeyKind::Text && IsValidListColumn(m_settings.column))
         return HeadSortedOrder(direction, threads);
     if (m_kind == KeyKind::Unsigned)
-        return NumberSortedOrder(m_unsigned, direction, threads);
+        return NumberSortedOrder(m_unsigned, direction);
     if (m_kind == KeyKind::Signed && IsValidListColumn(m_settings.column))
-        return NumberSortedOrder(m_signed, direction, threads);
+        return NumberSortedOrder(m_signed, direction);
     std::vector<int> order(m_count);
     std::iota(order.begin(), order.end(), 0);
     if (!IsValidListColumn(m_settings.column))

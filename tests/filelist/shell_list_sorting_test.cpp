@@ -300,6 +300,36 @@ TEST(ListSortFolded, SortInPartsKeepsTheOrderOfOneSort)
     }
 }
 
+// Number keys order their rows as a stable comparison sort does, in either direction: keys that differ in any of
+// their bytes, or in none, negative times before positive ones, ties in row order.
+TEST(ListSortNumbers, OrderIsTheStableSortOfTheKeys)
+{
+    std::vector<std::unique_ptr<ListItemData>> rows;
+    uint64_t mixed = 0x9e3779b97f4a7c15;
+    for (int row = 0; row < 3'000; ++row) {
+        mixed = mixed * 6364136223846793005 + 1442695040888963407;
+        auto record = MakeRow(QString::number(row));
+        // A few values tie often; the rest spread over all eight bytes, the sign bit included.
+        record->size = row % 3 == 0 ? uint64_t(row % 7) : mixed >> (row % 64);
+        record->modified = row % 3 == 0 ? int64_t(row % 5) - 2 : int64_t(mixed) >> (row % 64);
+        rows.push_back(std::move(record));
+    }
+    for (const int column : {int(ColSize), int(ColModified)}) {
+        for (const bool ascending : {true, false}) {
+            ListSortKeys keys(ListSortSettings {column, ascending});
+            keys.InsertRecordKeys(0, rows);
+            std::vector<int> expected(rows.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            const auto value = [&](int row) -> __int128 {
+                return column == ColSize ? __int128(rows[size_t(row)]->size) : __int128(rows[size_t(row)]->modified);
+            };
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int a, int b) { return ascending ? value(a) < value(b) : value(b) < value(a); });
+            EXPECT_EQ(keys.SortedOrder(), expected) << column << ascending;
+        }
+    }
+}
+
 // The reader runs behind every other thread and so frees no large block there: the copies' storage comes back,
 // emptied, to the caller, who frees it on its own thread.
 TEST(RowFactsReader, CopiesComeBackEmptiedForTheCallerToFree)

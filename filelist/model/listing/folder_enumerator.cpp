@@ -160,35 +160,64 @@ bool CFolderEnumerator::EnumerateFolder(const CShellPidl& folder, LISTFILTER fil
         return false;
     }
     m_progress.OnFolderStarted(scan.folderPath);
-    std::vector<ItemProbe> probes;
-    std::vector<ItemProbe*> unread;
+    // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order. The
+    // helpers look at one round's items while this thread reads the next round's names and makes the rows of
+    // the round before, so that neither waits for the other.
+    ProbeRound current;
+    ProbeRound next;
+    bool more = ReadEntries(dir, scan, current.probes);
+    StartLook(scan, current);
     bool stop = false;
-    for (bool more = true; more && !stop && !m_cancel.load(std::memory_order_relaxed);) {
-        probes.clear();
-        more = ReadEntries(dir, scan, probes);
-        // The look at the disk is most of the cost of a listing; it runs on a few threads, the rest in order.
-        // Only the items that still need it are shared out, so a folder whose files wait for the list wakes
-        // no helper.
-        unread.clear();
-        for (ItemProbe& probe : probes) {
-            if (!probe.factsRead)
-                unread.push_back(&probe);
-        }
-        m_workers.ForEach(unread.size(), [&](size_t item) { ReadItemFacts(scan.folderFd, *unread[item]); });
-        for (ItemProbe& probe : probes) {
-            if (m_cancel.load(std::memory_order_relaxed))
-                break;
-            const bool descend = AdmitItem(scan, probe, stop, false);
-            if (stop)
-                break;
-            if (descend && filter.subfolders) {
-                const CShellPidl child = AppendPathComponent(folder.Get(), probe.nameBytes);
-                EnumerateFolder(child, filter, scan.folderFd, scan.device);
-            }
-        }
+    while (!current.probes.empty() && !stop && !m_cancel.load(std::memory_order_relaxed)) {
+        next.probes.clear();
+        if (more)
+            more = ReadEntries(dir, scan, next.probes);
+        m_workers.Finish();
+        StartLook(scan, next);
+        AdmitRound(scan, current, stop);
+        std::swap(current, next);
     }
+    // The helpers look through the folder's descriptor.
+    m_workers.Finish();
     ::closedir(dir);
     return true;
+}
+
+void CFolderEnumerator::StartLook(const FOLDERSCAN& scan, ProbeRound& round)
+{
+    // Only the items that still need it are shared out, so a folder whose files wait for the list wakes no
+    // helper. The helpers make those items' records too: the first touch of a new record's memory costs as much
+    // as the look, and this thread's time is the listing's.
+    round.unread.clear();
+    for (size_t index = 0; index < round.probes.size(); ++index) {
+        if (!round.probes[index].factsRead)
+            round.unread.push_back(index);
+    }
+    round.records.clear();
+    round.records.resize(round.probes.size());
+    m_workers.Start(round.unread.size(), [folderFd = scan.folderFd, probes = round.probes.data(),
+                                          unread = round.unread.data(), records = round.records.data()](size_t item) {
+        ReadItemFacts(folderFd, probes[unread[item]]);
+        records[unread[item]] = std::make_unique<ListItemData>();
+    });
+}
+
+void CFolderEnumerator::AdmitRound(FOLDERSCAN& scan, ProbeRound& round, bool& stop)
+{
+    for (size_t index = 0; index < round.probes.size(); ++index) {
+        if (m_cancel.load(std::memory_order_relaxed))
+            break;
+        ItemProbe& probe = round.probes[index];
+        const bool descend = AdmitItem(scan, probe, std::move(round.records[index]), stop, false);
+        if (stop)
+            break;
+        if (descend && scan.filter->subfolders) {
+            // A subfolder's listing takes the helpers: the round they look at now ends first.
+            m_workers.Finish();
+            const CShellPidl child = AppendPathComponent(scan.folder.Get(), probe.nameBytes);
+            EnumerateFolder(child, *scan.filter, scan.folderFd, scan.device);
+        }
+    }
 }
 
 bool CFolderEnumerator::ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const
@@ -254,10 +283,11 @@ bool CFolderEnumerator::ProcessItem(FOLDERSCAN& scan, bool& stop, bool single)
         return false;
     if (!probe.factsRead)
         ReadItemFacts(scan.folderFd, probe);
-    return AdmitItem(scan, probe, stop, single);
+    return AdmitItem(scan, probe, nullptr, stop, single);
 }
 
-bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single)
+bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, std::unique_ptr<ListItemData> made, bool& stop,
+                                  bool single)
 {
     LISTFILTER& filter = *scan.filter;
     const bool factsUnknown = !probe.factsRead;
@@ -283,7 +313,7 @@ bool CFolderEnumerator::AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop
     const QByteArray nameBytes = single ? probe.nameBytes.mid(probe.nameBytes.lastIndexOf('/') + 1) : probe.nameBytes;
     // Only the metadata readers need the full path of a row.
     const auto nativePath = [&] { return single ? probe.nameBytes : JoinNativePath(scan.folderNativePath, nameBytes); };
-    auto record = std::make_unique<ListItemData>();
+    std::unique_ptr<ListItemData> record = made ? std::move(made) : std::make_unique<ListItemData>();
     if (!scan.rowFolder)
         scan.rowFolder = ListFolderRef(new ListFolder(scan.folder, scan.folderName, scan.folderPath, scan.subfolder));
     record->folder = scan.rowFolder;

@@ -62,11 +62,23 @@ private:
     // Reads the next entries of an open folder into probes that passed the tests needing no look at the
     // disk; false once the folder has no more.
     bool ReadEntries(DIR* dir, const FOLDERSCAN& scan, std::vector<ItemProbe>& probes) const;
+    // A round of a folder's entries, those of them whose facts are still to be read, and the records that the
+    // helpers made for those.
+    struct ProbeRound {
+        std::vector<ItemProbe> probes;
+        std::vector<size_t> unread;
+        std::vector<std::unique_ptr<ListItemData>> records;
+    };
+    // Has the helpers read the round's unread facts, and make their records, while this thread goes on; the
+    // workers' Finish waits.
+    void StartLook(const FOLDERSCAN& scan, ProbeRound& round);
+    // Rows for the round's items, in order, each subfolder listed where it stands.
+    void AdmitRound(FOLDERSCAN& scan, ProbeRound& round, bool& stop);
 
     // The tests that need no look at the disk; false when the item is out already.
     bool ScreenItem(const FOLDERSCAN& scan, ItemProbe& probe, bool single) const;
-    // The rest, once the facts are read: the row, and whether to descend.
-    bool AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, bool& stop, bool single);
+    // The rest, once the facts are read: the row, in the record made for it if any, and whether to descend.
+    bool AdmitItem(FOLDERSCAN& scan, ItemProbe& probe, std::unique_ptr<ListItemData> made, bool& stop, bool single);
     // Rows wait in one run of neighbouring positions and go to the progress in runs, so that the list shows
     // them while the listing goes on without a hand-over per row.
     void AddRow(int position, std::unique_ptr<ListItemData> record);

@@ -21,6 +21,11 @@ public:
     // Runs work(i) for every i below count and returns when all have run; stops handing out items once
     // the cancel flag is set. Small folders run on the calling thread alone.
     void ForEach(size_t count, const std::function<void(size_t)>& work);
+    // The same in two steps, so that the calling thread does other work while the helpers run: Start hands the
+    // items to the helpers and returns at once (finishing a batch started before); Finish takes part in what is
+    // left and returns when all have run. Small batches run on the calling thread alone, in Finish.
+    void Start(size_t count, std::function<void(size_t)> work);
+    void Finish();
 
 private:
     void HelperLoop();
@@ -31,8 +36,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_done;
-    const std::function<void(size_t)>* m_work = nullptr;
+    std::function<void(size_t)> m_work;
     size_t m_count = 0;
+    bool m_started = false;
+    bool m_shared = false;
     std::atomic<size_t> m_next {0};
     unsigned m_round = 0;
     unsigned m_busyHelpers = 0;

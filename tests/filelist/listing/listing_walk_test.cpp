@@ -477,6 +477,38 @@ TEST_F(WalkTest, ListingSortedOnADetailOrdersByItsValueWithTiesInFolderOrder)
     }
 }
 
+// A folder of several rounds of entries, with subfolders among them, sorted on Size: the helpers read one round's
+// sizes while the rows of the round before are made and subfolders are entered, and every row still gets its own
+// file's size.
+TEST_F(WalkTest, ManyRoundsWithSubfoldersAmongThemGetEveryFilesOwnSize)
+{
+    const std::vector<std::pair<QString, int>> levels = {{QString(), 9'000}, {"p/", 300}, {"q/", 300}};
+    MakeFolder("p");
+    MakeFolder("q");
+    const QByteArray root = QFile::encodeName(Root()) + '/';
+    for (const auto& [folder, files] : levels) {
+        for (int file = 0; file < files; ++file) {
+            // The name tells the size.
+            const QByteArray path = root + QFile::encodeName(folder) + QByteArray::number(file);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, file), 0);
+            ::close(fd);
+        }
+    }
+    m_list.SetSortState(ColSize, true);
+    FilterSettings settings = Everything(true);
+    settings.folders = false;
+    ListRoot(settings);
+    ASSERT_EQ(m_list.GetRowCount(), 9'000 + 300 + 300);
+    int wrong = 0;
+    for (int row = 0; row < m_list.GetRowCount(); ++row)
+        wrong += m_list.GetItemSize(row) != m_list.GetItemNameBytes(row).toULongLong();
+    EXPECT_EQ(wrong, 0);
+    for (int row = 1; row < m_list.GetRowCount(); ++row)
+        ASSERT_LE(m_list.GetItemSize(row - 1), m_list.GetItemSize(row)) << row;
+}
+
 TEST_F(WalkTest, SecondListingIsRefusedUntilTheFirstIsCollected)
 {
     MakeFile("a.txt");
