@@ -1249,59 +1249,51 @@ void FirstAutoDateStall(Window& window, int rows, const QString& folder)
     window.Settle();
 }
 
+// `commands` timed in a window over `rows` files with a pairs file for them, quiet, then with two threads busy on the
+// benchmark's cores.
+void StallsWithPairsAt(
+    int rows, const std::function<void(Window& window, const QString& filesPath, const QString& pairsPath)>& commands)
+{
+    QTemporaryDir files;
+    CreateFiles(files.path(), rows);
+    QTemporaryDir settings;
+    const QString pairsPath = settings.filePath(QStringLiteral("pairs.txt"));
+    {
+        QFile pairs(pairsPath);
+        if (!pairs.open(QIODevice::WriteOnly))
+            std::printf("error: no pairs file\n");
+        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
+            pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
+    }
+    Window window(settings);
+    window.ListAndSelect(files.path());
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
+                    busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        commands(window, files.path(), pairsPath);
+    }
+}
+
 // What the other commands left to walk every row at once: the preview dialog's check of the new names, importing
 // and clearing name pairs, and the first Auto Date preview.
 void LeftoverStallsAt(int rows)
 {
-    QTemporaryDir files;
-    CreateFiles(files.path(), rows);
-    QTemporaryDir settings;
-    const QString pairsPath = settings.filePath(QStringLiteral("pairs.txt"));
-    {
-        QFile pairs(pairsPath);
-        if (!pairs.open(QIODevice::WriteOnly))
-            std::printf("error: no pairs file\n");
-        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
-            pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
-    }
-    Window window(settings);
-    window.ListAndSelect(files.path());
-    for (const bool busy : {false, true}) {
-        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
-                    busy ? "two threads busy on the benchmark's cores" : "quiet");
-        std::optional<CpuHogs> hogs;
-        if (busy)
-            hogs.emplace(2);
+    StallsWithPairsAt(rows, [rows](Window& window, const QString& filesPath, const QString& pairsPath) {
         PreviewDialogStall(window, rows);
         PairsStalls(window, rows, pairsPath);
-        FirstAutoDateStall(window, rows, files.path());
-    }
+        FirstAutoDateStall(window, rows, filesPath);
+    });
 }
 
-// Name pairs let go of while a preview or the window still holds them, quiet and busy.
+// Name pairs let go of while a preview or the window still holds them.
 void PairsReplacedStallsAt(int rows)
 {
-    QTemporaryDir files;
-    CreateFiles(files.path(), rows);
-    QTemporaryDir settings;
-    const QString pairsPath = settings.filePath(QStringLiteral("pairs.txt"));
-    {
-        QFile pairs(pairsPath);
-        if (!pairs.open(QIODevice::WriteOnly))
-            std::printf("error: no pairs file\n");
-        for (int k = 0; k < std::min(rows, kMostPairs); ++k)
-            pairs.write(FileName("", k) + '|' + FileName("p_", k) + '\n');
-    }
-    Window window(settings);
-    window.ListAndSelect(files.path());
-    for (const bool busy : {false, true}) {
-        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
-                    busy ? "two threads busy on the benchmark's cores" : "quiet");
-        std::optional<CpuHogs> hogs;
-        if (busy)
-            hogs.emplace(2);
+    StallsWithPairsAt(rows, [rows](Window& window, const QString&, const QString& pairsPath) {
         PairsReplacedStalls(window, rows, pairsPath);
-    }
+    });
 }
 
 const QString kSixDigests =
