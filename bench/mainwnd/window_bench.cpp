@@ -1588,6 +1588,17 @@ void PanelFigures(int count, const QByteArray& onlyPanel = {})
 
 }  // namespace
 
+// `figures` at the row count the command line names after the part, or at 100,000 and then 1,000,000 rows.
+void AtRowCounts(int argc, char** argv, void (*figures)(int rows))
+{
+    if (argc > 2) {
+        figures(std::atoi(argv[2]));
+    } else {
+        figures(100'000);
+        figures(1'000'000);
+    }
+}
+
 int main(int argc, char** argv)
 {
     // Offscreen unless told otherwise (QT_QPA_PLATFORM=xcb under a virtual display measures the X11 path).
@@ -1608,17 +1619,10 @@ int main(int argc, char** argv)
     // a profiler; "itemdate" the sort on Item Date alone, with file properties on; "memory" the panels part's memory
     // figures alone, "deselect" Ctrl+D with names previewed alone; "detailsort" listings sorted on Size and each time,
     // "pairsreplaced" name pairs cleared or imported while a preview or the window holds the old ones, which are not
-    // part of a whole run.
+    // part of a whole run. A number after a part that lists files runs it at that many rows alone.
     const QByteArray part = argc > 1 ? QByteArray(argv[1]) : QByteArray();
-    if (part.isEmpty() || part == "listing") {
-        // "listing N" lists N files alone.
-        if (argc > 2) {
-            ListingFiguresFor(std::atoi(argv[2]));
-        } else {
-            ListingFiguresFor(100'000);
-            ListingFiguresFor(1'000'000);
-        }
-    }
+    if (part.isEmpty() || part == "listing")
+        AtRowCounts(argc, argv, ListingFiguresFor);
     if (part.isEmpty() || part == "preview")
         PreviewFigures();
     if (part.isEmpty() || part == "rename") {
@@ -1638,52 +1642,18 @@ int main(int argc, char** argv)
             PanelFigures(1'000'000);
         }
     }
-    if (part.isEmpty() || part == "commands") {
-        // "commands N" times them at N rows alone.
-        if (argc > 2) {
-            CommandStallsAt(std::atoi(argv[2]));
-        } else {
-            CommandStallsAt(100'000);
-            CommandStallsAt(1'000'000);
-        }
-    }
-    if (part == "memory") {
-        if (argc > 2) {
-            PreviewedMemoryAt(std::atoi(argv[2]));
-        } else {
-            PreviewedMemoryAt(100'000);
-            PreviewedMemoryAt(1'000'000);
-        }
-    }
+    if (part.isEmpty() || part == "commands")
+        AtRowCounts(argc, argv, CommandStallsAt);
+    if (part == "memory")
+        AtRowCounts(argc, argv, PreviewedMemoryAt);
     if (part == "deselect")
         DeselectPlannedStallsAt(argc > 2 ? std::atoi(argv[2]) : 1'000'000);
-    if (part == "detailsort") {
-        // "detailsort N" lists N files alone.
-        if (argc > 2) {
-            DetailSortListingFigures(std::atoi(argv[2]));
-        } else {
-            DetailSortListingFigures(100'000);
-            DetailSortListingFigures(1'000'000);
-        }
-    }
-    if (part.isEmpty() || part == "leftovers") {
-        // "leftovers N" times them at N rows alone.
-        if (argc > 2) {
-            LeftoverStallsAt(std::atoi(argv[2]));
-        } else {
-            LeftoverStallsAt(100'000);
-            LeftoverStallsAt(1'000'000);
-        }
-    }
-    if (part == "pairsreplaced") {
-        // "pairsreplaced N" times them at N rows alone.
-        if (argc > 2) {
-            PairsReplacedStallsAt(std::atoi(argv[2]));
-        } else {
-            PairsReplacedStallsAt(100'000);
-            PairsReplacedStallsAt(1'000'000);
-        }
-    }
+    if (part == "detailsort")
+        AtRowCounts(argc, argv, DetailSortListingFigures);
+    if (part.isEmpty() || part == "leftovers")
+        AtRowCounts(argc, argv, LeftoverStallsAt);
+    if (part == "pairsreplaced")
+        AtRowCounts(argc, argv, PairsReplacedStallsAt);
     if (part == "itemdate") {
         QTemporaryDir files;
         CreateFiles(files.path(), kStallRows);

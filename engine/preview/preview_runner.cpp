@@ -383,6 +383,20 @@ void CPreviewRunner::Step(const QDeadlineTimer& deadline)
     }
 }
 
+std::optional<bool> CPreviewRunner::StopAt(Wait wait)
+{
+    switch (wait) {
+    case Wait::Ready:
+        return std::nullopt;
+    case Wait::Waiting:
+        return false;
+    case Wait::Cancelled:
+        CancelSelection();
+        return true;
+    }
+    return std::nullopt;
+}
+
 bool CPreviewRunner::RunRows(Run& run, const QDeadlineTimer& deadline)
 {
     CShellListModel& list = m_host.List();
@@ -390,25 +404,11 @@ bool CPreviewRunner::RunRows(Run& run, const QDeadlineTimer& deadline)
         run.visibleFirst = false;
         PreviewVisibleRows(run);
     }
-    switch (AwaitRowFacts(run, deadline)) {
-    case Wait::Ready:
-        break;
-    case Wait::Waiting:
-        return false;
-    case Wait::Cancelled:
-        CancelSelection();
-        return true;
-    }
+    if (const std::optional<bool> stop = StopAt(AwaitRowFacts(run, deadline)))
+        return *stop;
     for (int row = list.GetNextSelectedRow(run.lastRow); row >= 0; row = list.GetNextSelectedRow(row)) {
-        switch (run.readsDigests ? AwaitDigests(run, row, deadline) : Wait::Ready) {
-        case Wait::Ready:
-            break;
-        case Wait::Waiting:
-            return false;
-        case Wait::Cancelled:
-            CancelSelection();
-            return true;
-        }
+        if (const std::optional<bool> stop = StopAt(run.readsDigests ? AwaitDigests(run, row, deadline) : Wait::Ready))
+            return *stop;
         ProcessRow(run, row);
         run.lastRow = row;
         if (run.abandoned || run.digestMissed)

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 class IPreviewHost;
 class QDeadlineTimer;
@@ -56,6 +57,9 @@ private:
     enum class Wait { Ready, Waiting, Cancelled };
     Wait AwaitRowFacts(Run& run, const QDeadlineTimer& deadline);
     Wait AwaitDigests(Run& run, int row, const QDeadlineTimer& deadline);
+    // Where RunRows stops at a wait: nowhere when ready, at the step's end (false) while waiting, at the run's end
+    // (true) once cancelled.
+    std::optional<bool> StopAt(Wait wait);
     void ReadDigestsAhead(int row);
     void CancelSelection();
     void PreviewVisibleRows(Run& run);

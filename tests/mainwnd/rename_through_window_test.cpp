@@ -62,6 +62,25 @@ protected:
         m_window->ListCtrl().Model().SelectAllRows(false);
         m_window->ListCtrl().Model().SelectRow(1);
     }
+
+    // The selected middle file gets a prefix.
+    void RenameTheMiddleWithAPrefix()
+    {
+        m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
+        ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
+        m_window->RunRename(false, false);
+        ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-c.txt"))));
+    }
+
+    // Sorted again, the renamed row goes last.
+    void SortOnNameWithTheRenamedLast()
+    {
+        CShellListModel& model = m_window->ListCtrl().Model();
+        m_window->ListCtrl().SetSortColumn(ColName, true, false, true);
+        ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
+        ASSERT_EQ(RowNames(),
+                  (QStringList {QStringLiteral("b.txt"), QStringLiteral("d.txt"), QStringLiteral("新-c.txt")}));
+    }
 };
 
 // The rows as the window shows them: names in list order, each with whether it is selected.
@@ -166,14 +185,9 @@ TEST_P(UndoShowsTheFolder, AsAListingWouldAfterIt)
     WritePreference(QStringLiteral("Auto Select Entries"), c.autoSelect);
     ListThreeFilesSelectingTheMiddle();
     CShellListModel& model = m_window->ListCtrl().Model();
-    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
-    m_window->RunRename(false, false);
-    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-c.txt"))));
-    // Sorted again, the renamed row goes last: the undo's rows must be sorted once more.
-    m_window->ListCtrl().SetSortColumn(ColName, true, false, true);
-    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
-    ASSERT_EQ(RowNames(), (QStringList {QStringLiteral("b.txt"), QStringLiteral("d.txt"), QStringLiteral("新-c.txt")}));
+    ASSERT_NO_FATAL_FAILURE(RenameTheMiddleWithAPrefix());
+    // The undo's rows must be sorted once more.
+    ASSERT_NO_FATAL_FAILURE(SortOnNameWithTheRenamedLast());
     std::set<const ListItemData*> records;
     for (int row = 0; row < model.GetRowCount(); ++row)
         records.insert(model.GetRecord(row));
@@ -272,14 +286,9 @@ TEST_F(RenameThroughWindow, RowsSortedWhileTheUndoRunsGetTheirOwnNames)
     WritePreference(QStringLiteral("Auto Select Entries"), 1);
     ListThreeFilesSelectingTheMiddle();
     CShellListModel& model = m_window->ListCtrl().Model();
-    m_window->Panels().Edit(kEditPrefix)->setText(QStringLiteral("新-"));
-    ASSERT_TRUE(WaitUntil([this] { return m_window->PreviewState().anySelectedAffected; }));
-    m_window->RunRename(false, false);
-    ASSERT_TRUE(QFileInfo::exists(FilePath(QStringLiteral("新-c.txt"))));
+    ASSERT_NO_FATAL_FAILURE(RenameTheMiddleWithAPrefix());
     m_window->ExpectFilesRenamedBack(1);
-    m_window->ListCtrl().SetSortColumn(ColName, true, false, true);
-    ASSERT_TRUE(WaitUntil([&model] { return !model.IsSorting(); }));
-    ASSERT_EQ(RowNames(), (QStringList {QStringLiteral("b.txt"), QStringLiteral("d.txt"), QStringLiteral("新-c.txt")}));
+    ASSERT_NO_FATAL_FAILURE(SortOnNameWithTheRenamedLast());
 
     AnswerNextMessageBox(0);  // Yes: take every change back
     m_window->UndoRenames();
