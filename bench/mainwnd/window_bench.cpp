@@ -694,17 +694,20 @@ void ItemDateStalls(const QString& folder)
     PrintStall("listing sorted on Item Date", figures.longestStallMs);
 }
 
-// Presses OK in the next message box, as soon as it shows.
-void AnswerOkSoon()
+// Closes the next modal box that shows, with its OK or accept.
+void CloseNextBoxSoon()
 {
     auto* timer = new QTimer;
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        auto* message = qobject_cast<QMessageBox*>(box);
+        if (QAbstractButton* ok = message ? message->button(QMessageBox::Ok) : nullptr)
             ok->click();
+        else
+            box->accept();
         timer->deleteLater();
     });
     timer->start();
@@ -840,7 +843,7 @@ void StallFigures()
     window->Settle();
     KeyStall(*window, "select all again (Ctrl+A)", Qt::Key_A, Qt::ControlModifier,
              [&] { return model.GetSelectedCount() == kStallRows; });
-    AnswerOkSoon();
+    CloseNextBoxSoon();
     KeyStall(*window, "remove all rows (Delete)", Qt::Key_Delete, {}, [&] { return model.GetRowCount() == 0; });
 
     window->ListAndSelect(files.path());
@@ -1108,25 +1111,6 @@ void CommandStallsAt(int rows)
         HandOverStall(window, rows, files.path());
         PreviewDialogStall(window, rows);
     }
-}
-
-// Closes the next modal box that shows, with its OK or accept.
-void CloseNextBoxSoon()
-{
-    auto* timer = new QTimer;
-    timer->setInterval(1);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        auto* message = qobject_cast<QMessageBox*>(box);
-        if (QAbstractButton* ok = message ? message->button(QMessageBox::Ok) : nullptr)
-            ok->click();
-        else
-            box->accept();
-        timer->deleteLater();
-    });
-    timer->start();
 }
 
 // A pairs file holds at most 16 MB: about 470,000 pairs of these names.
