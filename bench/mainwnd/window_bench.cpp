@@ -1089,6 +1089,19 @@ void PreviewDialogStall(Window& window, int rows)
     window.Settle();
 }
 
+// `commands` timed over `rows` listed rows, quiet, then with two threads busy on the benchmark's cores.
+void QuietThenBusy(int rows, const std::function<void()>& commands)
+{
+    for (const bool busy : {false, true}) {
+        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
+                    busy ? "two threads busy on the benchmark's cores" : "quiet");
+        std::optional<CpuHogs> hogs;
+        if (busy)
+            hogs.emplace(2);
+        commands();
+    }
+}
+
 void CommandStallsAt(int rows)
 {
     QTemporaryDir files;
@@ -1096,12 +1109,7 @@ void CommandStallsAt(int rows)
     QTemporaryDir settings;
     Window window(settings);
     window.ListAndSelect(files.path());
-    for (const bool busy : {false, true}) {
-        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
-                    busy ? "two threads busy on the benchmark's cores" : "quiet");
-        std::optional<CpuHogs> hogs;
-        if (busy)
-            hogs.emplace(2);
+    QuietThenBusy(rows, [&] {
         SelectionCommandStalls(window, rows);
         DeselectPlannedStall(window, rows);
         CopyAllStall(window, rows);
@@ -1110,7 +1118,7 @@ void CommandStallsAt(int rows)
         SelectByNameStalls(window, rows);
         HandOverStall(window, rows, files.path());
         PreviewDialogStall(window, rows);
-    }
+    });
 }
 
 // A pairs file holds at most 16 MB: about 470,000 pairs of these names.
@@ -1251,14 +1259,7 @@ void StallsWithPairsAt(
     }
     Window window(settings);
     window.ListAndSelect(files.path());
-    for (const bool busy : {false, true}) {
-        std::printf("%d rows listed, %s: the longest stall of the window's thread in each command\n", rows,
-                    busy ? "two threads busy on the benchmark's cores" : "quiet");
-        std::optional<CpuHogs> hogs;
-        if (busy)
-            hogs.emplace(2);
-        commands(window, files.path(), pairsPath);
-    }
+    QuietThenBusy(rows, [&] { commands(window, files.path(), pairsPath); });
 }
 
 // What the other commands left to walk every row at once: the preview dialog's check of the new names, importing
@@ -1528,14 +1529,10 @@ void DeselectPlannedStallsAt(int rows)
     QTemporaryDir settings;
     Window window(settings);
     window.ListAndSelect(files.path());
-    for (const bool busy : {false, true}) {
-        std::printf("%d rows listed, %s\n", rows, busy ? "two threads busy on the benchmark's cores" : "quiet");
-        std::optional<CpuHogs> hogs;
-        if (busy)
-            hogs.emplace(2);
+    QuietThenBusy(rows, [&] {
         SelectionCommandStalls(window, rows);
         DeselectPlannedStall(window, rows);
-    }
+    });
 }
 
 // A key into one free-text field of each criteria panel, every row selected, the list at its top and at its end,
